@@ -1,0 +1,98 @@
+// velmora-admin: makes, inspects and upgrades databases from the command line.
+#include "core/AppValues.h"
+#include "core/Db.h"
+#include "db/CreateDatabase.h"
+#include "db/Upgrader.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QTextStream>
+
+using namespace velmora;
+
+namespace {
+
+int usage()
+{
+    QTextStream(stderr) << "usage: velmora-admin create PATH | demo PATH | version PATH | upgrade PATH | datadir\n";
+    return 2;
+}
+
+int fail(const QString& text)
+{
+    QTextStream(stderr) << text << '\n';
+    return 1;
+}
+
+int withDatabase(const QString& path, const std::function<int(Db&)>& fn)
+{
+    const QString name = QStringLiteral("admin");
+    int rc = 0;
+    {
+        const QString e = OpenConnection(name, path);
+        if (!e.isEmpty()) return fail(QStringLiteral("Cannot open %1: %2").arg(path, e));
+        Db db(name);
+        try {
+            rc = fn(db);
+        } catch (const DbError& e) {
+            rc = fail(QString::fromUtf8(e.what()));
+        }
+        db.handle().close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rc;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty()) return usage();
+    const QString cmd = args.first();
+    if (cmd == QLatin1String("datadir")) {
+        QString d = DataDir();
+        d.chop(1);
+        QTextStream(stdout) << d << '\n';
+        return 0;
+    }
+    if (args.size() < 2) return usage();
+    const QString path = QFileInfo(args.at(1)).absoluteFilePath();
+    QTextStream out(stdout);
+    if (cmd == QLatin1String("create") || cmd == QLatin1String("demo")) {
+        if (QFileInfo::exists(path)) return fail(QStringLiteral("%1 already exists").arg(path));
+        QElapsedTimer t;
+        t.start();
+        const QString e = CreateDatabase(path);
+        if (!e.isEmpty()) return fail(QStringLiteral("Creating %1 failed:\n%2").arg(path, e));
+        if (cmd == QLatin1String("demo")) {
+            const int rc = withDatabase(path, [](Db& db) {
+                const QString e = LoadDemoData(db);
+                return e.isEmpty() ? 0 : fail(QStringLiteral("Loading the demonstration data failed:\n") + e);
+            });
+            if (rc) return rc;
+        }
+        out << "Created " << path << " (version " << ExpectedDbVersion << ") in " << t.elapsed() << " ms\n";
+        return 0;
+    }
+    if (cmd == QLatin1String("version")) {
+        return withDatabase(path, [&](Db& db) {
+            out << Upgrader(db).ReadDbVersion() << '\n';
+            return 0;
+        });
+    }
+    if (cmd == QLatin1String("upgrade")) {
+        return withDatabase(path, [&](Db& db) {
+            Upgrader up(db);
+            const int from = up.ReadDbVersion();
+            up.UpgradeDb(from, ExpectedDbVersion);
+            out << "Upgraded from " << from << " to " << up.ReadDbVersion() << '\n';
+            if (!up.errors().isEmpty()) return fail(Upgrader::ErrorMessage(up.errors()));
+            return 0;
+        });
+    }
+    return usage();
+}

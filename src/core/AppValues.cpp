@@ -1,0 +1,51 @@
+#include "core/AppValues.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace velmora {
+
+namespace {
+QString& appDir()
+{
+    static QString d;
+    return d;
+}
+
+QString withSlash(QString d)
+{
+    if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
+    return d;
+}
+} // namespace
+
+QString AppDir()
+{
+    if (appDir().isEmpty() && QCoreApplication::instance()) appDir() = withSlash(QCoreApplication::applicationDirPath());
+    return appDir();
+}
+
+void SetAppDir(const QString& dir) { appDir() = withSlash(dir); }
+
+QString DataDir()
+{
+    QString dir = qEnvironmentVariable("VELMORA_DATA_DIR");
+    if (dir.isEmpty()) {
+        QString docs = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (docs.isEmpty()) docs = QDir::homePath();
+        dir = docs + QStringLiteral("/Velmora");
+    }
+    QDir().mkpath(dir);
+    return withSlash(dir);
+}
+
+QString ConfigFile() { return DataDir() + QStringLiteral("default.cfg"); }
+
+CurrentIds& Current()
+{
+    static CurrentIds ids;
+    return ids;
+}
+
+} // namespace velmora

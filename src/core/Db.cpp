@@ -1,0 +1,156 @@
+#include "core/Db.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace velmora {
+
+DbError::DbError(const QString& message, const QString& statement)
+    : std::runtime_error((message + QStringLiteral("\n[") + statement + QLatin1Char(']')).toStdString()),
+      m_message(message), m_statement(statement)
+{
+}
+
+bool DbError::isUpdateConflict() const
+{
+    return m_message.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
+           m_message.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+}
+
+bool DbError::isConnectionLost() const
+{
+    static const char* const markers[] = {"connection shutdown", "Error reading data from the connection",
+                                          "Error writing data to the connection", "Unable to complete network request",
+                                          "connection lost", "Database not open", "Driver not loaded",
+                                          "connection rejected", "connection is not open"};
+    for (const char* m : markers) {
+        if (m_message.contains(QLatin1String(m), Qt::CaseInsensitive)) return true;
+    }
+    return false;
+}
+
+Db::Db(QString connectionName) : m_name(std::move(connectionName)) {}
+
+bool Db::isOpen() const { return handle().isOpen(); }
+
+void Db::fail(const QSqlQuery& q, const QString& sql) const
+{
+    const QSqlError e = q.lastError();
+    QString msg = e.databaseText().trimmed();
+    if (msg.isEmpty()) msg = e.text().trimmed();
+    if (msg.isEmpty() && !isOpen()) msg = QStringLiteral("Database not open");
+    DbError err(msg, sql);
+    if (err.isConnectionLost() && m_lostHandler) m_lostHandler();
+    throw err;
+}
+
+QSqlQuery Db::exec(const QString& sql, const Params& params) const
+{
+    QSqlDatabase db = handle();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!db.isOpen()) {
+        DbError err(QStringLiteral("Database not open"), sql);
+        if (m_lostHandler) m_lostHandler();
+        throw err;
+    }
+    if (!q.prepare(sql)) fail(q, sql);
+    for (auto it = params.cbegin(); it != params.cend(); ++it) {
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    }
+    if (!q.exec()) fail(q, sql);
+    return q;
+}
+
+void Db::forEach(const QString& sql, const Params& params, const std::function<void(const QSqlRecord&)>& fn) const
+{
+    QSqlQuery q = exec(sql, params);
+    while (q.next()) fn(q.record());
+    // Firebird reports some run-time errors only while rows are fetched.
+    if (q.lastError().isValid()) fail(q, sql);
+}
+
+QList<QSqlRecord> Db::rows(const QString& sql, const Params& params) const
+{
+    QList<QSqlRecord> out;
+    forEach(sql, params, [&](const QSqlRecord& r) { out << r; });
+    return out;
+}
+
+QVariant Db::scalar(const QString& sql, const Params& params) const
+{
+    QSqlQuery q = exec(sql, params);
+    QVariant v;
+    if (q.next()) v = q.value(0);
+    if (q.lastError().isValid()) fail(q, sql);
+    return v;
+}
+
+int Db::insertReturning(const QString& sql, const Params& params) const
+{
+    const QVariant v = scalar(sql, params);
+    if (v.isNull()) throw DbError(QStringLiteral("The insert returned no key"), sql);
+    return v.toInt();
+}
+
+void Db::execRaw(const QString& sql) const
+{
+    QSqlDatabase db = handle();
+    QSqlQuery q(db);
+    if (!db.isOpen()) {
+        if (m_lostHandler) m_lostHandler();
+        throw DbError(QStringLiteral("Database not open"), sql);
+    }
+    if (!q.exec(sql)) fail(q, sql);
+}
+
+Transaction::Transaction(Db& db) : m_db(db)
+{
+    if (m_db.m_txDepth == 0) {
+        QSqlDatabase h = m_db.handle();
+        if (!h.transaction()) {
+            throw DbError(h.lastError().text(), QStringLiteral("START TRANSACTION"));
+        }
+        m_outer = true;
+    }
+    ++m_db.m_txDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done) {
+        --m_db.m_txDepth;
+        if (m_outer) m_db.handle().rollback();
+    }
+}
+
+void Transaction::commit()
+{
+    if (m_done) return;
+    m_done = true;
+    --m_db.m_txDepth;
+    if (m_outer) {
+        QSqlDatabase h = m_db.handle();
+        if (!h.commit()) {
+            const QString msg = h.lastError().databaseText().isEmpty() ? h.lastError().text() : h.lastError().databaseText();
+            h.rollback();
+            throw DbError(msg, QStringLiteral("COMMIT"));
+        }
+    }
+}
+
+void RunInTransaction(Db& db, const std::function<void()>& work, int attempts)
+{
+    for (int attempt = 1;; ++attempt) {
+        try {
+            Transaction tx(db);
+            work();
+            tx.commit();
+            return;
+        } catch (const DbError& e) {
+            if (!e.isUpdateConflict() || attempt >= attempts || db.inTransaction()) throw;
+        }
+    }
+}
+
+} // namespace velmora

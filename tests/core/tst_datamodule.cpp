@@ -1,0 +1,210 @@
+#include "core/AppValues.h"
+#include "core/DataModule.h"
+#include "core/Trace.h"
+#include "db/Upgrader.h"
+#include "db/VersionCheck.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+using velmora::test::TestDb;
+
+namespace {
+const QString kConnectError = QStringLiteral("Error when trying to connect to DB:");
+
+// A fresh database file, closed, for the data module to open itself.
+QString freshDatabaseFile()
+{
+    static int n = 0;
+    TestDb t(QStringLiteral("fixture%1").arg(++n));
+    const QString copy = t.path() + QStringLiteral(".dm.fdb");
+    t.closeAll();
+    QFile::copy(t.path(), copy);
+    return copy;
+}
+
+int workstationCount(Db& db, const QString& name)
+{
+    return db.scalar(QStringLiteral("select count(*) from workstation where name=:n"), {{QStringLiteral("n"), name}}).toInt();
+}
+} // namespace
+
+class TstDataModule : public QObject
+{
+    Q_OBJECT
+private slots:
+    void descriptorFields()
+    {
+        const auto d = ConnectionDescriptor::parse(QStringLiteral("/srv/hotel.fdb;db.local;3050;CASHIER;secret"));
+        QCOMPARE(d.database, QStringLiteral("/srv/hotel.fdb"));
+        QCOMPARE(d.host, QStringLiteral("db.local"));
+        QCOMPARE(d.port, 3050);
+        QCOMPARE(d.user, QStringLiteral("CASHIER"));
+        QCOMPARE(d.password, QStringLiteral("secret"));
+        const auto embedded = ConnectionDescriptor::parse(QStringLiteral("/home/a/db.fdb"));
+        QVERIFY(embedded.host.isEmpty());
+        QCOMPARE(embedded.port, 0);
+    }
+
+    void openFailureShowsOneMessage()
+    {
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("dm-fail"));
+        QVERIFY(!dm.OpenDatabase(test::TestTmpDir() + QStringLiteral("/no/such.fdb")));
+        QCOMPARE(p.errors.size(), 1);
+        QVERIFY(p.errors.first().startsWith(kConnectError + QLatin1Char(' ')));
+        QVERIFY(!dm.reconnectWanted());
+    }
+
+    void versionAboveNinetyIsRefused()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        Upgrader(t.db()).SetDbVersion(91);
+        QVERIFY(!CheckDatabaseVersion(t.db()));
+        QCOMPARE(p.errors, QStringList{QStringLiteral("You are trying to access database created by new version of the "
+                                                      "software.\nPlease update the software with new version.\nThen try "
+                                                      "to access database again.")});
+    }
+
+    void versionNinetyPassesQuietly()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        QStringList marks;
+        SetTraceSink([&](const QString& m) { marks << m; });
+        QVERIFY(CheckDatabaseVersion(t.db()));
+        SetTraceSink({});
+        QVERIFY(p.shown.isEmpty());
+        QCOMPARE(marks, (QStringList{QStringLiteral("cdbv 1"), QStringLiteral("cdbv 2 = 90 90")}));
+    }
+
+    void olderVersionNeedsConsent()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        Upgrader(t.db()).SetDbVersion(89);
+        p.answerConfirm(false);
+        QVERIFY(!CheckDatabaseVersion(t.db()));
+        QCOMPARE(Upgrader(t.db()).ReadDbVersion(), 89);
+        p.answerConfirm(true);
+        QVERIFY(CheckDatabaseVersion(t.db()));
+        QCOMPARE(Upgrader(t.db()).ReadDbVersion(), 90);
+    }
+
+    void workstationRegisteredOnceAndFoundAgain()
+    {
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("dm-ws"));
+        const QString path = freshDatabaseFile();
+        QVERIFY(dm.OpenDatabase(path));
+        const QString name = QStringLiteral("frontdesk-%1").arg(QDateTime::currentMSecsSinceEpoch());
+        dm.RegisterWorkstation(name, path);
+        const int id = Current().workstationId;
+        QVERIFY(id > 0);
+        QCOMPARE(Current().stockLocationId, 1); // no sales location
+        dm.RegisterWorkstation(name, path);
+        QCOMPARE(Current().workstationId, id);
+        QCOMPARE(workstationCount(dm.co(), name), 1);
+    }
+
+    void longComputerNameIsCutTheSameWayEachTime()
+    {
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("dm-long"));
+        const QString path = freshDatabaseFile();
+        QVERIFY(dm.OpenDatabase(path));
+        const QString longName = QString(80, QLatin1Char('x'));
+        dm.RegisterWorkstation(longName, path);
+        const int id = Current().workstationId;
+        dm.RegisterWorkstation(longName, path);
+        QCOMPARE(Current().workstationId, id);
+        QCOMPARE(workstationCount(dm.co(), longName.left(TfrmDM::WorkstationNameSize)), 1);
+    }
+
+    void demonstrationDatabaseRenamesDev2()
+    {
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("dm-demo"));
+        const QString path = freshDatabaseFile();
+        QVERIFY(dm.OpenDatabase(path));
+        const int dev2 = dm.co().insertReturning(
+            QStringLiteral("insert into workstation (name) values ('DEV2') returning workstationid"));
+        dm.RegisterWorkstation(QStringLiteral("bar-1"), QStringLiteral("/any/folder/quorv-test.fdb"));
+        QCOMPARE(Current().workstationId, dev2);
+        QCOMPARE(workstationCount(dm.co(), QStringLiteral("DEV2")), 0);
+    }
+
+    void salesLocationGivesItsStockLocation()
+    {
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("dm-loc"));
+        const QString path = freshDatabaseFile();
+        QVERIFY(dm.OpenDatabase(path));
+        Db& db = dm.co();
+        const int loc = db.insertReturning(QStringLiteral("insert into stockloc (name) values ('Bar') returning stocklocid"));
+        const int sales = db.insertReturning(QStringLiteral("insert into salesloc (name, stocklocid) values ('Bar', :s) "
+                                                            "returning saleslocid"),
+                                             {{QStringLiteral("s"), loc}});
+        db.exec(QStringLiteral("insert into workstation (name, saleslocid) values ('bar-pos', :s)"), {{QStringLiteral("s"), sales}});
+        dm.RegisterWorkstation(QStringLiteral("bar-pos"), path);
+        QCOMPARE(Current().salesLocationId, sales);
+        QCOMPARE(Current().stockLocationId, loc);
+    }
+
+    void droppedConnectionIsReopenedOnce()
+    {
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("dm-drop"));
+        const QString path = freshDatabaseFile();
+        QVERIFY(dm.OpenDatabase(path));
+        dm.co().handle().close(); // the connection goes away under us
+        QVERIFY_THROWS_EXCEPTION(DbError, dm.co().scalar(QStringLiteral("select 1 from rdb$database")));
+        QVERIFY(dm.co().isOpen());
+        QCOMPARE(dm.co().scalar(QStringLiteral("select 1 from rdb$database")).toInt(), 1);
+        QVERIFY(p.errors.isEmpty());
+    }
+
+    void failedReconnectShowsExactlyOneMessage()
+    {
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("dm-gone"));
+        const QString path = freshDatabaseFile();
+        QVERIFY(dm.OpenDatabase(path));
+        dm.co().handle().close();
+        QVERIFY(QFile::rename(path, path + QStringLiteral(".moved")));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY_THROWS_EXCEPTION(DbError, dm.co().scalar(QStringLiteral("select 1 from rdb$database")));
+        QCOMPARE(p.errors.size(), 1);
+        QVERIFY(p.errors.first().startsWith(kConnectError + QLatin1Char(' ')));
+        QVERIFY(!dm.reconnectWanted());
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        TestDb t;
+        Db& db = t.db();
+        try {
+            Transaction tx(db);
+            db.exec(QStringLiteral("insert into workstation (name) values ('lost')"));
+            throw std::runtime_error("failure half way");
+        } catch (const std::runtime_error&) {
+        }
+        QCOMPARE(workstationCount(db, QStringLiteral("lost")), 0);
+        RunInTransaction(db, [&] { db.exec(QStringLiteral("insert into workstation (name) values ('kept')")); });
+        QCOMPARE(workstationCount(t.other(), QStringLiteral("kept")), 1);
+    }
+
+    void fetchTimeErrorIsRaised()
+    {
+        TestDb t;
+        // The division fails only when the row is fetched.
+        QVERIFY_THROWS_EXCEPTION(DbError, t.db().rows(QStringLiteral("select 1/0 from rdb$database")));
+    }
+};
+
+VELMORA_TEST_MAIN(TstDataModule)
+#include "tst_datamodule.moc"

@@ -1,0 +1,113 @@
+#include "core/Translation.h"
+#include "core/ui/WindowTranslator.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+using namespace velmora;
+
+namespace {
+void writeLng(const QString& dir, const QString& file, const QByteArray& text)
+{
+    QDir().mkpath(dir);
+    QFile f(dir + QLatin1Char('/') + file);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+} // namespace
+
+class TfrmSample : public QWidget
+{
+    Q_OBJECT
+public:
+    TfrmSample()
+    {
+        ok = new QPushButton(QStringLiteral("OK"), this);
+        ok->setObjectName(QStringLiteral("btOK"));
+        tagged = new QLabel(QStringLiteral("Total:"), this);
+        tagged->setObjectName(QStringLiteral("lbTotal"));
+        tagged->setProperty("tag", 7);
+        tabs = new QTabWidget(this);
+        tabs->setObjectName(QStringLiteral("pcPages"));
+        tabs->addTab(new QWidget, QStringLiteral("General"));
+        tabs->addTab(new QWidget, QStringLiteral("Taxes"));
+    }
+    QPushButton* ok;
+    QLabel* tagged;
+    QTabWidget* tabs;
+};
+
+class TstTranslation : public QObject
+{
+    Q_OBJECT
+    QString m_dir;
+private slots:
+    void initTestCase()
+    {
+        m_dir = test::TestTmpDir() + QStringLiteral("/Language");
+        writeLng(m_dir, QStringLiteral("english.lng"), "[Strings]\nLanguageName=English\nLanguageLocales=en_US,en_GB\n");
+        writeLng(m_dir, QStringLiteral("deutsch.lng"),
+                 "[Strings]\r\nLanguageName=Deutsch\r\nLanguageLocales=de_DE, de_AT\r\n10=Fehler beim Verbinden:\r\n"
+                 "12=Zeile eins||Zeile zwei\r\n13=\r\n7=Summe:~Summe der Bestellung\r\n"
+                 "[TfrmSample]\r\nSelf=Beispiel\r\nbtOK=Gut~Speichert alles\r\npcPages=Allgemein|Steuern\r\n");
+    }
+    void cleanup() { AppTranslator().clear(); }
+
+    void picksLanguageBySystemLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("language");
+        QTest::newRow("listed") << "de_AT" << "Deutsch";
+        QTest::newRow("case and dash") << "DE-de" << "Deutsch";
+        QTest::newRow("unknown falls back to English") << "fr_FR" << "English";
+    }
+    void picksLanguageBySystemLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, language);
+        Translator t;
+        t.scan(m_dir);
+        QCOMPARE(t.pickLanguage(locale), language);
+    }
+
+    void noLanguageFilesMeansNone()
+    {
+        Translator t;
+        t.scan(m_dir + QStringLiteral("/missing"));
+        QVERIFY(t.pickLanguage(QStringLiteral("de_DE")).isEmpty());
+        QCOMPARE(t.text(10, QStringLiteral("fallback")), QStringLiteral("fallback"));
+    }
+
+    void translatesWithFallback()
+    {
+        Translator& t = AppTranslator();
+        t.scan(m_dir);
+        QVERIFY(t.load(QStringLiteral("Deutsch")));
+        QCOMPARE(Translate(10, QStringLiteral("Error when trying to connect to DB:")), QStringLiteral("Fehler beim Verbinden:"));
+        QCOMPARE(Translate(12, QString()), QStringLiteral("Zeile eins\nZeile zwei"));
+        QCOMPARE(Translate(13, QStringLiteral("empty entry")), QStringLiteral("empty entry"));
+        QCOMPARE(Translate(999, QStringLiteral("missing entry")), QStringLiteral("missing entry"));
+    }
+
+    void translatesWindowByNameTagAndParts()
+    {
+        Translator& t = AppTranslator();
+        t.scan(m_dir);
+        QVERIFY(t.load(QStringLiteral("Deutsch")));
+        TfrmSample w;
+        TranslateWindow(&w);
+        QCOMPARE(w.windowTitle(), QStringLiteral("Beispiel"));
+        QCOMPARE(w.ok->text(), QStringLiteral("Gut"));
+        QCOMPARE(w.ok->toolTip(), QStringLiteral("Speichert alles"));
+        QCOMPARE(w.tagged->text(), QStringLiteral("Summe:"));
+        QCOMPARE(w.tagged->toolTip(), QStringLiteral("Summe der Bestellung"));
+        QCOMPARE(w.tabs->tabText(1), QStringLiteral("Steuern"));
+    }
+};
+
+VELMORA_TEST_MAIN(TstTranslation)
+#include "tst_translation.moc"

@@ -1,0 +1,28 @@
+// A second workstation for the server test: logs in with a descriptor, registers a computer
+// name and writes one row, then prints its workstation id.
+#include "core/AppValues.h"
+#include "core/DataModule.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+using namespace velmora;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc < 3) return 2;
+    TfrmDM dm;
+    if (!dm.OpenDatabase(QString::fromLocal8Bit(argv[1]))) return 1;
+    try {
+        dm.RegisterWorkstation(QString::fromLocal8Bit(argv[2]), QString());
+        RunInTransaction(dm.co(), [&] {
+            dm.co().exec(QStringLiteral("insert into ordertag (name) values (:n)"), {{QStringLiteral("n"), QString::fromLocal8Bit(argv[2])}});
+        });
+    } catch (const DbError& e) {
+        QTextStream(stderr) << e.what() << '\n';
+        return 1;
+    }
+    QTextStream(stdout) << Current().workstationId << '\n';
+    return 0;
+}

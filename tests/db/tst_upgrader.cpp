@@ -1,0 +1,158 @@
+#include "core/AppValues.h"
+#include "db/CreateDatabase.h"
+#include "db/ScriptRunner.h"
+#include "db/Upgrader.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+
+namespace {
+// A database brought to version v by the real path, open on its own connection.
+class OldDb
+{
+public:
+    explicit OldDb(int version)
+    {
+        static int n = 0;
+        m_name = QStringLiteral("old%1").arg(++n);
+        m_path = test::TestTmpDir() + QLatin1Char('/') + m_name + QStringLiteral(".fdb");
+        QFile::remove(m_path);
+        CreateOptions o;
+        o.asyncWrites = true;
+        QString e = CreateEmptyDatabase(m_path, o);
+        if (e.isEmpty()) e = OpenConnection(m_name, m_path);
+        if (!e.isEmpty()) qFatal("%s", qPrintable(e));
+        m_db = std::make_unique<Db>(m_name);
+        const QFile base(QStringLiteral(":/db/base.sql"));
+        QFile f(QStringLiteral(":/db/base.sql"));
+        f.open(QIODevice::ReadOnly);
+        e = RunScriptText(*m_db, QString::fromUtf8(f.readAll()));
+        if (!e.isEmpty()) qFatal("%s", qPrintable(e));
+        Upgrader up(*m_db);
+        up.UpgradeDb(up.ReadDbVersion(), version);
+    }
+    ~OldDb()
+    {
+        m_db->handle().close();
+        m_db.reset();
+        QSqlDatabase::removeDatabase(m_name);
+        QFile::remove(m_path);
+    }
+    Db& db() { return *m_db; }
+
+private:
+    QString m_name, m_path;
+    std::unique_ptr<Db> m_db;
+};
+
+bool hasColumn(Db& db, const QString& table, const QString& column)
+{
+    return db.scalar(QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name=:t and "
+                                    "rdb$field_name=:c"),
+                     {{QStringLiteral("t"), table.toUpper()}, {QStringLiteral("c"), column.toUpper()}})
+               .toInt() > 0;
+}
+} // namespace
+
+class TstUpgrader : public QObject
+{
+    Q_OBJECT
+private slots:
+    void eightyEightRunsEightyNineAndNinety()
+    {
+        ScriptedPrompter p;
+        OldDb old(88);
+        QCOMPARE(Upgrader(old.db()).ReadDbVersion(), 88);
+        QVERIFY(!hasColumn(old.db(), QStringLiteral("SORDER"), QStringLiteral("ORDERTAGID")));
+        Upgrader up(old.db());
+        QVERIFY(up.UpgradeDb(88, 90));
+        QCOMPARE(up.ReadDbVersion(), 90);
+        QVERIFY(hasColumn(old.db(), QStringLiteral("SORDER"), QStringLiteral("ORDERTAGID")));
+        QVERIFY(hasColumn(old.db(), QStringLiteral("ROOMSCHED"), QStringLiteral("DSATURDAY")));
+        QVERIFY(up.errors().isEmpty());
+        QVERIFY(p.shown.isEmpty());
+    }
+
+    void failingStatementStopsItsBlockButNotTheUpgrade()
+    {
+        ScriptedPrompter p;
+        OldDb old(88);
+        // Block 89 starts by creating ORDERTAG: make that fail.
+        old.db().execRaw(QStringLiteral("create table ORDERTAG (ORDERTAGID integer not null)"));
+        Upgrader up(old.db());
+        QVERIFY(up.UpgradeDb(88, 90));
+        QCOMPARE(up.ReadDbVersion(), 90);
+        QVERIFY(!hasColumn(old.db(), QStringLiteral("SORDER"), QStringLiteral("ORDERTAGID"))); // later statement unrun
+        QVERIFY(hasColumn(old.db(), QStringLiteral("ROOMSCHED"), QStringLiteral("DSATURDAY")));  // next block ran
+        QVERIFY(!up.errors().isEmpty());
+        QCOMPARE(p.shown.size(), 1);
+        QVERIFY(p.shown.first().startsWith(QStringLiteral("Error message occurred while upgrading your DB:\n")));
+        QVERIFY(p.shown.first().contains(QStringLiteral("\n\nPlease send this error message to ")));
+    }
+
+    void versionTextAfterCommaIsIgnored()
+    {
+        OldDb old(90);
+        old.db().execRaw(QStringLiteral("update dbinfo set val=' 90,build 7' where param='version'"));
+        QCOMPARE(Upgrader(old.db()).ReadDbVersion(), 90);
+        old.db().execRaw(QStringLiteral("update dbinfo set val='ninety' where param='version'"));
+        QVERIFY_THROWS_EXCEPTION(DbError, Upgrader(old.db()).ReadDbVersion());
+    }
+
+    void openingBalancesAtEightyTwo_data()
+    {
+        QTest::addColumn<double>("onhqty");
+        QTest::addColumn<double>("onhcost");
+        QTest::addColumn<QList<double>>("moves"); // qty, unit cost pairs already recorded
+        QTest::addColumn<int>("changetype");      // 0: no opening movement expected
+        QTest::addColumn<double>("qty");
+        QTest::addColumn<double>("cost");
+        QTest::newRow("five more than movements") << 15.0 << 150.0 << QList<double>{10, 10} << 14 << 5.0 << 10.0;
+        QTest::newRow("five short") << 5.0 << 50.0 << QList<double>{10, 10} << 15 << -5.0 << 10.0;
+        QTest::newRow("explained by movements") << 10.0 << 100.0 << QList<double>{10, 10} << 0 << 0.0 << 0.0;
+        QTest::newRow("no movements at all keeps its balance") << 4.0 << 10.0 << QList<double>{} << 14 << 4.0 << 2.5;
+    }
+    void openingBalancesAtEightyTwo()
+    {
+        QFETCH(double, onhqty);
+        QFETCH(double, onhcost);
+        QFETCH(QList<double>, moves);
+        QFETCH(int, changetype);
+        QFETCH(double, qty);
+        QFETCH(double, cost);
+        ScriptedPrompter p;
+        OldDb old(81);
+        Db& db = old.db();
+        const int item = db.insertReturning(QStringLiteral("insert into item (name, isstockitem, onhqty, onhcost) "
+                                                           "values ('Flour', '1', :q, :c) returning itemid"),
+                                            {{QStringLiteral("q"), onhqty}, {QStringLiteral("c"), onhcost}});
+        for (int i = 0; i + 1 < moves.size(); i += 2)
+            db.exec(QStringLiteral("insert into invchange (itemid, qty, cost, changetype) values (:i, :q, :c, 0)"),
+                    {{QStringLiteral("i"), item}, {QStringLiteral("q"), moves.at(i)}, {QStringLiteral("c"), moves.at(i + 1)}});
+        Upgrader up(db);
+        up.UpgradeDb(81, 82);
+        QVERIFY2(up.errors().isEmpty(), qPrintable(up.errors()));
+        const auto rows = db.rows(QStringLiteral("select qty, cost, stocklocid from invchange where itemid=:i and changetype=:t"),
+                                  {{QStringLiteral("i"), item}, {QStringLiteral("t"), changetype ? changetype : 14}});
+        const auto other = db.rows(QStringLiteral("select qty from invchange where itemid=:i and changetype in (14, 15)"),
+                                   {{QStringLiteral("i"), item}});
+        if (changetype == 0) {
+            QVERIFY(other.isEmpty());
+            return;
+        }
+        QCOMPARE(other.size(), 1);
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.first().value(0).toDouble(), qty);
+        QCOMPARE(rows.first().value(1).toDouble(), cost);
+        QCOMPARE(rows.first().value(2).toInt(), 1);
+        QVERIFY(!hasColumn(db, QStringLiteral("ITEM"), QStringLiteral("ONHQTY")));
+    }
+};
+
+VELMORA_TEST_MAIN(TstUpgrader)
+#include "tst_upgrader.moc"

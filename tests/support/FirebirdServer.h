@@ -1,0 +1,37 @@
+// A private Firebird server for tests: its own configuration root, security database, lock
+// folder and a free loopback port; stopped by its pid.
+#pragma once
+
+#include "db/CreateDatabase.h"
+
+#include <QProcess>
+#include <QString>
+
+namespace velmora::test {
+
+class FirebirdServer
+{
+public:
+    FirebirdServer() = default;
+    ~FirebirdServer();
+
+    // Starts the server; an error text on failure (empty when it runs).
+    QString start();
+    void stop();
+    bool running() const { return m_process.state() == QProcess::Running; }
+    int port() const { return m_port; }
+    qint64 pid() const { return m_process.processId(); }
+
+    // Creates a version-90 database on the server; returns its path on the server.
+    QString createDatabase(const QString& fileName, QString* error);
+    // The login descriptor "path;127.0.0.1;port;SYSDBA;masterkey".
+    QString descriptor(const QString& path) const;
+    CreateOptions options() const;
+
+private:
+    QString m_root;
+    int m_port = 0;
+    QProcess m_process;
+};
+
+} // namespace velmora::test

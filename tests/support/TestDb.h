@@ -1,0 +1,38 @@
+// Test databases: a template built once per test executable by the real creation path
+// (async writes), copied to a fresh file for each test.
+#pragma once
+
+#include "core/Db.h"
+
+#include <QString>
+#include <memory>
+
+namespace velmora::test {
+
+// The scratch folder of this test executable (VELMORA_TEST_TMP, else a temp folder).
+QString TestTmpDir();
+
+class TestDb
+{
+public:
+    // A fresh copy of the version-90 template, open on connectionName.
+    explicit TestDb(const QString& connectionName = QStringLiteral("co"));
+    ~TestDb();
+    TestDb(const TestDb&) = delete;
+    TestDb& operator=(const TestDb&) = delete;
+
+    Db& db() { return m_db; }
+    QString path() const { return m_path; }
+    // Another workstation: a second connection to the same file.
+    Db& other();
+    void closeAll();
+
+    static QString templatePath();
+
+private:
+    QString m_path;
+    Db m_db;
+    std::unique_ptr<Db> m_other;
+};
+
+} // namespace velmora::test
