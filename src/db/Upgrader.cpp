@@ -28,8 +28,8 @@ const QString kUnexplainedBalances = QStringLiteral(
     "having item.onhqty-coalesce(sum(invchange.qty),0)<>0 order by item.itemid");
 
 const QString kInsertMovement = QStringLiteral(
-    "insert into invchange (itemid, stocklocid, qty, cost, changetype, cdate) "
-    "values (:itemid, :stocklocid, :qty, :cost, :changetype, current_timestamp)");
+    "insert into invchange (itemid, stocklocid, qty, cost, changetypeid, sdate) "
+    "values (:itemid, :stocklocid, :qty, :cost, :changetypeid, current_timestamp)");
 
 OpeningBalanceRecorder& recorder()
 {
@@ -38,7 +38,7 @@ OpeningBalanceRecorder& recorder()
                                   {QStringLiteral("stocklocid"), stockLocId},
                                   {QStringLiteral("qty"), qty},
                                   {QStringLiteral("cost"), cost},
-                                  {QStringLiteral("changetype"), type}});
+                                  {QStringLiteral("changetypeid"), type}});
     };
     return r;
 }

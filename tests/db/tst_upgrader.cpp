@@ -132,14 +132,14 @@ private slots:
                                                            "values ('Flour', '1', :q, :c) returning itemid"),
                                             {{QStringLiteral("q"), onhqty}, {QStringLiteral("c"), onhcost}});
         for (int i = 0; i + 1 < moves.size(); i += 2)
-            db.exec(QStringLiteral("insert into invchange (itemid, qty, cost, changetype) values (:i, :q, :c, 0)"),
+            db.exec(QStringLiteral("insert into invchange (itemid, qty, cost, changetypeid) values (:i, :q, :c, 0)"),
                     {{QStringLiteral("i"), item}, {QStringLiteral("q"), moves.at(i)}, {QStringLiteral("c"), moves.at(i + 1)}});
         Upgrader up(db);
         up.UpgradeDb(81, 82);
         QVERIFY2(up.errors().isEmpty(), qPrintable(up.errors()));
-        const auto rows = db.rows(QStringLiteral("select qty, cost, stocklocid from invchange where itemid=:i and changetype=:t"),
+        const auto rows = db.rows(QStringLiteral("select qty, cost, stocklocid from invchange where itemid=:i and changetypeid=:t"),
                                   {{QStringLiteral("i"), item}, {QStringLiteral("t"), changetype ? changetype : 14}});
-        const auto other = db.rows(QStringLiteral("select qty from invchange where itemid=:i and changetype in (14, 15)"),
+        const auto other = db.rows(QStringLiteral("select qty from invchange where itemid=:i and changetypeid in (14, 15)"),
                                    {{QStringLiteral("i"), item}});
         if (changetype == 0) {
             QVERIFY(other.isEmpty());
