@@ -39,6 +39,7 @@ PY
 }
 
 echo "CREATE DATABASE '$db' user 'SYSDBA' default character set UTF8;" | isql-fb -q
+gfix -user SYSDBA -write async "$db"
 
 # the upgrade script must keep CR LF line ends: the block lookup depends on them
 if python3 -c "import sys; t=open(sys.argv[1],'rb').read(); sys.exit(0 if t.count(b'\n')==t.count(b'\r\n') else 1)" "$sql/mainsql.sql"; then :; else
@@ -49,8 +50,6 @@ fi
 
 run "$sql/base.sql" base
 for v in 57 58 59 60 61 62; do run "$sql/builtin/$v.sql" "step $v"; done
-# a stock item whose stored balance exceeds its movements, for the step 82 check
-run_inline() { f="$work/inline.sql"; printf '%s\n' "$1" > "$f"; run "$f" "$2"; }
 for v in $(seq 63 90); do
     block "$v" > "$work/block$v.sql"
     if [ "$v" = 78 ]; then
