@@ -10,6 +10,7 @@
 #include "shell/TfrmMain.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
 
@@ -23,13 +24,16 @@ StartupHooks& Hooks()
 
 int RunVelmora(int argc, char** argv)
 {
+    // A second copy only asks the first to come forward: it needs no display for that.
+    TraceMark(QStringLiteral("p 1"));
+    const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    if (SingleInstanceGuard::ActivateRunningInstance(exe)) return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-
-    TraceMark(QStringLiteral("p 1"));
     SingleInstanceGuard guard;
-    if (guard.CheckPreviousInstance(QApplication::applicationFilePath())) return 0;
+    guard.listen(exe);
 
     SetAppDir(QApplication::applicationDirPath());
     TraceMark(QStringLiteral("p 2"));

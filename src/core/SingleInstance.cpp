@@ -23,17 +23,25 @@ QString SingleInstanceGuard::SocketName(const QString& executablePath)
 
 bool SingleInstanceGuard::CheckPreviousInstance(const QString& executablePath)
 {
+    if (ActivateRunningInstance(executablePath)) return true;
+    listen(executablePath);
+    return false;
+}
+
+bool SingleInstanceGuard::ActivateRunningInstance(const QString& executablePath)
+{
+    QLocalSocket probe;
+    probe.connectToServer(SocketName(executablePath));
+    if (!probe.waitForConnected(500)) return false;
+    probe.write("activate\n");
+    probe.waitForBytesWritten(500);
+    probe.disconnectFromServer();
+    return true;
+}
+
+bool SingleInstanceGuard::listen(const QString& executablePath)
+{
     const QString name = SocketName(executablePath);
-    {
-        QLocalSocket probe;
-        probe.connectToServer(name);
-        if (probe.waitForConnected(500)) {
-            probe.write("activate\n");
-            probe.waitForBytesWritten(500);
-            probe.disconnectFromServer();
-            return true;
-        }
-    }
     // Nobody answers: whatever socket file is left belongs to a copy that is gone.
     QLocalServer::removeServer(name);
     m_server = new QLocalServer(this);
@@ -45,7 +53,7 @@ bool SingleInstanceGuard::CheckPreviousInstance(const QString& executablePath)
             if (m_activate) m_activate();
         }
     });
-    return false;
+    return true;
 }
 
 } // namespace velmora

@@ -20,6 +20,10 @@ public:
 
     // True when another instance runs (it has been asked to come forward): stop at once.
     bool CheckPreviousInstance(const QString& executablePath);
+    // The two halves: ask a running copy to come forward (works before the application
+    // object exists), and become the copy that answers.
+    static bool ActivateRunningInstance(const QString& executablePath);
+    bool listen(const QString& executablePath);
     // Called in the first instance each time a later start asks it to come forward.
     void setActivateHandler(std::function<void()> h) { m_activate = std::move(h); }
 

@@ -3,7 +3,9 @@
 #include "db/ScriptRunner.h"
 #include "db/Upgrader.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlError>
 #include <ibase.h>
 
@@ -58,6 +60,7 @@ QString setAsyncWrites(const QByteArray& dbName, const CreateOptions& o)
 
 QString CreateEmptyDatabase(const QString& path, const CreateOptions& o)
 {
+    if (o.host.isEmpty()) QDir().mkpath(QFileInfo(path).absolutePath());
     const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
                             .arg(quoted(target(path, o)), quoted(o.user), quoted(o.password));
     const QByteArray stmt = sql.toUtf8();
