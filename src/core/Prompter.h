@@ -14,6 +14,8 @@ public:
     virtual ~Prompter() = default;
 
     virtual void error(const QString& text) = 0;
+    // An error box with a caption of its own (the plain one is captioned "Error").
+    virtual void errorWithCaption(const QString& /*caption*/, const QString& text) { error(text); }
     virtual void information(const QString& text) = 0;
     // Information with OK and Cancel; true for OK.
     virtual bool confirm(const QString& text) = 0;

@@ -20,6 +20,11 @@ void MessageBoxPrompter::error(const QString& text)
     QMessageBox::critical(parent(), Translate(30, QStringLiteral("Error")), text);
 }
 
+void MessageBoxPrompter::errorWithCaption(const QString& caption, const QString& text)
+{
+    QMessageBox::warning(parent(), caption, text);
+}
+
 void MessageBoxPrompter::information(const QString& text) { QMessageBox::information(parent(), appTitle(), text); }
 
 bool MessageBoxPrompter::confirm(const QString& text)

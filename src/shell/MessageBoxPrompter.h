@@ -17,6 +17,7 @@ public:
     void setParentGetter(std::function<QWidget*()> g) { m_parent = std::move(g); }
 
     void error(const QString& text) override;
+    void errorWithCaption(const QString& caption, const QString& text) override;
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
     bool yesNo(const QString& title, const QString& text) override;

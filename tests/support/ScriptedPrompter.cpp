@@ -59,6 +59,11 @@ void ScriptedPrompter::error(const QString& text)
     shown << text;
     errors << text;
 }
+void ScriptedPrompter::errorWithCaption(const QString& caption, const QString& text)
+{
+    titles << caption;
+    error(text);
+}
 void ScriptedPrompter::information(const QString& text) { shown << text; }
 bool ScriptedPrompter::confirm(const QString& text) { return take(Kind::Confirm, text).value.toBool(); }
 bool ScriptedPrompter::yesNo(const QString& title, const QString& text)

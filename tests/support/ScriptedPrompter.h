@@ -31,10 +31,11 @@ public:
 
     QStringList shown;  // every text shown, in order (errors, information and questions)
     QStringList errors; // the texts shown as error boxes
-    QStringList titles; // the titles of Yes/No questions and entry dialogs
+    QStringList titles; // the titles of Yes/No questions, entry dialogs and captioned errors
     int pendingAnswers() const { return int(m_queue.size()); }
 
     void error(const QString& text) override;
+    void errorWithCaption(const QString& caption, const QString& text) override; // caption goes to titles
     void information(const QString& text) override;
     bool confirm(const QString& text) override;
     bool yesNo(const QString& title, const QString& text) override;
