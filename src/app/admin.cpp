@@ -74,6 +74,14 @@ int main(int argc, char** argv)
                 return e.isEmpty() ? 0 : fail(QStringLiteral("Loading the demonstration data failed:\n") + e);
             });
             if (rc) return rc;
+        } else {
+            // A new installation needs someone who can log in; the password is changed at once.
+            const int rc = withDatabase(path, [](Db& db) {
+                db.exec(QStringLiteral("insert into worker (fname, lname, login, pwd, isadmin) "
+                                       "values ('System', 'Administrator', 'admin', 'admin', '1')"));
+                return 0;
+            });
+            if (rc) return rc;
         }
         out << "Created " << path << " (version " << ExpectedDbVersion << ") in " << t.elapsed() << " ms\n";
         return 0;

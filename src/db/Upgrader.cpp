@@ -28,8 +28,8 @@ const QString kUnexplainedBalances = QStringLiteral(
     "having item.onhqty-coalesce(sum(invchange.qty),0)<>0 order by item.itemid");
 
 const QString kInsertMovement = QStringLiteral(
-    "insert into invchange (itemid, stocklocid, qty, cost, changetypeid, sdate) "
-    "values (:itemid, :stocklocid, :qty, :cost, :changetypeid, current_timestamp)");
+    "insert into invchange (itemid, stocklocid, qty, avqty, cost, changetypeid, sdate) "
+    "values (:itemid, :stocklocid, :qty, :qty, :cost, :changetypeid, current_timestamp)");
 
 OpeningBalanceRecorder& recorder()
 {
