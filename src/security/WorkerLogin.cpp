@@ -1,0 +1,179 @@
+#include "security/WorkerLogin.h"
+
+#include "core/AppValues.h"
+#include "core/Flags.h"
+#include "core/Prompter.h"
+#include "core/Trace.h"
+#include "core/Translation.h"
+#include "db/VersionCheck.h"
+#include "security/LogOn.h"
+#include "security/Password.h"
+
+namespace velmora {
+
+namespace {
+const QString kWorkerColumns =
+    QStringLiteral("workerid, login, pwd, barcode, msrdata, isadmin, iscashier, isinvclerk, ispurchman, secroleid");
+const QString kWorkerByLogin =
+    QStringLiteral("select %1 from Worker where login=:login order by workerid").arg(kWorkerColumns);
+const QString kWorkerByBarcode =
+    QStringLiteral("select %1 from Worker where barcode=:data order by workerid").arg(kWorkerColumns);
+const QString kWorkerByCard =
+    QStringLiteral("select %1 from Worker where msrdata=:data order by workerid").arg(kWorkerColumns);
+const QString kAllWorkers = QStringLiteral("select %1 from Worker order by workerid").arg(kWorkerColumns);
+const QString kRoleRights = QStringLiteral("select paramvalues from SecRole where secroleid=:secroleid");
+const QString kStorePassword = QStringLiteral("update Worker set pwd=:pwd where workerid=:workerid");
+const QString kAllPasswords = QStringLiteral("select workerid, pwd from Worker");
+
+QString S(const char* s) { return QString::fromLatin1(s); }
+
+void showUnknownUser()
+{
+    AppPrompter().errorWithCaption(Translate(8231, S("Warning")), Translate(8232, S("UserName is incorrect!")));
+}
+
+void showWrongPassword()
+{
+    AppPrompter().errorWithCaption(Translate(62, S("Error")), Translate(8233, S("Password is incorrect!")));
+}
+
+// The first row whose column equals value exactly: the database ignores trailing blanks and
+// may compare case-insensitively under some collations, the login does neither.
+std::optional<QSqlRecord> firstExact(const Db& db, const QString& sql, const QString& param, const QString& value,
+                                     const char* column)
+{
+    for (const QSqlRecord& r : db.rows(sql, {{param, value}}))
+        if (r.value(S(column)).toString() == value) return r;
+    return std::nullopt;
+}
+
+void setLogOnValues(const Db& db, const QSqlRecord& worker, const QString& typedPassword)
+{
+    LogOnValues& v = LogOn();
+    v.workerId = worker.value(S("workerid")).toInt();
+    Current().workerId = v.workerId;
+    v.isAdmin = IsFlagSet(worker.value(S("isadmin")));
+    v.isCashier = IsFlagSet(worker.value(S("iscashier")));
+    v.isInvClerk = IsFlagSet(worker.value(S("isinvclerk")));
+    v.isPurchMan = IsFlagSet(worker.value(S("ispurchman")));
+    const QVariant role = worker.value(S("secroleid"));
+    const QVariant rights = role.isNull() ? QVariant() : db.scalar(kRoleRights, {{S("secroleid"), role}});
+    v.rights = ParseRights(rights);
+    v.password = typedPassword;
+}
+
+// A failure here must not keep the worker out: the plain value is replaced at the next login.
+void rehash(const Db& db, const QSqlRecord& worker, const QString& typed)
+{
+    try {
+        db.exec(kStorePassword, {{S("pwd"), HashPassword(typed)}, {S("workerid"), worker.value(S("workerid"))}});
+        TraceMark(S("password hashed"));
+    } catch (const DbError& e) {
+        TraceMark(S("password not hashed: ") + e.message());
+    }
+}
+} // namespace
+
+IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request)
+{
+    IdentifyResult result;
+    std::optional<QSqlRecord> found;
+    QString typed; // the password the worker typed, when one was
+    switch (request.mode) {
+    case LoginMode::Barcode:
+    case LoginMode::SwipeCard:
+        if (!request.data.isEmpty())
+            found = firstExact(db, request.mode == LoginMode::Barcode ? kWorkerByBarcode : kWorkerByCard, S("data"),
+                               request.data, request.mode == LoginMode::Barcode ? "barcode" : "msrdata");
+        if (!found) result.outcome = IdentifyOutcome::NoMatch;
+        break;
+    case LoginMode::Typed:
+        typed = request.password;
+        if (request.passwordOnly) {
+            // Every worker's hash is checked; the first in key order that matches logs in.
+            for (const QSqlRecord& r : db.rows(kAllWorkers)) {
+                const PasswordCheck c = CheckPassword(r.value(S("pwd")).toString(), typed);
+                if (!c.matches) continue;
+                if (c.needsRehash) rehash(db, r, typed);
+                found = r;
+                break;
+            }
+            if (!found) {
+                showWrongPassword();
+                result.outcome = IdentifyOutcome::WrongPassword;
+            }
+        } else {
+            found = firstExact(db, kWorkerByLogin, S("login"), request.userName, "login");
+            if (!found) {
+                showUnknownUser();
+                result.outcome = IdentifyOutcome::UnknownUser;
+            } else {
+                const PasswordCheck c = CheckPassword(found->value(S("pwd")).toString(), typed);
+                if (!c.matches) {
+                    found.reset();
+                    showWrongPassword();
+                    result.outcome = IdentifyOutcome::WrongPassword;
+                } else if (c.needsRehash) {
+                    rehash(db, *found, typed);
+                }
+            }
+        }
+        break;
+    }
+    if (found) {
+        setLogOnValues(db, *found, typed);
+        result.outcome = IdentifyOutcome::LoggedIn;
+        result.login = found->value(S("login")).toString();
+    }
+    // The user name field shows the identified worker's login after a card or password-only
+    // login; otherwise it keeps what was typed.
+    const bool fieldFilled = found && (request.mode != LoginMode::Typed || request.passwordOnly);
+    LogOn().loginName = fieldFilled ? result.login : request.userName;
+    return result;
+}
+
+int HashPlainPasswords(const Db& db)
+{
+    int n = 0;
+    for (const QSqlRecord& r : db.rows(kAllPasswords)) {
+        const QVariant pwd = r.value(1);
+        if (pwd.isNull() || IsPasswordHash(pwd.toString())) continue;
+        db.exec(kStorePassword, {{S("pwd"), HashPassword(pwd.toString())}, {S("workerid"), r.value(0)}});
+        ++n;
+    }
+    return n;
+}
+
+LoginHooks& SecurityHooks()
+{
+    static LoginHooks h;
+    return h;
+}
+
+IdentifyResult LoginFlow::attempt(const QString& databaseField, const IdentifyRequest& request)
+{
+    if (databaseField.trimmed().isEmpty()) {
+        LogOn().loginName = request.userName;
+        return {IdentifyOutcome::NoDatabase, {}};
+    }
+    if (!m_dm.OpenDatabase(databaseField) || !CheckDatabaseVersion(m_dm.co())) {
+        LogOn().loginName = request.userName;
+        return {IdentifyOutcome::NotConnected, {}};
+    }
+    const IdentifyResult r = IdentifyWorker(m_dm.co(), request);
+    if (r.outcome == IdentifyOutcome::LoggedIn) m_settings.writeAltDb(databaseField);
+    return r;
+}
+
+void LoginFlow::completeLogin()
+{
+    try {
+        m_dm.RegisterWorkstation(TfrmDM::ComputerName(), ConnectionDescriptor::parse(m_settings.read().altDb).database);
+    } catch (const DbError& e) {
+        AppPrompter().error(e.message());
+    }
+    LogOn().clockInPromptPending = true;
+    if (SecurityHooks().askClockIn) SecurityHooks().askClockIn();
+}
+
+} // namespace velmora

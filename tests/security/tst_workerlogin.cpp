@@ -1,0 +1,240 @@
+#include "core/AppValues.h"
+#include "security/LogOn.h"
+#include "security/WorkerLogin.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+#include "SecurityFixture.h"
+
+#include <QFile>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+using velmora::test::SecurityFixture;
+using velmora::test::TestDb;
+
+namespace {
+const QString kUserNameIncorrect = QStringLiteral("UserName is incorrect!");
+const QString kPasswordIncorrect = QStringLiteral("Password is incorrect!");
+
+IdentifyRequest typed(const QString& user, const QString& password)
+{
+    IdentifyRequest r;
+    r.userName = user;
+    r.password = password;
+    return r;
+}
+
+IdentifyRequest passwordOnly(const QString& password)
+{
+    IdentifyRequest r = typed(QStringLiteral("last user"), password);
+    r.passwordOnly = true;
+    return r;
+}
+
+IdentifyRequest card(LoginMode mode, const QString& data)
+{
+    IdentifyRequest r = typed(QStringLiteral("someone"), QString());
+    r.mode = mode;
+    r.data = data;
+    return r;
+}
+
+QString storedPassword(const Db& db, int workerId)
+{
+    return db.scalar(QStringLiteral("select pwd from worker where workerid=:w"), {{QStringLiteral("w"), workerId}}).toString();
+}
+} // namespace
+
+class TstWorkerLogin : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { LogOn() = LogOnValues{}; }
+
+    void typedCredentialsSetTheLogOnValues()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        SecurityFixture f(t.db());
+        const IdentifyResult r = IdentifyWorker(t.db(), typed(QStringLiteral("maria"), QStringLiteral("1111")));
+        QCOMPARE(r.outcome, IdentifyOutcome::LoggedIn);
+        QVERIFY(p.shown.isEmpty());
+        const LogOnValues& v = LogOn();
+        QCOMPARE(v.workerId, f.maria);
+        QCOMPARE(Current().workerId, f.maria);
+        QVERIFY(v.isCashier);
+        QVERIFY(!v.isAdmin && !v.isInvClerk && !v.isPurchMan);
+        // The role's rights text "12": right 12 alone.
+        QVERIFY(v.rights.has(12));
+        QVERIFY(!v.rights.has(1) && !v.rights.has(2) && !v.rights.has(20));
+        QCOMPARE(v.password, QStringLiteral("1111"));
+        QCOMPARE(v.loginName, QStringLiteral("maria"));
+    }
+
+    void refusalsShowTheirTextsAndCaptions_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("unknown user") << "nobody" << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
+        QTest::newRow("user names are case-sensitive") << "Maria" << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
+        QTest::newRow("no trailing blank either") << "maria " << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
+        QTest::newRow("wrong password") << "maria" << "111" << int(IdentifyOutcome::WrongPassword) << kPasswordIncorrect << "Error";
+        QTest::newRow("wrong plain password") << "admin" << "Admin" << int(IdentifyOutcome::WrongPassword) << kPasswordIncorrect << "Error";
+    }
+    void refusalsShowTheirTextsAndCaptions()
+    {
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(int, outcome);
+        QFETCH(QString, text);
+        QFETCH(QString, caption);
+        ScriptedPrompter p;
+        TestDb t;
+        SecurityFixture f(t.db());
+        const QString before = storedPassword(t.db(), f.admin);
+        QCOMPARE(int(IdentifyWorker(t.db(), typed(user, password)).outcome), outcome);
+        QCOMPARE(p.errors, QStringList{text});
+        QCOMPARE(p.titles, QStringList{caption});
+        QCOMPARE(LogOn().workerId, 0);
+        QCOMPARE(LogOn().loginName, user);
+        QCOMPARE(storedPassword(t.db(), f.admin), before);
+    }
+
+    void plainStoredPasswordIsHashedAtTheFirstLogin()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        SecurityFixture f(t.db());
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome, IdentifyOutcome::LoggedIn);
+        const QString stored = storedPassword(t.db(), f.admin);
+        QVERIFY(IsPasswordHash(stored));
+        QVERIFY(CheckPassword(stored, QStringLiteral("admin")).matches);
+        QVERIFY(LogOn().isAdmin);
+        // No role: the default set, with the stays window after log on.
+        QCOMPARE(LogOn().rights, DefaultRights());
+        // The hash serves the next login, and still refuses a wrong password.
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(storedPassword(t.db(), f.admin), stored);
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("x"))).outcome, IdentifyOutcome::WrongPassword);
+    }
+
+    void unknownRoleGivesTheDefaultRights()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        SecurityFixture f(t.db());
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("peter"), QStringLiteral("4444"))).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(LogOn().rights, DefaultRights());
+    }
+
+    void passwordOnlyTakesTheFirstWorkerWhosePasswordMatches()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        SecurityFixture f(t.db());
+        // twin1 (plain) and twin2 (hashed) share a password: the lower key wins and is hashed.
+        const IdentifyResult r = IdentifyWorker(t.db(), passwordOnly(QStringLiteral("7777")));
+        QCOMPARE(r.outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(LogOn().workerId, f.twin1);
+        QCOMPARE(LogOn().loginName, QStringLiteral("twin1"));
+        QVERIFY(IsPasswordHash(storedPassword(t.db(), f.twin1)));
+        // Hashed passwords are found too.
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("1111"))).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(LogOn().workerId, f.maria);
+        QVERIFY(p.shown.isEmpty());
+
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("0000"))).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors, QStringList{kPasswordIncorrect});
+        QCOMPARE(p.titles, QStringList{QStringLiteral("Error")});
+        QCOMPARE(LogOn().loginName, QStringLiteral("last user"));
+    }
+
+    void cardsFindTheirWorkerSilently_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("barcode") << int(LoginMode::Barcode) << "B-100" << true;
+        QTest::newRow("unknown barcode") << int(LoginMode::Barcode) << "B-101" << false;
+        QTest::newRow("barcode is case-sensitive") << int(LoginMode::Barcode) << "b-100" << false;
+        QTest::newRow("empty scan matches no empty barcode") << int(LoginMode::Barcode) << "" << false;
+        QTest::newRow("swipe card") << int(LoginMode::SwipeCard) << CardHash(test::AdminCard()) << true;
+        QTest::newRow("unknown card") << int(LoginMode::SwipeCard) << CardHash({QStringLiteral("x"), {}, {}}) << false;
+    }
+    void cardsFindTheirWorkerSilently()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, data);
+        QFETCH(bool, found);
+        ScriptedPrompter p;
+        TestDb t;
+        SecurityFixture f(t.db());
+        const IdentifyResult r = IdentifyWorker(t.db(), card(LoginMode(mode), data));
+        QVERIFY(p.shown.isEmpty());
+        QCOMPARE(r.outcome, found ? IdentifyOutcome::LoggedIn : IdentifyOutcome::NoMatch);
+        QCOMPARE(LogOn().workerId, found ? f.admin : 0);
+        QCOMPARE(LogOn().loginName, found ? QStringLiteral("admin") : QStringLiteral("someone"));
+        // Nothing was typed, so there is no operator password to hand on.
+        QVERIFY(LogOn().password.isEmpty());
+    }
+
+    void hashPlainPasswordsLeavesHashesAlone()
+    {
+        TestDb t;
+        SecurityFixture f(t.db());
+        const QString maria = storedPassword(t.db(), f.maria);
+        QCOMPARE(HashPlainPasswords(t.db()), 2); // admin, twin1
+        QVERIFY(IsPasswordHash(storedPassword(t.db(), f.admin)));
+        QVERIFY(CheckPassword(storedPassword(t.db(), f.twin1), QStringLiteral("7777")).matches);
+        QCOMPARE(storedPassword(t.db(), f.maria), maria);
+        QCOMPARE(HashPlainPasswords(t.db()), 0);
+    }
+
+    void loginFlowOpensChecksAndRemembersTheDatabase()
+    {
+        QString file;
+        {
+            TestDb t(QStringLiteral("fixture"));
+            SecurityFixture f(t.db());
+            file = t.path() + QStringLiteral(".login.fdb");
+            t.closeAll();
+            QVERIFY(QFile::copy(t.path(), file));
+        }
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("login-co"));
+        MemoryLoginSettings settings;
+        LoginFlow flow(dm, settings);
+        const IdentifyRequest admin = typed(QStringLiteral("admin"), QStringLiteral("admin"));
+
+        QCOMPARE(flow.attempt(QStringLiteral("  "), admin).outcome, IdentifyOutcome::NoDatabase);
+        QVERIFY(p.shown.isEmpty());
+
+        QCOMPARE(flow.attempt(file + QStringLiteral(".missing"), admin).outcome, IdentifyOutcome::NotConnected);
+        QCOMPARE(p.errors.size(), 1);
+        QVERIFY(p.errors.first().startsWith(QStringLiteral("Error when trying to connect to DB: ")));
+        QVERIFY(settings.options.altDb.isEmpty());
+
+        QCOMPARE(flow.attempt(file, typed(QStringLiteral("admin"), QStringLiteral("no"))).outcome, IdentifyOutcome::WrongPassword);
+        QVERIFY(settings.options.altDb.isEmpty());
+        QCOMPARE(flow.attempt(file, admin).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(settings.options.altDb, file);
+
+        int clockIn = 0;
+        SecurityHooks().askClockIn = [&] { ++clockIn; };
+        flow.completeLogin();
+        SecurityHooks().askClockIn = {};
+        QCOMPARE(clockIn, 1);
+        QVERIFY(LogOn().clockInPromptPending);
+        QVERIFY(Current().workstationId > 0);
+        QCOMPARE(dm.co().scalar(QStringLiteral("select name from workstation where workstationid=:w"),
+                                {{QStringLiteral("w"), Current().workstationId}}).toString().trimmed(),
+                 TfrmDM::ComputerName().left(TfrmDM::WorkstationNameSize));
+        dm.Disconnect();
+    }
+};
+
+VELMORA_TEST_MAIN(TstWorkerLogin)
+#include "tst_workerlogin.moc"
