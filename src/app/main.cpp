@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/ui/TfrmWorkstations.h"
 #include "db/VersionCheck.h"
+#include "settings/SettingsFile.h"
 #include "shell/TfrmMain.h"
 
 #include <QAction>
@@ -24,6 +25,12 @@ QString defaultDescriptor()
 void wire()
 {
     StartupHooks& h = Hooks();
+    h.loadSettings = [] { return LoadAllSettingsAtStart(); };
+    // The settings are written last, after whatever else the shutdown releases.
+    h.shutdown = [previous = h.shutdown] {
+        if (previous) previous();
+        SaveSettingsAtExit();
+    };
     h.runLogin = [](TfrmMain&, TfrmDM& dm) {
         const QString descriptor = defaultDescriptor();
         if (!dm.OpenDatabase(descriptor)) return false;
