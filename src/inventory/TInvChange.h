@@ -1,0 +1,56 @@
+// The stock engine: stock is a journal of InvChange movements per stock location; recording a
+// movement gives it its unit cost by the inventory method (weighted average, FIFO or LIFO lots).
+#pragma once
+
+#include "core/Db.h"
+#include "inventory/StockChangeType.h"
+#include "inventory/StockSettings.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace velmora {
+
+class TInvChange
+{
+public:
+    explicit TInvChange(Db& db, StockSettings settings = LoadStockSettings());
+
+    Db& db() const { return m_db; }
+    const StockSettings& settings() const { return m_settings; }
+    void setSettings(const StockSettings& settings) { m_settings = settings; }
+
+    // Sums over the costed movements of the item at the current stock location (0 when none).
+    double StockOnHand(int itemId) const;
+    double StockValue(int itemId) const;
+    // A removal of qty may go ahead: it does not take more than is on hand.
+    bool EnoughStockToRemove(int itemId, double qty) const;
+
+    // Records one movement at the current stock location and returns its unit cost. qty is
+    // signed (positive into stock); a null expDate and an empty serial are stored as NULL;
+    // cost 0 lets the engine compute it for the kinds that are costed here.
+    double RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate, const QString& serial,
+                             double cost, int orderLineKey, double qty);
+
+    static int Sign(StockChangeType type) { return StockSign(type); }
+
+private:
+    double averageCost(int itemId, double fallback) const;
+    // The unit cost of the first open lot in costing order; false when there is none.
+    bool firstLotCost(int itemId, double& cost) const;
+    // Takes up to -qty from the open lots for the movement; returns the value taken.
+    double consumeLots(int itemId, int movementId, double qty);
+    bool serialCost(int itemId, const QString& serial, double& cost) const;
+    double computeCost(int itemId, int movementId, StockChangeType type, const QString& serial, double cost,
+                       double qty);
+
+    Db& m_db;
+    StockSettings m_settings;
+};
+
+// Runs work so that it is written whole or not at all: in its own transaction (retried on an
+// update conflict), or under a savepoint when the caller already holds one, so that a caller
+// which carries on after a stock error does not commit half a movement.
+void RunStockWork(Db& db, const std::function<void()>& work);
+
+} // namespace velmora

@@ -1,0 +1,452 @@
+#include "core/AppValues.h"
+#include "core/Flags.h"
+#include "core/Trace.h"
+#include "inventory/ItemComponents.h"
+#include "inventory/StockMoves.h"
+#include "inventory/TInvChange.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QSqlRecord>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+using velmora::test::TestDb;
+
+namespace {
+using T = StockChangeType;
+const QString S(const char* s) { return QString::fromLatin1(s); }
+
+// Just the rows a case needs: items, components, receipts, orders with lines and modifiers.
+class Shop
+{
+public:
+    explicit Shop(int method = 0) : inv(t.db(), settings(method)) {}
+
+    static StockSettings settings(int method)
+    {
+        StockSettings s;
+        s.invMethod = method;
+        return s;
+    }
+
+    Db& db() { return t.db(); }
+
+    int item(const QString& name, bool stock = true, bool returnToStock = true)
+    {
+        return db().insertReturning(S("insert into item (name, isstockitem, returntostock) values (:n, :s, :r) "
+                                      "returning itemid"),
+                                    {{S("n"), name}, {S("s"), FlagText(stock)}, {S("r"), FlagText(returnToStock)}});
+    }
+    // A composed item as existing data may hold it (no cycle check).
+    void component(int itemId, int compId, double k)
+    {
+        db().exec(S("insert into itemcomp (itemid, compitemid, qty) values (:i, :c, :k)"),
+                  {{S("i"), itemId}, {S("c"), compId}, {S("k"), k}});
+        db().exec(S("update item set hascomps='1', isstockitem='0' where itemid=:i"), {{S("i"), itemId}});
+    }
+    double receive(int itemId, double qty, double cost, const QString& serial = {})
+    {
+        return inv.RecordStockChange(itemId, T::Received, {}, serial, cost, 0, qty);
+    }
+    int order(int parts = 1)
+    {
+        return db().insertReturning(S("insert into sorder (status, partscount) values (1, :p) returning orderid"),
+                                    {{S("p"), parts}});
+    }
+    int line(int orderId, int itemId, double qty, double price, const QString& serial = {})
+    {
+        return db().insertReturning(S("insert into menuitem (orderid, itemid, qty, price, serialn) "
+                                      "values (:o, :i, :q, :p, :s) returning menuitemid"),
+                                    {{S("o"), orderId}, {S("i"), itemId}, {S("q"), qty}, {S("p"), price},
+                                     {S("s"), serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : serial}});
+    }
+    int modifier(int lineId, int itemId, double modQty, int count)
+    {
+        const int m = db().insertReturning(
+            S("insert into modifier (name, itemid, qty) values ('extra', :i, :q) returning modifierid"),
+            {{S("i"), itemId}, {S("q"), modQty}});
+        return db().insertReturning(S("insert into menumod (menuitemid, modifierid, price, qty) "
+                                      "values (:l, :m, 1, :c) returning menumodid"),
+                                    {{S("l"), lineId}, {S("m"), m}, {S("c"), count}});
+    }
+
+    double onHand(int itemId) { return inv.StockOnHand(itemId); }
+    double value(int itemId) { return inv.StockValue(itemId); }
+    QList<QSqlRecord> moves(int itemId)
+    {
+        return db().rows(S("select qty, cost, changetypeid, orderitemid, avqty, serialn from invchange "
+                           "where itemid=:i order by invchangeid"),
+                         {{S("i"), itemId}});
+    }
+    int count(const QString& sql) { return db().scalar(sql).toInt(); }
+    double lineCost(int lineId)
+    {
+        return db().scalar(S("select cost from menuitem where menuitemid=:l"), {{S("l"), lineId}}).toDouble();
+    }
+
+    TestDb t;
+    TInvChange inv;
+};
+
+enum class Case { SellFive, SellFifteen, SellMoreThanLots, AddWithoutCost, AddWithCost, SellNothing,
+                  RemoveWithCost, RefundIn, SerialSale, SaleWithoutStock };
+} // namespace
+
+Q_DECLARE_METATYPE(Case)
+
+class TstStockEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Current().stockLocationId = 1; }
+
+    // Lots: 10 at 2.00, then 10 at 4.00; one movement per case under each method.
+    void movementCost_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<Case>("scenario");
+        QTest::addColumn<double>("cost");
+        QTest::addColumn<QList<double>>("avqty"); // of the two lots afterwards
+        QTest::addColumn<int>("covers");
+        QTest::addColumn<double>("onhand");
+        const QList<double> untouched{10, 10};
+        // clang-format off
+        QTest::newRow("avg sell 5")          << 0 << Case::SellFive << 3.0 << untouched << 0 << 15.0;
+        QTest::newRow("fifo sell 5")         << 1 << Case::SellFive << 2.0 << QList<double>{5, 10} << 1 << 15.0;
+        QTest::newRow("lifo sell 5")         << 2 << Case::SellFive << 4.0 << QList<double>{10, 5} << 1 << 15.0;
+        QTest::newRow("avg sell 15")         << 0 << Case::SellFifteen << 3.0 << untouched << 0 << 5.0;
+        QTest::newRow("fifo sell 15")        << 1 << Case::SellFifteen << 40.0 / 15 << QList<double>{0, 5} << 2 << 5.0;
+        QTest::newRow("lifo sell 15")        << 2 << Case::SellFifteen << 50.0 / 15 << QList<double>{5, 0} << 2 << 5.0;
+        QTest::newRow("avg beyond lots")     << 0 << Case::SellMoreThanLots << 3.0 << untouched << 0 << -5.0;
+        QTest::newRow("fifo beyond lots")    << 1 << Case::SellMoreThanLots << 60.0 / 25 << QList<double>{0, 0} << 2 << -5.0;
+        QTest::newRow("lifo beyond lots")    << 2 << Case::SellMoreThanLots << 60.0 / 25 << QList<double>{0, 0} << 2 << -5.0;
+        QTest::newRow("avg add no cost")     << 0 << Case::AddWithoutCost << 3.0 << untouched << 0 << 25.0;
+        QTest::newRow("fifo add no cost")    << 1 << Case::AddWithoutCost << 2.0 << untouched << 0 << 25.0;
+        QTest::newRow("lifo add no cost")    << 2 << Case::AddWithoutCost << 4.0 << untouched << 0 << 25.0;
+        QTest::newRow("avg add cost")        << 0 << Case::AddWithCost << 7.0 << untouched << 0 << 25.0;
+        QTest::newRow("lifo add cost")       << 2 << Case::AddWithCost << 7.0 << untouched << 0 << 25.0;
+        QTest::newRow("avg sell 0")          << 0 << Case::SellNothing << 3.0 << untouched << 0 << 20.0;
+        QTest::newRow("fifo sell 0")         << 1 << Case::SellNothing << 2.0 << untouched << 0 << 20.0;
+        QTest::newRow("lifo sell 0")         << 2 << Case::SellNothing << 4.0 << untouched << 0 << 20.0;
+        QTest::newRow("avg remove cost")     << 0 << Case::RemoveWithCost << 5.0 << untouched << 0 << 15.0;
+        QTest::newRow("fifo remove cost")    << 1 << Case::RemoveWithCost << 5.0 << QList<double>{5, 10} << 1 << 15.0;
+        QTest::newRow("lifo remove cost")    << 2 << Case::RemoveWithCost << 5.0 << QList<double>{10, 5} << 1 << 15.0;
+        QTest::newRow("avg refund in")       << 0 << Case::RefundIn << 3.0 << untouched << 0 << 25.0;
+        QTest::newRow("fifo refund in")      << 1 << Case::RefundIn << 2.0 << untouched << 0 << 25.0;
+        QTest::newRow("lifo refund in")      << 2 << Case::RefundIn << 4.0 << untouched << 0 << 25.0;
+        QTest::newRow("avg serial sale")     << 0 << Case::SerialSale << 9.0 << untouched << 0 << 20.0;
+        QTest::newRow("fifo serial sale")    << 1 << Case::SerialSale << 9.0 << untouched << 0 << 20.0;
+        QTest::newRow("avg without stock")   << 0 << Case::SaleWithoutStock << 0.0 << QList<double>{} << 0 << -5.0;
+        QTest::newRow("fifo without stock")  << 1 << Case::SaleWithoutStock << 0.0 << QList<double>{} << 0 << -5.0;
+        QTest::newRow("lifo without stock")  << 2 << Case::SaleWithoutStock << 0.0 << QList<double>{} << 0 << -5.0;
+        // clang-format on
+    }
+    void movementCost()
+    {
+        QFETCH(int, method);
+        QFETCH(Case, scenario);
+        QFETCH(double, cost);
+        QFETCH(QList<double>, avqty);
+        QFETCH(int, covers);
+        QFETCH(double, onhand);
+        Shop shop(method);
+        const int flour = shop.item(S("Flour"));
+        if (scenario != Case::SaleWithoutStock) {
+            QCOMPARE(shop.receive(flour, 10, 2), 2.0);
+            QCOMPARE(shop.receive(flour, 10, 4), 4.0);
+        }
+        if (scenario == Case::SerialSale) shop.receive(flour, 1, 9, S("SN-1"));
+        const QMap<Case, std::tuple<T, double, double, QString>> movement{
+            {Case::SellFive, {T::Sold, -5, 0, {}}},
+            {Case::SellFifteen, {T::Sold, -15, 0, {}}},
+            {Case::SellMoreThanLots, {T::Sold, -25, 0, {}}},
+            {Case::AddWithoutCost, {T::ManualIn, 5, 0, {}}},
+            {Case::AddWithCost, {T::ManualIn, 5, 7, {}}},
+            {Case::SellNothing, {T::Sold, 0, 0, {}}},
+            {Case::RemoveWithCost, {T::ManualOut, -5, 5, {}}},
+            {Case::RefundIn, {T::Refund, 5, 0, {}}},
+            {Case::SerialSale, {T::Sold, -1, 0, S("SN-1")}},
+            {Case::SaleWithoutStock, {T::Sold, -5, 0, {}}},
+        };
+        const auto [type, qty, given, serial] = movement.value(scenario);
+        const double got = shop.inv.RecordStockChange(flour, type, {}, serial, given, 77, qty);
+        QVERIFY2(qAbs(got - cost) < 1e-9, qPrintable(QString::number(got)));
+
+        const auto rows = shop.moves(flour);
+        const QSqlRecord last = rows.last();
+        QCOMPARE(last.value(S("changetypeid")).toInt(), static_cast<int>(type)); // kind kept as recorded
+        QCOMPARE(last.value(S("qty")).toDouble(), qty);
+        QVERIFY(qAbs(last.value(S("cost")).toDouble() - cost) < 1e-9);
+        QCOMPARE(last.value(S("orderitemid")).toInt(), 77);
+        for (int i = 0; i < avqty.size(); ++i) QCOMPARE(rows.at(i).value(S("avqty")).toDouble(), avqty.at(i));
+        QCOMPARE(shop.count(S("select count(*) from invcover")), covers);
+        QCOMPARE(shop.onHand(flour), onhand);
+        if (covers > 0) {
+            const double covered = shop.db().scalar(S("select sum(qty) from invcover")).toDouble();
+            QCOMPARE(covered, qMin(-qty, 20.0));
+        }
+    }
+
+    void removalAllowsExactlyTheQuantityOnHand()
+    {
+        ScriptedPrompter p;
+        Shop shop;
+        const int flour = shop.item(S("Flour"));
+        QVERIFY(AddToStock(shop.inv, flour, 4, 2.5));
+        QVERIFY(!AddToStock(shop.inv, flour, 0, 2.5));
+        QVERIFY(!RemoveFromStock(shop.inv, flour, 4.5, 0));
+        QVERIFY(!RemoveFromStock(shop.inv, flour, 0, 0));
+        QCOMPARE(p.errors, QStringList(2, S("Cannot remove from stock this quantity")));
+        QVERIFY(RemoveFromStock(shop.inv, flour, 4, 0));
+        QCOMPARE(shop.onHand(flour), 0.0);
+        const auto rows = shop.moves(flour);
+        QCOMPARE(rows.size(), 2);
+        QCOMPARE(rows.at(1).value(S("changetypeid")).toInt(), 15);
+        QCOMPARE(rows.at(1).value(S("cost")).toDouble(), 2.5); // no cost given: costed like a count
+    }
+
+    // Components of 2 and 0.5 units; sold 3 times, on their own lots under each method.
+    void composedItemMovesItsComponents_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<double>("unitCost");
+        QTest::newRow("average") << 0 << 2 * 1.5 + 0.5 * 5.0;
+        QTest::newRow("fifo") << 1 << 2 * 1.0 + 0.5 * 4.0;
+        QTest::newRow("lifo") << 2 << 2 * 2.0 + 0.5 * 6.0;
+    }
+    void composedItemMovesItsComponents()
+    {
+        QFETCH(int, method);
+        QFETCH(double, unitCost);
+        Shop shop(method);
+        const int bread = shop.item(S("Bread")), butter = shop.item(S("Butter")), toast = shop.item(S("Toast"));
+        shop.component(toast, bread, 2);
+        shop.component(toast, butter, 0.5);
+        shop.receive(bread, 10, 1);
+        shop.receive(bread, 10, 2);
+        shop.receive(butter, 5, 4);
+        shop.receive(butter, 5, 6);
+        const int order = shop.order();
+        const int line = shop.line(order, toast, 3, 4.5);
+        StockOutForOrder(shop.inv, order);
+        QCOMPARE(shop.moves(bread).last().value(S("qty")).toDouble(), -6.0);
+        QCOMPARE(shop.moves(butter).last().value(S("qty")).toDouble(), -1.5);
+        QCOMPARE(shop.moves(bread).last().value(S("orderitemid")).toInt(), line);
+        QCOMPARE(shop.moves(toast).size(), 0);
+        QVERIFY(qAbs(shop.lineCost(line) - unitCost) < 1e-9);
+
+        // Deleting the order gives the components back with the paired kind, at their cost.
+        const double breadValue = 10 * 1 + 10 * 2, butterValue = 5 * 4 + 5 * 6;
+        ReturnStockOfOrder(shop.inv, order);
+        QCOMPARE(shop.onHand(bread), 20.0);
+        QCOMPARE(shop.onHand(butter), 10.0);
+        QVERIFY(qAbs(shop.value(bread) - breadValue) < 1e-9);
+        QVERIFY(qAbs(shop.value(butter) - butterValue) < 1e-9);
+        QCOMPARE(shop.moves(bread).last().value(S("changetypeid")).toInt(), 1);
+        // A second return finds everything reversed already.
+        ReturnStockOfOrder(shop.inv, order);
+        QCOMPARE(shop.onHand(bread), 20.0);
+        QCOMPARE(shop.moves(bread).size(), 4);
+    }
+
+    void propagationFollowsComponentsOfComponents_data()
+    {
+        QTest::addColumn<bool>("unlimited");
+        QTest::addColumn<double>("flourMoved");
+        QTest::addColumn<double>("cost");
+        QTest::newRow("unlimited") << true << -12.0 << 2 * (3 * 1.0 + 1 * 0.0);
+        QTest::newRow("one level") << false << 0.0 << 0.0;
+    }
+    void propagationFollowsComponentsOfComponents()
+    {
+        QFETCH(bool, unlimited);
+        QFETCH(double, flourMoved);
+        QFETCH(double, cost);
+        Shop shop;
+        StockSettings s = shop.inv.settings();
+        s.unlimitedPropagation = unlimited;
+        shop.inv.setSettings(s);
+        const int flour = shop.item(S("Flour")), water = shop.item(S("Water"), false);
+        const int dough = shop.item(S("Dough")), pizza = shop.item(S("Pizza"));
+        shop.component(dough, flour, 3);
+        shop.component(dough, water, 1);
+        shop.component(pizza, dough, 2);
+        shop.receive(flour, 20, 1);
+        const double c = MoveItemStock(shop.inv, pizza, 900, T::Sold, {}, {}, 2);
+        QCOMPARE(c, cost);
+        QCOMPARE(shop.onHand(flour) - 20, flourMoved);
+        QCOMPARE(shop.moves(water).size(), 0);
+    }
+
+    void componentCyclesAreRefusedAndSurvived()
+    {
+        ScriptedPrompter p;
+        Shop shop;
+        StockSettings s = shop.inv.settings();
+        s.unlimitedPropagation = true;
+        shop.inv.setSettings(s);
+        const int a = shop.item(S("A")), b = shop.item(S("B")), c = shop.item(S("C")), salt = shop.item(S("Salt"));
+        QVERIFY(AddComponent(shop.db(), a, b) > 0);
+        QVERIFY(AddComponent(shop.db(), b, c) > 0);
+        QCOMPARE(AddComponent(shop.db(), c, a), 0);
+        QCOMPARE(AddComponent(shop.db(), a, a), 0);
+        QCOMPARE(p.errors.size(), 2);
+        QVERIFY(IsFlagSet(shop.db().scalar(S("select hascomps from item where itemid=:i"), {{S("i"), a}})));
+        QVERIFY(!IsFlagSet(shop.db().scalar(S("select isstockitem from item where itemid=:i"), {{S("i"), a}})));
+
+        // Data that already holds a cycle: the walk ends, the stock item inside still moves.
+        shop.component(c, a, 1);
+        shop.component(c, salt, 1);
+        const double moved = MoveItemStock(shop.inv, a, 5, T::Sold, {}, {}, 1);
+        QCOMPARE(moved, 0.0);
+        QCOMPARE(shop.onHand(salt), -1.0);
+        QCOMPARE(ItemUnitCost(shop.db(), a, 1), 0.0);
+
+        // Removing the last component makes the item plain again.
+        const int key = shop.db().scalar(S("select itemcompid from itemcomp where itemid=:i"), {{S("i"), a}}).toInt();
+        DeleteComponent(shop.db(), key);
+        QVERIFY(!IsFlagSet(shop.db().scalar(S("select hascomps from item where itemid=:i"), {{S("i"), a}})));
+    }
+
+    // A refund line (negative price) brings stock back only for items marked so; composed
+    // items skip their components that are not.
+    void refundsHonourReturnToStock_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::addColumn<bool>("returnToStock");
+        QTest::newRow("avg returns") << 0 << true;
+        QTest::newRow("fifo returns") << 1 << true;
+        QTest::newRow("lifo returns") << 2 << true;
+        QTest::newRow("avg kept out") << 0 << false;
+        QTest::newRow("lifo kept out") << 2 << false;
+    }
+    void refundsHonourReturnToStock()
+    {
+        QFETCH(int, method);
+        QFETCH(bool, returnToStock);
+        Shop shop(method);
+        const int wine = shop.item(S("Wine"), true, returnToStock);
+        const int glassware = shop.item(S("Glass"), true, false);
+        const int set = shop.item(S("Gift set"));
+        shop.component(set, wine, 1);
+        shop.component(set, glassware, 2);
+        shop.receive(wine, 10, 2);
+        shop.receive(wine, 10, 4);
+        shop.receive(glassware, 10, 1);
+        const int order = shop.order();
+        const int plain = shop.line(order, wine, 2, -8);
+        const int composed = shop.line(order, set, 1, -20);
+        StockOutForOrder(shop.inv, order);
+        const double lotCost = QList<double>{3.0, 2.0, 4.0}.at(method);
+        QCOMPARE(shop.onHand(wine), returnToStock ? 23.0 : 20.0);
+        QCOMPARE(shop.onHand(glassware), 10.0);
+        QCOMPARE(shop.lineCost(plain), returnToStock ? lotCost : 0.0);
+        QCOMPARE(shop.lineCost(composed), returnToStock ? lotCost : 0.0);
+        if (returnToStock) QCOMPARE(shop.moves(wine).last().value(S("changetypeid")).toInt(), 4);
+
+        ReturnStockOfOrder(shop.inv, order);
+        QCOMPARE(shop.onHand(wine), 20.0);
+        if (returnToStock) QCOMPARE(shop.moves(wine).last().value(S("changetypeid")).toInt(), 11);
+    }
+
+    void dividedOrderAndModifiers()
+    {
+        Shop shop;
+        const int steak = shop.item(S("Steak")), pepper = shop.item(S("Pepper"));
+        shop.receive(steak, 10, 12);
+        shop.receive(pepper, 10, 0.4);
+        const int order = shop.order(2);
+        const int line = shop.line(order, steak, 4, 25, S("SN-9"));
+        const int mod = shop.modifier(line, pepper, 0.5, 3);
+        StockOutForOrder(shop.inv, order);
+        QCOMPARE(shop.moves(steak).last().value(S("qty")).toDouble(), -2.0); // 4 / 2 parts
+        QCOMPARE(shop.moves(steak).last().value(S("serialn")).toString(), S("SN-9"));
+        const auto pepperOut = shop.moves(pepper).last();
+        QCOMPARE(pepperOut.value(S("qty")).toDouble(), -3.0); // 4 x 3 x 0.5 / 2
+        QCOMPARE(pepperOut.value(S("changetypeid")).toInt(), 9);
+        QCOMPARE(pepperOut.value(S("orderitemid")).toInt(), mod);
+        QVERIFY(qAbs(shop.db().scalar(S("select cost from menumod where menumodid=:m"), {{S("m"), mod}}).toDouble() -
+                     0.5 * 0.4) < 1e-9);
+
+        ReturnStockOfOrder(shop.inv, order);
+        QCOMPARE(shop.onHand(steak), 10.0);
+        QCOMPARE(shop.onHand(pepper), 10.0);
+        QCOMPARE(shop.moves(pepper).last().value(S("changetypeid")).toInt(), 2);
+        QCOMPARE(shop.moves(steak).last().value(S("serialn")).toString(), S("SN-9"));
+    }
+
+    void inventoryModuleOffMovesNothing()
+    {
+        Shop shop;
+        StockSettings s = shop.inv.settings();
+        s.useInventoryModule = false;
+        shop.inv.setSettings(s);
+        const int steak = shop.item(S("Steak"));
+        const int order = shop.order();
+        shop.line(order, steak, 1, 25);
+        StockOutForOrder(shop.inv, order);
+        ReturnStockOfOrder(shop.inv, order);
+        QCOMPARE(shop.moves(steak).size(), 0);
+    }
+
+    // A caller that carries on after a stock error must not commit half an order's stock.
+    void failedStockOutLeavesNothingInTheCallersTransaction()
+    {
+        Shop shop;
+        const int steak = shop.item(S("Steak"));
+        shop.receive(steak, 10, 12);
+        const int order = shop.order();
+        shop.line(order, steak, 1, 25);
+        shop.line(order, steak, 13, 25);
+        // The database refuses the second line's movement.
+        shop.db().execRaw(S("create exception stock_test_refused 'refused'"));
+        shop.db().execRaw(S("create trigger invchange_test_refuse for invchange before insert as begin "
+                            "if (new.qty = -13) then exception stock_test_refused; end"));
+        {
+            Transaction tx(shop.db());
+            QVERIFY_THROWS_EXCEPTION(DbError, StockOutForOrder(shop.inv, order));
+            tx.commit();
+        }
+        QCOMPARE(shop.moves(steak).size(), 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, StockOutForOrder(shop.inv, order));
+        QCOMPARE(shop.moves(steak).size(), 1);
+    }
+
+    void unitCostOfComposedItem()
+    {
+        Shop shop;
+        QStringList marks;
+        SetTraceSink([&](const QString& m) { marks << m; });
+        const int flour = shop.item(S("Flour")), salt = shop.item(S("Salt")), bread = shop.item(S("Bread"));
+        shop.component(bread, flour, 0.5);
+        shop.component(bread, salt, 0.1);
+        shop.receive(flour, 10, 1);
+        shop.receive(flour, 10, 3);
+        shop.receive(salt, 1, 5);
+        QVERIFY(qAbs(ItemUnitCost(shop.db(), bread, 4) - (2 * 2.0 + 0.4 * 5.0)) < 1e-9);
+        QCOMPARE(ItemUnitCost(shop.db(), shop.item(S("Empty")), 3), 0.0);
+        SetTraceSink({});
+        QVERIFY(marks.contains(S("ITEM: Bread")));
+        QVERIFY(marks.contains(S("ingredients:")));
+        QVERIFY(marks.contains(S("ingredient: Salt")));
+        QVERIFY(marks.contains(S("total item cost: 6")));
+    }
+
+    void movementsStayAtTheirStockLocation()
+    {
+        Shop shop;
+        const int flour = shop.item(S("Flour"));
+        shop.db().exec(S("insert into stockloc (stocklocid, name) values (2, 'Bar')"));
+        shop.receive(flour, 10, 2);
+        Current().stockLocationId = 2;
+        shop.receive(flour, 4, 5);
+        QCOMPARE(shop.inv.RecordStockChange(flour, T::Sold, {}, {}, 0, 1, -1), 5.0);
+        QCOMPARE(shop.onHand(flour), 3.0);
+        Current().stockLocationId = 1;
+        QCOMPARE(shop.onHand(flour), 10.0);
+    }
+};
+
+VELMORA_TEST_MAIN(TstStockEngine)
+#include "tst_stockengine.moc"
