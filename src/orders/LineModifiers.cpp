@@ -1,0 +1,106 @@
+#include "orders/LineModifiers.h"
+
+#include "core/Flags.h"
+#include "orders/PriceSchedule.h"
+
+namespace velmora {
+
+namespace {
+const QString kLineModCat = QStringLiteral(
+    "select Item.modcatid from MenuItem inner join Item on Item.itemid=MenuItem.itemid where MenuItem.menuitemid=:menuitemid");
+const QString kAvailable = QStringLiteral(
+    "select modifierid, name, price, usepricesched, barcode from Modifier where modcatid=:modcatid order by modifierid");
+const QString kChosen = QStringLiteral(
+    "select MenuMod.menumodid, MenuMod.modifierid, Modifier.name, MenuMod.qty, MenuMod.price from MenuMod left join "
+    "Modifier on Modifier.modifierid=MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by MenuMod.menumodid");
+const QString kModOnLine = QStringLiteral(
+    "select menumodid, qty from MenuMod where menuitemid=:menuitemid and modifierid=:modifierid order by menumodid");
+const QString kSetModQty = QStringLiteral("UPDATE MenuMod set qty=:qty where menumodid=:menumodid");
+const QString kInsertMod = QStringLiteral("INSERT INTO MenuMod (menuitemid, modifierid, price, qty) VALUES "
+                                          "(:menuitemid, :modifierid, :price, :qty)");
+const QString kDeleteMod =
+    QStringLiteral("DELETE FROM MenuMod WHERE menuitemid = :menuitemid and modifierid=:modifierid");
+const QString kModQty = QStringLiteral("select qty from MenuMod where menumodid=:menumodid");
+const QString kDeleteModRow = QStringLiteral("delete from MenuMod where menumodid=:menumodid");
+const QString kDecModRow = QStringLiteral("update MenuMod set qty=qty-1 where menumodid=:menumodid");
+} // namespace
+
+ModifierSession::ModifierSession(Db& db, int menuitemid) : m_db(db), m_menuitemid(menuitemid)
+{
+    const QVariant modcat = m_db.scalar(kLineModCat, {{QStringLiteral("menuitemid"), menuitemid}});
+    if (modcat.isNull()) return;
+    QList<bool> scheduled;
+    m_db.forEach(kAvailable, {{QStringLiteral("modcatid"), modcat}}, [&](const QSqlRecord& r) {
+        m_available << AvailableModifier{r.value(0).toInt(), r.value(1).toString(), r.value(2).toDouble(),
+                                         r.value(4).toString().trimmed()};
+        scheduled << IsFlagSet(r.value(3));
+    });
+    for (qsizetype i = 0; i < m_available.size(); ++i)
+        if (scheduled[i])
+            m_available[i].nowPrice = ScheduledPrice(m_db, m_available[i].modifierid, true, m_available[i].nowPrice);
+}
+
+QList<ChosenModifier> ModifierSession::chosen() const
+{
+    QList<ChosenModifier> list;
+    m_db.forEach(kChosen, {{QStringLiteral("menuitemid"), m_menuitemid}}, [&](const QSqlRecord& r) {
+        list << ChosenModifier{r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toInt(),
+                               r.value(4).toDouble()};
+    });
+    return list;
+}
+
+void ModifierSession::add(int modifierid)
+{
+    const Params key{{QStringLiteral("menuitemid"), m_menuitemid}, {QStringLiteral("modifierid"), modifierid}};
+    const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
+    if (!rows.isEmpty()) {
+        m_db.exec(kSetModQty, {{QStringLiteral("qty"), rows.first().value(1).toInt() + 1},
+                               {QStringLiteral("menumodid"), rows.first().value(0)}});
+        return;
+    }
+    double price = 0;
+    for (const AvailableModifier& m : m_available)
+        if (m.modifierid == modifierid) price = m.nowPrice;
+    Params p = key;
+    p.insert(QStringLiteral("price"), price);
+    p.insert(QStringLiteral("qty"), 1);
+    m_db.exec(kInsertMod, p);
+}
+
+void ModifierSession::remove(int modifierid)
+{
+    const Params key{{QStringLiteral("menuitemid"), m_menuitemid}, {QStringLiteral("modifierid"), modifierid}};
+    const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
+    if (rows.isEmpty()) return;
+    const int qty = rows.first().value(1).toInt();
+    if (qty < 2)
+        m_db.exec(kDeleteMod, key);
+    else
+        m_db.exec(kSetModQty, {{QStringLiteral("qty"), qty - 1}, {QStringLiteral("menumodid"), rows.first().value(0)}});
+}
+
+bool ModifierSession::addByBarcode(const QString& text)
+{
+    const QString code = text.trimmed();
+    if (code.isEmpty()) return false;
+    for (const AvailableModifier& m : m_available) {
+        if (m.barcode == code) {
+            add(m.modifierid);
+            return true;
+        }
+    }
+    return false;
+}
+
+void RemoveModifier(Db& db, int menumodid)
+{
+    const QList<QSqlRecord> rows = db.rows(kModQty, {{QStringLiteral("menumodid"), menumodid}});
+    if (rows.isEmpty()) return;
+    if (rows.first().value(0).toInt() < 2)
+        db.exec(kDeleteModRow, {{QStringLiteral("menumodid"), menumodid}});
+    else
+        db.exec(kDecModRow, {{QStringLiteral("menumodid"), menumodid}});
+}
+
+} // namespace velmora

@@ -1,0 +1,385 @@
+#include "orders/OrderEngine.h"
+
+#include "core/AppValues.h"
+#include "core/Clock.h"
+#include "core/Money.h"
+#include "core/Prompter.h"
+#include "core/Trace.h"
+#include "core/Translation.h"
+#include "inventory/TInvChange.h"
+#include "orders/ItemLookup.h"
+#include "orders/LineModifiers.h"
+#include "orders/LinePrice.h"
+#include "orders/OrderCodes.h"
+#include "orders/OrderNumbering.h"
+#include "orders/PriceSchedule.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+const QString kMergeQty = QStringLiteral("UPDATE MenuItem SET qty = :qty WHERE menuitemid = :menuitemid");
+const QString kInsertLine = QStringLiteral(
+    "INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) VALUES (:orderid, :itemid, "
+    ":qty ,:price, :status, :serialn, :expdate, :addtime) returning menuitemid");
+const QString kOnHandDisplay = QStringLiteral(
+    "select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  from item inner join "
+    "invchange on item.itemid=invchange.itemid  where item.isstockitem = '1' and item.itemid=:itemid and "
+    "invchange.stocklocid=%1");
+const QString kSetLineQty = QStringLiteral("update MenuItem set qty=:qty where menuitemid=:menuitemid");
+const QString kDeleteLineMods = QStringLiteral("DELETE FROM MenuMod WHERE menuitemid = :menuitemid");
+const QString kDeleteLine = QStringLiteral("DELETE FROM MenuItem WHERE menuitemid = :menuitemid");
+const QString kReleaseGiftCard = QStringLiteral("update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
+const QString kSetHostess = QStringLiteral("update MenuItem set hostessid=:hostessid where menuitemid=:menuitemid");
+const QString kLastLine = QStringLiteral("select max(menuitemid) from MenuItem where orderid=:orderid");
+
+// Quantities compare with a little slack: 2.5 - 1 - 1.5 is not exactly zero in binary.
+constexpr double kQtyEpsilon = 1e-9;
+} // namespace
+
+OrderEngine::OrderEngine(Db& db, OrderContext& context, OrderDialogs& dialogs, Prompter& prompter,
+                         OrderEngineSettings settings, OrderEngineHooks hooks)
+    : m_db(db), m_ctx(context), m_dialogs(dialogs), m_prompter(prompter), m_settings(std::move(settings)),
+      m_hooks(std::move(hooks))
+{
+}
+
+bool OrderEngine::orderDivided() const
+{
+    return m_ctx.CurrentOrderId > 0 && OrderPartsCount(m_db, m_ctx.CurrentOrderId) > 1;
+}
+
+LineCommands OrderEngine::lineCommands() const
+{
+    const bool open = m_ctx.blOrderOpened && m_ctx.CurrentOrderId > 0;
+    const bool hasLines = open && !LoadOrderLines(m_db, m_ctx.CurrentOrderId).isEmpty();
+    const bool admin = m_hooks.workerIsAdmin ? m_hooks.workerIsAdmin() : false;
+    return AvailableLineCommands(m_settings, open, hasLines, m_ctx.CurrentOrderKind == code(OrderKind::Order), admin);
+}
+
+void OrderEngine::ensureOrder()
+{
+    if (m_ctx.CurrentOrderId > 0) return;
+    if (m_hooks.newOrder) {
+        m_hooks.newOrder();
+        return;
+    }
+    NewOrderFields f;
+    f.orderno = TakeOrderNo(m_db, m_ctx.CurrentOrderKind);
+    f.ordertype = m_ctx.CurrentOrderKind;
+    f.tableid = m_ctx.CurrentTableId;
+    f.workerid = Current().workerId;
+    f.workstationid = Current().workstationId;
+    f.sdate = AppClock().now();
+    m_ctx.CurrentOrderId = InsertNewOrder(m_db, f);
+    m_ctx.blOrderOpened = true;
+}
+
+bool OrderEngine::orderWasDropped()
+{
+    if (m_hooks.checkOrderStillOpen) return m_hooks.checkOrderStillOpen();
+    if (m_ctx.CurrentOrderId <= 0) return true;
+    const std::optional<int> status = ReadOrderStatus(m_db, m_ctx.CurrentOrderId);
+    if (status && *status == code(OrderStatus::Open)) return false;
+    // Closed or deleted on another workstation: either way the screen must let go of it.
+    m_prompter.information(
+        Translate(7030, QStringLiteral("This order has already been closed on another workstation.")));
+    m_ctx.CurrentOrderId = 0;
+    m_ctx.blOrderOpened = false;
+    if (m_hooks.orderDropped) m_hooks.orderDropped();
+    return true;
+}
+
+double OrderEngine::onHand(int itemid)
+{
+    if (m_hooks.onHandQty) return m_hooks.onHandQty(itemid);
+    return TInvChange(m_db).StockOnHand(itemid);
+}
+
+void OrderEngine::AddToOrder(int itemid, double price, double qty)
+{
+    TraceMark(QStringLiteral("ato begin"));
+    const auto end = [] { TraceMark(QStringLiteral("ato end")); };
+    ensureOrder();
+    if (!addToOrderEnabled() || m_ctx.CurrentOrderId <= 0 || orderDivided() || orderWasDropped()) return end();
+    if (m_hooks.offerClockIn) m_hooks.offerClockIn();
+
+    const std::optional<SaleItem> item = LoadSaleItem(m_db, itemid);
+    if (!item) return end();
+    if (m_settings.useInventoryModule && !m_settings.allowSellWithZeroQty && onHand(itemid) <= 0) {
+        m_prompter.error(Translate(
+            7031, QStringLiteral("Cannot add item to order because on hand quantity of item is zero")));
+        return end();
+    }
+    const bool giftCard = m_settings.useGiftCards && item->isGiftCard();
+    if (giftCard && m_hooks.giftCardSale) m_hooks.giftCardSale(itemid);
+
+    const int menuitemid = InsertOrMergeLine(m_ctx.CurrentOrderId, itemid, true, price, std::nullopt, {}, qty);
+    if (menuitemid < 0) return end();
+    if (giftCard && m_hooks.giftCardLineAdded) m_hooks.giftCardLineAdded(menuitemid);
+    if (item->modcatid != 0) ChooseModifiers(menuitemid);
+    if (item->choosehostess) ChooseLineWorker(menuitemid);
+    if (item->askforprice) AskLinePrice(menuitemid);
+    RefreshOrder();
+    end();
+}
+
+int OrderEngine::InsertOrMergeLine(int orderid, int itemid, bool matchNewOnly, double price,
+                                   const std::optional<QDate>& expdate, const QString& serialn, double qty)
+{
+    TraceMark(QStringLiteral("atoid begin"));
+    if (!addToOrderEnabled()) return -1;
+    const std::optional<SaleItem> item = LoadSaleItem(m_db, itemid);
+    if (!item) return -1;
+
+    double unitPrice = price;
+    if (unitPrice == 0)
+        unitPrice = item->usepricesched ? ScheduledPrice(m_db, itemid, false, item->price) : item->price;
+
+    if (m_settings.groupSameItems && item->mayMerge()) {
+        for (const OrderLine& line : LoadOrderLines(m_db, orderid)) {
+            if (line.itemid != itemid) continue;
+            if (matchNewOnly && line.status != code(LineStatus::New)) continue;
+            // A line priced by a barcode or a typed price keeps its own line.
+            if (!SameMoney(line.price, unitPrice)) continue;
+            m_db.exec(kMergeQty, {{QStringLiteral("qty"), line.qty + qty}, {QStringLiteral("menuitemid"), line.menuitemid}});
+            TraceMark(QStringLiteral("atoid end"));
+            return line.menuitemid;
+        }
+    }
+
+    const int menuitemid = m_db.insertReturning(
+        kInsertLine,
+        {{QStringLiteral("orderid"), orderid},
+         {QStringLiteral("itemid"), itemid},
+         {QStringLiteral("qty"), qty},
+         {QStringLiteral("price"), unitPrice},
+         {QStringLiteral("status"), code(LineStatus::New)},
+         {QStringLiteral("serialn"), serialn.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serialn)},
+         {QStringLiteral("expdate"), expdate ? QVariant(QDateTime(*expdate, QTime(0, 0)))
+                                             : QVariant(QMetaType::fromType<QDateTime>())},
+         {QStringLiteral("addtime"), AppClock().now()}});
+    raiseAddedToOrder(*item, unitPrice);
+    TraceMark(QStringLiteral("atoid end"));
+    return menuitemid;
+}
+
+void OrderEngine::raiseAddedToOrder(const SaleItem& item, double price)
+{
+    if (!m_hooks.displayEvent) return;
+    QHash<QString, QString> values{{QStringLiteral("<itemprice>"), FormatMoney(price)},
+                                   {QStringLiteral("<itemname>"), item.name}};
+    if (m_settings.useInventoryModule) {
+        const QList<QSqlRecord> rows = m_db.rows(kOnHandDisplay.arg(Current().stockLocationId),
+                                                 {{QStringLiteral("itemid"), item.itemid}});
+        const double qty = rows.isEmpty() ? 0 : rows.first().value(0).toDouble();
+        const double cost = rows.isEmpty() ? 0 : rows.first().value(1).toDouble();
+        values.insert(QStringLiteral("<itemonhqty>"), QtyText(qty, m_settings.invQtyFormat));
+        values.insert(QStringLiteral("<itemonhcost>"), FormatMoney(cost));
+    }
+    m_hooks.displayEvent(QStringLiteral("OnAddItemToOrder"), values);
+}
+
+double OrderEngine::AskItemQty()
+{
+    if (!m_settings.showChooseItemQty) return 1;
+    return m_dialogs.askItemQty({m_settings.clearItemQty, m_settings.useTouchScreen}).value_or(1);
+}
+
+void OrderEngine::ChooseModifiers(int menuitemid)
+{
+    if (menuitemid <= 0) {
+        const QVariant last = m_db.scalar(kLastLine, {{QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
+        if (last.isNull()) return;
+        menuitemid = last.toInt();
+    }
+    ModifierSession session(m_db, menuitemid);
+    m_dialogs.chooseModifiers(session, m_settings.useBarcodeReader);
+}
+
+void OrderEngine::ChooseLineWorker(int menuitemid)
+{
+    const std::optional<WorkerRow> w =
+        m_dialogs.chooseWorker({WorkerDialogMode::Hostess, m_lastHostessId, false});
+    if (!w) return;
+    m_lastHostessId = w->workerid;
+    m_db.exec(kSetHostess, {{QStringLiteral("hostessid"), w->workerid}, {QStringLiteral("menuitemid"), menuitemid}});
+}
+
+bool OrderEngine::AskLinePrice(int menuitemid)
+{
+    const std::optional<LinePrice> prices = ReadLinePrice(m_db, menuitemid);
+    if (!prices) return false;
+    LinePriceRequest request;
+    request.initialText = InitialPriceText(prices->orderPrice);
+    request.allowNegative = m_settings.cpAllowNegativePrices;
+    const double unitPrice = prices->unitPrice;
+    const OrderEngineSettings settings = m_settings;
+    request.weightBarcode = [unitPrice, settings](const QString& text) {
+        return WeightBarcodePriceText(text, unitPrice, settings);
+    };
+    const std::optional<double> price = m_dialogs.askLinePrice(request);
+    if (!price) return false;
+    StoreLinePrice(m_db, menuitemid, *price);
+    return true;
+}
+
+void OrderEngine::ChangeItemQty(int menuitemid)
+{
+    const std::optional<OrderLine> line = LoadOrderLine(m_db, menuitemid);
+    if (!line || !m_settings.showChooseItemQty) return;
+    const std::optional<double> qty =
+        m_dialogs.askItemQty({m_settings.clearItemQty, m_settings.useTouchScreen});
+    if (!qty || *qty == line->qty) return;
+    m_db.exec(kSetLineQty, {{QStringLiteral("qty"), *qty}, {QStringLiteral("menuitemid"), menuitemid}});
+    RefreshOrder();
+}
+
+bool OrderEngine::RemoveItemQty(int orderid, int menuitemid, bool force, double qty)
+{
+    if (!addToOrderEnabled()) return false;
+    std::optional<OrderLine> line;
+    for (const OrderLine& l : LoadOrderLines(m_db, orderid))
+        if (l.menuitemid == menuitemid) line = l;
+    if (!line) return false;
+    if (!force && !m_settings.canRemoveNotifiedItems && line->status != code(LineStatus::New)) return false;
+
+    const double left = line->qty - qty;
+    if (left > kQtyEpsilon) {
+        m_db.exec(kSetLineQty, {{QStringLiteral("qty"), left}, {QStringLiteral("menuitemid"), menuitemid}});
+        return true;
+    }
+    const std::optional<SaleItem> item = LoadSaleItem(m_db, line->itemid);
+    RunInTransaction(m_db, [&] {
+        const Params key{{QStringLiteral("menuitemid"), menuitemid}};
+        m_db.exec(kDeleteLineMods, key);
+        m_db.exec(kDeleteLine, key);
+        if (m_settings.useGiftCards && item && item->isGiftCard())
+            m_db.exec(kReleaseGiftCard, {{QStringLiteral("soitemid"), menuitemid}});
+    });
+    return true;
+}
+
+void OrderEngine::RemoveItem(int menuitemid, double qty)
+{
+    if (!lineCommands().removeItem || orderDivided() || orderWasDropped()) return;
+    RemoveItemQty(m_ctx.CurrentOrderId, menuitemid, false, qty);
+    RefreshOrder();
+}
+
+void OrderEngine::RemoveItemCommand(int menuitemid)
+{
+    double qty = 1;
+    if (m_settings.removeAllItemsOnePress) {
+        const std::optional<OrderLine> line = LoadOrderLine(m_db, menuitemid);
+        if (!line) return;
+        qty = line->qty;
+    }
+    RemoveItem(menuitemid, qty);
+}
+
+void OrderEngine::RemoveModifier(int menumodid)
+{
+    velmora::RemoveModifier(m_db, menumodid);
+    RefreshOrder();
+}
+
+bool OrderEngine::ItemCodeEntered(const QString& text)
+{
+    const ItemCodeText parsed = ParseItemCode(text);
+    if (parsed.code.isEmpty()) return false;
+    const int salesLoc = Current().salesLocationId;
+    if (!parsed.remove) {
+        const QList<int> ids = FindSaleItems(m_db, m_settings, salesLoc, parsed.code, m_settings.searchItemName);
+        if (ids.isEmpty()) return false;
+        int itemid = ids.first();
+        if (m_settings.searchItemName && ids.size() > 1) {
+            const std::optional<int> chosen = m_dialogs.chooseItem(parsed.code, ChooserMode::SaleItems);
+            if (!chosen) return false;
+            itemid = *chosen;
+        }
+        const double count = parsed.count ? double(*parsed.count) : std::nearbyint(AskItemQty());
+        if (count <= 0) return false;
+        AddToOrder(itemid, 0, count);
+        return true;
+    }
+    if (m_ctx.CurrentOrderId <= 0) return false;
+    const auto line = FindOrderLineByCode(m_db, m_ctx.CurrentOrderId, parsed.code);
+    if (!line) return false;
+    const int count = parsed.count.value_or(1);
+    if (count <= 0) return false;
+    RemoveItem(line->second, count);
+    return true;
+}
+
+bool OrderEngine::ItemCodeTextChanged(const QString& text)
+{
+    const QString t = text.trimmed();
+    const int salesLoc = Current().salesLocationId;
+    if (IsFullLengthBarcode(t, m_settings)) {
+        const BarcodeHit hit = LookupBarcode(m_db, m_settings, salesLoc, t);
+        if (hit.found && !hit.refusal.isEmpty()) {
+            m_prompter.error(hit.refusal);
+        } else if (hit.found) {
+            double price = hit.price;
+            double qty = hit.qty;
+            if (qty < 0) {
+                price = 0;
+                qty = AskItemQty();
+            }
+            AddToOrder(hit.itemid, price, qty);
+        }
+        return true;
+    }
+    if (IsVariableLengthBarcode(t, m_settings)) {
+        const auto hit = LookupExactBarcode(m_db, m_settings, salesLoc, t);
+        if (!hit) return false;
+        AddToOrder(hit->first, hit->second, 1);
+        return true;
+    }
+    return false;
+}
+
+void OrderEngine::AddToOrderCommand(std::optional<int> selectedItemId, const QString& typedText)
+{
+    std::optional<int> itemid;
+    if (m_settings.showItemsCats && selectedItemId)
+        itemid = selectedItemId;
+    else
+        itemid = m_dialogs.chooseItem(typedText.trimmed(), ChooserMode::SaleItems);
+    if (!itemid) return;
+    AddToOrder(*itemid, 0, AskItemQty());
+}
+
+void OrderEngine::LineKeyPressed(int menuitemid, QChar key)
+{
+    if (key == QLatin1Char('-')) {
+        m_lineKeyRemoves = true;
+        return;
+    }
+    if (key == QLatin1Char('+')) {
+        m_lineKeyRemoves = false;
+        return;
+    }
+    if (key < QLatin1Char('1') || key > QLatin1Char('9')) return;
+    const int d = key.digitValue();
+    const bool removing = m_lineKeyRemoves;
+    m_lineKeyRemoves = false;
+    const std::optional<OrderLine> line = LoadOrderLine(m_db, menuitemid);
+    if (!line) return;
+    if (removing)
+        RemoveItem(menuitemid, d);
+    else
+        AddToOrder(line->itemid, 0, d);
+}
+
+void OrderEngine::RefreshOrder()
+{
+    TraceMark(QStringLiteral("ro begin"));
+    if (m_hooks.calcTotal) m_hooks.calcTotal();
+    if (m_hooks.redraw) m_hooks.redraw();
+    TraceMark(QStringLiteral("ro end"));
+}
+
+} // namespace velmora
