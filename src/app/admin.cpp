@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "db/CreateDatabase.h"
 #include "db/Upgrader.h"
+#include "inventory/StockEngine.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -49,6 +50,7 @@ int withDatabase(const QString& path, const std::function<int(Db&)>& fn)
 
 int main(int argc, char** argv)
 {
+    InstallStockEngineHooks();
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();

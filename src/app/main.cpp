@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/ui/TfrmWorkstations.h"
 #include "db/VersionCheck.h"
+#include "inventory/StockEngine.h"
 #include "settings/SettingsFile.h"
 #include "shell/TfrmMain.h"
 
@@ -51,6 +52,7 @@ void wire()
 
 int main(int argc, char** argv)
 {
+    InstallStockEngineHooks();
     wire();
     return RunVelmora(argc, argv);
 }

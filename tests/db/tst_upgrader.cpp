@@ -2,6 +2,7 @@
 #include "db/CreateDatabase.h"
 #include "db/ScriptRunner.h"
 #include "db/Upgrader.h"
+#include "inventory/StockEngine.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 
@@ -126,6 +127,7 @@ private slots:
         QFETCH(double, qty);
         QFETCH(double, cost);
         ScriptedPrompter p;
+        InstallStockEngineHooks(); // the movements go through the stock engine
         OldDb old(81);
         Db& db = old.db();
         const int item = db.insertReturning(QStringLiteral("insert into item (name, isstockitem, onhqty, onhcost) "
