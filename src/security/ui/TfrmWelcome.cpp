@@ -1,0 +1,55 @@
+#include "security/ui/TfrmWelcome.h"
+
+#include "core/Translation.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s) { return QString::fromLatin1(s); }
+} // namespace
+
+TfrmWelcome::TfrmWelcome(LoginSettings& settings, QWidget* parent) : QDialog(parent)
+{
+    setObjectName(S("frmWelcome"));
+    setWindowTitle(Translate(8280, S("Welcome")));
+    auto* text = new QLabel(
+        Translate(8281, S("Welcome to Velmora!\n\n"
+                          "To begin, log in with the user name \"admin\" and the initial password \"admin\".\n\n"
+                          "Then define your workers (Configuration, Workers...) and change the administrator's "
+                          "password before anyone else uses the program.")),
+        this);
+    text->setObjectName(S("lbWelcome"));
+    text->setWordWrap(true);
+    auto* dontShow = new QCheckBox(Translate(8282, S("Don't show this message again.")), this);
+    dontShow->setObjectName(S("cbDontShow"));
+    dontShow->setChecked(settings.read().welcomeDontShow);
+    auto* ok = new QPushButton(Translate(8273, S("OK")), this);
+    ok->setObjectName(S("btOK"));
+    ok->setDefault(true);
+    auto* help = new QPushButton(Translate(8275, S("Help")), this);
+    help->setObjectName(S("btHelp"));
+    help->setEnabled(false);
+    help->setToolTip(Translate(8276, S("The online help is not part of this installation.")));
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(dontShow);
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(help);
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(text);
+    lay->addLayout(buttons);
+    setMinimumWidth(420);
+
+    // The choice is kept at once, not when the window closes.
+    connect(dontShow, &QCheckBox::toggled, this, [&settings](bool on) { settings.writeWelcomeDontShow(on); });
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+} // namespace velmora

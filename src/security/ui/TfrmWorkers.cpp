@@ -1,0 +1,365 @@
+#include "security/ui/TfrmWorkers.h"
+
+#include "core/Flags.h"
+#include "core/Prompter.h"
+#include "core/Translation.h"
+#include "security/LogOn.h"
+#include "security/SecRoles.h"
+#include "security/Workers.h"
+#include "settings/FormPlacement.h"
+#include "settings/Prefs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s) { return QString::fromLatin1(s); }
+const QString kSection = QStringLiteral("Workers");
+const QString kGrid = QStringLiteral("grdWorkers");
+const QList<int> kDesignWidths{120, 140, 140, 70};
+
+// Typing and pasting into the login field keep to the login characters.
+class LoginValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        for (QChar c : input)
+            if (!IsLoginCharAllowed(c)) return Invalid;
+        return Acceptable;
+    }
+};
+
+QVariant comboValue(const QComboBox* c)
+{
+    const QVariant v = c->currentData();
+    return v.toInt() > 0 ? v : QVariant();
+}
+
+void setCombo(QComboBox* c, const QVariant& id) { c->setCurrentIndex(std::max(0, c->findData(id.isNull() ? 0 : id.toInt()))); }
+} // namespace
+
+TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* parent)
+    : QWidget(parent), m_db(db), m_barcodeCards(barcodeCards), m_swipeCards(swipeCards)
+{
+    setObjectName(S("frmWorkers"));
+    setWindowTitle(Translate(8300, S("Workers")));
+
+    m_grid = new QTableWidget(0, 4, this);
+    m_grid->setObjectName(kGrid);
+    m_grid->setHorizontalHeaderLabels({Translate(8301, S("Login")), Translate(8302, S("Name")),
+                                       Translate(8303, S("Surname")), Translate(8304, S("Is admin"))});
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->verticalHeader()->hide();
+    const TGridLayout layout = ReadGridLayout(Settings(), kSection, kGrid, kDesignWidths);
+    for (int i = 0; i < layout.columnWidths.size() && i < m_grid->columnCount(); ++i)
+        m_grid->setColumnWidth(i, layout.columnWidths.at(i));
+
+    auto* form = new QGridLayout;
+    int row = 0, col = 0;
+    auto place = [&](const QString& label, QWidget* w, QLabel** labelOut = nullptr) {
+        auto* l = new QLabel(label, this);
+        l->setBuddy(w);
+        if (labelOut) *labelOut = l;
+        form->addWidget(l, row, col * 2);
+        form->addWidget(w, row, col * 2 + 1);
+        if (++col == 2) {
+            col = 0;
+            ++row;
+        }
+    };
+    auto text = [&](const char* column, const char* objectName, int entry, const char* label) {
+        auto* e = new QLineEdit(this);
+        e->setObjectName(S(objectName));
+        m_text.insert(S(column), e);
+        place(Translate(entry, S(label)), e);
+        return e;
+    };
+    text("fname", "edName", 8252, "Name:");
+    text("lname", "edSurname", 8253, "Surname:");
+    text("company", "edCompany", 8305, "Company:");
+    text("phone", "edPhone", 8306, "Phone:");
+    text("street1", "edStreet", 8258, "Street:");
+    text("street2", "edStreet1", 8259, "Street1:");
+    text("zip", "edZIP", 8260, "ZIP:");
+    text("city", "edCity", 8261, "City:");
+    m_state = new QComboBox(this);
+    m_state->setObjectName(S("cbState"));
+    place(Translate(8307, S("State:")), m_state);
+    m_country = new QComboBox(this);
+    m_country->setObjectName(S("cbCountry"));
+    place(Translate(8308, S("Country:")), m_country);
+    text("email", "edEmail", 8309, "Email:");
+    QLineEdit* login = text("login", "edLogin", 8250, "Login:");
+    login->setValidator(new LoginValidator(login));
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(S("edPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_password->setPlaceholderText(Translate(8310, S("(unchanged)")));
+    place(Translate(8251, S("Password:")), m_password);
+    text("barcode", "edBarcode", 8311, "Barcode:");
+    text("tipsrate", "edTipsRate", 8263, "Tips rate, %")->setValidator(new QDoubleValidator(0, 100, 2, this));
+    m_role = new QComboBox(this);
+    m_role->setObjectName(S("cbSecRole"));
+    place(Translate(8312, S("Security Role:")), m_role, &m_roleLabel);
+    if (col != 0) {
+        col = 0;
+        ++row;
+    }
+    m_note = new QPlainTextEdit(this);
+    m_note->setObjectName(S("edNote"));
+    m_note->setMaximumHeight(70);
+    form->addWidget(new QLabel(Translate(8262, S("Note:")), this), row, 0);
+    form->addWidget(m_note, row, 1, 1, 3);
+
+    auto* flags = new QHBoxLayout;
+    const QList<std::tuple<const char*, const char*, int, const char*>> boxes{
+        {"isadmin", "cbIsAdmin", 8254, "Is admin?"},
+        {"iswaitress", "cbIsWaitress", 8255, "Is waitress?"},
+        {"ishostess", "cbIsHostess", 8256, "Is hostess?"},
+        {"iscashier", "cbIsCashier", 8257, "Is cashier?"},
+        {"isinvclerk", "cbIsInvClerk", 8313, "Is inventory clerk?"},
+        {"ispurchman", "cbIsPurchMan", 8314, "Is purchasing manager?"}};
+    for (const auto& [column, objectName, entry, label] : boxes) {
+        auto* b = new QCheckBox(Translate(entry, S(label)), this);
+        b->setObjectName(S(objectName));
+        m_flags.insert(S(column), b);
+        flags->addWidget(b);
+    }
+    flags->addStretch();
+    // Waiters are not kept apart in this product.
+    m_flags.value(S("iswaitress"))->hide();
+    // Only an administrator, or a worker allowed to, hands out the admin flag and roles.
+    const bool mayGrant = LogOn().isAdmin || HasRight(Right::SetAdmin);
+    m_flags.value(S("isadmin"))->setVisible(mayGrant);
+    m_roleLabel->setVisible(mayGrant);
+    m_role->setVisible(mayGrant);
+
+    m_add = new QPushButton(Translate(8292, S("Add")), this);
+    m_add->setObjectName(S("btAdd"));
+    m_edit = new QPushButton(Translate(8293, S("Edit")), this);
+    m_edit->setObjectName(S("btEdit"));
+    m_save = new QPushButton(Translate(8295, S("Save")), this);
+    m_save->setObjectName(S("btSave"));
+    m_delete = new QPushButton(Translate(8294, S("Delete")), this);
+    m_delete->setObjectName(S("btDelete"));
+    m_import = new QPushButton(Translate(8315, S("Import...")), this);
+    m_import->setObjectName(S("btImport"));
+    if (!WorkerImportHook()) {
+        m_import->setEnabled(false);
+        m_import->setToolTip(Translate(8316, S("Importing from a file is not available in this build yet.")));
+    }
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {m_add, m_edit, m_save, m_delete, m_import}) buttons->addWidget(b);
+    buttons->addStretch();
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(m_grid, 1);
+    lay->addLayout(form);
+    lay->addLayout(flags);
+    lay->addLayout(buttons);
+
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { setEditing(currentWorkerId() > 0); });
+    connect(m_add, &QPushButton::clicked, this, &TfrmWorkers::add);
+    connect(m_edit, &QPushButton::clicked, this, [this] { setEditing(currentWorkerId() > 0); });
+    connect(m_save, &QPushButton::clicked, this, &TfrmWorkers::save);
+    connect(m_delete, &QPushButton::clicked, this, &TfrmWorkers::remove);
+    connect(m_import, &QPushButton::clicked, this, &TfrmWorkers::import);
+    reload();
+}
+
+void TfrmWorkers::reload(int selectWorkerId)
+{
+    if (selectWorkerId == 0) selectWorkerId = currentWorkerId();
+    m_state->clear();
+    m_state->addItem(QString(), 0);
+    for (const auto& [id, name] : LoadStates(m_db)) m_state->addItem(name, id);
+    m_country->clear();
+    m_country->addItem(QString(), 0);
+    for (const auto& [id, name] : LoadCountries(m_db)) m_country->addItem(name, id);
+    m_role->clear();
+    m_role->addItem(QString(), 0);
+    for (const SecRoleRow& r : LoadSecRoles(m_db)) m_role->addItem(r.name, r.secRoleId);
+
+    m_rows = LoadWorkers(m_db);
+    m_grid->blockSignals(true);
+    m_grid->setRowCount(int(m_rows.size()));
+    int current = m_rows.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QVariantMap& r = m_rows.at(i);
+        m_grid->setItem(i, 0, new QTableWidgetItem(r.value(S("login")).toString()));
+        m_grid->setItem(i, 1, new QTableWidgetItem(r.value(S("fname")).toString()));
+        m_grid->setItem(i, 2, new QTableWidgetItem(r.value(S("lname")).toString()));
+        m_grid->setItem(i, 3, new QTableWidgetItem(IsFlagSet(r.value(S("isadmin"))) ? Translate(8317, S("yes"))
+                                                                                      : Translate(8318, S("no"))));
+        if (r.value(S("workerid")).toInt() == selectWorkerId) current = i;
+    }
+    m_grid->setCurrentCell(current, 0);
+    m_grid->blockSignals(false);
+    setEditing(false);
+    rowChanged();
+}
+
+int TfrmWorkers::currentWorkerId() const
+{
+    const int r = m_grid->currentRow();
+    return r >= 0 && r < m_rows.size() ? m_rows.at(r).value(S("workerid")).toInt() : 0;
+}
+
+void TfrmWorkers::rowChanged()
+{
+    const int r = m_grid->currentRow();
+    showRow(r >= 0 && r < m_rows.size() ? m_rows.at(r) : QVariantMap{});
+    setEditing(false);
+}
+
+void TfrmWorkers::showRow(const QVariantMap& row)
+{
+    m_current = row;
+    for (auto it = m_text.cbegin(); it != m_text.cend(); ++it) {
+        const QVariant v = row.value(it.key());
+        it.value()->setText(it.key() == S("tipsrate") && !v.isNull() ? QString::number(v.toDouble()) : v.toString().trimmed());
+    }
+    m_note->setPlainText(row.value(S("note")).toString());
+    m_password->clear();
+    setCombo(m_state, row.value(S("stateid")));
+    setCombo(m_country, row.value(S("countryid")));
+    setCombo(m_role, row.value(S("secroleid")));
+    for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it) it.value()->setChecked(IsFlagSet(row.value(it.key())));
+}
+
+QVariantMap TfrmWorkers::readRow() const
+{
+    QVariantMap row = m_current;
+    for (auto it = m_text.cbegin(); it != m_text.cend(); ++it) {
+        const QString t = it.value()->text().trimmed();
+        if (it.key() == S("tipsrate"))
+            row[it.key()] = t.isEmpty() ? QVariant() : QVariant(QLocale().toDouble(t));
+        else
+            row[it.key()] = t.isEmpty() ? QVariant() : QVariant(t);
+    }
+    row[S("note")] = m_note->toPlainText().isEmpty() ? QVariant() : QVariant(m_note->toPlainText());
+    row[S("stateid")] = comboValue(m_state);
+    row[S("countryid")] = comboValue(m_country);
+    if (!m_role->isHidden()) row[S("secroleid")] = comboValue(m_role);
+    for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it) row[it.key()] = FlagText(it.value()->isChecked());
+    return row;
+}
+
+void TfrmWorkers::setEditing(bool on)
+{
+    m_editing = on;
+    for (QLineEdit* e : std::as_const(m_text)) e->setReadOnly(!on);
+    m_password->setReadOnly(!on);
+    m_note->setReadOnly(!on);
+    for (QWidget* w : {static_cast<QWidget*>(m_state), static_cast<QWidget*>(m_country), static_cast<QWidget*>(m_role)})
+        w->setEnabled(on);
+    for (QCheckBox* b : std::as_const(m_flags)) b->setEnabled(on);
+    // The grid waits while a row is being edited, so no edit is dropped by moving away.
+    m_grid->setEnabled(!on);
+    const bool hasRow = currentWorkerId() > 0;
+    m_add->setEnabled(!on);
+    m_edit->setEnabled(!on && hasRow);
+    m_delete->setEnabled(!on && hasRow);
+    m_save->setEnabled(on);
+}
+
+void TfrmWorkers::add()
+{
+    m_grid->clearSelection();
+    showRow(NewWorkerRow());
+    setEditing(true);
+    m_text.value(S("fname"))->setFocus();
+}
+
+void TfrmWorkers::save()
+{
+    if (!m_editing) return;
+    QVariantMap row = readRow();
+    try {
+        if (!SaveWorker(m_db, row, m_password->text())) {
+            // The admin check may have put the flag back.
+            m_flags.value(S("isadmin"))->setChecked(IsFlagSet(row.value(S("isadmin"))));
+            return;
+        }
+    } catch (const DbError& e) {
+        AppPrompter().error(e.message());
+        return;
+    }
+    reload(row.value(S("workerid")).toInt());
+}
+
+void TfrmWorkers::remove()
+{
+    const int id = currentWorkerId();
+    if (id <= 0) return;
+    try {
+        if (!DeleteWorker(m_db, id)) return;
+    } catch (const DbError& e) {
+        AppPrompter().error(e.message());
+        return;
+    }
+    reload(-1);
+}
+
+void TfrmWorkers::import()
+{
+    try {
+        if (ImportWorkers(m_db)) reload();
+    } catch (const DbError& e) {
+        AppPrompter().error(e.message());
+    }
+}
+
+void TfrmWorkers::barcodeScanned(const QString& text)
+{
+    const int id = currentWorkerId();
+    if (id <= 0 || m_editing) return;
+    StoreWorkerBarcode(m_db, id, text);
+    reload(id);
+}
+
+void TfrmWorkers::cardSwiped(const CardTracks& card)
+{
+    const int id = currentWorkerId();
+    if (id <= 0 || m_editing) return;
+    StoreWorkerCard(m_db, id, CardHash(card));
+    AppPrompter().information(Translate(8319, S("Employee Swipe Card has been successfully scanned!")));
+}
+
+void TfrmWorkers::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (m_barcodeCards)
+        m_barcodeRoute.reset(CardDevices().addBarcodeListener([this](const QString& t) { barcodeScanned(t); }));
+    if (m_swipeCards) m_cardRoute.reset(CardDevices().addCardListener([this](const CardTracks& c) { cardSwiped(c); }));
+}
+
+void TfrmWorkers::hideEvent(QHideEvent* e)
+{
+    m_barcodeRoute.reset();
+    m_cardRoute.reset();
+    TGridLayout layout;
+    for (int i = 0; i < m_grid->columnCount(); ++i) layout.columnWidths << m_grid->columnWidth(i);
+    WriteGridLayout(Settings(), kSection, kGrid, layout);
+    QWidget::hideEvent(e);
+}
+
+} // namespace velmora

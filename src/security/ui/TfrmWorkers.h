@@ -1,0 +1,72 @@
+// The workers window: the list of workers and a detail panel for the current one.
+#pragma once
+
+#include "core/Db.h"
+#include "security/DeviceListeners.h"
+
+#include <QHash>
+#include <QVariantMap>
+#include <QWidget>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace velmora {
+
+class TfrmWorkers : public QWidget
+{
+    Q_OBJECT
+public:
+    // barcodeCards / swipeCards: store scanned employee cards into the current worker.
+    TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* parent = nullptr);
+
+    void reload(int selectWorkerId = 0);
+    bool editing() const { return m_editing; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    void rowChanged();
+    void setEditing(bool on);
+    void showRow(const QVariantMap& row);
+    QVariantMap readRow() const;
+    void add();
+    void save();
+    void remove();
+    void import();
+    void barcodeScanned(const QString& text);
+    void cardSwiped(const CardTracks& card);
+    int currentWorkerId() const;
+
+    Db& m_db;
+    bool m_barcodeCards;
+    bool m_swipeCards;
+    QList<QVariantMap> m_rows;
+    QVariantMap m_current; // the row the panel edits
+    bool m_editing = false;
+    QTableWidget* m_grid;
+    QHash<QString, QLineEdit*> m_text; // column -> field
+    QLineEdit* m_password;
+    QPlainTextEdit* m_note;
+    QComboBox* m_state;
+    QComboBox* m_country;
+    QComboBox* m_role;
+    QLabel* m_roleLabel;
+    QHash<QString, QCheckBox*> m_flags; // column -> box
+    QPushButton* m_add;
+    QPushButton* m_edit;
+    QPushButton* m_save;
+    QPushButton* m_delete;
+    QPushButton* m_import;
+    ScopedDeviceListener m_barcodeRoute;
+    ScopedDeviceListener m_cardRoute;
+};
+
+} // namespace velmora
