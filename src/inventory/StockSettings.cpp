@@ -1,17 +1,19 @@
 #include "inventory/StockSettings.h"
 
+#include "settings/Prefs.h"
+
 namespace velmora {
 
-namespace {
-StockSettings& current()
+StockSettings LoadStockSettings()
 {
-    static StockSettings s;
+    const TPrefs& p = Prefs();
+    StockSettings s;
+    s.useInventoryModule = p.UseInventoryModule;
+    s.invMethod = p.InvMethod;
+    s.unlimitedPropagation = p.UnlimitedPropagation;
+    s.allowSellWithZeroQty = p.AllowSellWithZeroQty;
+    s.invQtyFormat = p.InvQtyFormat;
     return s;
 }
-} // namespace
-
-StockSettings LoadStockSettings() { return current(); }
-
-void SetStockSettings(const StockSettings& settings) { current() = settings; }
 
 } // namespace velmora

@@ -22,9 +22,7 @@ struct StockSettings
     }
 };
 
-// The settings of this workstation (defaults until the settings file is read).
+// The settings of this workstation as the preferences hold them now.
 StockSettings LoadStockSettings();
-// Replaces the values LoadStockSettings() gives (start-up, the preferences window).
-void SetStockSettings(const StockSettings& settings);
 
 } // namespace velmora
