@@ -4,23 +4,36 @@
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/ui/TfrmWorkstations.h"
-#include "db/VersionCheck.h"
+#include "core/Translation.h"
 #include "inventory/StockEngine.h"
+#include "security/PrefsLoginSettings.h"
+#include "security/WorkerLogin.h"
+#include "security/ui/TfrmLogin.h"
+#include "security/ui/TfrmSecRoles.h"
+#include "security/ui/TfrmWelcome.h"
+#include "security/ui/TfrmWorkers.h"
+#include "settings/Prefs.h"
 #include "settings/SettingsFile.h"
 #include "shell/TfrmMain.h"
 
 #include <QAction>
-#include <QMenu>
 
 using namespace velmora;
 
 namespace {
 
-// The database the login opens until the login window takes its descriptor from the settings.
-QString defaultDescriptor()
+// The database the login proposes while the settings name none: the demonstration database
+// (VELMORA_DB names another, for trying the program on a copy).
+QString defaultDatabase()
 {
     const QString env = qEnvironmentVariable("VELMORA_DB");
     return env.isEmpty() ? DataDir() + QStringLiteral("quorv-test.fdb") : env;
+}
+
+PrefsLoginSettings& loginSettings()
+{
+    static PrefsLoginSettings s(defaultDatabase());
+    return s;
 }
 
 void wire()
@@ -33,18 +46,28 @@ void wire()
         SaveSettingsAtExit();
     };
     h.runLogin = [](TfrmMain&, TfrmDM& dm) {
-        const QString descriptor = defaultDescriptor();
-        if (!dm.OpenDatabase(descriptor)) return false;
-        if (!CheckDatabaseVersion(dm.co())) return false;
-        dm.RegisterWorkstation(TfrmDM::ComputerName(), ConnectionDescriptor::parse(descriptor).database);
-        return true;
+        static bool started = false;
+        const bool relogin = started;
+        started = true;
+        if (!relogin && !loginSettings().read().welcomeDontShow) TfrmWelcome(loginSettings()).exec();
+        LoginFlow flow(dm, loginSettings());
+        return RunLogin(flow, relogin);
     };
+    h.applyRights = [](TfrmMain& main, TfrmDM&) { main.ApplySettingsToMain(); };
     h.createWorkWindows = [](TfrmMain& main, TfrmDM& dm) {
-        QAction* ws = main.configurationMenu()->addAction(QObject::tr("Workstations..."));
-        ws->setObjectName(QStringLiteral("actWorkstations"));
-        QObject::connect(ws, &QAction::triggered, &main, [&main, &dm] {
-            main.ShowChildWindow(new TfrmWorkstations(dm.co(), &main));
-        });
+        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkers"), Translate(8450, QStringLiteral("Workers...")),
+                            RuleAdminOrRight(Right::CreateWorkers), [&main, &dm] {
+                                const TPrefs& p = Prefs();
+                                return new TfrmWorkers(dm.co(), p.UseBarcodeReader && p.LoginEmplBarcodeCard,
+                                                       p.UseMSR && p.LoginEmplSwipeCard, &main);
+                            });
+        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actSecRoles"),
+                            Translate(8451, QStringLiteral("Security Roles...")), RuleAdmin(),
+                            [&main, &dm] { return new TfrmSecRoles(dm.co(), &main); });
+        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"),
+                            Translate(8452, QStringLiteral("Workstations...")), RuleAdmin(),
+                            [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
+        main.applyStartSettings();
     };
 }
 

@@ -1,91 +1,327 @@
 #include "shell/TfrmMain.h"
 
 #include "core/Translation.h"
+#include "core/ui/WindowTranslator.h"
+#include "security/LogOn.h"
+#include "settings/Prefs.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
+#include <QPointer>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QToolBar>
 #include <QVBoxLayout>
 
 namespace velmora {
 
+namespace {
+QString S(const char* s) { return QString::fromLatin1(s); }
+} // namespace
+
+EntryRule RuleAlways()
+{
+    return [] { return true; };
+}
+EntryRule RuleAdmin()
+{
+    return [] { return LogOn().isAdmin; };
+}
+EntryRule RuleRight(Right r)
+{
+    return [r] { return LogOn().rights.has(r); };
+}
+EntryRule RuleAdminOrRight(Right r)
+{
+    return [r] { return LogOn().isAdmin || LogOn().rights.has(r); };
+}
+
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
-    setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Velmora"));
+    setObjectName(S("frmMain"));
+    setWindowTitle(S("Velmora"));
+
+    m_toolbar = addToolBar(Translate(8400, S("Standard")));
+    m_toolbar->setObjectName(S("tbStandard"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    m_logo = new QLabel(m_toolbar);
+    m_logo->setObjectName(S("imgLogo"));
+    m_toolbar->addWidget(m_logo)->setObjectName(S("actLogo"));
+
     auto* central = new QWidget(this);
     auto* lay = new QVBoxLayout(central);
     lay->setContentsMargins(0, 0, 0, 0);
     m_header = new QLabel(central);
-    m_header->setObjectName(QStringLiteral("lbHeader"));
+    m_header->setObjectName(S("lbHeader"));
+    QFont hf = m_header->font();
+    hf.setPointSizeF(hf.pointSizeF() * 1.4);
+    hf.setBold(true);
+    m_header->setFont(hf);
+    m_header->setContentsMargins(8, 4, 8, 4);
     m_work = new QStackedWidget(central);
-    m_work->setObjectName(QStringLiteral("pnlWorkArea"));
+    m_work->setObjectName(S("pnlWorkArea"));
     lay->addWidget(m_header);
     lay->addWidget(m_work, 1);
     setCentralWidget(central);
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 2; ++i) {
         auto* l = new QLabel(this);
-        l->setObjectName(QStringLiteral("sbPanel%1").arg(i));
-        statusBar()->addWidget(l, i == 3 ? 1 : 0);
+        l->setObjectName(S("sbPanel%1").arg(i));
+        if (i == 0) l->setMinimumWidth(250);
+        statusBar()->addWidget(l, i == 1 ? 1 : 0);
         m_panels << l;
     }
 
-    m_file = menuBar()->addMenu(Translate(40, QStringLiteral("&File")));
-    m_file->setObjectName(QStringLiteral("mnFile"));
-    QAction* logOff = m_file->addAction(Translate(41, QStringLiteral("&Log Off")));
-    logOff->setObjectName(QStringLiteral("actLogOff"));
-    logOff->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(logOff, &QAction::triggered, this, [this] {
-        if (m_logOff) m_logOff();
-    });
-    QAction* fullScreen = m_file->addAction(Translate(42, QStringLiteral("&Full Screen")));
-    fullScreen->setObjectName(QStringLiteral("actFullScreen"));
-    fullScreen->setShortcut(QKeySequence(Qt::Key_F11));
-    fullScreen->setCheckable(true);
-    connect(fullScreen, &QAction::toggled, this, [this](bool on) { on ? showFullScreen() : showNormal(); });
-    m_file->addSeparator();
-    QAction* exit = m_file->addAction(Translate(43, QStringLiteral("E&xit")));
-    exit->setObjectName(QStringLiteral("actExit"));
-    exit->setShortcut(QKeySequence::Quit);
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    addMenu(MainMenu::Action, S("mnAction"), Translate(8401, S("&Action")));
+    addMenu(MainMenu::View, S("mnView"), Translate(8402, S("&View")));
+    addMenu(MainMenu::Hotel, S("mnHotel"), Translate(8403, S("H&otel")));
+    addMenu(MainMenu::Inventory, S("mnInventory"), Translate(8404, S("&Inventory")));
+    addMenu(MainMenu::Purchasing, S("mnPurchasing"), Translate(8405, S("&Purchasing")));
+    addMenu(MainMenu::Configuration, S("mnConfiguration"), Translate(8406, S("&Configuration")));
+    addMenu(MainMenu::Help, S("mnHelp"), Translate(8407, S("&Help")));
 
-    m_configuration = menuBar()->addMenu(Translate(44, QStringLiteral("&Configuration")));
-    m_configuration->setObjectName(QStringLiteral("mnConfiguration"));
-    m_help = menuBar()->addMenu(Translate(45, QStringLiteral("&Help")));
-    m_help->setObjectName(QStringLiteral("mnHelp"));
-    QAction* about = m_help->addAction(Translate(46, QStringLiteral("&About...")));
-    about->setObjectName(QStringLiteral("actAbout"));
-    connect(about, &QAction::triggered, this, [this] {
-        QMessageBox::about(this, Translate(47, QStringLiteral("About Velmora")),
-                           QStringLiteral("Velmora %1\n").arg(QApplication::applicationVersion()) +
-                               Translate(48, QStringLiteral("Hotel and restaurant management.")));
+    m_logOffAction = addEntry(MainMenu::Action, S("actLogOff"), Translate(8410, S("Log Off")), RuleAlways(),
+                              [this] { LogOff(); }, QKeySequence(Qt::Key_F10), true);
+    menu(MainMenu::Action)->addSeparator();
+    addEntry(MainMenu::Action, S("actExit"), Translate(8411, S("Exit")), RuleAlways(), [this] { close(); },
+             QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    // View: tool bar toggles and languages follow the Configuration menu's rule.
+    m_toolbars = menu(MainMenu::View)->addMenu(Translate(8412, S("Toolbars")));
+    m_toolbars->setObjectName(S("mnToolbars"));
+    const QList<std::tuple<const char*, int, const char*, bool TGlobals::*>> toggles{
+        {"actToolbarStandard", 8413, "Standard", &TGlobals::ToolbarStandard},
+        {"actToolbarHeader", 8414, "Header", &TGlobals::ToolbarHeader},
+        {"actToolbarStatus", 8415, "Status", &TGlobals::ToolbarStatus}};
+    for (const auto& [name, entry, caption, member] : toggles) {
+        QAction* a = m_toolbars->addAction(Translate(entry, S(caption)));
+        a->setObjectName(S(name));
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this, member = member](bool on) {
+            Globals().*member = on;
+            ApplySettingsToMain();
+        });
+    }
+    m_languages = menu(MainMenu::View)->addMenu(Translate(8416, S("Language...")));
+    m_languages->setObjectName(S("mnLanguage"));
+    m_languageGroup = new QActionGroup(this);
+    buildLanguageMenu();
+    QAction* full = addEntry(MainMenu::View, S("actFullScreen"), Translate(8417, S("Full Screen")), RuleAlways(),
+                             [this] { toggleFullScreen(); }, QKeySequence(Qt::Key_F11));
+    full->setCheckable(true);
+
+    addEntry(MainMenu::Help, S("actAbout"), Translate(8418, S("About...")), RuleAlways(), [this] {
+        QMessageBox::about(this, Translate(8419, S("About Velmora")),
+                           S("Velmora %1\n").arg(QApplication::applicationVersion()) +
+                               Translate(8420, S("Hotel and restaurant management.")));
     });
+
+    const QList<QPair<ServiceCommand, QKeySequence>> service{
+        {ServiceCommand::RenumberOrders, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
+        {ServiceCommand::NextOrderNumber, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N)},
+        {ServiceCommand::SqlConsole, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C)}};
+    for (const auto& [command, keys] : service) {
+        auto* s = new QShortcut(keys, this);
+        connect(s, &QShortcut::activated, this, [this, command = command] { runServiceCommand(command); });
+    }
+
     resize(1024, 700);
+    ApplyRights();
+}
+
+QMenu* TfrmMain::addMenu(MainMenu m, const QString& objectName, const QString& caption)
+{
+    QMenu* menu = menuBar()->addMenu(caption);
+    menu->setObjectName(objectName);
+    m_menus.insert(int(m), menu);
+    return menu;
+}
+
+QAction* TfrmMain::addEntry(MainMenu m, const QString& objectName, const QString& caption, EntryRule rule,
+                            std::function<void()> run, const QKeySequence& shortcut, bool toolbar)
+{
+    QMenu* target = menu(m);
+    auto* a = new QAction(caption, this);
+    a->setObjectName(objectName);
+    if (!shortcut.isEmpty()) a->setShortcut(shortcut);
+    // Help and Log Off stay last in their places.
+    const QList<QAction*> existing = target->actions();
+    QAction* before = nullptr;
+    if (m == MainMenu::Action && m_logOffAction && existing.contains(m_logOffAction)) before = m_logOffAction;
+    target->insertAction(before, a);
+    if (toolbar) m_toolbar->insertAction(m_logOffAction && a != m_logOffAction ? m_logOffAction : nullptr, a);
+    addAction(a); // shortcuts work while the menu is hidden
+    connect(a, &QAction::triggered, this, [run = std::move(run)] {
+        if (run) run();
+    });
+    m_entries << Entry{a, std::move(rule)};
+    a->setVisible(LogOn().loggedIn && m_entries.last().rule());
+    return a;
+}
+
+QAction* TfrmMain::addWindowEntry(MainMenu m, const QString& objectName, const QString& caption, EntryRule rule,
+                                  std::function<QWidget*()> create, bool toolbar)
+{
+    auto window = std::make_shared<QPointer<QWidget>>();
+    auto entry = std::make_shared<QAction*>(nullptr);
+    *entry = addEntry(
+        m, objectName, caption, std::move(rule),
+        [this, window, entry, create = std::move(create)] {
+            if (!*window) {
+                *window = create();
+                m_childEntries.insert(*window, *entry);
+            }
+            ShowChildWindow(*window);
+        },
+        {}, toolbar);
+    return *entry;
+}
+
+void TfrmMain::setServiceCommand(ServiceCommand c, std::function<void()> run) { m_service.insert(int(c), std::move(run)); }
+
+void TfrmMain::runServiceCommand(ServiceCommand c)
+{
+    // These change numbering or run raw SQL: an administrator's tools only.
+    if (!LogOn().loggedIn || !LogOn().isAdmin) return;
+    const auto run = m_service.value(int(c));
+    if (run) run();
+}
+
+bool TfrmMain::configurationAllowed() const
+{
+    const LogOnValues& v = LogOn();
+    return v.isAdmin || v.rights.has(Right::CreateWorkers) || v.rights.has(Right::ItemsWindow);
+}
+
+void TfrmMain::ApplyRights()
+{
+    const LogOnValues& v = LogOn();
+    for (const Entry& e : std::as_const(m_entries)) e.action->setVisible(v.loggedIn && e.rule());
+    const bool mainMenus = v.loggedIn && (v.isAdmin || !Globals().HideMainMenu);
+    const bool configuration = v.loggedIn && configurationAllowed();
+    m_toolbars->menuAction()->setVisible(configuration);
+    m_languages->menuAction()->setVisible(configuration && !m_languageGroup->actions().isEmpty());
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
+        bool any = false;
+        for (QAction* a : it.value()->actions())
+            if (a->isVisible() && !a->isSeparator()) any = true;
+        bool shown = any;
+        switch (MainMenu(it.key())) {
+        case MainMenu::Action:
+        case MainMenu::View:
+        case MainMenu::Help: shown = any && mainMenus; break;
+        case MainMenu::Configuration: shown = any && configuration; break;
+        default: break;
+        }
+        it.value()->menuAction()->setVisible(shown);
+    }
+    setStatusText(1, v.loggedIn ? v.loginName : QString());
+    // A window the worker now logged in may not open does not stay on the screen.
+    QWidget* child = m_work->currentWidget();
+    if (QAction* opener = m_childEntries.value(child); child && opener && !opener->isVisible()) {
+        child->hide();
+        setHeaderText(QString());
+    }
+}
+
+void TfrmMain::ApplySettingsToMain()
+{
+    const TGlobals& g = Globals();
+    setWindowTitle(g.ShowPropertyName && !g.Name.isEmpty() ? g.Name : S("Velmora"));
+    const bool logo = g.ShowPropertyLogo && !g.LogoPath.isEmpty() && QFileInfo::exists(g.LogoPath);
+    if (logo) m_logo->setPixmap(QPixmap(g.LogoPath).scaledToHeight(48, Qt::SmoothTransformation));
+    for (QAction* a : m_toolbar->actions())
+        if (a->objectName() == QLatin1String("actLogo")) a->setVisible(logo);
+    m_toolbar->setVisible(g.ToolbarStandard);
+    m_header->setVisible(g.ToolbarHeader);
+    statusBar()->setVisible(g.ToolbarStatus);
+    const QList<QAction*> toggles = m_toolbars->actions();
+    toggles.at(0)->setChecked(g.ToolbarStandard);
+    toggles.at(1)->setChecked(g.ToolbarHeader);
+    toggles.at(2)->setChecked(g.ToolbarStatus);
+    ApplyRights();
+}
+
+void TfrmMain::buildLanguageMenu()
+{
+    for (QAction* a : m_languageGroup->actions()) delete a;
+    for (const LanguageFile& f : AppTranslator().languages()) {
+        QAction* a = m_languages->addAction(f.name);
+        a->setCheckable(true);
+        a->setChecked(f.name == AppTranslator().currentLanguage());
+        m_languageGroup->addAction(a);
+        connect(a, &QAction::triggered, this, [name = f.name] {
+            if (!AppTranslator().load(name)) return;
+            Globals().Language = name;
+            TranslateAllWindows();
+        });
+    }
+}
+
+void TfrmMain::applyStartSettings()
+{
+    const QString stored = Globals().Language;
+    for (QAction* a : m_languageGroup->actions())
+        if (a->text() == stored && AppTranslator().load(stored)) a->setChecked(true);
+    if (Globals().FullScreen != m_borderless) toggleFullScreen();
+    ApplySettingsToMain();
+}
+
+void TfrmMain::toggleFullScreen()
+{
+    m_borderless = !m_borderless;
+    setWindowFlag(Qt::FramelessWindowHint, m_borderless);
+    Globals().FullScreen = m_borderless;
+    if (QAction* a = findChild<QAction*>(S("actFullScreen"))) a->setChecked(m_borderless);
+    showMaximized();
 }
 
 void TfrmMain::ShowChildWindow(QWidget* w)
 {
     if (!w) return;
+    if (QWidget* old = m_work->currentWidget(); old && old != w) old->hide();
     if (m_work->indexOf(w) < 0) {
         w->setWindowFlags(Qt::Widget);
         m_work->addWidget(w);
     }
     m_work->setCurrentWidget(w);
-    setHeaderText(w->windowTitle());
+    setHeaderText(Translate(0, w->windowTitle()));
     w->show();
+    TranslateWindow(w);
 }
 
 QWidget* TfrmMain::currentChild() const { return m_work->currentWidget(); }
 
 void TfrmMain::setHeaderText(const QString& text) { m_header->setText(text); }
+QString TfrmMain::headerText() const { return m_header->text(); }
 
 void TfrmMain::setStatusText(int panel, const QString& text)
 {
     if (panel >= 0 && panel < m_panels.size()) m_panels.at(panel)->setText(text);
+}
+
+QString TfrmMain::statusText(int panel) const
+{
+    return panel >= 0 && panel < m_panels.size() ? m_panels.at(panel)->text() : QString();
+}
+
+void TfrmMain::LogOff()
+{
+    if (m_logOff) m_logOff();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* e)
+{
+    Globals().FullScreen = m_borderless;
+    QMainWindow::closeEvent(e);
 }
 
 void TfrmMain::bringToFront()
