@@ -394,12 +394,13 @@ void ReadAllSettings(const TBrenloMemIniFile& ini)
     ApplyMoneyFormat();
 }
 
-void WriteAllSettings(TBrenloMemIniFile& ini)
+void WriteAllSettings(TBrenloMemIniFile& ini) { WriteAllSettings(ini, Prefs(), Globals()); }
+
+void WriteAllSettings(TBrenloMemIniFile& ini, const TPrefs& prefs, const TGlobals& g)
 {
-    const TGlobals& g = Globals();
     g.writeMain(ini);
     ini.writeBool(kPropSettings, QStringLiteral("Takepayment"), g.Takepayment);
-    Prefs().write(ini);
+    prefs.write(ini);
     g.CashDrawer.write(ini);
 }
 

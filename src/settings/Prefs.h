@@ -451,6 +451,7 @@ void ReadAllSettings(const TBrenloMemIniFile& ini = Settings());
 // Puts the values that belong to the exit back into the store (not the property values other
 // than Takepayment, not the bill configuration: their windows write those when saved).
 void WriteAllSettings(TBrenloMemIniFile& ini = Settings());
+void WriteAllSettings(TBrenloMemIniFile& ini, const TPrefs& prefs, const TGlobals& globals);
 // Recomputes the process money format from Globals() (after the property window saved).
 void ApplyMoneyFormat();
 

@@ -1,0 +1,321 @@
+#include "settings/Autostart.h"
+#include "settings/ui/TfrmPreferences.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+
+namespace {
+template <class W>
+W* find(QWidget& w, const char* name)
+{
+    W* child = w.findChild<W*>(QString::fromLatin1(name));
+    if (!child) qWarning("no widget %s", name);
+    return child;
+}
+
+void click(QWidget& w, const char* name) { QTest::mouseClick(find<QPushButton>(w, name), Qt::LeftButton); }
+
+void setCell(QTableWidget* grid, int row, int column, const QString& text)
+{
+    grid->setItem(row, column, new QTableWidgetItem(text));
+}
+} // namespace
+
+class TstPreferencesWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_home{test::TestTmpDir() + QStringLiteral("/homeXXXXXX")};
+
+private slots:
+    void initTestCase() { qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8()); }
+    void cleanup() { SetAutostart(false, {}); }
+
+    void everyPageShowsItsFields_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("fields");
+        QTest::newRow("General") << "General" << QStringList{"chkUseTouchScreen", "chkShowHelpButtons", "chkAutostart"};
+        QTest::newRow("Order") << "Order" << QStringList{"chkCloseOrderAfterPrint", "chkTakepayment", "cmbWindowAfterCloseOrder"};
+        QTest::newRow("Order Buttons") << "Order Buttons" << QStringList{"chkShowChooseDiscount", "chkAwaysNewOrder"};
+        QTest::newRow("Order Details") << "Order Details" << QStringList{"edtOrderNoFormat", "edtTotalRoundAmount", "cmbTotalRoundMethod"};
+        QTest::newRow("Item Buttons") << "Item Buttons" << QStringList{"chkShowItemBtnsLeft", "chkCPAllowNegativePrices"};
+        QTest::newRow("Orders") << "Orders" << QStringList{"chkShowDeleteOrder", "chkShowDailyTotals"};
+        QTest::newRow("Clients") << "Clients" << QStringList{"edtDefaultCAccountLimit", "edtClientTypeOrderNoFormat"};
+        QTest::newRow("Take Payment") << "Take Payment" << QStringList{"chkShowOpenCashDrawer", "chkAutoChooseDefPmntMethod"};
+        QTest::newRow("Fonts") << "Fonts" << QStringList{"lstFontTargets", "pnlSample", "btnFont", "btnFillColor"};
+        QTest::newRow("Shifts") << "Shifts" << QStringList{"chkTillStartServer", "cmbZOutPrintMode", "chkLoginByPasswordOnly"};
+        QTest::newRow("End of Day") << "End of Day" << QStringList{"chkShowBackupDataOption", "chkShowUploadSalesDataOption"};
+        QTest::newRow("Menu Items") << "Menu Items" << QStringList{"spnItemIconWidth", "chkUseSalesLocations"};
+        QTest::newRow("Advanced") << "Advanced" << QStringList{"edtKitchenBarNewItemsSound", "btnBrowseSound", "edtFTPFileName"};
+        QTest::newRow("Inventory") << "Inventory" << QStringList{"cmbInvMethod", "edtInvQtyFormat", "chkUnlimitedPropagation"};
+        QTest::newRow("Email") << "Email" << QStringList{"edtSMTPServer", "chkEmailDoAuth", "edtEmailPassword"};
+        QTest::newRow("Barcode Reader") << "Barcode Reader" << QStringList{"edtBarcodeReaderLDN", "chkIs18DigitsBarcode"};
+        QTest::newRow("MSR") << "MSR" << QStringList{"chkUseMSR", "edtMSRLDN"};
+        QTest::newRow("Caller ID") << "Caller ID" << QStringList{"cmbCallerIDComPort", "cmbCallerIDComSpeed", "cmbCallerIDInitCmd"};
+        QTest::newRow("Credit Cards") << "Credit Cards" << QStringList{"cmbCCGateway", "edtCCAPILoginID", "chkCCIsTestMode"};
+        QTest::newRow("Reports") << "Reports" << QStringList{"chkShowChart", "spnMidnightMinutes"};
+        QTest::newRow("Items Custom Fields") << "Items Custom Fields" << QStringList{"edtItemCField1Name", "edtItemCField9Name"};
+        QTest::newRow("Gift Cards") << "Gift Cards" << QStringList{"chkUseGiftCards"};
+        QTest::newRow("Loyalty Programs") << "Loyalty Programs" << QStringList{"grdTurnover", "btnTurnoverAdd", "spnCurrToPointsRate"};
+        QTest::newRow("Accounting") << "Accounting" << QStringList{"cmbAccExportType", "edtAccountCOGS", "edtTax4VendorName"};
+    }
+    void everyPageShowsItsFields()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QStringList, fields);
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        w.show();
+        const int index = int(w.pageCaptions().indexOf(caption));
+        QVERIFY(index >= 0);
+        w.showPage(index);
+        auto* stack = find<QStackedWidget>(w, "pages");
+        auto* page = qobject_cast<QScrollArea*>(stack->currentWidget())->widget();
+        for (const QString& name : fields) {
+            QWidget* field = page->findChild<QWidget*>(name);
+            QVERIFY2(field, qPrintable(name));
+            QVERIFY2(field->isVisibleTo(&w), qPrintable(name));
+        }
+    }
+
+    void okCopiesEveryKindOfControlIntoPrefsAndStore()
+    {
+        ScriptedPrompter p;
+        TPrefs prefs;
+        prefs.WindowAfterCloseOrder = 3; // not offered: kept unless another is chosen
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        w.setProgramPath(QStringLiteral("/opt/velmora/velmora"));
+        int applied = 0;
+        connect(&w, &TfrmPreferences::applied, this, [&] { ++applied; });
+
+        find<QCheckBox>(w, "chkUseTouchScreen")->setChecked(true);
+        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        find<QCheckBox>(w, "chkTakepayment")->setChecked(false);
+        find<QLineEdit>(w, "edtTotalRoundAmount")->setText(QStringLiteral("0.05"));
+        find<QLineEdit>(w, "edtDefaultCAccountLimit")->setText(QStringLiteral("250"));
+        find<QComboBox>(w, "cmbInvMethod")->setCurrentIndex(2);
+        find<QComboBox>(w, "cmbCallerIDDevice")->setCurrentIndex(1);
+        find<QComboBox>(w, "cmbCallerIDComSpeed")->setCurrentText(QStringLiteral("19200"));
+        find<QSpinBox>(w, "spnItemIconWidth")->setValue(80);
+        find<QLineEdit>(w, "edtItemCField9Name")->setText(QStringLiteral("Allergens"));
+        find<QCheckBox>(w, "chkAutostart")->setChecked(true);
+        click(w, "btnOK");
+
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+        QCOMPARE(applied, 1);
+        QVERIFY(p.shown.isEmpty());
+        QVERIFY(globals.UseTouchScreen);
+        QVERIFY(!prefs.GroupSameItems);
+        QVERIFY(!globals.Takepayment);
+        QCOMPARE(prefs.TotalRoundAmount, 0.05);
+        QCOMPARE(prefs.DefaultCAccountLimit, 250);
+        QCOMPARE(prefs.InvMethod, 2);
+        QCOMPARE(prefs.CallerIDDevice, QStringLiteral("whozzcalling"));
+        QCOMPARE(prefs.CallerIDComSpeed, 19200);
+        QCOMPARE(prefs.WindowAfterCloseOrder, 3);
+        QCOMPARE(globals.ItemIconWidth, 80);
+        QCOMPARE(prefs.ItemCField9Name, QStringLiteral("Allergens"));
+        QVERIFY(IsAutostartEnabled());
+
+        QCOMPARE(store.readBool(QStringLiteral("Main"), QStringLiteral("GroupSameItems"), true), false);
+        QCOMPARE(store.readBool(QStringLiteral("PropSettings"), QStringLiteral("Takepayment"), true), false);
+        QCOMPARE(store.readString(QStringLiteral("Main"), QStringLiteral("ItemCField9Name"), {}), QStringLiteral("Allergens"));
+    }
+
+    void cancelLeavesEverythingUnchanged()
+    {
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        find<QCheckBox>(w, "chkAutostart")->setChecked(true);
+        find<QLineEdit>(w, "edtSMTPServer")->setText(QStringLiteral("mail.example"));
+        click(w, "btnCancel");
+        QCOMPARE(w.result(), int(QDialog::Rejected));
+        QVERIFY(prefs.GroupSameItems);
+        QVERIFY(prefs.SMTPServer.isEmpty());
+        QVERIFY(store.sections().isEmpty());
+        QVERIFY(!IsAutostartEnabled());
+    }
+
+    void badNumberIsRefusedBeforeAnythingChanges()
+    {
+        ScriptedPrompter p;
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        find<QLineEdit>(w, "edtTotalRoundAmount")->setText(QStringLiteral("five cents"));
+        QVERIFY(!w.apply());
+        QCOMPARE(p.errors, QStringList{QStringLiteral("'five cents' is not a valid number.")});
+        QVERIFY(prefs.GroupSameItems);
+        QVERIFY(store.sections().isEmpty());
+    }
+
+    void autostartFailureIsReportedAndTheRestApplied()
+    {
+        ScriptedPrompter p;
+        QFile blocker(m_home.path() + QStringLiteral("/blocker"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        qputenv("XDG_CONFIG_HOME", blocker.fileName().toUtf8());
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        find<QCheckBox>(w, "chkAutostart")->setChecked(true);
+        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        const bool ok = w.apply();
+        qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
+        QVERIFY(ok);
+        QVERIFY(!prefs.GroupSameItems);
+        QCOMPARE(p.errors.size(), 1);
+        QVERIFY(p.errors.first().startsWith(QStringLiteral("The autostart entry could not be changed:")));
+    }
+
+    void helpFollowsShowHelpButtons()
+    {
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        prefs.ShowHelpButtons = false;
+        TfrmPreferences hidden(prefs, globals, store);
+        hidden.show();
+        QVERIFY(!find<QPushButton>(hidden, "btnHelp")->isVisible());
+        prefs.ShowHelpButtons = true;
+        TfrmPreferences shown(prefs, globals, store);
+        shown.show();
+        QVERIFY(find<QPushButton>(shown, "btnHelp")->isVisible());
+    }
+
+    void turnoverGridRowsBecomePairs()
+    {
+        TPrefs prefs;
+        prefs.TurnoverDiscount = {{1000, 5}};
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        auto* grid = find<QTableWidget>(w, "grdTurnover");
+        QCOMPARE(grid->rowCount(), 1);
+        click(w, "btnTurnoverAdd");
+        click(w, "btnTurnoverAdd");
+        QCOMPARE(grid->rowCount(), 3);
+        setCell(grid, 1, 0, QStringLiteral("5000"));
+        setCell(grid, 1, 1, QStringLiteral("10"));
+        setCell(grid, 2, 0, QStringLiteral("9000")); // discount missing: not a pair
+        QVERIFY(w.apply());
+        QCOMPARE(prefs.TurnoverDiscount, (TTurnoverList{{1000, 5}, {5000, 10}}));
+    }
+
+    void deletingTheOnlyTurnoverRowClearsIt()
+    {
+        TPrefs prefs;
+        prefs.TurnoverDiscount = {{1000, 5}, {2000, 7}};
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        auto* grid = find<QTableWidget>(w, "grdTurnover");
+        grid->setCurrentCell(0, 0);
+        click(w, "btnTurnoverDelete");
+        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("2000"));
+        click(w, "btnTurnoverDelete");
+        QCOMPARE(grid->rowCount(), 1);
+        QVERIFY(grid->item(0, 0)->text().isEmpty());
+        QVERIFY(w.apply());
+        QVERIFY(prefs.TurnoverDiscount.isEmpty());
+    }
+
+    void choicesShowAndHideTheirFields()
+    {
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        w.show();
+        w.showPage(int(w.pageCaptions().indexOf(QStringLiteral("Caller ID"))));
+        auto* init = find<QComboBox>(w, "cmbCallerIDInitCmd");
+        QVERIFY(init->isVisible());
+        find<QComboBox>(w, "cmbCallerIDDevice")->setCurrentIndex(1);
+        QVERIFY(!init->isVisible());
+
+        w.showPage(int(w.pageCaptions().indexOf(QStringLiteral("Credit Cards"))));
+        auto* sub = find<QStackedWidget>(w, "pgGatewaySettings");
+        QCOMPARE(sub->currentWidget()->objectName(), QStringLiteral("pgGatewayXml"));
+        find<QComboBox>(w, "cmbCCGateway")->setCurrentIndex(1);
+        QCOMPARE(sub->currentWidget()->objectName(), QStringLiteral("pgGatewayNETePay"));
+
+        auto* limit = find<QLineEdit>(w, "edtDefaultCAccountLimit");
+        limit->clear();
+        QTest::keyClicks(limit, QStringLiteral("1a2-3"));
+        QCOMPARE(limit->text(), QStringLiteral("123"));
+    }
+
+    void soundFileIsChosenThroughThePrompter()
+    {
+        ScriptedPrompter p;
+        p.answerOpenFile(QStringLiteral("/sounds/bell.wav"));
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        click(w, "btnBrowseSound");
+        QVERIFY(w.apply());
+        QCOMPARE(globals.KitchenBarNewItemsSound, QStringLiteral("/sounds/bell.wav"));
+    }
+
+    void fontsPageSetsFontsAndFillColours()
+    {
+        TPrefs prefs;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
+        QFont chosen(QStringLiteral("DejaVu Sans"), 15);
+        chosen.setBold(true);
+        w.chooseFont = [&](const QFont&) { return std::optional<QFont>(chosen); };
+        w.chooseColor = [](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); };
+        auto* list = find<QListWidget>(w, "lstFontTargets");
+        QCOMPARE(list->count(), 9);
+
+        list->setCurrentRow(1); // selected open order: font and fill colour
+        QVERIFY(find<QPushButton>(w, "btnFillColor")->isEnabled());
+        click(w, "btnFont");
+        click(w, "btnFillColor");
+        QCOMPARE(find<QLabel>(w, "pnlSample")->font().pointSize(), 15);
+
+        list->setCurrentRow(4); // ordered items list: no fill colour
+        QVERIFY(!find<QPushButton>(w, "btnFillColor")->isEnabled());
+
+        QVERIFY(w.apply());
+        QVERIFY(prefs.OrdersOpenSelFont);
+        QCOMPARE(prefs.OrdersOpenSelFont->size, 15);
+        QCOMPARE(prefs.OrdersOpenSelFont->styles, QStringLiteral("b"));
+        QCOMPARE(prefs.OrdersOpenSelFillColor, qint32(0x332211));
+        QVERIFY(!prefs.OrderOrderedItemsFont);
+        QCOMPARE(prefs.OrdersOpenNormalFillColor, clWindow);
+    }
+};
+
+VELMORA_TEST_MAIN(TstPreferencesWindow)
+#include "tst_preferenceswindow.moc"
