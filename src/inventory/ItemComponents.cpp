@@ -56,8 +56,8 @@ int AddComponent(Db& db, int itemId, int compItemId)
     }
     int key = 0;
     RunInTransaction(db, [&] {
-        key = db.insertReturning(kInsertComponent,
-                                 {{QStringLiteral("itemid"), itemId}, {QStringLiteral("compitemid"), compItemId}});
+        key = db.insertReturning(kInsertComponent, {{QStringLiteral("itemid"), itemId},
+                                                    {QStringLiteral("compitemid"), compItemId}});
         db.exec(kMarkComposed, {{QStringLiteral("itemid"), itemId}});
     });
     return key;
@@ -70,7 +70,8 @@ void DeleteComponent(Db& db, int itemCompId)
         if (owner.isNull()) return;
         db.exec(kDeleteComponent, {{QStringLiteral("itemcompid"), itemCompId}});
         const bool remain = db.scalar(kCountComponents, {{QStringLiteral("itemid"), owner}}).toInt() > 0;
-        db.exec(kSetHasComps, {{QStringLiteral("hascomps"), FlagText(remain)}, {QStringLiteral("itemid"), owner}});
+        db.exec(kSetHasComps,
+                {{QStringLiteral("hascomps"), FlagText(remain)}, {QStringLiteral("itemid"), owner}});
     });
 }
 

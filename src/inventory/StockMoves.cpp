@@ -15,18 +15,20 @@ namespace velmora {
 
 namespace {
 
-const QString kItemStockFlags = QStringLiteral("select isstockitem, returntostock from Item where itemid=:itemid");
+const QString kItemStockFlags =
+    QStringLiteral("select isstockitem, returntostock from Item where itemid=:itemid");
 const QString kComponents = QStringLiteral(
     "select ItemComp.qty, ItemComp.compitemid,  Item.returntostock, Item.isstockitem  from ItemComp, Item "
     "where ItemComp.itemid=:itemid and ItemComp.compitemid=Item.itemid order by ItemComp.itemcompid");
 const QString kOrder = QStringLiteral("select * from SOrder where orderid=:orderid");
 const QString kOrderLines =
     QStringLiteral("select * from MenuItem where MenuItem.orderid=:orderid order by menuitemid");
-const QString kLineModifiers = QStringLiteral(
-    "select MenuMod.*, Modifier.itemid, Modifier.qty as ModQty from MenuMod, Modifier "
-    "where MenuMod.menuitemid=:menuitemid and MenuMod.modifierid=Modifier.modifierid "
-    "and not Modifier.itemid is null order by menumodid");
-const QString kUpdateModifierCost = QStringLiteral("update MenuMod set cost=:cost where menumodid=:menumodid");
+const QString kLineModifiers =
+    QStringLiteral("select MenuMod.*, Modifier.itemid, Modifier.qty as ModQty from MenuMod, Modifier "
+                   "where MenuMod.menuitemid=:menuitemid and MenuMod.modifierid=Modifier.modifierid "
+                   "and not Modifier.itemid is null order by menumodid");
+const QString kUpdateModifierCost =
+    QStringLiteral("update MenuMod set cost=:cost where menumodid=:menumodid");
 const QString kUpdateLineCost = QStringLiteral("update MenuItem set cost=:cost where menuitemid=:menuitemid");
 // Every modifier row of a line: the movements are found by their key, even when the modifier
 // has lost its item link since the sale.
@@ -63,7 +65,8 @@ double moveItemStock(TInvChange& inv, int itemId, int lineKey, StockChangeType t
     }
 
     if (path.contains(itemId) || path.size() >= MaxComponentDepth) {
-        TraceMark(QStringLiteral("stock: components of item %1 not followed (cycle or too deep)").arg(itemId));
+        TraceMark(
+            QStringLiteral("stock: components of item %1 not followed (cycle or too deep)").arg(itemId));
         return 0;
     }
     path << itemId;
@@ -130,7 +133,8 @@ double itemUnitCost(const Db& db, int itemId, double qty, QList<int>& path)
         return cost;
     }
     if (path.contains(itemId) || path.size() >= MaxComponentDepth) {
-        TraceMark(QStringLiteral("stock: components of item %1 not followed (cycle or too deep)").arg(itemId));
+        TraceMark(
+            QStringLiteral("stock: components of item %1 not followed (cycle or too deep)").arg(itemId));
         return 0;
     }
     TraceMark(QStringLiteral("ingredients:"));
@@ -178,18 +182,19 @@ void StockOutForOrder(TInvChange& inv, int orderId)
                 const double modQty = mod.value(QStringLiteral("ModQty")).toDouble();
                 const double qty = lineQty * mod.value(QStringLiteral("qty")).toInt() * modQty / n;
                 QList<int> path;
-                const double u = moveItemStock(inv, mod.value(QStringLiteral("itemid")).toInt(), modId,
-                                               sale ? StockChangeType::ModifierSold
-                                                    : StockChangeType::RefundModifier,
-                                               {}, {}, qty, path);
-                db.exec(kUpdateModifierCost, {{QStringLiteral("cost"), modQty * u}, {QStringLiteral("menumodid"), modId}});
+                const double u =
+                    moveItemStock(inv, mod.value(QStringLiteral("itemid")).toInt(), modId,
+                                  sale ? StockChangeType::ModifierSold : StockChangeType::RefundModifier, {},
+                                  {}, qty, path);
+                db.exec(kUpdateModifierCost,
+                        {{QStringLiteral("cost"), modQty * u}, {QStringLiteral("menumodid"), modId}});
             }
             QList<int> path;
-            const double u = moveItemStock(inv, line.value(QStringLiteral("itemid")).toInt(), lineId,
-                                           sale ? StockChangeType::Sold : StockChangeType::Refund,
-                                           line.value(QStringLiteral("expdate")).toDateTime(),
-                                           line.value(QStringLiteral("serialn")).toString().trimmed(), lineQty / n,
-                                           path);
+            const double u =
+                moveItemStock(inv, line.value(QStringLiteral("itemid")).toInt(), lineId,
+                              sale ? StockChangeType::Sold : StockChangeType::Refund,
+                              line.value(QStringLiteral("expdate")).toDateTime(),
+                              line.value(QStringLiteral("serialn")).toString().trimmed(), lineQty / n, path);
             db.exec(kUpdateLineCost, {{QStringLiteral("cost"), u}, {QStringLiteral("menuitemid"), lineId}});
         }
     });

@@ -18,7 +18,8 @@ struct StockSettings
 
     bool lotCosting() const
     {
-        return invMethod == static_cast<int>(InvMethod::Fifo) || invMethod == static_cast<int>(InvMethod::Lifo);
+        return invMethod == static_cast<int>(InvMethod::Fifo) ||
+               invMethod == static_cast<int>(InvMethod::Lifo);
     }
 };
 

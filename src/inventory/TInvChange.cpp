@@ -15,18 +15,20 @@ constexpr double kQtyEpsilon = 1e-9;
 
 const QString kStockOnHand = QStringLiteral(
     "select sum(qty) from InvChange where itemid=:itemid and stocklocid=:stocklocid and not cost is null");
-const QString kStockValue = QStringLiteral(
-    "select sum(cost*qty) from InvChange where itemid=:itemid and stocklocid=:stocklocid and not cost is null");
+const QString kStockValue = QStringLiteral("select sum(cost*qty) from InvChange where itemid=:itemid and "
+                                           "stocklocid=:stocklocid and not cost is null");
 const QString kInsertMovement = QStringLiteral(
-    "insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, serialn, expdate) "
+    "insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, serialn, "
+    "expdate) "
     "values (:stocklocid, :itemid, :qty, :avqty, :changetypeid, :orderitemid, :sdate, :serialn, :expdate) "
     "returning invchangeid");
-const QString kOpenLots = QStringLiteral(
-    "select invchangeid, avqty, cost from InvChange where itemid=:itemid and stocklocid=:stocklocid and qty>0 "
-    "and avqty>0 and not cost is null order by invchangeid");
-const QString kUpdateAvqty = QStringLiteral("update InvChange set avqty=:avqty where invchangeid=:invchangeid");
-const QString kInsertCover =
-    QStringLiteral("insert into InvCover (qty,sinvchangeid,dinvchangeid) values (:qty,:sinvchangeid,:dinvchangeid)");
+const QString kOpenLots = QStringLiteral("select invchangeid, avqty, cost from InvChange where "
+                                         "itemid=:itemid and stocklocid=:stocklocid and qty>0 "
+                                         "and avqty>0 and not cost is null order by invchangeid");
+const QString kUpdateAvqty =
+    QStringLiteral("update InvChange set avqty=:avqty where invchangeid=:invchangeid");
+const QString kInsertCover = QStringLiteral(
+    "insert into InvCover (qty,sinvchangeid,dinvchangeid) values (:qty,:sinvchangeid,:dinvchangeid)");
 const QString kUpdateCost = QStringLiteral("update InvChange set cost=:cost where invchangeid=:invchangeid");
 const QString kSerialCost = QStringLiteral(
     "select first 1 cost from InvChange where itemid=:itemid and stocklocid=:stocklocid and serialn=:serialn "
@@ -83,9 +85,15 @@ void RunStockWork(Db& db, const std::function<void()>& work)
 
 TInvChange::TInvChange(Db& db, StockSettings settings) : m_db(db), m_settings(std::move(settings)) {}
 
-double TInvChange::StockOnHand(int itemId) const { return m_db.scalar(kStockOnHand, itemAtLocation(itemId)).toDouble(); }
+double TInvChange::StockOnHand(int itemId) const
+{
+    return m_db.scalar(kStockOnHand, itemAtLocation(itemId)).toDouble();
+}
 
-double TInvChange::StockValue(int itemId) const { return m_db.scalar(kStockValue, itemAtLocation(itemId)).toDouble(); }
+double TInvChange::StockValue(int itemId) const
+{
+    return m_db.scalar(kStockValue, itemAtLocation(itemId)).toDouble();
+}
 
 bool TInvChange::EnoughStockToRemove(int itemId, double qty) const
 {
@@ -103,9 +111,10 @@ double TInvChange::RecordStockChange(int itemId, StockChangeType type, const QDa
         p.insert(QStringLiteral("changetypeid"), static_cast<int>(type));
         p.insert(QStringLiteral("orderitemid"), orderLineKey);
         p.insert(QStringLiteral("sdate"), AppClock().now());
-        p.insert(QStringLiteral("serialn"), serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : serial);
-        p.insert(QStringLiteral("expdate"), expDate.isValid() ? QVariant(expDate)
-                                                              : QVariant(QMetaType::fromType<QDateTime>()));
+        p.insert(QStringLiteral("serialn"),
+                 serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : serial);
+        p.insert(QStringLiteral("expdate"),
+                 expDate.isValid() ? QVariant(expDate) : QVariant(QMetaType::fromType<QDateTime>()));
         const int id = m_db.insertReturning(kInsertMovement, p);
         result = computeCost(itemId, id, type, serial, cost, qty);
         m_db.exec(kUpdateCost, {{QStringLiteral("cost"), result}, {QStringLiteral("invchangeid"), id}});

@@ -29,8 +29,8 @@ public:
     // Records one movement at the current stock location and returns its unit cost. qty is
     // signed (positive into stock); a null expDate and an empty serial are stored as NULL;
     // cost 0 lets the engine compute it for the kinds that are costed here.
-    double RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate, const QString& serial,
-                             double cost, int orderLineKey, double qty);
+    double RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate,
+                             const QString& serial, double cost, int orderLineKey, double qty);
 
     static int Sign(StockChangeType type) { return StockSign(type); }
 

@@ -15,7 +15,10 @@ using velmora::test::TestDb;
 
 namespace {
 using T = StockChangeType;
-const QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 
 // Just the rows a case needs: items, components, receipts, orders with lines and modifiers.
 class Shop
@@ -34,9 +37,10 @@ public:
 
     int item(const QString& name, bool stock = true, bool returnToStock = true)
     {
-        return db().insertReturning(S("insert into item (name, isstockitem, returntostock) values (:n, :s, :r) "
-                                      "returning itemid"),
-                                    {{S("n"), name}, {S("s"), FlagText(stock)}, {S("r"), FlagText(returnToStock)}});
+        return db().insertReturning(
+            S("insert into item (name, isstockitem, returntostock) values (:n, :s, :r) "
+              "returning itemid"),
+            {{S("n"), name}, {S("s"), FlagText(stock)}, {S("r"), FlagText(returnToStock)}});
     }
     // A composed item as existing data may hold it (no cycle check).
     void component(int itemId, int compId, double k)
@@ -51,15 +55,19 @@ public:
     }
     int order(int parts = 1)
     {
-        return db().insertReturning(S("insert into sorder (status, partscount) values (1, :p) returning orderid"),
-                                    {{S("p"), parts}});
+        return db().insertReturning(
+            S("insert into sorder (status, partscount) values (1, :p) returning orderid"), {{S("p"), parts}});
     }
     int line(int orderId, int itemId, double qty, double price, const QString& serial = {})
     {
-        return db().insertReturning(S("insert into menuitem (orderid, itemid, qty, price, serialn) "
-                                      "values (:o, :i, :q, :p, :s) returning menuitemid"),
-                                    {{S("o"), orderId}, {S("i"), itemId}, {S("q"), qty}, {S("p"), price},
-                                     {S("s"), serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : serial}});
+        return db().insertReturning(
+            S("insert into menuitem (orderid, itemid, qty, price, serialn) "
+              "values (:o, :i, :q, :p, :s) returning menuitemid"),
+            {{S("o"), orderId},
+             {S("i"), itemId},
+             {S("q"), qty},
+             {S("p"), price},
+             {S("s"), serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : serial}});
     }
     int modifier(int lineId, int itemId, double modQty, int count)
     {
@@ -89,8 +97,18 @@ public:
     TInvChange inv;
 };
 
-enum class Case { SellFive, SellFifteen, SellMoreThanLots, AddWithoutCost, AddWithCost, SellNothing,
-                  RemoveWithCost, RefundIn, SerialSale, SaleWithoutStock };
+enum class Case {
+    SellFive,
+    SellFifteen,
+    SellMoreThanLots,
+    AddWithoutCost,
+    AddWithCost,
+    SellNothing,
+    RemoveWithCost,
+    RefundIn,
+    SerialSale,
+    SaleWithoutStock
+};
 } // namespace
 
 Q_DECLARE_METATYPE(Case)
@@ -179,7 +197,8 @@ private slots:
         QCOMPARE(last.value(S("qty")).toDouble(), qty);
         QVERIFY(qAbs(last.value(S("cost")).toDouble() - cost) < 1e-9);
         QCOMPARE(last.value(S("orderitemid")).toInt(), 77);
-        for (int i = 0; i < avqty.size(); ++i) QCOMPARE(rows.at(i).value(S("avqty")).toDouble(), avqty.at(i));
+        for (int i = 0; i < avqty.size(); ++i)
+            QCOMPARE(rows.at(i).value(S("avqty")).toDouble(), avqty.at(i));
         QCOMPARE(shop.count(S("select count(*) from invcover")), covers);
         QCOMPARE(shop.onHand(flour), onhand);
         if (covers > 0) {
@@ -220,7 +239,8 @@ private slots:
         QFETCH(int, method);
         QFETCH(double, unitCost);
         Shop shop(method);
-        const int bread = shop.item(S("Bread")), butter = shop.item(S("Butter")), toast = shop.item(S("Toast"));
+        const int bread = shop.item(S("Bread")), butter = shop.item(S("Butter")),
+                  toast = shop.item(S("Toast"));
         shop.component(toast, bread, 2);
         shop.component(toast, butter, 0.5);
         shop.receive(bread, 10, 1);
@@ -286,14 +306,16 @@ private slots:
         StockSettings s = shop.inv.settings();
         s.unlimitedPropagation = true;
         shop.inv.setSettings(s);
-        const int a = shop.item(S("A")), b = shop.item(S("B")), c = shop.item(S("C")), salt = shop.item(S("Salt"));
+        const int a = shop.item(S("A")), b = shop.item(S("B")), c = shop.item(S("C")),
+                  salt = shop.item(S("Salt"));
         QVERIFY(AddComponent(shop.db(), a, b) > 0);
         QVERIFY(AddComponent(shop.db(), b, c) > 0);
         QCOMPARE(AddComponent(shop.db(), c, a), 0);
         QCOMPARE(AddComponent(shop.db(), a, a), 0);
         QCOMPARE(p.errors.size(), 2);
         QVERIFY(IsFlagSet(shop.db().scalar(S("select hascomps from item where itemid=:i"), {{S("i"), a}})));
-        QVERIFY(!IsFlagSet(shop.db().scalar(S("select isstockitem from item where itemid=:i"), {{S("i"), a}})));
+        QVERIFY(
+            !IsFlagSet(shop.db().scalar(S("select isstockitem from item where itemid=:i"), {{S("i"), a}})));
 
         // Data that already holds a cycle: the walk ends, the stock item inside still moves.
         shop.component(c, a, 1);
@@ -304,7 +326,8 @@ private slots:
         QCOMPARE(ItemUnitCost(shop.db(), a, 1), 0.0);
 
         // Removing the last component makes the item plain again.
-        const int key = shop.db().scalar(S("select itemcompid from itemcomp where itemid=:i"), {{S("i"), a}}).toInt();
+        const int key =
+            shop.db().scalar(S("select itemcompid from itemcomp where itemid=:i"), {{S("i"), a}}).toInt();
         DeleteComponent(shop.db(), key);
         QVERIFY(!IsFlagSet(shop.db().scalar(S("select hascomps from item where itemid=:i"), {{S("i"), a}})));
     }
@@ -366,7 +389,9 @@ private slots:
         QCOMPARE(pepperOut.value(S("qty")).toDouble(), -3.0); // 4 x 3 x 0.5 / 2
         QCOMPARE(pepperOut.value(S("changetypeid")).toInt(), 9);
         QCOMPARE(pepperOut.value(S("orderitemid")).toInt(), mod);
-        QVERIFY(qAbs(shop.db().scalar(S("select cost from menumod where menumodid=:m"), {{S("m"), mod}}).toDouble() -
+        QVERIFY(qAbs(shop.db()
+                         .scalar(S("select cost from menumod where menumodid=:m"), {{S("m"), mod}})
+                         .toDouble() -
                      0.5 * 0.4) < 1e-9);
 
         ReturnStockOfOrder(shop.inv, order);
