@@ -1,0 +1,223 @@
+#include "orders/ui/TfrmDiscounts.h"
+
+#include "core/Prompter.h"
+#include "core/Translation.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+enum Column { ValueColumn = 0, NameColumn = 1, NoteColumn = 2 };
+
+QString valueText(double v) { return QLocale().toString(v, 'g', 12); }
+
+// A grid that can post the cell being edited, so that Save writes what is on the screen.
+class PresetGrid : public QTableWidget
+{
+public:
+    using QTableWidget::QTableWidget;
+    void postEditor()
+    {
+        if (state() != EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex())) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+        }
+    }
+};
+} // namespace
+
+TfrmDiscounts::TfrmDiscounts(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
+{
+    setObjectName(QStringLiteral("frmDiscounts"));
+    setWindowTitle(Translate(2310, QStringLiteral("Discounts")));
+    m_grid = new PresetGrid(0, 3, this);
+    m_grid->setObjectName(QStringLiteral("grdDiscounts"));
+    m_grid->setHorizontalHeaderLabels({Translate(217, QStringLiteral("Discount")),
+                                       Translate(2311, QStringLiteral("Discount name")),
+                                       Translate(2312, QStringLiteral("Note"))});
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* typeBox = new QGroupBox(Translate(2313, QStringLiteral("Discount Type")), this);
+    m_percent = new QRadioButton(DiscountTypeName(DiscountType::Percent), typeBox);
+    m_percent->setObjectName(QStringLiteral("rbPercent"));
+    m_currency = new QRadioButton(DiscountTypeName(DiscountType::Currency), typeBox);
+    m_currency->setObjectName(QStringLiteral("rbCurrency"));
+    auto* typeLay = new QHBoxLayout(typeBox);
+    typeLay->addWidget(m_percent);
+    typeLay->addWidget(m_currency);
+    typeLay->addStretch();
+
+    auto button = [this](int number, const char* text, const char* name) {
+        auto* b = new QPushButton(Translate(number, QString::fromLatin1(text)), this);
+        b->setObjectName(QString::fromLatin1(name));
+        return b;
+    };
+    m_new = button(2314, "New", "btNew");
+    m_edit = button(22, "Edit", "btEdit");
+    m_delete = button(2315, "Delete", "btDelete");
+    m_save = button(23, "Save", "btSave");
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (auto* b : {m_new, m_edit, m_delete, m_save}) buttons->addWidget(b);
+
+    auto* lay = new QVBoxLayout(this);
+    lay->addWidget(m_grid);
+    lay->addWidget(typeBox);
+    lay->addLayout(buttons);
+
+    connect(m_grid, &QTableWidget::currentCellChanged, this, &TfrmDiscounts::rowChanged);
+    connect(m_grid, &QTableWidget::cellChanged, this, &TfrmDiscounts::cellEdited);
+    connect(m_percent, &QRadioButton::toggled, this, &TfrmDiscounts::typeChosen);
+    connect(m_new, &QPushButton::clicked, this, &TfrmDiscounts::newRow);
+    connect(m_edit, &QPushButton::clicked, this, [this] { setEditing(true); });
+    connect(m_delete, &QPushButton::clicked, this, &TfrmDiscounts::remove);
+    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    reload();
+}
+
+void TfrmDiscounts::reload()
+{
+    try {
+        m_rows = LoadDiscountPresets(m_db);
+    } catch (const DbError& e) {
+        m_rows.clear();
+        AppPrompter().error(e.message());
+    }
+    m_deleted.clear();
+    m_dirty = false;
+    fillGrid();
+    setEditing(false);
+}
+
+void TfrmDiscounts::fillGrid()
+{
+    m_filling = true;
+    const int keep = m_grid->currentRow();
+    m_grid->setRowCount(int(m_rows.size()));
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const DiscountPreset& p = m_rows.at(i);
+        m_grid->setItem(i, ValueColumn, new QTableWidgetItem(valueText(p.value)));
+        m_grid->setItem(i, NameColumn, new QTableWidgetItem(p.name));
+        m_grid->setItem(i, NoteColumn, new QTableWidgetItem(p.note));
+    }
+    m_filling = false;
+    if (!m_rows.isEmpty()) m_grid->setCurrentCell(std::clamp(keep, 0, int(m_rows.size()) - 1), NameColumn);
+    rowChanged();
+}
+
+void TfrmDiscounts::rowChanged()
+{
+    const int r = m_grid->currentRow();
+    const bool has = r >= 0 && r < m_rows.size();
+    m_edit->setEnabled(has);
+    m_delete->setEnabled(has);
+    m_filling = true;
+    const bool currency = has && m_rows.at(r).type == DiscountType::Currency;
+    m_currency->setChecked(currency);
+    m_percent->setChecked(!currency);
+    m_filling = false;
+}
+
+void TfrmDiscounts::setEditing(bool editing)
+{
+    m_editing = editing;
+    m_grid->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                    : QAbstractItemView::NoEditTriggers);
+    m_percent->setEnabled(editing);
+    m_currency->setEnabled(editing);
+}
+
+void TfrmDiscounts::newRow()
+{
+    m_rows << DiscountPreset{};
+    m_dirty = true;
+    fillGrid();
+    m_grid->setCurrentCell(int(m_rows.size()) - 1, NameColumn);
+    setEditing(true);
+}
+
+void TfrmDiscounts::remove()
+{
+    const int r = m_grid->currentRow();
+    if (r < 0 || r >= m_rows.size()) return;
+    const QString question = Translate(2316, QStringLiteral("Are you sure you want to delete")) + QLatin1Char(' ') +
+                             m_rows.at(r).name + QLatin1Char('?');
+    if (!AppPrompter().yesNo(windowTitle(), question)) return;
+    if (m_rows.at(r).orderDiscId > 0) m_deleted << m_rows.at(r).orderDiscId;
+    m_rows.removeAt(r);
+    m_dirty = true;
+    fillGrid();
+}
+
+void TfrmDiscounts::cellEdited(int row, int column)
+{
+    if (m_filling || row < 0 || row >= m_rows.size()) return;
+    DiscountPreset& p = m_rows[row];
+    const QString text = m_grid->item(row, column)->text();
+    switch (column) {
+    case ValueColumn: {
+        bool ok = false;
+        double v = QLocale().toDouble(text.trimmed(), &ok);
+        if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
+        if (ok) p.value = v;
+        m_filling = true;
+        m_grid->item(row, column)->setText(valueText(p.value)); // an unreadable value is put back
+        m_filling = false;
+        break;
+    }
+    case NameColumn:
+        p.name = text;
+        break;
+    case NoteColumn:
+        p.note = text;
+        break;
+    }
+    m_dirty = true;
+}
+
+void TfrmDiscounts::typeChosen()
+{
+    const int r = m_grid->currentRow();
+    if (m_filling || r < 0 || r >= m_rows.size()) return;
+    m_rows[r].type = m_currency->isChecked() ? DiscountType::Currency : DiscountType::Percent;
+    m_dirty = true;
+}
+
+bool TfrmDiscounts::save()
+{
+    static_cast<PresetGrid*>(m_grid)->postEditor();
+    if (!m_dirty) {
+        setEditing(false);
+        return true;
+    }
+    try {
+        SaveDiscountPresets(m_db, m_rows, m_deleted);
+    } catch (const DbError& e) {
+        AppPrompter().error(e.message());
+        return false;
+    }
+    m_deleted.clear();
+    m_dirty = false;
+    setEditing(false);
+    return true;
+}
+
+void TfrmDiscounts::hideEvent(QHideEvent* event)
+{
+    if (m_dirty) save();
+    QWidget::hideEvent(event);
+}
+
+} // namespace velmora
