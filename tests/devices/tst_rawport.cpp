@@ -1,0 +1,229 @@
+#include "devices/DeviceConfig.h"
+#include "devices/DeviceFactory.h"
+#include "devices/EscPos.h"
+#include "devices/OposOpen.h"
+#include "devices/RawPort.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <unistd.h>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+
+namespace {
+
+QByteArray allByteValues()
+{
+    QByteArray b;
+    for (int i = 0; i < 256; ++i) b += char(i);
+    return b + QByteArray(5000, '\x1B') + "end";
+}
+
+quint16 freePort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost, 0);
+    return s.serverPort();
+}
+
+// A pseudo-terminal pair in raw mode; the test reads what is written to the slave.
+struct Pty
+{
+    int master = -1, slave = -1;
+    QString path;
+    Pty()
+    {
+        char name[256] = {};
+        termios t{};
+        cfmakeraw(&t);
+        if (openpty(&master, &slave, name, &t, nullptr) == 0) path = QString::fromLocal8Bit(name);
+        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    }
+    ~Pty()
+    {
+        ::close(master);
+        ::close(slave);
+    }
+    QByteArray readAvailable()
+    {
+        QByteArray out;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(master, buf, sizeof buf)) > 0) out.append(buf, int(n));
+        return out;
+    }
+};
+
+} // namespace
+
+class TstRawPort : public QObject
+{
+    Q_OBJECT
+private slots:
+    void bytesArriveAtASocatSinkByteForByte()
+    {
+        QTemporaryDir dir;
+        const QString sink = dir.filePath("sink.bin");
+        const quint16 port = freePort();
+        QProcess socat;
+        socat.start("socat", {"-u", QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                              QStringLiteral("CREATE:%1").arg(sink)});
+        QVERIFY(socat.waitForStarted());
+        DeviceConfig config;
+        const QString address = QStringLiteral("tcp:127.0.0.1:%1").arg(port);
+        QString error;
+        // socat needs a moment before it listens: try until it takes the connection.
+        bool sent = false;
+        for (int attempt = 0; attempt < 100 && !sent; ++attempt) {
+            sent = SendRawOnce(address, config, allByteValues(), error);
+            if (!sent) QTest::qWait(50);
+        }
+        QVERIFY2(sent, qPrintable(error));
+        QVERIFY(socat.waitForFinished());
+        QFile f(sink);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), allByteValues());
+    }
+
+    void bytesPassThroughAPseudoTerminal_data()
+    {
+        QTest::addColumn<QString>("scheme");
+        QTest::newRow("serial") << "serial:";
+        QTest::newRow("device file") << "file:";
+        QTest::newRow("mapped port name") << "serial:COM7";
+    }
+    void bytesPassThroughAPseudoTerminal()
+    {
+        QFETCH(QString, scheme);
+        Pty pty;
+        QVERIFY(!pty.path.isEmpty());
+        DeviceConfig config;
+        config.setValue("SerialPorts", "COM7", pty.path);
+        const QString address = scheme.endsWith(':') ? scheme + pty.path : scheme;
+        QString error;
+        auto port = MakeRawPort(address, config, error);
+        QVERIFY(port);
+        QVERIFY2(port->open(), qPrintable(port->errorString()));
+        const QByteArray bytes = allByteValues().left(2000);
+        QVERIFY(port->write(bytes));
+        QByteArray got;
+        QTRY_COMPARE((got += pty.readAvailable()), bytes);
+        port->close();
+    }
+
+    void badAddressesAreRefused_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("no scheme") << "127.0.0.1:9100";
+        QTest::newRow("unknown scheme") << "lpt:1";
+        QTest::newRow("bad port") << "tcp:127.0.0.1:99999";
+        QTest::newRow("empty path") << "file:";
+    }
+    void badAddressesAreRefused()
+    {
+        QFETCH(QString, address);
+        QString error;
+        QVERIFY(!MakeRawPort(address, DeviceConfig(), error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void serialNamesMapToDevicePaths()
+    {
+        const DeviceConfig c = DeviceConfig::fromText("[SerialPorts]\ncom2 = /dev/ttyUSB0\n");
+        QCOMPARE(c.serialDevicePath("COM2"), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(c.serialDevicePath("COM1"), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(c.serialDevicePath("/dev/pts/3"), QStringLiteral("/dev/pts/3"));
+    }
+
+    void decoderRendersTextCutsAndDrawerKicks()
+    {
+        escpos::Decoder d;
+        QStringList events;
+        d.onLine = [&](const QString& l) { events << "| " + l; };
+        d.onCut = [&](int p) { events << QStringLiteral("cut %1").arg(p); };
+        d.onDrawerKick = [&](int pin, int on, int off) { events << QStringLiteral("kick %1 %2 %3").arg(pin).arg(on).arg(off); };
+        d.onStatusRequest = [](int) { return QByteArray("\x16", 1); };
+        const QByteArray stream = escpos::initialize() + escpos::text("Hotel\r\nTotal 9.50\r\n") + escpos::cut(100) +
+                                  escpos::drawerKick() + escpos::drawerStatusRequest();
+        // Fed in pieces of one byte: commands split across reads still decode.
+        QByteArray answer;
+        for (char c : stream) answer += d.feed(QByteArray(1, c));
+        QCOMPARE(events, (QStringList{"| Hotel", "| Total 9.50", "cut 100", "kick 0 50 500"}));
+        QCOMPARE(answer, QByteArray("\x16", 1));
+        QCOMPARE(escpos::drawerKick(), QByteArray::fromHex("1b700019fa"));
+    }
+
+    // The simulator program as the demonstration uses it: the receipt printer and the drawer
+    // devices over TCP, and raw bytes through its pseudo-terminal.
+    void simulatorPrintsCutsAndOpensTheDrawer()
+    {
+        QTemporaryDir dir;
+        const QString ready = dir.filePath("ready"), out = dir.filePath("out.txt");
+        QProcess sim;
+        sim.start(VELMORA_PRINTER_SIM, {"--port", "0", "--pty", "--ready", ready, "--out", out, "--drawer-close-ms", "0"});
+        QVERIFY(sim.waitForStarted());
+        QTRY_VERIFY(QFile::exists(ready));
+        QFile rf(ready);
+        QVERIFY(rf.open(QIODevice::ReadOnly));
+        QString tcp, pty;
+        for (const QString& line : QString::fromUtf8(rf.readAll()).split('\n')) {
+            if (line.startsWith("tcp ")) tcp = line.mid(4);
+            if (line.startsWith("pty ")) pty = line.mid(4);
+        }
+        QVERIFY(!tcp.isEmpty() && !pty.isEmpty());
+
+        DeviceConfig config;
+        config.setValue("POSPrinter", "Receipt", "escpos tcp:127.0.0.1:" + tcp);
+        config.setValue("CashDrawer", "Drawer", "escpos tcp:127.0.0.1:" + tcp);
+        ConfiguredDeviceFactory factory(&config);
+        ScriptedPrompter prompter;
+        {
+            OposHandle<OposPosPrinter> printer(DeviceKind::Printer);
+            OposPosPrinter* p = printer.ensureOpen("Receipt", prompter, factory);
+            QVERIFY(p);
+            QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction), OposResult::Success);
+            QCOMPARE(p->printNormal(PrinterStation::Receipt, "Room 12\r\nTotal 9.50\r\n"), OposResult::Success);
+            QCOMPARE(p->cutPaper(100), OposResult::Success);
+            QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Normal), OposResult::Success);
+
+            OposHandle<OposCashDrawer> drawer(DeviceKind::CashDrawer);
+            OposCashDrawer* d = drawer.ensureOpen("Drawer", prompter, factory);
+            QVERIFY(d);
+            QCOMPARE(d->openDrawer(), OposResult::Success);
+            QCOMPARE(d->waitForDrawerClose(10000, 2000, 1000, 100), OposResult::Success);
+        }
+        QString error;
+        QVERIFY2(SendRawOnce("file:" + pty, config, escpos::text("via terminal\n"), error), qPrintable(error));
+        auto printout = [&] {
+            QFile f(out);
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        QTRY_VERIFY(printout().contains("| via terminal"));
+        QVERIFY(printout().contains("| Room 12\n| Total 9.50\n---- cut ----\n"));
+        QVERIFY(printout().contains("[drawer opened]"));
+        QVERIFY(prompter.errors.isEmpty());
+        sim.terminate();
+        sim.waitForFinished();
+    }
+
+    void unreachablePrinterIsNotConnected()
+    {
+        DeviceConfig config;
+        config.setValue("POSPrinter", "Gone", QStringLiteral("escpos tcp:127.0.0.1:%1").arg(freePort()));
+        ConfiguredDeviceFactory factory(&config);
+        ScriptedPrompter prompter;
+        QVERIFY(!OposOpenDevice(DeviceKind::Printer, "Gone", 1000, prompter, factory));
+        QCOMPARE(prompter.errors, QStringList{"Printer is not connected to the system or is not powered on."});
+    }
+};
+
+VELMORA_TEST_MAIN(TstRawPort)
+#include "tst_rawport.moc"
