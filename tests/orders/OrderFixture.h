@@ -1,0 +1,65 @@
+// Rows for order tests: items, modifiers, schedules, orders and lines, each with just the
+// columns a case needs.
+#pragma once
+
+#include "core/Db.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+namespace velmora::test {
+
+// Inserts one row with the given columns and returns its key.
+inline int InsertRow(Db& db, const QString& table, const QString& key, const QVariantMap& columns)
+{
+    QStringList names, params;
+    Params p;
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        names << it.key();
+        params << QLatin1Char(':') + it.key();
+        p.insert(it.key(), it.value());
+    }
+    return db.insertReturning(QStringLiteral("insert into %1 (%2) values (%3) returning %4")
+                                  .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(',')), key),
+                              p);
+}
+
+// An available sale item; extra columns override the defaults.
+inline int AddItem(Db& db, const QString& name, double price, const QVariantMap& extra = {})
+{
+    QVariantMap c{{QStringLiteral("name"), name},        {QStringLiteral("code"), name},
+                  {QStringLiteral("price"), price},      {QStringLiteral("status"), 0},
+                  {QStringLiteral("issaleitem"), QStringLiteral("1")}, {QStringLiteral("itemtype"), 0},
+                  {QStringLiteral("ispurchaseitem"), QStringLiteral("0")},
+                  {QStringLiteral("isstockitem"), QStringLiteral("0")}, {QStringLiteral("hascomps"), QStringLiteral("0")}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) c.insert(it.key(), it.value());
+    return InsertRow(db, QStringLiteral("item"), QStringLiteral("itemid"), c);
+}
+
+inline int AddOrder(Db& db, int orderno, int ordertype = 1, int status = 0)
+{
+    return InsertRow(db, QStringLiteral("sorder"), QStringLiteral("orderid"),
+                     {{QStringLiteral("orderno"), orderno},
+                      {QStringLiteral("ordertype"), ordertype},
+                      {QStringLiteral("status"), status},
+                      {QStringLiteral("partscount"), 1},
+                      {QStringLiteral("sdate"), QDateTime(QDate(2024, 3, 1), QTime(12, 0))}});
+}
+
+inline int AddLine(Db& db, int orderid, int itemid, double qty, double price, int status = 0)
+{
+    return InsertRow(db, QStringLiteral("menuitem"), QStringLiteral("menuitemid"),
+                     {{QStringLiteral("orderid"), orderid},
+                      {QStringLiteral("itemid"), itemid},
+                      {QStringLiteral("qty"), qty},
+                      {QStringLiteral("price"), price},
+                      {QStringLiteral("status"), status}});
+}
+
+inline int OrderNo(Db& db, int orderid)
+{
+    return db.scalar(QStringLiteral("select orderno from sorder where orderid=:id"), {{QStringLiteral("id"), orderid}})
+        .toInt();
+}
+
+} // namespace velmora::test
