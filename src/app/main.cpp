@@ -14,6 +14,7 @@
 #include "security/ui/TfrmWorkers.h"
 #include "settings/Prefs.h"
 #include "settings/SettingsFile.h"
+#include "settings/ui/TfrmPreferences.h"
 #include "shell/TfrmMain.h"
 
 #include <QAction>
@@ -55,6 +56,11 @@ void wire()
     };
     h.applyRights = [](TfrmMain& main, TfrmDM&) { main.ApplySettingsToMain(); };
     h.createWorkWindows = [](TfrmMain& main, TfrmDM& dm) {
+        main.addEntry(MainMenu::Configuration, QStringLiteral("actPreferences"),
+                      Translate(8124, QStringLiteral("Preferences...")), RuleAdmin(), [&main] {
+                          TfrmPreferences w(Prefs(), Globals(), Settings(), &main);
+                          if (w.exec() == QDialog::Accepted) main.ApplySettingsToMain();
+                      });
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkers"), Translate(8450, QStringLiteral("Workers...")),
                             RuleAdminOrRight(Right::CreateWorkers), [&main, &dm] {
                                 const TPrefs& p = Prefs();
