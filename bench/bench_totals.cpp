@@ -22,7 +22,8 @@ QList<TotalsLine> fiftyLines()
         l.nontaxable = i % 11 == 0;
         l.applyTax = {true, i % 2 == 0, i % 3 == 0, i % 5 == 0};
         for (int m = 0; m < 1 + i % 3; ++m)
-            l.modifiers << TotalsModifier{i * 10 + m, QStringLiteral("Extra %1").arg(m), 1.0 + m % 2, 0.45 * (m + 1)};
+            l.modifiers << TotalsModifier{i * 10 + m, QStringLiteral("Extra %1").arg(m), 1.0 + m % 2,
+                                          0.45 * (m + 1)};
         lines << l;
     }
     return lines;

@@ -9,18 +9,23 @@ namespace {
 const QString kLineSql = QStringLiteral(
     "select item.name, item.itemid, item.price, menuitem.hostessid, menuitem.comrate from item inner join "
     "menuitem  on item.itemid=menuitem.itemid where menuitem.menuitemid=:menuitemid");
-const QString kLastRateSql = QStringLiteral(
-    "select first 1 comrate from menuitem where itemid=:itemid and hostessid=:workerid and not comrate is null "
-    "order by menuitemid desc");
-const QString kWorkerSql = QStringLiteral("select fname, lname, company from worker where workerid=:workerid");
-const QString kUpdateSql = QStringLiteral(
-    "update menuitem set hostessid=:workerid, comrate=:comrate, comamount=:comamount where menuitemid=:menuitemid");
-const QString kClientTypeSql = QStringLiteral("select calccom from ClientType where clienttypeid=:clienttypeid");
+const QString kLastRateSql = QStringLiteral("select first 1 comrate from menuitem where itemid=:itemid and "
+                                            "hostessid=:workerid and not comrate is null "
+                                            "order by menuitemid desc");
+const QString kWorkerSql =
+    QStringLiteral("select fname, lname, company from worker where workerid=:workerid");
+const QString kUpdateSql = QStringLiteral("update menuitem set hostessid=:workerid, comrate=:comrate, "
+                                          "comamount=:comamount where menuitemid=:menuitemid");
+const QString kClientTypeSql =
+    QStringLiteral("select calccom from ClientType where clienttypeid=:clienttypeid");
 const QString kOrderLinesSql = QStringLiteral(
     "select item.comrate, menuitem.menuitemid, menuitem.price from item inner join menuitem on "
     "item.itemid=menuitem.itemid where menuitem.orderid=:orderid and not (item.comrate is null)");
 
-int wholeRate(const QVariant& v) { return int(RoundMoney(v.toDouble(), 1.0)); }
+int wholeRate(const QVariant& v)
+{
+    return int(RoundMoney(v.toDouble(), 1.0));
+}
 
 void updateLine(const Db& db, int menuitemid, int workerId, const QVariant& rate, double amount)
 {
@@ -70,7 +75,10 @@ std::optional<CommissionLine> LoadCommissionLine(const Db& db, int menuitemid)
     return l;
 }
 
-double CommissionAmount(double price, double rate) { return RoundMoney(rate * price / 100); }
+double CommissionAmount(double price, double rate)
+{
+    return RoundMoney(rate * price / 100);
+}
 
 void SetLineCommission(const Db& db, const CommissionLine& line, int workerId, int rate)
 {

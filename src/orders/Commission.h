@@ -14,10 +14,10 @@ struct CommissionLine
     int menuitemid = 0;
     int itemid = 0;
     QString itemName;
-    double itemPrice = 0;      // the item's catalogue price
-    int workerId = 0;          // the line's hostessid; 0 for none
-    QString workerText;        // "first last (company)"
-    std::optional<int> rate;   // the line's rate, else the last one used for this item and worker
+    double itemPrice = 0;    // the item's catalogue price
+    int workerId = 0;        // the line's hostessid; 0 for none
+    QString workerText;      // "first last (company)"
+    std::optional<int> rate; // the line's rate, else the last one used for this item and worker
 };
 
 // "first last (company)", empty parts left out.

@@ -8,17 +8,23 @@ namespace velmora {
 
 namespace {
 const QString kPresetsSql = QStringLiteral("select * from OrderDisc order by orderdiscid");
-const QString kInsertPresetSql = QStringLiteral(
-    "insert into OrderDisc (disc_name, disc_note, disc_perc, disctypeid) "
-    "values (:disc_name, :disc_note, :disc_perc, :disctypeid) returning orderdiscid");
-const QString kUpdatePresetSql = QStringLiteral(
-    "update OrderDisc set disc_name=:disc_name, disc_note=:disc_note, disc_perc=:disc_perc, "
-    "disctypeid=:disctypeid where orderdiscid=:orderdiscid");
+const QString kInsertPresetSql =
+    QStringLiteral("insert into OrderDisc (disc_name, disc_note, disc_perc, disctypeid) "
+                   "values (:disc_name, :disc_note, :disc_perc, :disctypeid) returning orderdiscid");
+const QString kUpdatePresetSql =
+    QStringLiteral("update OrderDisc set disc_name=:disc_name, disc_note=:disc_note, disc_perc=:disc_perc, "
+                   "disctypeid=:disctypeid where orderdiscid=:orderdiscid");
 const QString kDeletePresetSql = QStringLiteral("delete from OrderDisc where orderdiscid=:orderdiscid");
 
-DiscountType typeOf(int code) { return code == int(DiscountType::Currency) ? DiscountType::Currency : DiscountType::Percent; }
+DiscountType typeOf(int code)
+{
+    return code == int(DiscountType::Currency) ? DiscountType::Currency : DiscountType::Percent;
+}
 
-QString numberText(double x) { return QString::number(x, 'g', 12); }
+QString numberText(double x)
+{
+    return QString::number(x, 'g', 12);
+}
 } // namespace
 
 QList<DiscountPreset> LoadDiscountPresets(const Db& db)
@@ -114,7 +120,8 @@ QString DiscountFieldText(const OrderDiscount& discount, const MoneyFormat& mone
     return numberText(discount.fraction * 100) + QStringLiteral(" %");
 }
 
-OrderDiscount StoredOrderDiscount(int disctypeid, double discPerc, double discount, int orderDiscId, int partsCount)
+OrderDiscount StoredOrderDiscount(int disctypeid, double discPerc, double discount, int orderDiscId,
+                                  int partsCount)
 {
     OrderDiscount d;
     d.type = typeOf(disctypeid);

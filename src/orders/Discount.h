@@ -43,6 +43,7 @@ QString DiscountFieldText(const OrderDiscount& discount, const MoneyFormat& mone
 
 // The discount of a stored order (disctypeid, disc_perc, discount, orderdiscid). SOrder.discount
 // holds one part's amount, so a currency discount is the whole order's amount again here.
-OrderDiscount StoredOrderDiscount(int disctypeid, double discPerc, double discount, int orderDiscId, int partsCount);
+OrderDiscount StoredOrderDiscount(int disctypeid, double discPerc, double discount, int orderDiscId,
+                                  int partsCount);
 
 } // namespace velmora

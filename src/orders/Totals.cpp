@@ -130,7 +130,8 @@ void computeOpen(OrderTotals& t, const TotalsOrder& order, const OrderDiscount& 
         t.base[k] = r.base;
         t.tax[k] = r.tax;
     }
-    for (int k = 0; k < TaxCount; ++k) t.baseNet[k] = s.taxesAreIncluded ? t.base[k] - t.tax[k] : t.base[k];
+    for (int k = 0; k < TaxCount; ++k)
+        t.baseNet[k] = s.taxesAreIncluded ? t.base[k] - t.tax[k] : t.base[k];
 
     const bool automaticTips = s.tipsCalcMethod == TipsMethod::Automatic;
     double taxes = t.tax[0] + t.tax[1] + t.tax[2] + t.tax[3];
@@ -167,7 +168,8 @@ void computeClosed(OrderTotals& t, const TotalsOrder& order, const TotalsSetting
     t.net = t.subtotal - t.discountAmount;
     t.tax = st.tax;
     t.base = st.taxableTotal;
-    for (int k = 0; k < TaxCount; ++k) t.baseNet[k] = s.taxesAreIncluded ? t.base[k] - t.tax[k] : t.base[k];
+    for (int k = 0; k < TaxCount; ++k)
+        t.baseNet[k] = s.taxesAreIncluded ? t.base[k] - t.tax[k] : t.base[k];
     t.tips = st.tips;
     t.tipsRate = st.tipsPerc;
     t.total = st.total;
@@ -179,8 +181,8 @@ void computeClosed(OrderTotals& t, const TotalsOrder& order, const TotalsSetting
 
 } // namespace
 
-OrderTotals CalcTotal(const TotalsOrder& orderIn, const QList<TotalsLine>& lines, const OrderDiscount& discount,
-                      const TotalsSettings& s)
+OrderTotals CalcTotal(const TotalsOrder& orderIn, const QList<TotalsLine>& lines,
+                      const OrderDiscount& discount, const TotalsSettings& s)
 {
     TotalsOrder order = orderIn;
     order.partsCount = lines.isEmpty() ? 1 : std::max(1, order.partsCount);
@@ -206,8 +208,8 @@ OrderTotals CalcTotal(const TotalsOrder& orderIn, const QList<TotalsLine>& lines
         };
         for (const TotalsModifier& m : line.modifiers) {
             add(m.qty * m.price);
-            t.rows << OrderListRow{line.menuitemid, m.menumodid, kModifierIndent + m.name, m.price, m.qty,
-                                   line.status};
+            t.rows << OrderListRow{line.menuitemid, m.menumodid, kModifierIndent + m.name,
+                                   m.price,         m.qty,       line.status};
         }
         add(line.qty * line.price);
     }
@@ -235,11 +237,11 @@ const QString kLinesSql = QStringLiteral(
     "from MenuItem left join Item on MenuItem.itemid = Item.itemid "
     "where MenuItem.orderid=:orderid order by MenuItem.menuitemid");
 
-const QString kModifiersSql = QStringLiteral(
-    "select MenuMod.menumodid, MenuMod.menuitemid, MenuMod.qty, MenuMod.price, Modifier.name "
-    "from MenuMod inner join MenuItem on MenuMod.menuitemid = MenuItem.menuitemid "
-    "left join Modifier on MenuMod.modifierid = Modifier.modifierid "
-    "where MenuItem.orderid=:orderid order by MenuMod.menumodid");
+const QString kModifiersSql =
+    QStringLiteral("select MenuMod.menumodid, MenuMod.menuitemid, MenuMod.qty, MenuMod.price, Modifier.name "
+                   "from MenuMod inner join MenuItem on MenuMod.menuitemid = MenuItem.menuitemid "
+                   "left join Modifier on MenuMod.modifierid = Modifier.modifierid "
+                   "where MenuItem.orderid=:orderid order by MenuMod.menumodid");
 
 const QString kOrderTypeSql = QStringLiteral(
     "select chargetips, calctax, calctax2, calctax3, calctax4 from OrderType where ordertypeid=:ordertypeid");
@@ -280,7 +282,8 @@ TotalsInput LoadTotalsInput(const Db& db, int orderId, int workerId, const Total
                 const QSqlRecord& ty = types.first();
                 o.hasOrderType = true;
                 o.orderTypeChargeTips = IsFlagSet(ty.value(0));
-                for (int k = 0; k < TaxCount; ++k) o.orderTypeCalcTax[k] = IsFlagSet(ty.value(k + 1));
+                for (int k = 0; k < TaxCount; ++k)
+                    o.orderTypeCalcTax[k] = IsFlagSet(ty.value(k + 1));
             }
         }
 
@@ -321,7 +324,8 @@ TotalsInput LoadTotalsInput(const Db& db, int orderId, int workerId, const Total
         l.status = r.value(5).toInt();
         l.nondisc = IsFlagSet(r.value(6));
         l.nontaxable = IsFlagSet(r.value(7));
-        for (int k = 0; k < TaxCount; ++k) l.applyTax[k] = IsFlagSet(r.value(8 + k));
+        for (int k = 0; k < TaxCount; ++k)
+            l.applyTax[k] = IsFlagSet(r.value(8 + k));
         lineIndex.insert(l.menuitemid, int(in.lines.size()));
         in.lines << l;
     });

@@ -22,11 +22,11 @@ enum class TipsMethod { Automatic = 0, Manual = 1 };
 enum class RoundMethod { Nearest = 0, Down = 1 };
 // TaxFormula2
 enum class TaxFormula2 {
-    SubTotalTimesRate = 0,        // "SubTotal*TaxRate2"
+    SubTotalTimesRate = 0,         // "SubTotal*TaxRate2"
     SubTotalPlusTax1TimesRate = 1, // "(SubTotal+TaxTotal1)*TaxRate2"
-    FlatTax = 2,                  // "Flat Tax"
-    Tax1TimesRate = 3,            // "TaxTotal1*TaxRate2"
-    SubTotal = 4,                 // "SubTotal"
+    FlatTax = 2,                   // "Flat Tax"
+    Tax1TimesRate = 3,             // "TaxTotal1*TaxRate2"
+    SubTotal = 4,                  // "SubTotal"
 };
 // The names the settings window shows for TaxFormula2, in code order.
 QStringList TaxFormula2Names();
@@ -157,10 +157,10 @@ struct OrderTotals
 {
     double subtotal = 0;
     double discountable = 0;
-    OrderDiscount discount;  // type, fraction and preset in force
+    OrderDiscount discount;    // type, fraction and preset in force
     double discountAmount = 0; // money off this order (this part of a divided order); negative: surcharge
     double net = 0;
-    std::array<double, TaxCount> base{};          // taxabletotal..taxabletotal4
+    std::array<double, TaxCount> base{}; // taxabletotal..taxabletotal4
     std::array<double, TaxCount> discountableBase{};
     std::array<double, TaxCount> tax{};
     std::array<double, TaxCount> taxRate{};

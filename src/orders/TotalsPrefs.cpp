@@ -1,6 +1,5 @@
 // TotalsSettings from the workstation's settings.
 #include "orders/Totals.h"
-
 #include "settings/Prefs.h"
 
 namespace velmora {
@@ -15,7 +14,7 @@ TotalsSettings LoadTotalsSettings()
     s.taxName = {g.TaxName, g.TaxName2, g.TaxName3, g.TaxName4};
     s.exemLimit = {0, g.ExemLimit2, g.ExemLimit3, g.ExemLimit4};
     s.taxFormula2 = (g.TaxFormula2 >= 0 && g.TaxFormula2 <= 4) ? TaxFormula2(g.TaxFormula2)
-                                                                : TaxFormula2::SubTotalTimesRate;
+                                                               : TaxFormula2::SubTotalTimesRate;
     s.taxesAreIncluded = g.TaxesAreIncluded;
     s.includedOnSubtotal = g.IncludedOnSubtotal;
     s.calcTips = g.CalcTips;

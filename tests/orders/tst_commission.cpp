@@ -1,10 +1,9 @@
 // Line commission: the rate offered, the amount stored, the client-type commission and the dialog.
+#include "OrderFixture.h"
 #include "orders/Commission.h"
 #include "orders/ui/CommissionDialog.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-
-#include "OrderFixture.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,7 +17,8 @@ namespace {
 int addWorker(Db& db, const QString& fname, const QString& lname, const QString& company = {})
 {
     return InsertRow(db, QStringLiteral("worker"), QStringLiteral("workerid"),
-                     {{QStringLiteral("fname"), fname}, {QStringLiteral("lname"), lname},
+                     {{QStringLiteral("fname"), fname},
+                      {QStringLiteral("lname"), lname},
                       {QStringLiteral("company"), company}});
 }
 
@@ -31,16 +31,19 @@ struct LineState
 
 LineState lineState(Db& db, int menuitemid)
 {
-    const auto r = db.rows(QStringLiteral("select hostessid, comrate, comamount from menuitem where menuitemid=:id"),
-                           {{QStringLiteral("id"), menuitemid}})
-                       .first();
+    const auto r =
+        db.rows(QStringLiteral("select hostessid, comrate, comamount from menuitem where menuitemid=:id"),
+                {{QStringLiteral("id"), menuitemid}})
+            .first();
     return {r.value(0).toInt(), r.value(1), r.value(2)};
 }
 
 void setHostess(Db& db, int menuitemid, int workerid, const QVariant& comrate = {})
 {
     db.exec(QStringLiteral("update menuitem set hostessid=:w, comrate=:r where menuitemid=:id"),
-            {{QStringLiteral("w"), workerid}, {QStringLiteral("r"), comrate}, {QStringLiteral("id"), menuitemid}});
+            {{QStringLiteral("w"), workerid},
+             {QStringLiteral("r"), comrate},
+             {QStringLiteral("id"), menuitemid}});
 }
 
 } // namespace
@@ -55,10 +58,22 @@ private slots:
         QTest::addColumn<QString>("lname");
         QTest::addColumn<QString>("company");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("all") << "Ann" << "Lee" << "Spa" << "Ann Lee (Spa)";
-        QTest::newRow("no company") << "Ann" << "Lee" << "" << "Ann Lee";
-        QTest::newRow("company only") << "" << " " << "Spa" << "(Spa)";
-        QTest::newRow("last name only") << "" << "Lee" << "" << "Lee";
+        QTest::newRow("all") << "Ann"
+                             << "Lee"
+                             << "Spa"
+                             << "Ann Lee (Spa)";
+        QTest::newRow("no company") << "Ann"
+                                    << "Lee"
+                                    << ""
+                                    << "Ann Lee";
+        QTest::newRow("company only") << ""
+                                      << " "
+                                      << "Spa"
+                                      << "(Spa)";
+        QTest::newRow("last name only") << ""
+                                        << "Lee"
+                                        << ""
+                                        << "Lee";
     }
     void workerCaption()
     {
@@ -120,8 +135,9 @@ private slots:
         Db& db = t.db();
         const int ann = addWorker(db, QStringLiteral("Ann"), QStringLiteral("Lee"));
         auto clientType = [&](const QString& calccom) {
-            return InsertRow(db, QStringLiteral("clienttype"), QStringLiteral("clienttypeid"),
-                             {{QStringLiteral("name"), QStringLiteral("Agency")}, {QStringLiteral("calccom"), calccom}});
+            return InsertRow(
+                db, QStringLiteral("clienttype"), QStringLiteral("clienttypeid"),
+                {{QStringLiteral("name"), QStringLiteral("Agency")}, {QStringLiteral("calccom"), calccom}});
         };
         const int agency = clientType(QStringLiteral("1"));
         const int walkIn = clientType(QStringLiteral("0"));
@@ -132,7 +148,10 @@ private slots:
         const int map = AddLine(db, order, unrated, 1, 5);
 
         int asked = 0;
-        auto choose = [&]() -> std::optional<int> { ++asked; return ann; };
+        auto choose = [&]() -> std::optional<int> {
+            ++asked;
+            return ann;
+        };
         QCOMPARE(ApplyClientTypeCommission(db, order, walkIn, choose), 0);
         QCOMPARE(asked, 0);
         QCOMPARE(ApplyClientTypeCommission(db, order, agency, [] { return std::optional<int>(); }), 0);

@@ -116,8 +116,9 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        QList<DiscountPreset> rows = savedPresets(db, {preset(QStringLiteral("Staff"), 15, DiscountType::Percent),
-                                                       preset(QStringLiteral("Voucher"), 5, DiscountType::Currency)});
+        QList<DiscountPreset> rows =
+            savedPresets(db, {preset(QStringLiteral("Staff"), 15, DiscountType::Percent),
+                              preset(QStringLiteral("Voucher"), 5, DiscountType::Currency)});
         QVERIFY(rows.at(0).orderDiscId > 0);
         QVERIFY(rows.at(1).orderDiscId > rows.at(0).orderDiscId);
         const int voucherId = rows.at(1).orderDiscId;
@@ -178,7 +179,8 @@ private slots:
         QCOMPARE(d.fraction, 0.2);
         QCOMPARE(d.orderDiscId, 7);
 
-        onNextDialog([](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "btCancel"), Qt::LeftButton); });
+        onNextDialog(
+            [](QDialog* dlg) { QTest::mouseClick(child<QPushButton>(dlg, "btCancel"), Qt::LeftButton); });
         QVERIFY(!AskDiscount(nullptr, t.db(), s, d));
         QCOMPARE(d.fraction, 0.2);
     }
@@ -186,8 +188,9 @@ private slots:
     void askDiscountHandsOverToThePresetList()
     {
         TestDb t;
-        const auto rows = savedPresets(t.db(), {preset(QStringLiteral("Staff"), 15, DiscountType::Percent),
-                                                preset(QStringLiteral("Voucher"), 5, DiscountType::Currency)});
+        const auto rows =
+            savedPresets(t.db(), {preset(QStringLiteral("Staff"), 15, DiscountType::Percent),
+                                  preset(QStringLiteral("Voucher"), 5, DiscountType::Currency)});
         TotalsSettings s;
         s.money = kDollars;
         OrderDiscount d{DiscountType::Percent, 0.15, 0, rows.at(0).orderDiscId};
@@ -197,7 +200,8 @@ private slots:
             onNextDialog([&listed](QDialog* list) {
                 auto* view = child<QTreeWidget>(list, "lvDiscounts");
                 for (int i = 0; i < view->topLevelItemCount(); ++i)
-                    listed << view->topLevelItem(i)->text(0) + QLatin1Char('=') + view->topLevelItem(i)->text(1);
+                    listed << view->topLevelItem(i)->text(0) + QLatin1Char('=') +
+                                  view->topLevelItem(i)->text(1);
                 QCOMPARE(view->currentItem()->text(0), QStringLiteral("Staff")); // the order's preset
                 view->setCurrentItem(view->topLevelItem(1));
                 QTest::mouseClick(child<QPushButton>(list, "btOK"), Qt::LeftButton);

@@ -1,16 +1,14 @@
 // Reading an order for its totals: lines, modifiers, order type, tips rates, tips payments and
 // the stored values of a closed order.
+#include "OrderFixture.h"
 #include "core/Trace.h"
 #include "orders/Totals.h"
 #include "support/TestMain.h"
-
-#include "OrderFixture.h"
 
 using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-
 
 void setOrder(Db& db, int orderid, const QVariantMap& columns)
 {
@@ -20,12 +18,14 @@ void setOrder(Db& db, int orderid, const QVariantMap& columns)
         sets << it.key() + QStringLiteral("=:") + it.key();
         p.insert(it.key(), it.value());
     }
-    db.exec(QStringLiteral("update sorder set %1 where orderid=:orderid").arg(sets.join(QLatin1Char(','))), p);
+    db.exec(QStringLiteral("update sorder set %1 where orderid=:orderid").arg(sets.join(QLatin1Char(','))),
+            p);
 }
 
 int addCategory(Db& db)
 {
-    return InsertRow(db, QStringLiteral("itemcat"), QStringLiteral("itemcatid"), {{QStringLiteral("name"), QStringLiteral("Food")}});
+    return InsertRow(db, QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+                     {{QStringLiteral("name"), QStringLiteral("Food")}});
 }
 
 int addModifierRow(Db& db, int menuitemid, const QString& name, int qty, double price)
@@ -110,7 +110,9 @@ private slots:
                                       {{QStringLiteral("name"), QStringLiteral("Take-out")},
                                        {QStringLiteral("chargetips"), QStringLiteral("0")},
                                        {QStringLiteral("calctax"), QStringLiteral("0")}});
-        setOrder(db, order, {{QStringLiteral("istaxfree"), QStringLiteral("0")}, {QStringLiteral("ordertypeid"), takeOut}});
+        setOrder(
+            db, order,
+            {{QStringLiteral("istaxfree"), QStringLiteral("0")}, {QStringLiteral("ordertypeid"), takeOut}});
         r = CalcTotal(db, order, 0, OrderDiscount{}, s);
         QCOMPARE(r.tax[0], 0.0);
         QCOMPARE(r.tips, 0.0);
@@ -130,8 +132,10 @@ private slots:
         AddLine(db, order, AddItem(db, QStringLiteral("Wine"), 50), 1, 50);
         auto pay = [&](int paidfor, double net) {
             InsertRow(db, QStringLiteral("orderpmnt"), QStringLiteral("orderpmntid"),
-                      {{QStringLiteral("orderid"), order}, {QStringLiteral("paidforid"), paidfor},
-                       {QStringLiteral("net"), net}, {QStringLiteral("paid"), net}});
+                      {{QStringLiteral("orderid"), order},
+                       {QStringLiteral("paidforid"), paidfor},
+                       {QStringLiteral("net"), net},
+                       {QStringLiteral("paid"), net}});
         };
         pay(0, 50);
         pay(1, 3);
@@ -151,8 +155,9 @@ private slots:
         TestDb t;
         Db& db = t.db();
         auto worker = [&](double rate) {
-            return InsertRow(db, QStringLiteral("worker"), QStringLiteral("workerid"),
-                             {{QStringLiteral("fname"), QStringLiteral("W")}, {QStringLiteral("tipsrate"), rate}});
+            return InsertRow(
+                db, QStringLiteral("worker"), QStringLiteral("workerid"),
+                {{QStringLiteral("fname"), QStringLiteral("W")}, {QStringLiteral("tipsrate"), rate}});
         };
         const int cashier = worker(5);
         const int waiter = worker(12);
@@ -174,17 +179,18 @@ private slots:
         Db& db = t.db();
         const int order = AddOrder(db, 1, 1, 1);
         AddLine(db, order, AddItem(db, QStringLiteral("Cake"), 90), 1, 90, 8);
-        setOrder(db, order, {{QStringLiteral("subtotal"), 30.0},
-                             {QStringLiteral("discount"), 5.0},
-                             {QStringLiteral("disc_perc"), 16.6667},
-                             {QStringLiteral("disctypeid"), 1},
-                             {QStringLiteral("partscount"), 3},
-                             {QStringLiteral("tax"), 1.63},
-                             {QStringLiteral("taxabletotal"), 25.0},
-                             {QStringLiteral("tips"), 2.5},
-                             {QStringLiteral("tips_perc"), 10},
-                             {QStringLiteral("total"), 29.13},
-                             {QStringLiteral("points"), 3}});
+        setOrder(db, order,
+                 {{QStringLiteral("subtotal"), 30.0},
+                  {QStringLiteral("discount"), 5.0},
+                  {QStringLiteral("disc_perc"), 16.6667},
+                  {QStringLiteral("disctypeid"), 1},
+                  {QStringLiteral("partscount"), 3},
+                  {QStringLiteral("tax"), 1.63},
+                  {QStringLiteral("taxabletotal"), 25.0},
+                  {QStringLiteral("tips"), 2.5},
+                  {QStringLiteral("tips_perc"), 10},
+                  {QStringLiteral("total"), 29.13},
+                  {QStringLiteral("points"), 3}});
         TotalsSettings s = taxOne();
         s.calcTips = true;
         const OrderTotals r = CalcTotal(db, order, 0, OrderDiscount{DiscountType::Percent, 0.5, 0, 0}, s);
@@ -213,7 +219,8 @@ private slots:
         s.money = MoneyFormat{QStringLiteral("0.00"), QStringLiteral("$"), 1};
         CalcTotal(db, order, 0, OrderDiscount{}, s);
         SetTraceSink({});
-        QCOMPARE(marks, (QStringList{QStringLiteral("inside CalcTotal"), QStringLiteral("end CalcTotal: $ 5.00")}));
+        QCOMPARE(marks,
+                 (QStringList{QStringLiteral("inside CalcTotal"), QStringLiteral("end CalcTotal: $ 5.00")}));
     }
 };
 

@@ -39,7 +39,8 @@ TfrmChooseCommission::TfrmChooseCommission(Db& db, const CommissionLine& line,
     m_choose = buttons->addButton(Translate(2322, QStringLiteral("Choose")), QDialogButtonBox::AcceptRole);
     m_choose->setObjectName(QStringLiteral("btChoose"));
     m_choose->setDefault(true);
-    auto* cancel = buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    auto* cancel =
+        buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btCancel"));
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);

@@ -18,8 +18,8 @@ class TfrmChooseCommission : public QDialog
     Q_OBJECT
 public:
     // chooseLineWorker runs the worker choice on the line (it stores the line's worker).
-    TfrmChooseCommission(Db& db, const CommissionLine& line, std::function<void(int menuitemid)> chooseLineWorker,
-                         QWidget* parent = nullptr);
+    TfrmChooseCommission(Db& db, const CommissionLine& line,
+                         std::function<void(int menuitemid)> chooseLineWorker, QWidget* parent = nullptr);
 
 private:
     void showLine();
@@ -37,6 +37,7 @@ private:
 };
 
 // The line command "Choose Commission". True when the line's commission was stored.
-bool ChooseLineCommission(QWidget* parent, Db& db, int menuitemid, std::function<void(int menuitemid)> chooseLineWorker);
+bool ChooseLineCommission(QWidget* parent, Db& db, int menuitemid,
+                          std::function<void(int menuitemid)> chooseLineWorker);
 
 } // namespace velmora

@@ -16,7 +16,8 @@
 
 namespace velmora {
 
-TfrmDiscountDialog::TfrmDiscountDialog(const OrderDiscount& current, const TotalsSettings& settings, QWidget* parent)
+TfrmDiscountDialog::TfrmDiscountDialog(const OrderDiscount& current, const TotalsSettings& settings,
+                                       QWidget* parent)
     : QDialog(parent), m_current(current)
 {
     setObjectName(QStringLiteral("frmDiscount"));
@@ -35,7 +36,8 @@ TfrmDiscountDialog::TfrmDiscountDialog(const OrderDiscount& current, const Total
     auto* ok = buttons->addButton(Translate(2305, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true);
-    auto* cancel = buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    auto* cancel =
+        buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btCancel"));
     m_choose = new QPushButton(Translate(2304, QStringLiteral("Choose Discount")), this);
     m_choose->setObjectName(QStringLiteral("btChooseDiscount"));
@@ -83,8 +85,8 @@ bool TfrmDiscountDialog::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-TfrmChooseDiscount::TfrmChooseDiscount(const QList<DiscountPreset>& presets, int currentId, const MoneyFormat& money,
-                                       QWidget* parent)
+TfrmChooseDiscount::TfrmChooseDiscount(const QList<DiscountPreset>& presets, int currentId,
+                                       const MoneyFormat& money, QWidget* parent)
     : QDialog(parent), m_presets(presets)
 {
     setObjectName(QStringLiteral("frmChooseDiscount"));
@@ -92,7 +94,8 @@ TfrmChooseDiscount::TfrmChooseDiscount(const QList<DiscountPreset>& presets, int
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QStringLiteral("lvDiscounts"));
     m_list->setRootIsDecorated(false);
-    m_list->setHeaderLabels({Translate(2311, QStringLiteral("Discount name")), Translate(217, QStringLiteral("Discount"))});
+    m_list->setHeaderLabels(
+        {Translate(2311, QStringLiteral("Discount name")), Translate(217, QStringLiteral("Discount"))});
     m_list->header()->setStretchLastSection(true);
     for (const DiscountPreset& p : presets) {
         auto* item = new QTreeWidgetItem(m_list, {p.name, DiscountPresetLabel(p, money)});
@@ -101,7 +104,8 @@ TfrmChooseDiscount::TfrmChooseDiscount(const QList<DiscountPreset>& presets, int
     auto* buttons = new QDialogButtonBox(this);
     auto* ok = buttons->addButton(Translate(2305, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btOK"));
-    auto* cancel = buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    auto* cancel =
+        buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btCancel"));
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(m_list);

@@ -20,7 +20,8 @@ class TfrmDiscountDialog : public QDialog
 public:
     enum class Outcome { Cancelled, Typed, ChoosePreset };
 
-    TfrmDiscountDialog(const OrderDiscount& current, const TotalsSettings& settings, QWidget* parent = nullptr);
+    TfrmDiscountDialog(const OrderDiscount& current, const TotalsSettings& settings,
+                       QWidget* parent = nullptr);
     Outcome outcome() const { return m_outcome; }
     // The discount after OK.
     OrderDiscount result() const;

@@ -17,7 +17,10 @@ namespace velmora {
 namespace {
 enum Column { ValueColumn = 0, NameColumn = 1, NoteColumn = 2 };
 
-QString valueText(double v) { return QLocale().toString(v, 'g', 12); }
+QString valueText(double v)
+{
+    return QLocale().toString(v, 'g', 12);
+}
 
 // A grid that can post the cell being edited, so that Save writes what is on the screen.
 class PresetGrid : public QTableWidget
@@ -69,7 +72,8 @@ TfrmDiscounts::TfrmDiscounts(Db& db, QWidget* parent) : QWidget(parent), m_db(db
     m_save = button(23, "Save", "btSave");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (auto* b : {m_new, m_edit, m_delete, m_save}) buttons->addWidget(b);
+    for (auto* b : {m_new, m_edit, m_delete, m_save})
+        buttons->addWidget(b);
 
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(m_grid);
@@ -132,9 +136,10 @@ void TfrmDiscounts::rowChanged()
 void TfrmDiscounts::setEditing(bool editing)
 {
     m_editing = editing;
-    m_grid->setEditTriggers(editing ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                                          QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
-                                    : QAbstractItemView::NoEditTriggers);
+    m_grid->setEditTriggers(editing
+                                ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                                      QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked
+                                : QAbstractItemView::NoEditTriggers);
     m_percent->setEnabled(editing);
     m_currency->setEnabled(editing);
 }
@@ -152,8 +157,8 @@ void TfrmDiscounts::remove()
 {
     const int r = m_grid->currentRow();
     if (r < 0 || r >= m_rows.size()) return;
-    const QString question = Translate(2316, QStringLiteral("Are you sure you want to delete")) + QLatin1Char(' ') +
-                             m_rows.at(r).name + QLatin1Char('?');
+    const QString question = Translate(2316, QStringLiteral("Are you sure you want to delete")) +
+                             QLatin1Char(' ') + m_rows.at(r).name + QLatin1Char('?');
     if (!AppPrompter().yesNo(windowTitle(), question)) return;
     if (m_rows.at(r).orderDiscId > 0) m_deleted << m_rows.at(r).orderDiscId;
     m_rows.removeAt(r);
