@@ -49,6 +49,7 @@ TfrmPreferences::TfrmPreferences(TPrefs& prefs, TGlobals& globals, TBrenloMemIni
     m_tree = new QTreeWidget;
     m_tree->setObjectName(QStringLiteral("tvPages"));
     m_tree->setHeaderHidden(true);
+    m_tree->setRootIsDecorated(false);
     m_tree->setMaximumWidth(220);
     m_pages = new QStackedWidget;
     m_pages->setObjectName(QStringLiteral("pages"));
