@@ -26,16 +26,21 @@ void DeviceListeners::barcodeScanned(const QString& text)
 {
     // A listener may close its window and remove itself: walk a copy.
     const auto listeners = m_barcode;
-    for (const auto& fn : listeners) fn(text);
+    for (const auto& fn : listeners)
+        fn(text);
 }
 
 void DeviceListeners::cardSwiped(const CardTracks& card)
 {
     const auto listeners = m_card;
-    for (const auto& fn : listeners) fn(card);
+    for (const auto& fn : listeners)
+        fn(card);
 }
 
-void DeviceListeners::cardReadError(const QString& message) { TraceMark(QStringLiteral("MSR error: ") + message); }
+void DeviceListeners::cardReadError(const QString& message)
+{
+    TraceMark(QStringLiteral("MSR error: ") + message);
+}
 
 DeviceListeners& CardDevices()
 {

@@ -28,6 +28,9 @@ struct LogOnValues
 LogOnValues& LogOn();
 
 // Convenience for the places that guard an entry by a right.
-inline bool HasRight(Right r) { return LogOn().rights.has(r); }
+inline bool HasRight(Right r)
+{
+    return LogOn().rights.has(r);
+}
 
 } // namespace velmora

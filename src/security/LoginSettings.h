@@ -8,7 +8,7 @@ namespace velmora {
 
 struct LoginOptions
 {
-    QString altDb;                  // Database/Alt_db: the database field
+    QString altDb; // Database/Alt_db: the database field
     bool loginByPasswordOnly = false;
     bool showMoreForNonAdmins = true;
     bool useTouchScreen = false;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-
 #include <nettle/memops.h>
 #include <nettle/pbkdf2.h>
 
@@ -22,8 +21,8 @@ QByteArray derive(const QString& plain, const QByteArray& salt)
     const QByteArray key = plain.toUtf8();
     QByteArray out(kDigestBytes, '\0');
     pbkdf2_hmac_sha256(size_t(key.size()), reinterpret_cast<const uint8_t*>(key.constData()), kIterations,
-                       size_t(salt.size()), reinterpret_cast<const uint8_t*>(salt.constData()), size_t(out.size()),
-                       reinterpret_cast<uint8_t*>(out.data()));
+                       size_t(salt.size()), reinterpret_cast<const uint8_t*>(salt.constData()),
+                       size_t(out.size()), reinterpret_cast<uint8_t*>(out.data()));
     return out;
 }
 

@@ -5,7 +5,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 } // namespace
 
 LoginOptions PrefsLoginSettings::read() const
@@ -30,7 +33,10 @@ LoginOptions PrefsLoginSettings::read() const
     return o;
 }
 
-void PrefsLoginSettings::writeAltDb(const QString& altDb) { Settings().writeString(S("Database"), S("Alt_db"), altDb); }
+void PrefsLoginSettings::writeAltDb(const QString& altDb)
+{
+    Settings().writeString(S("Database"), S("Alt_db"), altDb);
+}
 
 void PrefsLoginSettings::writeLoginWindow(bool showMore, const QString& lastUserName, int left, int top)
 {

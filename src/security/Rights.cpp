@@ -9,7 +9,8 @@ namespace velmora {
 WorkerRightsSet DefaultRights()
 {
     WorkerRightsSet r;
-    for (int n : {4, 5, 6, 7, 8, 11, 12, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 29}) r.set(n);
+    for (int n : {4, 5, 6, 7, 8, 11, 12, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 29})
+        r.set(n);
     return r;
 }
 
@@ -18,8 +19,10 @@ WorkerRightsSet ParseRights(const QVariant& rightsText)
     if (rightsText.isNull()) return DefaultRights();
     WorkerRightsSet r;
     QStringList items = rightsText.toString().split(QLatin1Char(';'));
-    for (QString& i : items) i = i.trimmed();
-    for (int n = 0; n < RightCount; ++n) r.set(n, items.contains(QString::number(n)));
+    for (QString& i : items)
+        i = i.trimmed();
+    for (int n = 0; n < RightCount; ++n)
+        r.set(n, items.contains(QString::number(n)));
     return r;
 }
 
@@ -33,8 +36,8 @@ QString RightsText(const WorkerRightsSet& rights)
 
 const QList<int>& RoleEditorOrder()
 {
-    static const QList<int> order{0, 1, 2, 11, 16, 12, 28, 23, 27, 24, 3, 29, 18, 4,
-                                  5, 6, 7, 19, 20, 22, 21, 8, 13, 14, 15, 25, 26, 17};
+    static const QList<int> order{0, 1, 2, 11, 16, 12, 28, 23, 27, 24, 3,  29, 18, 4,
+                                  5, 6, 7, 19, 20, 22, 21, 8,  13, 14, 15, 25, 26, 17};
     return order;
 }
 

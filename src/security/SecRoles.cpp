@@ -5,7 +5,8 @@ namespace velmora {
 namespace {
 const QString kLoad = QStringLiteral("select secroleid, name, paramvalues from SecRole order by secroleid");
 const QString kAdd = QStringLiteral("insert into SecRole (name) values (:name) returning secroleid");
-const QString kSave = QStringLiteral("update SecRole set name=:name, paramvalues=:paramvalues where secroleid=:secroleid");
+const QString kSave =
+    QStringLiteral("update SecRole set name=:name, paramvalues=:paramvalues where secroleid=:secroleid");
 const QString kDelete = QStringLiteral("delete from SecRole where secroleid=:secroleid");
 } // namespace
 
@@ -18,7 +19,10 @@ QList<SecRoleRow> LoadSecRoles(const Db& db)
     return out;
 }
 
-int AddSecRole(const Db& db, const QString& name) { return db.insertReturning(kAdd, {{QStringLiteral("name"), name}}); }
+int AddSecRole(const Db& db, const QString& name)
+{
+    return db.insertReturning(kAdd, {{QStringLiteral("name"), name}});
+}
 
 void SaveSecRole(const Db& db, int secRoleId, const QString& name, const WorkerRightsSet& rights)
 {
@@ -27,6 +31,9 @@ void SaveSecRole(const Db& db, int secRoleId, const QString& name, const WorkerR
                     {QStringLiteral("secroleid"), secRoleId}});
 }
 
-void DeleteSecRole(const Db& db, int secRoleId) { db.exec(kDelete, {{QStringLiteral("secroleid"), secRoleId}}); }
+void DeleteSecRole(const Db& db, int secRoleId)
+{
+    db.exec(kDelete, {{QStringLiteral("secroleid"), secRoleId}});
+}
 
 } // namespace velmora

@@ -12,8 +12,8 @@
 namespace velmora {
 
 namespace {
-const QString kWorkerColumns =
-    QStringLiteral("workerid, login, pwd, barcode, msrdata, isadmin, iscashier, isinvclerk, ispurchman, secroleid");
+const QString kWorkerColumns = QStringLiteral(
+    "workerid, login, pwd, barcode, msrdata, isadmin, iscashier, isinvclerk, ispurchman, secroleid");
 const QString kWorkerByLogin =
     QStringLiteral("select %1 from Worker where login=:login order by workerid").arg(kWorkerColumns);
 const QString kWorkerByBarcode =
@@ -25,11 +25,15 @@ const QString kRoleRights = QStringLiteral("select paramvalues from SecRole wher
 const QString kStorePassword = QStringLiteral("update Worker set pwd=:pwd where workerid=:workerid");
 const QString kAllPasswords = QStringLiteral("select workerid, pwd from Worker");
 
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 
 void showUnknownUser()
 {
-    AppPrompter().errorWithCaption(Translate(8231, S("Warning")), Translate(8232, S("UserName is incorrect!")));
+    AppPrompter().errorWithCaption(Translate(8231, S("Warning")),
+                                   Translate(8232, S("UserName is incorrect!")));
 }
 
 void showWrongPassword()
@@ -39,8 +43,8 @@ void showWrongPassword()
 
 // The first row whose column equals value exactly: the database ignores trailing blanks and
 // may compare case-insensitively under some collations, the login does neither.
-std::optional<QSqlRecord> firstExact(const Db& db, const QString& sql, const QString& param, const QString& value,
-                                     const char* column)
+std::optional<QSqlRecord> firstExact(const Db& db, const QString& sql, const QString& param,
+                                     const QString& value, const char* column)
 {
     for (const QSqlRecord& r : db.rows(sql, {{param, value}}))
         if (r.value(S(column)).toString() == value) return r;
@@ -66,7 +70,8 @@ void setLogOnValues(const Db& db, const QSqlRecord& worker, const QString& typed
 void rehash(const Db& db, const QSqlRecord& worker, const QString& typed)
 {
     try {
-        db.exec(kStorePassword, {{S("pwd"), HashPassword(typed)}, {S("workerid"), worker.value(S("workerid"))}});
+        db.exec(kStorePassword,
+                {{S("pwd"), HashPassword(typed)}, {S("workerid"), worker.value(S("workerid"))}});
         TraceMark(S("password hashed"));
     } catch (const DbError& e) {
         TraceMark(S("password not hashed: ") + e.message());
@@ -83,8 +88,9 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request)
     case LoginMode::Barcode:
     case LoginMode::SwipeCard:
         if (!request.data.isEmpty())
-            found = firstExact(db, request.mode == LoginMode::Barcode ? kWorkerByBarcode : kWorkerByCard, S("data"),
-                               request.data, request.mode == LoginMode::Barcode ? "barcode" : "msrdata");
+            found = firstExact(db, request.mode == LoginMode::Barcode ? kWorkerByBarcode : kWorkerByCard,
+                               S("data"), request.data,
+                               request.mode == LoginMode::Barcode ? "barcode" : "msrdata");
         if (!found) result.outcome = IdentifyOutcome::NoMatch;
         break;
     case LoginMode::Typed:
@@ -168,7 +174,8 @@ IdentifyResult LoginFlow::attempt(const QString& databaseField, const IdentifyRe
 void LoginFlow::completeLogin()
 {
     try {
-        m_dm.RegisterWorkstation(TfrmDM::ComputerName(), ConnectionDescriptor::parse(m_settings.read().altDb).database);
+        m_dm.RegisterWorkstation(TfrmDM::ComputerName(),
+                                 ConnectionDescriptor::parse(m_settings.read().altDb).database);
     } catch (const DbError& e) {
         AppPrompter().error(e.message());
     }

@@ -10,14 +10,18 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 
 const QString kLoadWorkers = QStringLiteral(
     "select workerid, fname, lname, company, phone, street1, street2, zip, city, stateid, countryid, email, "
     "login, barcode, note, tipsrate, isadmin, iswaitress, ishostess, iscashier, isinvclerk, ispurchman, "
     "secroleid from Worker order by workerid");
 const QString kCountWorkers = QStringLiteral("select count(*) from Worker");
-const QString kOtherAdmins = QStringLiteral("select workerid from Worker where workerid<>:workerid and isadmin='1'");
+const QString kOtherAdmins =
+    QStringLiteral("select workerid from Worker where workerid<>:workerid and isadmin='1'");
 const QString kWorkerLogin = QStringLiteral("select login from Worker where workerid=:workerid");
 const QString kDeleteShifts = QStringLiteral("DELETE FROM wshift WHERE workerid = :workerid");
 const QString kDeleteWorker = QStringLiteral("DELETE FROM Worker WHERE workerid = :workerid");
@@ -37,32 +41,37 @@ QString insertStatement()
 {
     const QStringList c = editableColumns();
     QStringList params;
-    for (const QString& n : c) params << QLatin1Char(':') + n;
-    return S("insert into Worker (%1) values (%2) returning workerid").arg(c.join(S(", ")), params.join(S(", ")));
+    for (const QString& n : c)
+        params << QLatin1Char(':') + n;
+    return S("insert into Worker (%1) values (%2) returning workerid")
+        .arg(c.join(S(", ")), params.join(S(", ")));
 }
 
 QString updateStatement()
 {
     QStringList sets;
-    for (const QString& n : editableColumns()) sets << n + S("=:") + n;
+    for (const QString& n : editableColumns())
+        sets << n + S("=:") + n;
     return S("update Worker set %1 where workerid=:workerid").arg(sets.join(S(", ")));
 }
 
 QList<QPair<int, QString>> idNames(const Db& db, const QString& sql)
 {
     QList<QPair<int, QString>> out;
-    db.forEach(sql, {}, [&](const QSqlRecord& r) { out << qMakePair(r.value(0).toInt(), r.value(1).toString().trimmed()); });
+    db.forEach(sql, {}, [&](const QSqlRecord& r) {
+        out << qMakePair(r.value(0).toInt(), r.value(1).toString().trimmed());
+    });
     return out;
 }
 } // namespace
 
 const QStringList& WorkerColumns()
 {
-    static const QStringList c{S("workerid"), S("fname"),     S("lname"),     S("company"),   S("phone"),
-                               S("street1"),  S("street2"),   S("zip"),       S("city"),      S("stateid"),
-                               S("countryid"), S("email"),    S("login"),     S("barcode"),   S("note"),
-                               S("tipsrate"), S("isadmin"),   S("iswaitress"), S("ishostess"), S("iscashier"),
-                               S("isinvclerk"), S("ispurchman"), S("secroleid")};
+    static const QStringList c{
+        S("workerid"),  S("fname"),     S("lname"),      S("company"),    S("phone"),     S("street1"),
+        S("street2"),   S("zip"),       S("city"),       S("stateid"),    S("countryid"), S("email"),
+        S("login"),     S("barcode"),   S("note"),       S("tipsrate"),   S("isadmin"),   S("iswaitress"),
+        S("ishostess"), S("iscashier"), S("isinvclerk"), S("ispurchman"), S("secroleid")};
     return c;
 }
 
@@ -102,7 +111,8 @@ bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword)
         return false;
     }
     Params p;
-    for (const QString& c : editableColumns()) p[c] = row.value(c);
+    for (const QString& c : editableColumns())
+        p[c] = row.value(c);
     RunInTransaction(db, [&] {
         int id = row.value(S("workerid")).toInt();
         if (row.value(S("workerid")).isNull() || id == 0) {
@@ -121,14 +131,16 @@ bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword)
 bool DeleteWorker(Db& db, int workerId)
 {
     if (db.scalar(kCountWorkers).toInt() <= 1) {
-        AppPrompter().error(Translate(8240, S("You are trying to delete last worker from database.\nYou cannot do that. "
-                                              "Try to add another worker.\nThen you may try to delete this worker.")));
+        AppPrompter().error(
+            Translate(8240, S("You are trying to delete last worker from database.\nYou cannot do that. "
+                              "Try to add another worker.\nThen you may try to delete this worker.")));
         return false;
     }
     if (db.rows(kOtherAdmins, {{S("workerid"), workerId}}).isEmpty()) {
-        AppPrompter().error(Translate(8241, S("This is the only one worker in database who is an administrator.\nTry to "
-                                              "check Is Admin option for one of other workers.\nThen you may try to "
-                                              "delete this worker.")));
+        AppPrompter().error(
+            Translate(8241, S("This is the only one worker in database who is an administrator.\nTry to "
+                              "check Is Admin option for one of other workers.\nThen you may try to "
+                              "delete this worker.")));
         return false;
     }
     const QString login = db.scalar(kWorkerLogin, {{S("workerid"), workerId}}).toString();
@@ -152,7 +164,10 @@ void StoreWorkerCard(const Db& db, int workerId, const QString& cardHash)
     db.exec(kStoreCard, {{S("msrdata"), cardHash}, {S("workerid"), workerId}});
 }
 
-QList<QPair<int, QString>> LoadStates(const Db& db) { return idNames(db, S("select stateid, name from State order by name")); }
+QList<QPair<int, QString>> LoadStates(const Db& db)
+{
+    return idNames(db, S("select stateid, name from State order by name"));
+}
 QList<QPair<int, QString>> LoadCountries(const Db& db)
 {
     return idNames(db, S("select countryid, name from Country order by name"));

@@ -24,7 +24,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 } // namespace
 
 EntryRule RuleAlways()
@@ -88,11 +91,13 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     addMenu(MainMenu::Configuration, S("mnConfiguration"), Translate(8406, S("&Configuration")));
     addMenu(MainMenu::Help, S("mnHelp"), Translate(8407, S("&Help")));
 
-    m_logOffAction = addEntry(MainMenu::Action, S("actLogOff"), Translate(8410, S("Log Off")), RuleAlways(),
-                              [this] { LogOff(); }, QKeySequence(Qt::Key_F10), true);
+    m_logOffAction = addEntry(
+        MainMenu::Action, S("actLogOff"), Translate(8410, S("Log Off")), RuleAlways(), [this] { LogOff(); },
+        QKeySequence(Qt::Key_F10), true);
     menu(MainMenu::Action)->addSeparator();
-    addEntry(MainMenu::Action, S("actExit"), Translate(8411, S("Exit")), RuleAlways(), [this] { close(); },
-             QKeySequence(Qt::CTRL | Qt::Key_Q));
+    addEntry(
+        MainMenu::Action, S("actExit"), Translate(8411, S("Exit")), RuleAlways(), [this] { close(); },
+        QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // View: tool bar toggles and languages follow the Configuration menu's rule.
     m_toolbars = menu(MainMenu::View)->addMenu(Translate(8412, S("Toolbars")));
@@ -114,8 +119,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     m_languages->setObjectName(S("mnLanguage"));
     m_languageGroup = new QActionGroup(this);
     buildLanguageMenu();
-    QAction* full = addEntry(MainMenu::View, S("actFullScreen"), Translate(8417, S("Full Screen")), RuleAlways(),
-                             [this] { toggleFullScreen(); }, QKeySequence(Qt::Key_F11));
+    QAction* full = addEntry(
+        MainMenu::View, S("actFullScreen"), Translate(8417, S("Full Screen")), RuleAlways(),
+        [this] { toggleFullScreen(); }, QKeySequence(Qt::Key_F11));
     full->setCheckable(true);
 
     addEntry(MainMenu::Help, S("actAbout"), Translate(8418, S("About...")), RuleAlways(), [this] {
@@ -167,8 +173,8 @@ QAction* TfrmMain::addEntry(MainMenu m, const QString& objectName, const QString
     return a;
 }
 
-QAction* TfrmMain::addWindowEntry(MainMenu m, const QString& objectName, const QString& caption, EntryRule rule,
-                                  std::function<QWidget*()> create, bool toolbar)
+QAction* TfrmMain::addWindowEntry(MainMenu m, const QString& objectName, const QString& caption,
+                                  EntryRule rule, std::function<QWidget*()> create, bool toolbar)
 {
     auto window = std::make_shared<QPointer<QWidget>>();
     auto entry = std::make_shared<QAction*>(nullptr);
@@ -185,7 +191,10 @@ QAction* TfrmMain::addWindowEntry(MainMenu m, const QString& objectName, const Q
     return *entry;
 }
 
-void TfrmMain::setServiceCommand(ServiceCommand c, std::function<void()> run) { m_service.insert(int(c), std::move(run)); }
+void TfrmMain::setServiceCommand(ServiceCommand c, std::function<void()> run)
+{
+    m_service.insert(int(c), std::move(run));
+}
 
 void TfrmMain::runServiceCommand(ServiceCommand c)
 {
@@ -204,7 +213,8 @@ bool TfrmMain::configurationAllowed() const
 void TfrmMain::ApplyRights()
 {
     const LogOnValues& v = LogOn();
-    for (const Entry& e : std::as_const(m_entries)) e.action->setVisible(v.loggedIn && e.rule());
+    for (const Entry& e : std::as_const(m_entries))
+        e.action->setVisible(v.loggedIn && e.rule());
     const bool mainMenus = v.loggedIn && (v.isAdmin || !Globals().HideMainMenu);
     const bool configuration = v.loggedIn && configurationAllowed();
     m_toolbars->menuAction()->setVisible(configuration);
@@ -217,9 +227,14 @@ void TfrmMain::ApplyRights()
         switch (MainMenu(it.key())) {
         case MainMenu::Action:
         case MainMenu::View:
-        case MainMenu::Help: shown = any && mainMenus; break;
-        case MainMenu::Configuration: shown = any && configuration; break;
-        default: break;
+        case MainMenu::Help:
+            shown = any && mainMenus;
+            break;
+        case MainMenu::Configuration:
+            shown = any && configuration;
+            break;
+        default:
+            break;
         }
         it.value()->menuAction()->setVisible(shown);
     }
@@ -252,7 +267,8 @@ void TfrmMain::ApplySettingsToMain()
 
 void TfrmMain::buildLanguageMenu()
 {
-    for (QAction* a : m_languageGroup->actions()) delete a;
+    for (QAction* a : m_languageGroup->actions())
+        delete a;
     for (const LanguageFile& f : AppTranslator().languages()) {
         QAction* a = m_languages->addAction(f.name);
         a->setCheckable(true);
@@ -268,6 +284,8 @@ void TfrmMain::buildLanguageMenu()
 
 void TfrmMain::applyStartSettings()
 {
+    // The language files are found after the window was made.
+    buildLanguageMenu();
     const QString stored = Globals().Language;
     for (QAction* a : m_languageGroup->actions())
         if (a->text() == stored && AppTranslator().load(stored)) a->setChecked(true);
@@ -298,10 +316,19 @@ void TfrmMain::ShowChildWindow(QWidget* w)
     TranslateWindow(w);
 }
 
-QWidget* TfrmMain::currentChild() const { return m_work->currentWidget(); }
+QWidget* TfrmMain::currentChild() const
+{
+    return m_work->currentWidget();
+}
 
-void TfrmMain::setHeaderText(const QString& text) { m_header->setText(text); }
-QString TfrmMain::headerText() const { return m_header->text(); }
+void TfrmMain::setHeaderText(const QString& text)
+{
+    m_header->setText(text);
+}
+QString TfrmMain::headerText() const
+{
+    return m_header->text();
+}
 
 void TfrmMain::setStatusText(int panel, const QString& text)
 {

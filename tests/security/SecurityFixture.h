@@ -21,19 +21,24 @@ struct SecurityFixture
     explicit SecurityFixture(const Db& db)
     {
         auto worker = [&db](const QString& values) {
-            return db.insertReturning(QStringLiteral("insert into worker (login, pwd, isadmin, iscashier, isinvclerk, "
-                                                     "ispurchman, secroleid, barcode, msrdata) values (") +
-                                      values + QStringLiteral(") returning workerid"));
+            return db.insertReturning(
+                QStringLiteral("insert into worker (login, pwd, isadmin, iscashier, isinvclerk, "
+                               "ispurchman, secroleid, barcode, msrdata) values (") +
+                values + QStringLiteral(") returning workerid"));
         };
-        waiterRole = db.insertReturning(QStringLiteral("insert into secrole (name, paramvalues) values ('Waiter', '12') returning secroleid"));
+        waiterRole = db.insertReturning(QStringLiteral(
+            "insert into secrole (name, paramvalues) values ('Waiter', '12') returning secroleid"));
         // A plain stored password, as in the demonstration database.
-        admin = worker(QStringLiteral("'admin', 'admin', '1', '0', '1', '1', NULL, 'B-100', '%1'").arg(CardHash(AdminCard())));
+        admin = worker(QStringLiteral("'admin', 'admin', '1', '0', '1', '1', NULL, 'B-100', '%1'")
+                           .arg(CardHash(AdminCard())));
         maria = worker(QStringLiteral("'maria', '%1', '0', '1', '0', '0', %2, NULL, NULL")
                            .arg(HashPassword(QStringLiteral("1111")))
                            .arg(waiterRole));
-        peter = worker(QStringLiteral("'peter', '%1', '0', '0', '0', '0', 999, '', NULL").arg(HashPassword(QStringLiteral("4444"))));
+        peter = worker(QStringLiteral("'peter', '%1', '0', '0', '0', '0', 999, '', NULL")
+                           .arg(HashPassword(QStringLiteral("4444"))));
         twin1 = worker(QStringLiteral("'twin1', '7777', '0', '0', '0', '0', NULL, NULL, NULL"));
-        twin2 = worker(QStringLiteral("'twin2', '%1', '0', '0', '0', '0', NULL, NULL, NULL").arg(HashPassword(QStringLiteral("7777"))));
+        twin2 = worker(QStringLiteral("'twin2', '%1', '0', '0', '0', '0', NULL, NULL, NULL")
+                           .arg(HashPassword(QStringLiteral("7777"))));
     }
 };
 

@@ -1,10 +1,10 @@
+#include "SecurityFixture.h"
 #include "core/AppValues.h"
 #include "security/LogOn.h"
 #include "security/ui/TfrmLogin.h"
 #include "security/ui/TfrmWelcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-#include "SecurityFixture.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -28,9 +28,11 @@ private slots:
         const QList<int> defaults{4, 5, 6, 7, 8, 11, 12, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 29};
         QTest::newRow("NULL gives the default set") << QVariant() << defaults;
         QTest::newRow("12 grants neither 1 nor 2") << QVariant(QStringLiteral("12")) << QList<int>{12};
-        QTest::newRow("items in any order") << QVariant(QStringLiteral("24;2;11;12")) << QList<int>{2, 11, 12, 24};
+        QTest::newRow("items in any order")
+            << QVariant(QStringLiteral("24;2;11;12")) << QList<int>{2, 11, 12, 24};
         QTest::newRow("empty text grants nothing") << QVariant(QString(QLatin1String(""))) << QList<int>{};
-        QTest::newRow("out of range and junk ignored") << QVariant(QStringLiteral("30;-1;x;0;29;;")) << QList<int>{0, 29};
+        QTest::newRow("out of range and junk ignored")
+            << QVariant(QStringLiteral("30;-1;x;0;29;;")) << QList<int>{0, 29};
         QTest::newRow("blanks around items") << QVariant(QStringLiteral(" 3 ; 28")) << QList<int>{3, 28};
     }
     void parseRights()
@@ -44,13 +46,15 @@ private slots:
     {
         const WorkerRightsSet d = DefaultRights();
         QVERIFY(d.has(Right::ReservationsAndStays));
-        for (int n : {0, 1, 2, 3, 13, 14, 15, 16, 27, 28}) QVERIFY2(!d.has(n), qPrintable(QString::number(n)));
+        for (int n : {0, 1, 2, 3, 13, 14, 15, 16, 27, 28})
+            QVERIFY2(!d.has(n), qPrintable(QString::number(n)));
     }
 
     void rightsTextIsAscendingAndRoundTrips()
     {
         WorkerRightsSet r;
-        for (int n : {24, 2, 12, 11}) r.set(n);
+        for (int n : {24, 2, 12, 11})
+            r.set(n);
         QCOMPARE(RightsText(r), QStringLiteral("2;11;12;24"));
         QCOMPARE(ParseRights(RightsText(r)), r);
         QCOMPARE(RightsText(WorkerRightsSet{}), QString());

@@ -1,9 +1,9 @@
+#include "SecurityFixture.h"
 #include "core/AppValues.h"
 #include "security/LogOn.h"
 #include "security/WorkerLogin.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-#include "SecurityFixture.h"
 
 #include <QFile>
 
@@ -41,7 +41,9 @@ IdentifyRequest card(LoginMode mode, const QString& data)
 
 QString storedPassword(const Db& db, int workerId)
 {
-    return db.scalar(QStringLiteral("select pwd from worker where workerid=:w"), {{QStringLiteral("w"), workerId}}).toString();
+    return db
+        .scalar(QStringLiteral("select pwd from worker where workerid=:w"), {{QStringLiteral("w"), workerId}})
+        .toString();
 }
 } // namespace
 
@@ -56,7 +58,8 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        const IdentifyResult r = IdentifyWorker(t.db(), typed(QStringLiteral("maria"), QStringLiteral("1111")));
+        const IdentifyResult r =
+            IdentifyWorker(t.db(), typed(QStringLiteral("maria"), QStringLiteral("1111")));
         QCOMPARE(r.outcome, IdentifyOutcome::LoggedIn);
         QVERIFY(p.shown.isEmpty());
         const LogOnValues& v = LogOn();
@@ -78,11 +81,21 @@ private slots:
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("unknown user") << "nobody" << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
-        QTest::newRow("user names are case-sensitive") << "Maria" << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
-        QTest::newRow("no trailing blank either") << "maria " << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
-        QTest::newRow("wrong password") << "maria" << "111" << int(IdentifyOutcome::WrongPassword) << kPasswordIncorrect << "Error";
-        QTest::newRow("wrong plain password") << "admin" << "Admin" << int(IdentifyOutcome::WrongPassword) << kPasswordIncorrect << "Error";
+        QTest::newRow("unknown user")
+            << "nobody"
+            << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
+        QTest::newRow("user names are case-sensitive")
+            << "Maria"
+            << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
+        QTest::newRow("no trailing blank either")
+            << "maria "
+            << "1111" << int(IdentifyOutcome::UnknownUser) << kUserNameIncorrect << "Warning";
+        QTest::newRow("wrong password")
+            << "maria"
+            << "111" << int(IdentifyOutcome::WrongPassword) << kPasswordIncorrect << "Error";
+        QTest::newRow("wrong plain password")
+            << "admin"
+            << "Admin" << int(IdentifyOutcome::WrongPassword) << kPasswordIncorrect << "Error";
     }
     void refusalsShowTheirTextsAndCaptions()
     {
@@ -108,7 +121,8 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome,
+                 IdentifyOutcome::LoggedIn);
         const QString stored = storedPassword(t.db(), f.admin);
         QVERIFY(IsPasswordHash(stored));
         QVERIFY(CheckPassword(stored, QStringLiteral("admin")).matches);
@@ -116,9 +130,11 @@ private slots:
         // No role: the default set, with the stays window after log on.
         QCOMPARE(LogOn().rights, DefaultRights());
         // The hash serves the next login, and still refuses a wrong password.
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome,
+                 IdentifyOutcome::LoggedIn);
         QCOMPARE(storedPassword(t.db(), f.admin), stored);
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("x"))).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("x"))).outcome,
+                 IdentifyOutcome::WrongPassword);
     }
 
     void unknownRoleGivesTheDefaultRights()
@@ -126,7 +142,8 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("peter"), QStringLiteral("4444"))).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("peter"), QStringLiteral("4444"))).outcome,
+                 IdentifyOutcome::LoggedIn);
         QCOMPARE(LogOn().rights, DefaultRights());
     }
 
@@ -142,11 +159,13 @@ private slots:
         QCOMPARE(LogOn().loginName, QStringLiteral("twin1"));
         QVERIFY(IsPasswordHash(storedPassword(t.db(), f.twin1)));
         // Hashed passwords are found too.
-        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("1111"))).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("1111"))).outcome,
+                 IdentifyOutcome::LoggedIn);
         QCOMPARE(LogOn().workerId, f.maria);
         QVERIFY(p.shown.isEmpty());
 
-        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("0000"))).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("0000"))).outcome,
+                 IdentifyOutcome::WrongPassword);
         QCOMPARE(p.errors, QStringList{kPasswordIncorrect});
         QCOMPARE(p.titles, QStringList{QStringLiteral("Error")});
         QCOMPARE(LogOn().loginName, QStringLiteral("last user"));
@@ -162,7 +181,8 @@ private slots:
         QTest::newRow("barcode is case-sensitive") << int(LoginMode::Barcode) << "b-100" << false;
         QTest::newRow("empty scan matches no empty barcode") << int(LoginMode::Barcode) << "" << false;
         QTest::newRow("swipe card") << int(LoginMode::SwipeCard) << CardHash(test::AdminCard()) << true;
-        QTest::newRow("unknown card") << int(LoginMode::SwipeCard) << CardHash({QStringLiteral("x"), {}, {}}) << false;
+        QTest::newRow("unknown card")
+            << int(LoginMode::SwipeCard) << CardHash({QStringLiteral("x"), {}, {}}) << false;
     }
     void cardsFindTheirWorkerSilently()
     {
@@ -212,12 +232,14 @@ private slots:
         QCOMPARE(flow.attempt(QStringLiteral("  "), admin).outcome, IdentifyOutcome::NoDatabase);
         QVERIFY(p.shown.isEmpty());
 
-        QCOMPARE(flow.attempt(file + QStringLiteral(".missing"), admin).outcome, IdentifyOutcome::NotConnected);
+        QCOMPARE(flow.attempt(file + QStringLiteral(".missing"), admin).outcome,
+                 IdentifyOutcome::NotConnected);
         QCOMPARE(p.errors.size(), 1);
         QVERIFY(p.errors.first().startsWith(QStringLiteral("Error when trying to connect to DB: ")));
         QVERIFY(settings.options.altDb.isEmpty());
 
-        QCOMPARE(flow.attempt(file, typed(QStringLiteral("admin"), QStringLiteral("no"))).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(flow.attempt(file, typed(QStringLiteral("admin"), QStringLiteral("no"))).outcome,
+                 IdentifyOutcome::WrongPassword);
         QVERIFY(settings.options.altDb.isEmpty());
         QCOMPARE(flow.attempt(file, admin).outcome, IdentifyOutcome::LoggedIn);
         QCOMPARE(settings.options.altDb, file);
@@ -229,8 +251,11 @@ private slots:
         QCOMPARE(clockIn, 1);
         QVERIFY(LogOn().clockInPromptPending);
         QVERIFY(Current().workstationId > 0);
-        QCOMPARE(dm.co().scalar(QStringLiteral("select name from workstation where workstationid=:w"),
-                                {{QStringLiteral("w"), Current().workstationId}}).toString().trimmed(),
+        QCOMPARE(dm.co()
+                     .scalar(QStringLiteral("select name from workstation where workstationid=:w"),
+                             {{QStringLiteral("w"), Current().workstationId}})
+                     .toString()
+                     .trimmed(),
                  TfrmDM::ComputerName().left(TfrmDM::WorkstationNameSize));
         dm.Disconnect();
     }

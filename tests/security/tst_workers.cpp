@@ -1,10 +1,10 @@
+#include "SecurityFixture.h"
 #include "core/RecordRules.h"
 #include "security/Password.h"
 #include "security/SecRoles.h"
 #include "security/Workers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-#include "SecurityFixture.h"
 
 using namespace velmora;
 using velmora::test::ScriptedPrompter;
@@ -12,12 +12,17 @@ using velmora::test::SecurityFixture;
 using velmora::test::TestDb;
 
 namespace {
-const QString kLastWorker = QStringLiteral("You are trying to delete last worker from database.\nYou cannot do that. Try to "
-                                           "add another worker.\nThen you may try to delete this worker.");
-const QString kOnlyAdmin = QStringLiteral("This is the only one worker in database who is an administrator.\nTry to check "
-                                          "Is Admin option for one of other workers.\nThen you may try to delete this worker.");
+const QString kLastWorker =
+    QStringLiteral("You are trying to delete last worker from database.\nYou cannot do that. Try to "
+                   "add another worker.\nThen you may try to delete this worker.");
+const QString kOnlyAdmin =
+    QStringLiteral("This is the only one worker in database who is an administrator.\nTry to check "
+                   "Is Admin option for one of other workers.\nThen you may try to delete this worker.");
 
-int count(const Db& db, const QString& sql) { return db.scalar(sql).toInt(); }
+int count(const Db& db, const QString& sql)
+{
+    return db.scalar(sql).toInt();
+}
 } // namespace
 
 class TstWorkers : public QObject
@@ -30,7 +35,8 @@ private slots:
     {
         ScriptedPrompter p;
         TestDb t;
-        const int only = t.db().insertReturning(QStringLiteral("insert into worker (login, isadmin) values ('solo', '0') returning workerid"));
+        const int only = t.db().insertReturning(
+            QStringLiteral("insert into worker (login, isadmin) values ('solo', '0') returning workerid"));
         QVERIFY(!DeleteWorker(t.db(), only));
         QCOMPARE(p.errors, QStringList{kLastWorker});
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker")), 1);
@@ -44,7 +50,8 @@ private slots:
         QVERIFY(!DeleteWorker(t.db(), f.admin));
         QCOMPARE(p.errors, QStringList{kOnlyAdmin});
         // Another administrator lifts the guard; the question names the login.
-        t.db().exec(QStringLiteral("update worker set isadmin='1' where workerid=:w"), {{QStringLiteral("w"), f.maria}});
+        t.db().exec(QStringLiteral("update worker set isadmin='1' where workerid=:w"),
+                    {{QStringLiteral("w"), f.maria}});
         p.answerYesNo(false);
         QVERIFY(!DeleteWorker(t.db(), f.admin));
         QCOMPARE(p.shown.last(), QStringLiteral("Delete worker \"admin\"?"));
@@ -57,8 +64,10 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        t.db().exec(QStringLiteral("insert into wshift (workerid) values (:w)"), {{QStringLiteral("w"), f.maria}});
-        t.db().exec(QStringLiteral("insert into wshift (workerid) values (:w)"), {{QStringLiteral("w"), f.peter}});
+        t.db().exec(QStringLiteral("insert into wshift (workerid) values (:w)"),
+                    {{QStringLiteral("w"), f.maria}});
+        t.db().exec(QStringLiteral("insert into wshift (workerid) values (:w)"),
+                    {{QStringLiteral("w"), f.peter}});
         p.answerYesNo(true);
         QVERIFY(DeleteWorker(t.db(), f.maria));
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker where login='maria'")), 0);
@@ -78,7 +87,10 @@ private slots:
         const int id = row.value(QStringLiteral("workerid")).toInt();
         QVERIFY(id > 0);
         auto stored = [&] {
-            return t.db().scalar(QStringLiteral("select pwd from worker where workerid=:w"), {{QStringLiteral("w"), id}}).toString();
+            return t.db()
+                .scalar(QStringLiteral("select pwd from worker where workerid=:w"),
+                        {{QStringLiteral("w"), id}})
+                .toString();
         };
         const QString first = stored();
         QVERIFY(IsPasswordHash(first));
@@ -87,7 +99,8 @@ private slots:
         row[QStringLiteral("city")] = QStringLiteral("Ghent");
         QVERIFY(SaveWorker(t.db(), row, QString()));
         QCOMPARE(stored(), first);
-        QCOMPARE(LoadWorkers(t.db()).first().value(QStringLiteral("city")).toString(), QStringLiteral("Ghent"));
+        QCOMPARE(LoadWorkers(t.db()).first().value(QStringLiteral("city")).toString(),
+                 QStringLiteral("Ghent"));
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker")), 1);
     }
 
@@ -105,7 +118,8 @@ private slots:
         QCOMPARE(admin.value(QStringLiteral("workerid")).toInt(), f.admin);
         admin[QStringLiteral("isadmin")] = QStringLiteral("0");
         QVERIFY(!SaveWorker(t.db(), admin, QString()));
-        QVERIFY(p.errors.last().startsWith(QStringLiteral("You cannot uncheck Is Admin option for this worker.")));
+        QVERIFY(p.errors.last().startsWith(
+            QStringLiteral("You cannot uncheck Is Admin option for this worker.")));
         QCOMPARE(admin.value(QStringLiteral("isadmin")).toString(), QStringLiteral("1"));
     }
 
@@ -113,8 +127,10 @@ private slots:
     {
         QTest::addColumn<QChar>("c");
         QTest::addColumn<bool>("allowed");
-        for (char c : {'a', 'Z', '7', '-', '.', '_'}) QTest::newRow(QByteArray(1, c).constData()) << QChar::fromLatin1(c) << true;
-        for (char c : {' ', '\'', ';', '@', '/', '%'}) QTest::newRow(QByteArray(1, c).constData()) << QChar::fromLatin1(c) << false;
+        for (char c : {'a', 'Z', '7', '-', '.', '_'})
+            QTest::newRow(QByteArray(1, c).constData()) << QChar::fromLatin1(c) << true;
+        for (char c : {' ', '\'', ';', '@', '/', '%'})
+            QTest::newRow(QByteArray(1, c).constData()) << QChar::fromLatin1(c) << false;
     }
     void loginCharacters()
     {
@@ -130,7 +146,10 @@ private slots:
         QList<ImportColumn> seen;
         WorkerImportHook() = [&](const QString& table, const QList<ImportColumn>& columns) {
             seen = columns;
-            t.db().exec(QStringLiteral("insert into %1 (login, pwd, fname, lname) values ('kim', 'kim-pw', 'Kim', 'Lee')").arg(table));
+            t.db().exec(
+                QStringLiteral(
+                    "insert into %1 (login, pwd, fname, lname) values ('kim', 'kim-pw', 'Kim', 'Lee')")
+                    .arg(table));
             return true;
         };
         QVERIFY(ImportWorkers(t.db()));
@@ -138,7 +157,8 @@ private slots:
         QCOMPARE(seen.size(), 14);
         QCOMPARE(seen.first().column, QStringLiteral("login"));
         QVERIFY(seen.at(1).required && !seen.at(4).required);
-        const QString pwd = t.db().scalar(QStringLiteral("select pwd from worker where login='kim'")).toString();
+        const QString pwd =
+            t.db().scalar(QStringLiteral("select pwd from worker where login='kim'")).toString();
         QVERIFY(IsPasswordHash(pwd));
         QVERIFY(CheckPassword(pwd, QStringLiteral("kim-pw")).matches);
     }
@@ -149,7 +169,8 @@ private slots:
         const int id = AddSecRole(t.db(), QStringLiteral("Night desk"));
         QVERIFY(LoadSecRoles(t.db()).last().paramValues.isNull());
         WorkerRightsSet r;
-        for (int n : {24, 2, 12, 11}) r.set(n);
+        for (int n : {24, 2, 12, 11})
+            r.set(n);
         SaveSecRole(t.db(), id, QStringLiteral("Night"), r);
         const SecRoleRow saved = LoadSecRoles(t.db()).last();
         QCOMPARE(saved.name, QStringLiteral("Night"));

@@ -18,10 +18,14 @@ void logIn(bool admin, std::initializer_list<int> rights, const QString& login =
     v.loggedIn = true;
     v.isAdmin = admin;
     v.loginName = login;
-    for (int n : rights) v.rights.set(n);
+    for (int n : rights)
+        v.rights.set(n);
 }
 
-bool menuShown(TfrmMain& w, MainMenu m) { return w.menu(m)->menuAction()->isVisible(); }
+bool menuShown(TfrmMain& w, MainMenu m)
+{
+    return w.menu(m)->menuAction()->isVisible();
+}
 
 QStringList visibleEntries(QMenu* m)
 {
@@ -36,8 +40,10 @@ void addConfiguration(TfrmMain& w)
 {
     w.addEntry(MainMenu::Configuration, QStringLiteral("actWorkers"), QStringLiteral("Workers..."),
                RuleAdminOrRight(Right::CreateWorkers), {});
-    w.addEntry(MainMenu::Configuration, QStringLiteral("actSecRoles"), QStringLiteral("Security Roles..."), RuleAdmin(), {});
-    w.addEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"), QStringLiteral("Workstations..."), RuleAdmin(), {});
+    w.addEntry(MainMenu::Configuration, QStringLiteral("actSecRoles"), QStringLiteral("Security Roles..."),
+               RuleAdmin(), {});
+    w.addEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"), QStringLiteral("Workstations..."),
+               RuleAdmin(), {});
 }
 } // namespace
 
@@ -67,9 +73,11 @@ private slots:
         addConfiguration(w);
         logIn(true, {}, QStringLiteral("admin"));
         w.ApplyRights();
-        QVERIFY(menuShown(w, MainMenu::Action) && menuShown(w, MainMenu::View) && menuShown(w, MainMenu::Help));
+        QVERIFY(menuShown(w, MainMenu::Action) && menuShown(w, MainMenu::View) &&
+                menuShown(w, MainMenu::Help));
         QCOMPARE(visibleEntries(w.configurationMenu()),
-                 (QStringList{QStringLiteral("actWorkers"), QStringLiteral("actSecRoles"), QStringLiteral("actWorkstations")}));
+                 (QStringList{QStringLiteral("actWorkers"), QStringLiteral("actSecRoles"),
+                              QStringLiteral("actWorkstations")}));
         // The login goes to the second status panel.
         QCOMPARE(w.statusText(1), QStringLiteral("admin"));
         // Menus whose entries do not exist yet are absent, not empty.
@@ -92,12 +100,13 @@ private slots:
     void hideMainMenuHidesActionViewAndHelpFromNonAdmins()
     {
         TfrmMain w;
-        w.addEntry(MainMenu::Action, QStringLiteral("actOrders"), QStringLiteral("Orders..."), RuleRight(Right::Orders),
-                   {}, {}, true);
+        w.addEntry(MainMenu::Action, QStringLiteral("actOrders"), QStringLiteral("Orders..."),
+                   RuleRight(Right::Orders), {}, {}, true);
         Globals().HideMainMenu = true;
         logIn(false, {12});
         w.ApplyRights();
-        for (MainMenu m : {MainMenu::Action, MainMenu::View, MainMenu::Help}) QVERIFY(!menuShown(w, m));
+        for (MainMenu m : {MainMenu::Action, MainMenu::View, MainMenu::Help})
+            QVERIFY(!menuShown(w, m));
         // The tool bar keeps its buttons.
         auto* bar = w.findChild<QToolBar*>(QStringLiteral("tbStandard"));
         QVERIFY(bar->actions().contains(w.findChild<QAction*>(QStringLiteral("actOrders"))));
@@ -132,8 +141,10 @@ private slots:
                 return c;
             };
         };
-        w.addWindowEntry(MainMenu::Configuration, QStringLiteral("actA"), QStringLiteral("A..."), RuleAdmin(), make(QStringLiteral("Alpha")));
-        w.addWindowEntry(MainMenu::Configuration, QStringLiteral("actB"), QStringLiteral("B..."), RuleAdmin(), make(QStringLiteral("Beta")));
+        w.addWindowEntry(MainMenu::Configuration, QStringLiteral("actA"), QStringLiteral("A..."), RuleAdmin(),
+                         make(QStringLiteral("Alpha")));
+        w.addWindowEntry(MainMenu::Configuration, QStringLiteral("actB"), QStringLiteral("B..."), RuleAdmin(),
+                         make(QStringLiteral("Beta")));
         logIn(true, {});
         w.ApplyRights();
         w.show();

@@ -14,7 +14,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 } // namespace
 
 TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
@@ -71,13 +74,11 @@ TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
     connect(m_user, &QLineEdit::textChanged, this, &TfrmLogin::userNameChanged);
 
     if (m_options.barcodeLogin)
-        m_barcodeRoute.reset(CardDevices().addBarcodeListener([this](const QString& text) {
-            identify(LoginMode::Barcode, text);
-        }));
+        m_barcodeRoute.reset(CardDevices().addBarcodeListener(
+            [this](const QString& text) { identify(LoginMode::Barcode, text); }));
     if (m_options.swipeLogin)
-        m_cardRoute.reset(CardDevices().addCardListener([this](const CardTracks& card) {
-            identify(LoginMode::SwipeCard, CardHash(card));
-        }));
+        m_cardRoute.reset(CardDevices().addCardListener(
+            [this](const CardTracks& card) { identify(LoginMode::SwipeCard, CardHash(card)); }));
     m_help->setVisible(m_options.showHelpButtons);
 
     m_database->setText(m_options.altDb);

@@ -13,7 +13,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 } // namespace
 
 TfrmSecRoles::TfrmSecRoles(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
@@ -46,7 +49,8 @@ TfrmSecRoles::TfrmSecRoles(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
     top->addWidget(m_grid, 1);
     top->addWidget(m_rights, 2);
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_add, m_edit, m_delete, m_save}) buttons->addWidget(b);
+    for (QPushButton* b : {m_add, m_edit, m_delete, m_save})
+        buttons->addWidget(b);
     buttons->addStretch();
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(top);
@@ -85,7 +89,8 @@ void TfrmSecRoles::reload()
 void TfrmSecRoles::rowChanged()
 {
     const int r = m_grid->currentRow();
-    const WorkerRightsSet rights = r >= 0 && r < m_rows.size() ? ParseRights(m_rows.at(r).paramValues) : WorkerRightsSet{};
+    const WorkerRightsSet rights =
+        r >= 0 && r < m_rows.size() ? ParseRights(m_rows.at(r).paramValues) : WorkerRightsSet{};
     for (int i = 0; i < m_rights->count(); ++i) {
         QListWidgetItem* item = m_rights->item(i);
         item->setCheckState(rights.has(item->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);

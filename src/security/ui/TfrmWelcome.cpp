@@ -11,7 +11,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 } // namespace
 
 TfrmWelcome::TfrmWelcome(LoginSettings& settings, QWidget* parent) : QDialog(parent)
@@ -19,10 +22,11 @@ TfrmWelcome::TfrmWelcome(LoginSettings& settings, QWidget* parent) : QDialog(par
     setObjectName(S("frmWelcome"));
     setWindowTitle(Translate(8280, S("Welcome")));
     auto* text = new QLabel(
-        Translate(8281, S("Welcome to Velmora!\n\n"
-                          "To begin, log in with the user name \"admin\" and the initial password \"admin\".\n\n"
-                          "Then define your workers (Configuration, Workers...) and change the administrator's "
-                          "password before anyone else uses the program.")),
+        Translate(8281,
+                  S("Welcome to Velmora!\n\n"
+                    "To begin, log in with the user name \"admin\" and the initial password \"admin\".\n\n"
+                    "Then define your workers (Configuration, Workers...) and change the administrator's "
+                    "password before anyone else uses the program.")),
         this);
     text->setObjectName(S("lbWelcome"));
     text->setWordWrap(true);

@@ -20,13 +20,16 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 const QString kSection = QStringLiteral("Workers");
 const QString kGrid = QStringLiteral("grdWorkers");
 const QList<int> kDesignWidths{120, 140, 140, 70};
@@ -50,7 +53,10 @@ QVariant comboValue(const QComboBox* c)
     return v.toInt() > 0 ? v : QVariant();
 }
 
-void setCombo(QComboBox* c, const QVariant& id) { c->setCurrentIndex(std::max(0, c->findData(id.isNull() ? 0 : id.toInt()))); }
+void setCombo(QComboBox* c, const QVariant& id)
+{
+    c->setCurrentIndex(std::max(0, c->findData(id.isNull() ? 0 : id.toInt())));
+}
 } // namespace
 
 TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* parent)
@@ -166,7 +172,8 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
         m_import->setToolTip(Translate(8316, S("Importing from a file is not available in this build yet.")));
     }
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_add, m_edit, m_save, m_delete, m_import}) buttons->addWidget(b);
+    for (QPushButton* b : {m_add, m_edit, m_save, m_delete, m_import})
+        buttons->addWidget(b);
     buttons->addStretch();
 
     auto* lay = new QVBoxLayout(this);
@@ -190,13 +197,16 @@ void TfrmWorkers::reload(int selectWorkerId)
     if (selectWorkerId == 0) selectWorkerId = currentWorkerId();
     m_state->clear();
     m_state->addItem(QString(), 0);
-    for (const auto& [id, name] : LoadStates(m_db)) m_state->addItem(name, id);
+    for (const auto& [id, name] : LoadStates(m_db))
+        m_state->addItem(name, id);
     m_country->clear();
     m_country->addItem(QString(), 0);
-    for (const auto& [id, name] : LoadCountries(m_db)) m_country->addItem(name, id);
+    for (const auto& [id, name] : LoadCountries(m_db))
+        m_country->addItem(name, id);
     m_role->clear();
     m_role->addItem(QString(), 0);
-    for (const SecRoleRow& r : LoadSecRoles(m_db)) m_role->addItem(r.name, r.secRoleId);
+    for (const SecRoleRow& r : LoadSecRoles(m_db))
+        m_role->addItem(r.name, r.secRoleId);
 
     m_rows = LoadWorkers(m_db);
     m_grid->blockSignals(true);
@@ -207,8 +217,9 @@ void TfrmWorkers::reload(int selectWorkerId)
         m_grid->setItem(i, 0, new QTableWidgetItem(r.value(S("login")).toString()));
         m_grid->setItem(i, 1, new QTableWidgetItem(r.value(S("fname")).toString()));
         m_grid->setItem(i, 2, new QTableWidgetItem(r.value(S("lname")).toString()));
-        m_grid->setItem(i, 3, new QTableWidgetItem(IsFlagSet(r.value(S("isadmin"))) ? Translate(8317, S("yes"))
-                                                                                      : Translate(8318, S("no"))));
+        m_grid->setItem(i, 3,
+                        new QTableWidgetItem(IsFlagSet(r.value(S("isadmin"))) ? Translate(8317, S("yes"))
+                                                                              : Translate(8318, S("no"))));
         if (r.value(S("workerid")).toInt() == selectWorkerId) current = i;
     }
     m_grid->setCurrentCell(current, 0);
@@ -235,14 +246,16 @@ void TfrmWorkers::showRow(const QVariantMap& row)
     m_current = row;
     for (auto it = m_text.cbegin(); it != m_text.cend(); ++it) {
         const QVariant v = row.value(it.key());
-        it.value()->setText(it.key() == S("tipsrate") && !v.isNull() ? QString::number(v.toDouble()) : v.toString().trimmed());
+        it.value()->setText(it.key() == S("tipsrate") && !v.isNull() ? QString::number(v.toDouble())
+                                                                     : v.toString().trimmed());
     }
     m_note->setPlainText(row.value(S("note")).toString());
     m_password->clear();
     setCombo(m_state, row.value(S("stateid")));
     setCombo(m_country, row.value(S("countryid")));
     setCombo(m_role, row.value(S("secroleid")));
-    for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it) it.value()->setChecked(IsFlagSet(row.value(it.key())));
+    for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it)
+        it.value()->setChecked(IsFlagSet(row.value(it.key())));
 }
 
 QVariantMap TfrmWorkers::readRow() const
@@ -259,19 +272,23 @@ QVariantMap TfrmWorkers::readRow() const
     row[S("stateid")] = comboValue(m_state);
     row[S("countryid")] = comboValue(m_country);
     if (!m_role->isHidden()) row[S("secroleid")] = comboValue(m_role);
-    for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it) row[it.key()] = FlagText(it.value()->isChecked());
+    for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it)
+        row[it.key()] = FlagText(it.value()->isChecked());
     return row;
 }
 
 void TfrmWorkers::setEditing(bool on)
 {
     m_editing = on;
-    for (QLineEdit* e : std::as_const(m_text)) e->setReadOnly(!on);
+    for (QLineEdit* e : std::as_const(m_text))
+        e->setReadOnly(!on);
     m_password->setReadOnly(!on);
     m_note->setReadOnly(!on);
-    for (QWidget* w : {static_cast<QWidget*>(m_state), static_cast<QWidget*>(m_country), static_cast<QWidget*>(m_role)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(m_state), static_cast<QWidget*>(m_country), static_cast<QWidget*>(m_role)})
         w->setEnabled(on);
-    for (QCheckBox* b : std::as_const(m_flags)) b->setEnabled(on);
+    for (QCheckBox* b : std::as_const(m_flags))
+        b->setEnabled(on);
     // The grid waits while a row is being edited, so no edit is dropped by moving away.
     m_grid->setEnabled(!on);
     const bool hasRow = currentWorkerId() > 0;
@@ -348,8 +365,10 @@ void TfrmWorkers::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (m_barcodeCards)
-        m_barcodeRoute.reset(CardDevices().addBarcodeListener([this](const QString& t) { barcodeScanned(t); }));
-    if (m_swipeCards) m_cardRoute.reset(CardDevices().addCardListener([this](const CardTracks& c) { cardSwiped(c); }));
+        m_barcodeRoute.reset(
+            CardDevices().addBarcodeListener([this](const QString& t) { barcodeScanned(t); }));
+    if (m_swipeCards)
+        m_cardRoute.reset(CardDevices().addCardListener([this](const CardTracks& c) { cardSwiped(c); }));
 }
 
 void TfrmWorkers::hideEvent(QHideEvent* e)
@@ -357,7 +376,8 @@ void TfrmWorkers::hideEvent(QHideEvent* e)
     m_barcodeRoute.reset();
     m_cardRoute.reset();
     TGridLayout layout;
-    for (int i = 0; i < m_grid->columnCount(); ++i) layout.columnWidths << m_grid->columnWidth(i);
+    for (int i = 0; i < m_grid->columnCount(); ++i)
+        layout.columnWidths << m_grid->columnWidth(i);
     WriteGridLayout(Settings(), kSection, kGrid, layout);
     QWidget::hideEvent(e);
 }
