@@ -109,9 +109,11 @@ public:
         if (m_port.bytesAvailable() == 0) m_port.waitForReadyRead(waitMs);
         return m_port.readAll();
     }
+    // Only what came in is discarded: the output queue may still hold an earlier command that the
+    // line has not carried yet.
     void flush() override
     {
-        m_port.clear(QSerialPort::AllDirections);
+        m_port.clear(QSerialPort::Input);
         m_port.readAll();
     }
     void close() override { m_port.close(); }

@@ -24,7 +24,7 @@ public:
     // Waits up to waitMs for an answer of the device and returns what came (empty when the
     // transport cannot answer).
     virtual QByteArray read(int waitMs) { Q_UNUSED(waitMs); return {}; }
-    // Discards what waits in both directions.
+    // Discards what the device sent and nobody read.
     virtual void flush() {}
     virtual void close() = 0;
     virtual QString errorString() const { return m_error; }

@@ -26,6 +26,13 @@ TPOSCashDrawer::~TPOSCashDrawer()
 
 const DeviceConfig& TPOSCashDrawer::config() const { return m_config ? *m_config : AppDeviceConfig(); }
 
+DeviceFactory& TPOSCashDrawer::factory()
+{
+    if (!m_config) return AppDeviceFactory();
+    if (!m_factory) m_factory = std::make_unique<ConfiguredDeviceFactory>(m_config);
+    return *m_factory;
+}
+
 void TPOSCashDrawer::loadSettings(const TCashDrawerSettings& s)
 {
     ConMethod = s.ConMethod;
@@ -109,7 +116,7 @@ bool TPOSCashDrawer::openSerial(const QByteArray& bytes, Prompter& prompter)
 
 bool TPOSCashDrawer::openOpos(Prompter& prompter)
 {
-    OposCashDrawer* drawer = m_opos.ensureOpen(LDN, prompter);
+    OposCashDrawer* drawer = m_opos.ensureOpen(LDN, prompter, factory());
     if (!drawer) return false;
     const OposResult r = drawer->openDrawer();
     if (ok(r)) {

@@ -51,8 +51,10 @@ private:
     bool openOpos(Prompter& prompter);
     std::optional<QByteArray> commandBytes() const;
     const DeviceConfig& config() const;
+    DeviceFactory& factory();
 
     const DeviceConfig* m_config;
+    std::unique_ptr<ConfiguredDeviceFactory> m_factory;
     TPOSPrinter m_printer;
     std::unique_ptr<RawPort> m_serial;
     QString m_serialPath;

@@ -41,6 +41,13 @@ TPOSPrinter::~TPOSPrinter() = default;
 
 const DeviceConfig& TPOSPrinter::config() const { return m_config ? *m_config : AppDeviceConfig(); }
 
+DeviceFactory& TPOSPrinter::factory()
+{
+    if (!m_config) return AppDeviceFactory();
+    if (!m_factory) m_factory = std::make_unique<ConfiguredDeviceFactory>(m_config);
+    return *m_factory;
+}
+
 void TPOSPrinter::setPrinterName(const QString& name)
 {
     if (name == m_printerName) return;
@@ -117,7 +124,7 @@ bool TPOSPrinter::printText(const QString& text, Prompter& prompter)
 
 bool TPOSPrinter::printOpos(const QString& text, Prompter& prompter)
 {
-    OposPosPrinter* p = m_opos.ensureOpen(m_printerName, prompter);
+    OposPosPrinter* p = m_opos.ensureOpen(m_printerName, prompter, factory());
     if (!p) return false;
     const bool transactions = autocut && p->capTransaction();
     OposResult failed = OposResult::Success;

@@ -68,8 +68,10 @@ public:
 private:
     bool printOpos(const QString& text, Prompter& prompter);
     const DeviceConfig& config() const;
+    DeviceFactory& factory();
 
     const DeviceConfig* m_config;
+    std::unique_ptr<ConfiguredDeviceFactory> m_factory;
     QString m_printerName;
     bool m_systemPrinter = true;
     QString m_fiscalInterface;
