@@ -33,6 +33,16 @@ int NextOrderNoOverride() { return g_override; }
 
 void SetNextOrderNoOverride(int orderno) { g_override = orderno; }
 
+bool ChangeNextOrderNumber(Prompter& prompter)
+{
+    const std::optional<double> n =
+        prompter.askNumber(Translate(7008, QStringLiteral("Order number change")),
+                           Translate(7009, QStringLiteral("Order number for next order")), 0, 0, 2147483647.0, 0);
+    if (!n) return false;
+    SetNextOrderNoOverride(int(*n));
+    return true;
+}
+
 int TakeOrderNo(Db& db, int ordertype)
 {
     if (g_override > 0) {

@@ -18,6 +18,9 @@ int NextOrderNo(Db& db, int ordertype);
 // The one-shot number for the next new order (0: none). Lives in memory only.
 int NextOrderNoOverride();
 void SetNextOrderNoOverride(int orderno);
+// The "Order number change" service command: asks "Order number for next order" and sets the
+// override; false when cancelled.
+bool ChangeNextOrderNumber(Prompter& prompter);
 // The number a new order of the kind takes now: the override when set (which is then
 // cleared), otherwise NextOrderNo.
 int TakeOrderNo(Db& db, int ordertype);

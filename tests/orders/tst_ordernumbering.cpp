@@ -41,7 +41,10 @@ private slots:
     {
         TestDb t;
         AddOrder(t.db(), 7);
-        SetNextOrderNoOverride(100);
+        ScriptedPrompter p;
+        p.answerNumber(100);
+        QVERIFY(ChangeNextOrderNumber(p));
+        QCOMPARE(p.titles, QStringList{"Order number change"});
         const int first = TakeOrderNo(t.db(), 1);
         QCOMPARE(first, 100);
         QCOMPARE(NextOrderNoOverride(), 0);

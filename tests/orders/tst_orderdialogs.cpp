@@ -1,0 +1,284 @@
+#include "orders/LineModifiers.h"
+#include "orders/LinePrice.h"
+#include "orders/ui/ItemCatalogueView.h"
+#include "orders/ui/NumberEntryDialogs.h"
+#include "orders/ui/TfrmChooseItem.h"
+#include "orders/ui/TfrmChooseModifiers.h"
+#include "orders/ui/TfrmChooseWorker.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+#include "OrderFixture.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no widget %s", name);
+    return c;
+}
+
+QStringList column(QTableWidget* grid, int col = 0)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r) out << grid->item(r, col)->text();
+    return out;
+}
+
+void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
+
+// A view emits its double click only after the press that started it.
+void doubleClick(QAbstractItemView* view, const QRect& rect)
+{
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+} // namespace
+
+class TstOrderDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void chooserSearchesAndReturnsTheSelectedItem()
+    {
+        TestDb t;
+        AddItem(t.db(), "Espresso", 2);
+        const int latte = AddItem(t.db(), "Latte", 3, {{"code", "LT"}});
+        AddItem(t.db(), "Old latte", 3, {{"status", 1}});
+        AddItem(t.db(), "Tea", 1);
+        TfrmChooseItem dlg(t.db(), OrderEngineSettings{}, 0, ChooserMode::SaleItems, "LAT");
+        dlg.show();
+        auto* grid = child<QTableWidget>(&dlg, "grdItems");
+        QCOMPARE(column(grid), QStringList{"Latte"}); // filled at opening; only available items
+
+        auto* search = child<QLineEdit>(&dlg, "edSearch");
+        search->clear();
+        QTest::keyClicks(search, "e");
+        QCOMPARE(column(grid), QStringList{"Latte"}); // no search while typing without AutoSearchItem
+        click(&dlg, "btnFind");
+        QCOMPARE(column(grid), (QStringList{"Espresso", "Latte", "Tea"}));
+        click(&dlg, "btnClear");
+        QVERIFY(search->text().isEmpty());
+        QCOMPARE(grid->rowCount(), 3);
+
+        grid->selectRow(1);
+        grid->setFocus();
+        QTest::keyClick(grid, Qt::Key_Return);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(dlg.chosenItemId(), std::optional<int>(latte));
+    }
+
+    void chooserAutoSearchAndEmptyAcceptAndCancel()
+    {
+        TestDb t;
+        AddItem(t.db(), "Latte", 3);
+        OrderEngineSettings s;
+        s.autoSearchItem = true;
+        {
+            TfrmChooseItem dlg(t.db(), s, 0, ChooserMode::SaleItems, {});
+            dlg.show();
+            QTest::keyClicks(child<QLineEdit>(&dlg, "edSearch"), "zz");
+            QCOMPARE(dlg.rowCount(), 0);
+            click(&dlg, "btnOK");
+            QCOMPARE(dlg.chosenItemId(), std::nullopt);
+        }
+        {
+            TfrmChooseItem dlg(t.db(), s, 0, ChooserMode::SaleItems, {});
+            dlg.show();
+            click(&dlg, "btnCancel");
+            QCOMPARE(dlg.chosenItemId(), std::nullopt);
+        }
+    }
+
+    void modifierDialogAddsDeletesAndScans()
+    {
+        TestDb t;
+        const int modcat = InsertRow(t.db(), "modcat", "modcatid", {{"name", "Sides"}});
+        const int fries = InsertRow(t.db(), "modifier", "modifierid",
+                                    {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1.5}, {"barcode", "881"}});
+        InsertRow(t.db(), "modifier", "modifierid", {{"modcatid", modcat}, {"name", "Salad"}, {"price", 2.0}});
+        InsertRow(t.db(), "modifier", "modifierid", {{"modcatid", modcat + 1}, {"name", "Other"}, {"price", 2.0}});
+        const int order = AddOrder(t.db(), 1);
+        const int line = AddLine(t.db(), order, AddItem(t.db(), "Steak", 18, {{"modcatid", modcat}}), 1, 18);
+        ModifierSession session(t.db(), line);
+        TfrmChooseModifiers dlg(session, true, nullptr);
+        dlg.show();
+        auto* available = child<QTableWidget>(&dlg, "grdAvailable");
+        auto* chosen = child<QTableWidget>(&dlg, "grdChosen");
+        QCOMPARE(column(available), (QStringList{"Fries", "Salad"}));
+
+        available->selectRow(0);
+        click(&dlg, "btnAdd");
+        click(&dlg, "btnAdd");
+        QCOMPARE(column(chosen), QStringList{"Fries"});
+        QCOMPARE(column(chosen, 1), QStringList{"2"});
+
+        available->selectRow(1);
+        doubleClick(available, available->visualItemRect(available->item(1, 0)));
+        QCOMPARE(column(chosen), (QStringList{"Fries", "Salad"}));
+        QCOMPARE(column(chosen, 2), (QStringList{"$ 1.50", "$ 2.00"}));
+
+        chosen->selectRow(0);
+        click(&dlg, "btnDelete");
+        QCOMPARE(column(chosen, 1), (QStringList{"1", "1"}));
+        chosen->selectRow(1);
+        click(&dlg, "btnDelete");
+        QCOMPARE(column(chosen), QStringList{"Fries"});
+
+        auto* barcode = child<QLineEdit>(&dlg, "edBarcode");
+        QVERIFY(barcode->hasFocus() || !dlg.isActiveWindow());
+        QTest::keyClicks(barcode, "88");
+        QCOMPARE(barcode->text(), QStringLiteral("88"));
+        QTest::keyClicks(barcode, "1");
+        QVERIFY(barcode->text().isEmpty());
+        QCOMPARE(t.db().scalar("select qty from menumod where modifierid=" + QString::number(fries)).toInt(), 2);
+    }
+
+    void quantityDialog()
+    {
+        TfrmItemQty dlg({false, true});
+        dlg.show();
+        auto* edit = child<QLineEdit>(&dlg, "edQty");
+        QCOMPARE(edit->text(), QStringLiteral("1"));
+        QVERIFY(dlg.findChild<QPushButton*>("btnKeypad"));
+        edit->clear();
+        QTest::keyClicks(edit, "0");
+        click(&dlg, "btnOK");
+        QVERIFY(dlg.isVisible()); // 0 does not close
+        edit->clear();
+        QTest::keyClicks(edit, "2a.5.");
+        QCOMPARE(edit->text(), QStringLiteral("2.5")); // letters and a second separator are refused
+        click(&dlg, "btnOK");
+        QCOMPARE(dlg.quantity(), std::optional<double>(2.5));
+
+        TfrmItemQty empty({true, false});
+        empty.show();
+        QVERIFY(child<QLineEdit>(&empty, "edQty")->text().isEmpty());
+        QVERIFY(!empty.findChild<QPushButton*>("btnKeypad"));
+        click(&empty, "btnOK");
+        QVERIFY(empty.isVisible()); // empty does not close
+        click(&empty, "btnCancel");
+        QCOMPARE(empty.quantity(), std::nullopt);
+    }
+
+    void priceDialogReadsAWeightBarcode()
+    {
+        ScriptedPrompter p;
+        OrderEngineSettings s;
+        s.useBarcodeReader = true;
+        LinePriceRequest r;
+        r.initialText = "4.00";
+        r.weightBarcode = [s](const QString& text) { return WeightBarcodePriceText(text, 12.0, s); };
+        TfrmChangePrice dlg(r);
+        dlg.show();
+        auto* edit = child<QLineEdit>(&dlg, "edPrice");
+        QCOMPARE(edit->text(), QStringLiteral("4.00"));
+        QTest::keyClicks(edit, "-");
+        QCOMPARE(edit->text(), QStringLiteral("4.00")); // no negative prices
+        edit->clear();
+        QTest::keyClicks(edit, "2000123012345"); // 1.2345 kg at 12.00
+        QCOMPARE(edit->text(), QStringLiteral("14.81"));
+        click(&dlg, "btnOK");
+        QCOMPARE(dlg.price(), std::optional<double>(14.81));
+
+        r.allowNegative = true;
+        r.weightBarcode = {};
+        TfrmChangePrice neg(r);
+        neg.show();
+        auto* e2 = child<QLineEdit>(&neg, "edPrice");
+        e2->clear();
+        QTest::keyClicks(e2, "-");
+        click(&neg, "btnOK");
+        QCOMPARE(p.errors.size(), 1); // "-" alone is no number: nothing is stored
+        QVERIFY(neg.isVisible());
+        QTest::keyClicks(e2, "3.5");
+        click(&neg, "btnOK");
+        QCOMPARE(neg.price(), std::optional<double>(-3.5));
+    }
+
+    void workerDialogModesAndSearch()
+    {
+        TestDb t;
+        InsertRow(t.db(), "worker", "workerid", {{"fname", "Ann"}, {"lname", "Zed"}, {"ishostess", "1"}, {"iswaitress", "0"}});
+        const int bob = InsertRow(t.db(), "worker", "workerid",
+                                  {{"fname", "Bob"}, {"lname", "Young"}, {"ishostess", "1"}, {"iswaitress", "1"}, {"barcode", "555"}});
+        InsertRow(t.db(), "worker", "workerid", {{"fname", "Cid"}, {"lname", "Adams"}, {"ishostess", "0"}, {"iswaitress", "0"}});
+        TfrmChooseWorker hostess(t.db(), {WorkerDialogMode::Hostess, bob, true});
+        hostess.show();
+        QCOMPARE(hostess.windowTitle(), QStringLiteral("Choose hostess"));
+        auto* grid = child<QTableWidget>(&hostess, "grdWorkers");
+        QCOMPARE(column(grid), (QStringList{"Bob Young", "Ann Zed"}));
+        QCOMPARE(grid->currentRow(), 0); // the one chosen last time
+
+        QTest::keyClicks(child<QLineEdit>(&hostess, "edSearch"), "ZE");
+        click(&hostess, "btnSearch");
+        QCOMPARE(column(grid), QStringList{"Ann Zed"});
+        click(&hostess, "btnClear");
+        QCOMPARE(grid->rowCount(), 2);
+        hostess.cardScanned("555");
+        QCOMPARE(column(grid), QStringList{"Bob Young"});
+        click(&hostess, "btnOK");
+        QCOMPARE(hostess.chosenWorker()->workerid, bob);
+
+        TfrmChooseWorker waiter(t.db(), {WorkerDialogMode::Waiter, 0, false});
+        QCOMPARE(waiter.windowTitle(), QStringLiteral("Choose waitress"));
+        QCOMPARE(column(child<QTableWidget>(&waiter, "grdWorkers")), QStringList{"Bob Young"});
+        TfrmChooseWorker any(t.db(), {WorkerDialogMode::AnyWorker, 0, false});
+        QCOMPARE(column(child<QTableWidget>(&any, "grdWorkers")).size(), 3);
+    }
+
+    void catalogueViews()
+    {
+        TestDb t;
+        const int drinks = InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Drinks"}});
+        const int hot = InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Hot"}, {"parenticid", drinks}});
+        const int tea = AddItem(t.db(), "Tea", 2, {{"itemcatid", hot}, {"note", "Black"}});
+        AddItem(t.db(), "Coffee", 3, {{"itemcatid", hot}});
+        OrderEngineSettings s; // categories in Details, items as Icons
+        ItemCatalogueView view(t.db(), s, 0);
+        view.show();
+        QSignalSpy adds(&view, &ItemCatalogueView::addItemRequested);
+        QSignalSpy views(&view, &ItemCatalogueView::viewTypesChanged);
+        auto* cats = child<QTreeWidget>(&view, "lvCategoriesDetails");
+        QCOMPARE(cats->topLevelItemCount(), 1);
+        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->topLevelItem(0)).center());
+        QCOMPARE(cats->topLevelItem(0)->text(0), QStringLiteral("Hot")); // a category with children opens them
+        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->topLevelItem(0)).center());
+        QCOMPARE(view.shownItems().size(), 2);
+
+        auto* items = child<QListWidget>(&view, "lvItems");
+        QCOMPARE(items->item(1)->text(), QStringLiteral("Tea"));
+        QCOMPARE(items->item(1)->toolTip(), QStringLiteral("Black\nPrice: $ 2.00\nCode: Tea"));
+        items->setCurrentRow(1);
+        doubleClick(items, items->visualItemRect(items->item(1)));
+        QTest::keyClick(items, Qt::Key_3);
+        QCOMPARE(adds.size(), 2);
+        QCOMPARE(adds[0], (QVariantList{tea, true}));
+        QCOMPARE(adds[1], (QVariantList{tea, false}));
+
+        view.setItemsView(CatalogueViewType::Details);
+        QCOMPARE(views.last(), (QVariantList{2, 2}));
+        auto* details = child<QTreeWidget>(&view, "lvItemsDetails");
+        QVERIFY(details->isVisible());
+        QCOMPARE(details->topLevelItem(1)->text(2), QStringLiteral("$ 2.00"));
+        view.setItemsView(CatalogueViewType::Buttons);
+        QCOMPARE(items->gridSize(), QSize(58, 58));
+
+        click(&view, "btnBackToTop");
+        QCOMPARE(cats->topLevelItem(0)->text(0), QStringLiteral("Drinks"));
+        QVERIFY(view.shownItems().isEmpty());
+    }
+};
+
+VELMORA_TEST_MAIN(TstOrderDialogs)
+#include "tst_orderdialogs.moc"
