@@ -1,0 +1,44 @@
+#include "payments/AmountText.h"
+
+#include "core/Money.h"
+
+namespace velmora {
+
+double ParseAmountText(const QString& text, const QLocale& locale)
+{
+    QString t = text.trimmed();
+    t.replace(locale.decimalPoint(), QStringLiteral("."));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(t, &ok);
+    return ok ? v : 0.0;
+}
+
+QString AmountText(double x, const QLocale& locale)
+{
+    const QString format = CurrentMoneyFormat().currencyFormat;
+    const int dot = format.lastIndexOf(QLatin1Char('.'));
+    const QString plain = dot < 0 ? QStringLiteral("0")
+                                  : QStringLiteral("0.") + QString(format.size() - dot - 1, QLatin1Char('0'));
+    QString text = FormatNumber(x, plain);
+    if (dot >= 0) text.replace(QLatin1Char('.'), locale.decimalPoint());
+    return text;
+}
+
+bool IsAcceptableAmountText(const QString& text, bool allowMinus, const QLocale& locale)
+{
+    const QString sep = locale.decimalPoint();
+    bool seenSep = false;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isDigit()) continue;
+        if (c == QLatin1Char('-') && allowMinus && i == 0) continue;
+        if (QString(c) == sep && !seenSep) {
+            seenSep = true;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora

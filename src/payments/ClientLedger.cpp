@@ -1,0 +1,112 @@
+#include "payments/ClientLedger.h"
+
+#include "core/Clock.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+} // namespace
+
+static const QString kInsertMovement =
+    S("insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid,stayid) values "
+      "(CURRENT_TIMESTAMP, :clientid, :amount, :movetypeid, :moveorderid, :stayid)");
+
+void PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
+                         double amount)
+{
+    db.exec(kInsertMovement, {{S("clientid"), clientId},
+                              {S("amount"), amount},
+                              {S("movetypeid"), code(moveType)},
+                              {S("moveorderid"), moveOrderId},
+                              {S("stayid"), stayId}});
+    AdjustBalance(db, clientId, amount);
+}
+
+static const QString kAdjustBalance =
+    S("update Client set accountbalance=accountbalance+:accountbalance where clientid=:clientid");
+
+void AdjustBalance(Db& db, int clientId, double amount)
+{
+    db.exec(kAdjustBalance, {{S("accountbalance"), amount}, {S("clientid"), clientId}});
+}
+
+static const QString kBalanceAndLimit = S("select * from Client where clientid=:clientid");
+
+std::optional<BalanceAndLimit> GetBalanceAndLimit(Db& db, int clientId)
+{
+    const auto rows = db.rows(kBalanceAndLimit, {{S("clientid"), clientId}});
+    if (rows.isEmpty()) return std::nullopt;
+    return BalanceAndLimit{rows.first().value(S("accountbalance")).toDouble(),
+                           rows.first().value(S("accountlimit")).toDouble()};
+}
+
+// Movements of one payment carry its signed amount; a reversal carries the opposite. Amounts
+// are compared to a tenth of the smallest money unit one would ever use.
+static const QString kMovementsOfAmount =
+    S("select clientaccountid, stayid, amount from ClientAccount where clientid=:clientid and "
+      "movetypeid=:movetypeid and moveorderid=:moveorderid and (abs(amount-:amount)<0.00001 or "
+      "abs(amount+:amount)<0.00001) order by clientaccountid");
+
+std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove moveType, int moveOrderId,
+                                          double amount)
+{
+    QList<int> open; // stays of movements not yet reversed, oldest first
+    db.forEach(kMovementsOfAmount,
+               {{S("clientid"), clientId},
+                {S("movetypeid"), code(moveType)},
+                {S("moveorderid"), moveOrderId},
+                {S("amount"), amount}},
+               [&](const QSqlRecord& r) {
+                   const bool same = std::abs(r.value(2).toDouble() - amount) < 0.00001;
+                   if (same && amount != 0)
+                       open << r.value(1).toInt();
+                   else if (!open.isEmpty())
+                       open.removeLast();
+               });
+    if (open.isEmpty()) return std::nullopt;
+    return open.last();
+}
+
+static const QString kTotalPoints =
+    S("select sum(points) as total from loyaltypoint where clientid=:clientid");
+
+int TotalPoints(Db& db, int clientId)
+{
+    return db.scalar(kTotalPoints, {{S("clientid"), clientId}}).toInt();
+}
+
+static const QString kAddPoints =
+    S("insert into loyaltypoint (clientid, orderid, points, sdate, efdate)  values "
+      "(:clientid, :orderid, :points, :sdate, :efdate)");
+
+void AddPoints(Db& db, int clientId, int orderId, int points)
+{
+    const QDateTime now = AppClock().now();
+    db.exec(kAddPoints, {{S("clientid"), clientId},
+                         {S("orderid"), orderId},
+                         {S("points"), points},
+                         {S("sdate"), now},
+                         {S("efdate"), now}});
+}
+
+static const QString kFindPointsRow =
+    S("select first 1 loyaltypointid from loyaltypoint where clientid=:clientid and "
+      "orderid=:orderid and points=:points order by loyaltypointid desc");
+static const QString kDeletePointsRow = S("delete from loyaltypoint where loyaltypointid=:loyaltypointid");
+
+bool RemovePointsRow(Db& db, int clientId, int orderId, int points)
+{
+    const QVariant id = db.scalar(
+        kFindPointsRow, {{S("clientid"), clientId}, {S("orderid"), orderId}, {S("points"), points}});
+    if (id.isNull()) return false;
+    db.exec(kDeletePointsRow, {{S("loyaltypointid"), id}});
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,43 @@
+// Client account postings and loyalty points as payments write them. Each call is one step of
+// a larger write: callers run it inside their transaction.
+#pragma once
+
+#include "core/Db.h"
+
+#include <optional>
+
+namespace velmora {
+
+// ClientAccount.movetypeid
+enum class AccountMove { SalesOrder = 0, Deposit = 1, RoomCharge = 2 };
+constexpr int code(AccountMove m)
+{
+    return int(m);
+}
+
+struct BalanceAndLimit
+{
+    double accountbalance = 0;
+    double accountlimit = 0;
+};
+
+// Writes the movement and changes the balance by the same amount (positive: the client owes more).
+void PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
+                         double amount);
+void AdjustBalance(Db& db, int clientId, double amount);
+// None when the client does not exist.
+std::optional<BalanceAndLimit> GetBalanceAndLimit(Db& db, int clientId);
+
+// The stay of the latest movement of this kind and amount for the order that no later movement
+// has reversed yet; none when every such movement is already reversed (or there is none).
+std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove moveType, int moveOrderId,
+                                          double amount);
+
+// The sum of the client's points (0 without rows).
+int TotalPoints(Db& db, int clientId);
+void AddPoints(Db& db, int clientId, int orderId, int points);
+// Removes one movement of exactly these points for the client and order (the newest, by its
+// key); false when there is none.
+bool RemovePointsRow(Db& db, int clientId, int orderId, int points);
+
+} // namespace velmora

@@ -1,0 +1,141 @@
+#include "payments/PaymentRows.h"
+
+#include "orders/OrderCodes.h"
+
+#include <QSqlRecord>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+// The computed columns come from the method and the worker of each row.
+const QString kRowColumns =
+    S("select OrderPmnt.*, PayOption.name as pmntname, PayOption.fiscname as pmntfiscname, "
+      "coalesce(PayOption.mediatype, 0) as pmntmediatype, Worker.login as workername "
+      "from OrderPmnt left join PayOption on PayOption.payoptionid=OrderPmnt.payoptionid "
+      "left join Worker on Worker.workerid=OrderPmnt.workerid ");
+
+QString text(const QSqlRecord& r, const char* name)
+{
+    const QVariant v = r.value(S(name));
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
+    return v.toString().trimmed();
+}
+
+PaymentRow fromRecord(const QSqlRecord& r)
+{
+    PaymentRow p;
+    p.orderpmntid = r.value(S("orderpmntid")).toInt();
+    p.orderid = r.value(S("orderid")).toInt();
+    p.paid = r.value(S("paid")).toDouble();
+    p.change = r.value(S("change")).toDouble();
+    p.net = r.value(S("net")).toDouble();
+    p.payoptionid = r.value(S("payoptionid")).toInt();
+    p.workerid = r.value(S("workerid")).toInt();
+    p.edate = r.value(S("edate")).toDateTime();
+    p.medianumber = text(r, "medianumber");
+    p.workstationid = r.value(S("workstationid")).toInt();
+    p.paidforid = r.value(S("paidforid")).toInt();
+    p.authcode = text(r, "authcode");
+    p.transid = text(r, "transid");
+    p.status = r.value(S("status")).toInt();
+    p.mediainfo = text(r, "mediainfo");
+    p.pmntname = text(r, "pmntname");
+    p.pmntfiscname = text(r, "pmntfiscname");
+    p.mediatype = r.value(S("pmntmediatype")).toInt();
+    p.workername = text(r, "workername");
+    p.paidforname = PaidForName(p.paidforid);
+    return p;
+}
+} // namespace
+
+QList<PaymentRow> LoadPaymentRows(Db& db, int orderId, int paidforid, std::optional<int> paidforid2)
+{
+    QString sql = kRowColumns + S("where orderid=:orderid and (paidforid=:paidforid ");
+    Params params{{S("orderid"), orderId}, {S("paidforid"), paidforid}};
+    if (paidforid2) {
+        sql += S(" or paidforid=:paidforid2");
+        params[S("paidforid2")] = *paidforid2;
+    }
+    sql += S(") order by orderpmntid");
+    QList<PaymentRow> rows;
+    db.forEach(sql, params, [&](const QSqlRecord& r) { rows << fromRecord(r); });
+    return rows;
+}
+
+static const QString kTotals =
+    S("select sum(paid) as PaidTotal,  sum(net) as NetTotal,  sum(change) as ChangeTotal "
+      "from OrderPmnt where orderid=:orderid and paidforid=:paidforid");
+
+PaymentTotals LoadPaymentTotals(Db& db, int orderId, int paidforid)
+{
+    const auto rows = db.rows(kTotals, {{S("orderid"), orderId}, {S("paidforid"), paidforid}});
+    PaymentTotals t;
+    if (rows.isEmpty()) return t;
+    t.paidTotal = rows.first().value(0).toDouble();
+    t.netTotal = rows.first().value(1).toDouble();
+    t.changeTotal = rows.first().value(2).toDouble();
+    return t;
+}
+
+std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid)
+{
+    const auto rows =
+        db.rows(kRowColumns + S("where orderpmntid=:orderpmntid"), {{S("orderpmntid"), orderpmntid}});
+    if (rows.isEmpty()) return std::nullopt;
+    return fromRecord(rows.first());
+}
+
+static const QString kInsertRow = S(
+    "insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, medianumber, "
+    "workstationid, "
+    "status, paidforid, authcode, transid, mediainfo) values (:orderid, :paid, :change, :net, :payoptionid, "
+    ":workerid, :edate, :medianumber, :workstationid, :status, :paidforid, :authcode, :transid, :mediainfo) "
+    "returning orderpmntid");
+
+int InsertPaymentRow(Db& db, const PaymentRow& row)
+{
+    auto orNull = [](const QString& s) {
+        return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+    };
+    return db.insertReturning(kInsertRow, {{S("orderid"), row.orderid},
+                                           {S("paid"), row.paid},
+                                           {S("change"), row.change},
+                                           {S("net"), row.net},
+                                           {S("payoptionid"), row.payoptionid},
+                                           {S("workerid"), row.workerid},
+                                           {S("edate"), row.edate},
+                                           {S("medianumber"), orNull(row.medianumber)},
+                                           {S("workstationid"), row.workstationid},
+                                           {S("status"), row.status},
+                                           {S("paidforid"), row.paidforid},
+                                           {S("authcode"), orNull(row.authcode)},
+                                           {S("transid"), orNull(row.transid)},
+                                           {S("mediainfo"), orNull(row.mediainfo)}});
+}
+
+static const QString kDeleteRow = S("delete from OrderPmnt where orderpmntid=:orderpmntid");
+
+void DeletePaymentRow(Db& db, int orderpmntid)
+{
+    db.exec(kDeleteRow, {{S("orderpmntid"), orderpmntid}});
+}
+
+static const QString kStoreApproval = S("update OrderPmnt set mediainfo=null, authcode=:authcode, "
+                                        "transid=:transid, medianumber=:medianumber where "
+                                        "orderpmntid=:orderpmntid");
+
+void StoreCardApproval(Db& db, int orderpmntid, const QString& authcode, const QString& transid,
+                       const QString& medianumber)
+{
+    db.exec(kStoreApproval, {{S("authcode"), authcode.left(10)},
+                             {S("transid"), transid},
+                             {S("medianumber"), medianumber},
+                             {S("orderpmntid"), orderpmntid}});
+}
+
+} // namespace velmora

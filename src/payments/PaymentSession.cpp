@@ -1,0 +1,397 @@
+#include "payments/PaymentSession.h"
+
+#include "core/AppValues.h"
+#include "core/Clock.h"
+#include "core/Money.h"
+#include "core/Prompter.h"
+#include "core/Trace.h"
+#include "core/Translation.h"
+#include "orders/OrderCodes.h"
+#include "payments/AmountText.h"
+#include "payments/GiftCardLedger.h"
+#include "payments/MediaType.h"
+#include "settings/Prefs.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+// Thrown inside the saving transaction when the gift card no longer covers the payment.
+struct GiftCardShort
+{
+};
+
+const QString kOrderTotal = S("select total from SOrder where orderid=:orderid");
+const QString kOrderWorker = S("select workerid from SOrder where orderid=:orderid");
+} // namespace
+
+PaymentSession::PaymentSession(Db& db, Prompter& prompter, const PaymentHooks& hooks)
+    : m_db(db), m_prompter(prompter), m_hooks(hooks)
+{
+}
+
+void PaymentSession::open(int orderId, int clientId, bool deposit)
+{
+    const TPrefs& prefs = Prefs();
+    m_orderId = orderId;
+    m_clientId = clientId > 0 ? clientId : 0;
+    m_deposit = deposit;
+    m_tips = false;
+    m_stayId = 0;
+    m_stayChosen = false;
+    m_figures = {};
+
+    MethodFilter filter;
+    filter.hasClient = m_clientId > 0;
+    filter.deposit = deposit;
+    filter.useClientAccounts = prefs.UseClientAccounts;
+    filter.useLoyaltyPoints = prefs.UseLoyaltyPointsProgram;
+    filter.useGiftCards = prefs.UseGiftCards;
+    m_methods = LoadOfferedMethods(m_db, filter);
+
+    m_methodId.reset();
+    m_mediaType = 0;
+    m_isCash = false;
+    auto firstCash = [this]() -> std::optional<int> {
+        for (const auto& m : m_methods)
+            if (m.mediatype == code(MediaType::Cash)) return m.payoptionid;
+        return std::nullopt;
+    };
+    if (prefs.AutoChooseDefPmntMethod) m_methodId = firstCash();
+
+    m_tipsSeparate = Globals().CalcTips && Globals().TipsCalcMethod == 1;
+    m_totalToPay = deposit ? 0.0 : m_db.scalar(kOrderTotal, {{S("orderid"), orderId}}).toDouble();
+    m_refund = m_totalToPay < 0;
+    if (m_refund) m_methodId = firstCash();
+
+    reloadRows();
+    m_rowsPanelAtOpen = !m_refund && (!m_rows.isEmpty() || prefs.AlwaysMultiPayments);
+    refresh();
+    applyMethod();
+}
+
+bool PaymentSession::moreVisible() const
+{
+    return Prefs().ShowMoreButton && !m_refund && !Prefs().AlwaysMultiPayments;
+}
+
+bool PaymentSession::openCashDrawerVisible() const
+{
+    if (!Prefs().ShowOpenCashDrawer) return false;
+    if (!Prefs().OnlyAdminsOpenCashDrawer) return true;
+    return m_hooks.currentWorkerIsAdmin && m_hooks.currentWorkerIsAdmin();
+}
+
+bool PaymentSession::addVisible() const
+{
+    return m_deposit || m_figures.amountDue > 0 || m_tips;
+}
+
+QString PaymentSession::methodCaption() const
+{
+    if (m_methodId)
+        for (const auto& m : m_methods)
+            if (m.payoptionid == *m_methodId) return m.name;
+    return Translate(9001, S("Choose..."));
+}
+
+void PaymentSession::reloadRows()
+{
+    const int paidfor = code(m_deposit ? PaidFor::Deposit : PaidFor::Order);
+    std::optional<int> tipsToo;
+    if (!m_deposit && m_tipsSeparate) tipsToo = code(PaidFor::Tips);
+    m_rows = LoadPaymentRows(m_db, m_orderId, paidfor, tipsToo);
+    PaymentTotals t;
+    if (!m_rows.isEmpty()) t = LoadPaymentTotals(m_db, m_orderId, paidfor);
+    m_figures.paidTotal = t.paidTotal;
+    m_figures.changeTotal = t.changeTotal;
+    m_figures.netTotal = t.netTotal;
+}
+
+void PaymentSession::refresh()
+{
+    reloadRows();
+    if (!m_deposit) m_figures.amountDue = RoundMoney(m_totalToPay - m_figures.netTotal);
+    applyAmountPaid();
+    TakePaymentFigures() = m_figures;
+}
+
+void PaymentSession::applyAmountPaid()
+{
+    const TPrefs& prefs = Prefs();
+    if (m_refund)
+        m_amountPaidText = S("0");
+    else if (m_deposit || (prefs.ClearAmountPaid && (!prefs.ClearAmountPaidCash || m_isCash)))
+        m_amountPaidText.clear();
+    else
+        m_amountPaidText = AmountText(m_figures.amountDue);
+}
+
+bool PaymentSession::chooseMethod(int payoptionid)
+{
+    if (m_refund) return false; // a refund is paid back in cash only
+    m_methodId = payoptionid;
+    return applyMethod();
+}
+
+bool PaymentSession::applyMethod()
+{
+    if (!m_methodId) return false;
+    m_mediaType = PayOptionMediaType(m_db, *m_methodId).value_or(0);
+    m_isCash = m_mediaType == code(MediaType::Cash);
+    if (!Prefs().ClearAmountPaidCash) return false;
+    applyAmountPaid();
+    return true;
+}
+
+void PaymentSession::setTips(bool checked)
+{
+    m_tips = checked && tipsVisible();
+    refresh();
+    applyMethod();
+}
+
+double PaymentSession::changeFor(const QString& amountPaid) const
+{
+    if (!changeVisible()) return 0;
+    const double diff = RoundMoney(RoundMoney(ParseAmountText(amountPaid)) - m_figures.amountDue);
+    return diff > 0 ? diff : 0;
+}
+
+int PaymentSession::paidforForNewRow() const
+{
+    if (m_deposit) return code(PaidFor::Deposit);
+    if (m_tipsSeparate && m_tips) return code(PaidFor::Tips);
+    return code(PaidFor::Order);
+}
+
+int PaymentSession::creditedWorker()
+{
+    if (Prefs().TillStartServer && !m_deposit) {
+        const QVariant w = m_db.scalar(kOrderWorker, {{S("orderid"), m_orderId}});
+        if (!w.isNull()) return w.toInt();
+    }
+    return Current().workerId;
+}
+
+bool PaymentSession::add(const QString& amountPaid)
+{
+    const TPrefs& prefs = Prefs();
+    refresh();
+    if (!m_methodId) {
+        m_prompter.information(Translate(9002, S("Select payment method.")));
+        return false;
+    }
+    double amount = RoundMoney(ParseAmountText(amountPaid));
+    if (amount == 0) return false;
+    if (amount < 0 && !m_refund) return false; // only a refund pays money back
+
+    const double due = m_figures.amountDue;
+    if (!m_deposit) {
+        if (due == 0 && !m_refund && !(m_tipsSeparate && m_tips)) {
+            m_prompter.error(
+                Translate(9003, S("Cannot add a payment because remaining amount due is already zero.")));
+            return false;
+        }
+        if (!m_isCash && !m_tips && amount > due) {
+            m_prompter.error(
+                Translate(9004, S("Amount paid cannot be greater than amount due for this payment method.")));
+            return false;
+        }
+    }
+
+    const int media = m_mediaType;
+    const bool changeShown = changeVisible();
+    auto changeOf = [&](double paid) {
+        if (!changeShown) return 0.0;
+        const double c = RoundMoney(paid - due);
+        return c > 0 ? c : 0.0;
+    };
+
+    // Checks that can still abort come first; nothing is written until the row is saved.
+    if (media == code(MediaType::LoyaltyPoints)) {
+        if (m_clientId <= 0 || TotalPoints(m_db, m_clientId) < amount) {
+            m_prompter.error(
+                Translate(9005, S("Amount paid is greater than total loyalty points for this client.")));
+            return false;
+        }
+    }
+
+    std::optional<AccountMove> posting;
+    if (m_clientId >= 1 && prefs.UseClientAccounts && (m_deposit || media == code(MediaType::Account))) {
+        posting = m_deposit ? AccountMove::Deposit : AccountMove::SalesOrder;
+        const double net = amount - changeOf(amount);
+        const double signedAmount = m_deposit ? -net : net;
+        // Only what raises the client's debt is held against the limit: a deposit or a
+        // settlement is always welcome.
+        if (signedAmount > 0) {
+            const auto bl = GetBalanceAndLimit(m_db, m_clientId);
+            const double balance = bl ? bl->accountbalance : 0.0;
+            const double limit = bl ? bl->accountlimit : 0.0;
+            if (RoundMoney(balance + signedAmount - limit) > 0) {
+                m_prompter.error(Translate(9006, S("This payment overdraws client's account limit.")));
+                return false;
+            }
+        }
+        if (!m_stayChosen) {
+            std::optional<int> stay = 0;
+            if (m_hooks.chooseOpenStay) stay = m_hooks.chooseOpenStay(m_clientId);
+            if (!stay) return false;
+            m_stayId = *stay;
+            m_stayChosen = true;
+        }
+    }
+
+    PaymentRow row;
+    std::optional<GiftCardChoice> giftCard;
+    if (media == code(MediaType::GiftCard)) {
+        if (!m_hooks.chooseGiftCard) {
+            TraceMark(S("TakePayment: no gift card redemption"));
+            return false;
+        }
+        giftCard = m_hooks.chooseGiftCard(amount);
+        if (!giftCard) return false;
+        amount = RoundMoney(std::min(giftCard->amount, amount));
+        if (amount <= 0) return false;
+        row.medianumber = giftCard->code;
+    } else if (media == code(MediaType::Card) && prefs.ProcessCreditCards) {
+        if (!m_hooks.processCard) {
+            TraceMark(S("TakePayment: no card processing"));
+            return false;
+        }
+        const CardOutcome outcome = m_hooks.processCard(amount, m_orderId);
+        if (outcome.kind == CardOutcome::Kind::Refused) return false;
+        if (outcome.kind == CardOutcome::Kind::Approved) {
+            row.authcode = outcome.authcode.left(10);
+            row.transid = outcome.transid;
+            row.medianumber = outcome.medianumber;
+        } else {
+            row.mediainfo = outcome.mediainfo;
+        }
+    }
+
+    row.orderid = m_orderId;
+    row.paid = amount;
+    row.change = changeOf(amount);
+    row.net = amount - row.change;
+    row.payoptionid = *m_methodId;
+    row.workerid = creditedWorker();
+    row.edate = AppClock().now();
+    row.workstationid = Current().workstationId;
+    row.status = code(OrderStatus::Open);
+    row.paidforid = paidforForNewRow();
+
+    try {
+        RunInTransaction(m_db, [&] {
+            InsertPaymentRow(m_db, row);
+            if (posting)
+                PostAccountMovement(m_db, m_clientId, *posting, m_orderId, m_stayId,
+                                    m_deposit ? -row.net : row.net);
+            if (media == code(MediaType::LoyaltyPoints))
+                AddPoints(m_db, m_clientId, m_orderId, -int(std::trunc(row.net)));
+            if (giftCard && !RedeemGiftCard(m_db, giftCard->giftcardid, row.net)) throw GiftCardShort{};
+        });
+    } catch (const GiftCardShort&) {
+        m_prompter.error(Translate(9007, S("Amount paid exceeds current balance.")));
+        return false;
+    }
+
+    m_figures.lastPaid = row.paid;
+    m_figures.lastChange = row.change;
+    m_figures.lastNet = row.net;
+    refresh();
+    if (m_hooks.onAddPayment) m_hooks.onAddPayment(m_figures);
+    return true;
+}
+
+bool PaymentSession::deleteRow(int orderpmntid)
+{
+    const auto found = LoadPaymentRow(m_db, orderpmntid);
+    if (!found || found->isProcessedCard()) return false;
+    const PaymentRow row = *found;
+    const bool depositRow = row.paidforid == code(PaidFor::Deposit);
+
+    RunInTransaction(m_db, [&] {
+        if (m_clientId > 0 && Prefs().UseClientAccounts &&
+            (depositRow || row.mediatype == code(MediaType::Account))) {
+            // Undo exactly the posting the row made when it was added (if it made one).
+            const AccountMove move = depositRow ? AccountMove::Deposit : AccountMove::SalesOrder;
+            const double posted = depositRow ? -row.net : row.net;
+            if (const auto stay = UnreversedMovementStay(m_db, m_clientId, move, row.orderid, posted))
+                PostAccountMovement(m_db, m_clientId, move, row.orderid, *stay, -posted);
+        }
+        if (m_clientId > 0 && row.mediatype == code(MediaType::LoyaltyPoints))
+            RemovePointsRow(m_db, m_clientId, row.orderid, -int(std::trunc(row.net)));
+        if (row.mediatype == code(MediaType::GiftCard) && !row.medianumber.isEmpty())
+            RestoreGiftCard(m_db, row.medianumber, row.net);
+        DeletePaymentRow(m_db, row.orderpmntid);
+    });
+    refresh();
+    return true;
+}
+
+bool PaymentSession::pendingCardsResolved()
+{
+    if (Prefs().CCAcceptOffline) {
+        bool again = true;
+        while (again) {
+            again = false;
+            bool failed = false;
+            for (const PaymentRow& row : QList<PaymentRow>(m_rows)) {
+                if (!row.isPendingCard()) continue;
+                if (!m_hooks.isOnline || !m_hooks.isOnline() || !m_hooks.processPending) break;
+                if (!m_prompter.yesNo(S("Confirmation"),
+                                      S("There is unprocessed credit card payment for this order.\n"
+                                        "Do you want to process it right now?"))) {
+                    failed = false;
+                    break;
+                }
+                const auto approval = m_hooks.processPending(row.mediainfo, row.net, m_orderId);
+                if (approval)
+                    StoreCardApproval(m_db, row.orderpmntid, approval->authcode, approval->transid,
+                                      approval->medianumber);
+                else
+                    failed = true;
+            }
+            refresh();
+            again = failed;
+        }
+    }
+    for (const PaymentRow& row : m_rows)
+        if (row.isPendingCard()) return false;
+    return true;
+}
+
+bool PaymentSession::ok(const QString& amountPaid, bool rowsPanelShown)
+{
+    refresh();
+    if (m_methodId && !rowsPanelShown && m_rows.isEmpty()) add(amountPaid);
+    if (!pendingCardsResolved()) {
+        m_prompter.error(S("Cannot close order: there is unprocessed credit card payment."));
+        return false;
+    }
+    if (m_figures.amountDue == 0 || m_deposit) return true;
+    m_prompter.error(Translate(9008, S("Cannot close order: amount paid does not match to amount due.")));
+    return false;
+}
+
+void PaymentSession::openCashDrawer()
+{
+    if (m_hooks.openCashDrawer) m_hooks.openCashDrawer();
+}
+
+bool PaymentSession::finish(bool okPressed)
+{
+    const bool result = okPressed && (!(m_figures.amountDue > 0) || m_deposit);
+    if (result) reloadRows();
+    TakePaymentFigures() = m_figures;
+    return result;
+}
+
+} // namespace velmora
