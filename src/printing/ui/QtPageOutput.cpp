@@ -47,6 +47,18 @@ QStringList billLines(const QString& text)
 
 int roundInt(double v) { return int(std::lround(v)); }
 
+// Lays the document out on the printer's paper. With a page size of its own the document is
+// printed without the page numbers Qt adds otherwise.
+void printDocument(QTextDocument& doc, QPrinter& printer)
+{
+    const QRectF paper = printer.pageLayout().paintRect(QPageLayout::Point);
+    const double screenPerPoint = doc.documentLayout()->paintDevice()
+                                      ? doc.documentLayout()->paintDevice()->logicalDpiX() / 72.0
+                                      : 96.0 / 72.0;
+    doc.setPageSize(paper.size() * screenPerPoint);
+    doc.print(&printer);
+}
+
 } // namespace
 
 std::unique_ptr<QPrinter> MakeSystemPrinter(const QString& name, int copy, QString& error)
@@ -173,7 +185,6 @@ bool QtPageOutput::printAlternative(const PageJob& job, QString& error)
 
     // The report: the logo picture on top, the memo with the text under it.
     QTextDocument doc;
-    doc.setDocumentMargin(0);
     QTextCursor cursor(&doc);
     QImage logo;
     if (job.showLogo && !job.logoPath.isEmpty() && QFileInfo::exists(job.logoPath)) logo.load(job.logoPath);
@@ -197,7 +208,7 @@ bool QtPageOutput::printAlternative(const PageJob& job, QString& error)
         if (i > 0) cursor.insertBlock();
         cursor.insertText(lines.at(i), memo);
     }
-    doc.print(printer.get());
+    printDocument(doc, *printer);
     return true;
 }
 
@@ -228,7 +239,7 @@ bool QtPageOutput::printHtml(const PageJob& job, QString& error)
         QTextDocument doc;
         doc.setDefaultFont(billFont(job.font));
         doc.setHtml(html);
-        doc.print(printer.get());
+        printDocument(doc, *printer);
     }
     return true;
 }
