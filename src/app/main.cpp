@@ -6,6 +6,7 @@
 #include "core/ui/TfrmWorkstations.h"
 #include "core/Translation.h"
 #include "inventory/StockEngine.h"
+#include "orders/ui/TfrmDiscounts.h"
 #include "security/PrefsLoginSettings.h"
 #include "security/WorkerLogin.h"
 #include "security/ui/TfrmLogin.h"
@@ -70,6 +71,9 @@ void wire()
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actSecRoles"),
                             Translate(8451, QStringLiteral("Security Roles...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmSecRoles(dm.co(), &main); });
+        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actDiscounts"),
+                            Translate(2317, QStringLiteral("Discounts...")), RuleAdmin(),
+                            [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"),
                             Translate(8452, QStringLiteral("Workstations...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
