@@ -10,15 +10,17 @@ namespace velmora {
 
 namespace {
 // One row per category; haschilds is a child's parent id when there is one.
-const QString kCategories =
-    QStringLiteral("select r.itemcatid, r.name, r.largeicon, (select first 1 c.parenticid from itemcat c where "
-                   "c.parenticid = r.itemcatid) as haschilds from ITEMCAT r where r.parenticid %1 order by r.itemcatid");
-const QString kItemsOfCategory = QStringLiteral("SELECT itemid, Name as Item, Price, Note, Code, LargeIcon, "
-                                                "usepricesched FROM Item WHERE itemcatid=:itemcatid and status=0 and "
-                                                "issaleitem='1' ");
+const QString kCategories = QStringLiteral(
+    "select r.itemcatid, r.name, r.largeicon, (select first 1 c.parenticid from itemcat c where "
+    "c.parenticid = r.itemcatid) as haschilds from ITEMCAT r where r.parenticid %1 order by r.itemcatid");
+const QString kItemsOfCategory =
+    QStringLiteral("SELECT itemid, Name as Item, Price, Note, Code, LargeIcon, "
+                   "usepricesched FROM Item WHERE itemcatid=:itemcatid and status=0 and "
+                   "issaleitem='1' ");
 const QString kChooser = QStringLiteral("select itemid, name from Item where ");
-const QString kChooserSearch = QStringLiteral(" and (lower(name) like :t escape '\\' or lower(code) like :t escape "
-                                              "'\\' or lower(barcode) like :t escape '\\')");
+const QString kChooserSearch =
+    QStringLiteral(" and (lower(name) like :t escape '\\' or lower(code) like :t escape "
+                   "'\\' or lower(barcode) like :t escape '\\')");
 } // namespace
 
 QList<CategoryEntry> CategoriesUnder(Db& db, std::optional<int> parentId)
@@ -36,8 +38,9 @@ QList<CategoryEntry> CategoriesUnder(Db& db, std::optional<int> parentId)
 
 QList<ItemEntry> ItemsOfCategory(Db& db, const OrderEngineSettings& s, int salesLocationId, int itemcatid)
 {
-    const QString sql = kItemsOfCategory + SalesLocationFilter(s, salesLocationId) +
-                        (s.sortItemsByName ? QStringLiteral(" order by Name") : QStringLiteral(" order by Code"));
+    const QString sql =
+        kItemsOfCategory + SalesLocationFilter(s, salesLocationId) +
+        (s.sortItemsByName ? QStringLiteral(" order by Name") : QStringLiteral(" order by Code"));
     QList<ItemEntry> list;
     QList<bool> scheduled;
     db.forEach(sql, {{QStringLiteral("itemcatid"), itemcatid}}, [&](const QSqlRecord& r) {
@@ -78,9 +81,10 @@ QList<ChooserRow> ChooserItems(Db& db, const OrderEngineSettings& s, int salesLo
         sql += QStringLiteral("ispurchaseitem = '1'");
         break;
     case ChooserMode::StockItems:
-        sql += QStringLiteral("(isstockitem = '1'") +
-               (s.unlimitedPropagation ? QStringLiteral(" or (hascomps='1' and issaleitem='0')") : QString()) +
-               QStringLiteral(")");
+        sql +=
+            QStringLiteral("(isstockitem = '1'") +
+            (s.unlimitedPropagation ? QStringLiteral(" or (hascomps='1' and issaleitem='0')") : QString()) +
+            QStringLiteral(")");
         break;
     }
     Params p;
@@ -90,7 +94,9 @@ QList<ChooserRow> ChooserItems(Db& db, const OrderEngineSettings& s, int salesLo
     }
     sql += QStringLiteral(" order by name");
     QList<ChooserRow> rows;
-    db.forEach(sql, p, [&](const QSqlRecord& r) { rows << ChooserRow{r.value(0).toInt(), r.value(1).toString()}; });
+    db.forEach(sql, p, [&](const QSqlRecord& r) {
+        rows << ChooserRow{r.value(0).toInt(), r.value(1).toString()};
+    });
     return rows;
 }
 

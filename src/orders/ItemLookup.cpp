@@ -8,14 +8,15 @@
 namespace velmora {
 
 namespace {
-const QString kSaleItemsByCode =
-    QStringLiteral("select itemid from item where (code=:code or barcode=:barcode%1) and status=0 and issaleitem='1'");
+const QString kSaleItemsByCode = QStringLiteral(
+    "select itemid from item where (code=:code or barcode=:barcode%1) and status=0 and issaleitem='1'");
 const QString kByName = QStringLiteral(" or lower(name) like :name escape '\\'");
-const QString kOrderLineByCode =
-    QStringLiteral("select menuitem.itemid, menuitem.menuitemid from item, menuitem  where item.itemid=menuitem.itemid "
-                   "and (code=:code or barcode=:barcode) and orderid=:orderid order by menuitem.menuitemid");
-const QString kItemsByBarcode = QStringLiteral("select itemid, barcode, price from item where (barcode=:barcode or "
-                                               "barcode=:shortbarcode) and status=0 and issaleitem='1'");
+const QString kOrderLineByCode = QStringLiteral(
+    "select menuitem.itemid, menuitem.menuitemid from item, menuitem  where item.itemid=menuitem.itemid "
+    "and (code=:code or barcode=:barcode) and orderid=:orderid order by menuitem.menuitemid");
+const QString kItemsByBarcode =
+    QStringLiteral("select itemid, barcode, price from item where (barcode=:barcode or "
+                   "barcode=:shortbarcode) and status=0 and issaleitem='1'");
 const QString kItemByExactBarcode =
     QStringLiteral("select itemid, price from item where barcode=:barcode and status=0 and issaleitem='1'");
 
@@ -29,7 +30,8 @@ bool allDigits(const QString& text)
 
 QString zeroQuantityRefusal()
 {
-    return Translate(7010, QStringLiteral("The barcode carries a quantity of zero and cannot be added to the order."));
+    return Translate(
+        7010, QStringLiteral("The barcode carries a quantity of zero and cannot be added to the order."));
 }
 } // namespace
 
@@ -44,7 +46,8 @@ QString ContainsPattern(const QString& text)
 {
     QString escaped;
     for (QChar c : text.toLower()) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) escaped += QLatin1Char('\\');
+        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_'))
+            escaped += QLatin1Char('\\');
         escaped += c;
     }
     return QLatin1Char('%') + escaped + QLatin1Char('%');
@@ -86,8 +89,8 @@ QList<int> FindSaleItems(Db& db, const OrderEngineSettings& s, int salesLocation
 std::optional<std::pair<int, int>> FindOrderLineByCode(Db& db, int orderid, const QString& code)
 {
     const QList<QSqlRecord> rows = db.rows(kOrderLineByCode, {{QStringLiteral("code"), code},
-                                                             {QStringLiteral("barcode"), code},
-                                                             {QStringLiteral("orderid"), orderid}});
+                                                              {QStringLiteral("barcode"), code},
+                                                              {QStringLiteral("orderid"), orderid}});
     if (rows.isEmpty()) return std::nullopt;
     return std::make_pair(rows.first().value(0).toInt(), rows.first().value(1).toInt());
 }
@@ -116,8 +119,9 @@ EmbeddedValue DecodeEmbeddedBarcode(const QString& barcode, double itemPrice, co
             return v;
         }
         if (itemPrice == 0) {
-            v.refusal = Translate(7011, QStringLiteral("The item of this barcode has no price, so the quantity cannot be "
-                                                       "worked out from the amount in the barcode."));
+            v.refusal = Translate(
+                7011, QStringLiteral("The item of this barcode has no price, so the quantity cannot be "
+                                     "worked out from the amount in the barcode."));
             return v;
         }
         const double amount = TruncMoney(value, 1000.0);
@@ -130,10 +134,13 @@ EmbeddedValue DecodeEmbeddedBarcode(const QString& barcode, double itemPrice, co
 BarcodeHit LookupBarcode(Db& db, const OrderEngineSettings& s, int salesLocationId, const QString& barcode)
 {
     BarcodeHit hit;
-    const QString shortCode = barcode.left(barcode.size() - s.barcodeValueLength());
-    const QList<QSqlRecord> rows =
-        db.rows(kItemsByBarcode + SalesLocationFilter(s, salesLocationId) + QStringLiteral(" order by itemid"),
-                {{QStringLiteral("barcode"), barcode}, {QStringLiteral("shortbarcode"), shortCode}});
+    // Only a barcode longer than its value part can carry one.
+    const QString shortCode = barcode.size() > s.barcodeValueLength()
+                                  ? barcode.left(barcode.size() - s.barcodeValueLength())
+                                  : QString();
+    const QList<QSqlRecord> rows = db.rows(
+        kItemsByBarcode + SalesLocationFilter(s, salesLocationId) + QStringLiteral(" order by itemid"),
+        {{QStringLiteral("barcode"), barcode}, {QStringLiteral("shortbarcode"), shortCode}});
     if (rows.isEmpty()) return hit;
     const QSqlRecord& r = rows.first();
     hit.found = true;
@@ -148,8 +155,8 @@ BarcodeHit LookupBarcode(Db& db, const OrderEngineSettings& s, int salesLocation
     return hit;
 }
 
-std::optional<std::pair<int, double>> LookupExactBarcode(Db& db, const OrderEngineSettings& s, int salesLocationId,
-                                                         const QString& barcode)
+std::optional<std::pair<int, double>> LookupExactBarcode(Db& db, const OrderEngineSettings& s,
+                                                         int salesLocationId, const QString& barcode)
 {
     const QList<QSqlRecord> rows = db.rows(kItemByExactBarcode + SalesLocationFilter(s, salesLocationId) +
                                                QStringLiteral(" order by itemid"),

@@ -54,8 +54,8 @@ EmbeddedValue DecodeEmbeddedBarcode(const QString& barcode, double itemPrice, co
 // barcode whose first digits are the item's barcode.
 BarcodeHit LookupBarcode(Db& db, const OrderEngineSettings& s, int salesLocationId, const QString& barcode);
 // A barcode of another length, matched exactly: (itemid, price).
-std::optional<std::pair<int, double>> LookupExactBarcode(Db& db, const OrderEngineSettings& s, int salesLocationId,
-                                                         const QString& barcode);
+std::optional<std::pair<int, double>> LookupExactBarcode(Db& db, const OrderEngineSettings& s,
+                                                         int salesLocationId, const QString& barcode);
 
 // True when the text is all digits and of the full barcode length.
 bool IsFullLengthBarcode(const QString& text, const OrderEngineSettings& s);

@@ -2,8 +2,8 @@
 
 namespace velmora {
 
-LineCommands AvailableLineCommands(const OrderEngineSettings& s, bool orderOpen, bool hasLines, bool isOrderKind,
-                                   bool workerIsAdmin)
+LineCommands AvailableLineCommands(const OrderEngineSettings& s, bool orderOpen, bool hasLines,
+                                   bool isOrderKind, bool workerIsAdmin)
 {
     LineCommands c;
     if (!orderOpen || !hasLines) return c;

@@ -15,7 +15,7 @@ struct LineCommands
 };
 
 // Each command needs an open order with lines; refunds need an order (not a quote).
-LineCommands AvailableLineCommands(const OrderEngineSettings& s, bool orderOpen, bool hasLines, bool isOrderKind,
-                                   bool workerIsAdmin);
+LineCommands AvailableLineCommands(const OrderEngineSettings& s, bool orderOpen, bool hasLines,
+                                   bool isOrderKind, bool workerIsAdmin);
 
 } // namespace velmora

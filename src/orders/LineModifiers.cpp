@@ -6,15 +6,17 @@
 namespace velmora {
 
 namespace {
-const QString kLineModCat = QStringLiteral(
-    "select Item.modcatid from MenuItem inner join Item on Item.itemid=MenuItem.itemid where MenuItem.menuitemid=:menuitemid");
-const QString kAvailable = QStringLiteral(
-    "select modifierid, name, price, usepricesched, barcode from Modifier where modcatid=:modcatid order by modifierid");
-const QString kChosen = QStringLiteral(
-    "select MenuMod.menumodid, MenuMod.modifierid, Modifier.name, MenuMod.qty, MenuMod.price from MenuMod left join "
-    "Modifier on Modifier.modifierid=MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by MenuMod.menumodid");
-const QString kModOnLine = QStringLiteral(
-    "select menumodid, qty from MenuMod where menuitemid=:menuitemid and modifierid=:modifierid order by menumodid");
+const QString kLineModCat =
+    QStringLiteral("select Item.modcatid from MenuItem inner join Item on Item.itemid=MenuItem.itemid where "
+                   "MenuItem.menuitemid=:menuitemid");
+const QString kAvailable = QStringLiteral("select modifierid, name, price, usepricesched, barcode from "
+                                          "Modifier where modcatid=:modcatid order by modifierid");
+const QString kChosen = QStringLiteral("select MenuMod.menumodid, MenuMod.modifierid, Modifier.name, "
+                                       "MenuMod.qty, MenuMod.price from MenuMod left join "
+                                       "Modifier on Modifier.modifierid=MenuMod.modifierid where "
+                                       "MenuMod.menuitemid=:menuitemid order by MenuMod.menumodid");
+const QString kModOnLine = QStringLiteral("select menumodid, qty from MenuMod where menuitemid=:menuitemid "
+                                          "and modifierid=:modifierid order by menumodid");
 const QString kSetModQty = QStringLiteral("UPDATE MenuMod set qty=:qty where menumodid=:menumodid");
 const QString kInsertMod = QStringLiteral("INSERT INTO MenuMod (menuitemid, modifierid, price, qty) VALUES "
                                           "(:menuitemid, :modifierid, :price, :qty)");
@@ -37,22 +39,24 @@ ModifierSession::ModifierSession(Db& db, int menuitemid) : m_db(db), m_menuitemi
     });
     for (qsizetype i = 0; i < m_available.size(); ++i)
         if (scheduled[i])
-            m_available[i].nowPrice = ScheduledPrice(m_db, m_available[i].modifierid, true, m_available[i].nowPrice);
+            m_available[i].nowPrice =
+                ScheduledPrice(m_db, m_available[i].modifierid, true, m_available[i].nowPrice);
 }
 
 QList<ChosenModifier> ModifierSession::chosen() const
 {
     QList<ChosenModifier> list;
     m_db.forEach(kChosen, {{QStringLiteral("menuitemid"), m_menuitemid}}, [&](const QSqlRecord& r) {
-        list << ChosenModifier{r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(), r.value(3).toInt(),
-                               r.value(4).toDouble()};
+        list << ChosenModifier{r.value(0).toInt(), r.value(1).toInt(), r.value(2).toString(),
+                               r.value(3).toInt(), r.value(4).toDouble()};
     });
     return list;
 }
 
 void ModifierSession::add(int modifierid)
 {
-    const Params key{{QStringLiteral("menuitemid"), m_menuitemid}, {QStringLiteral("modifierid"), modifierid}};
+    const Params key{{QStringLiteral("menuitemid"), m_menuitemid},
+                     {QStringLiteral("modifierid"), modifierid}};
     const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
     if (!rows.isEmpty()) {
         m_db.exec(kSetModQty, {{QStringLiteral("qty"), rows.first().value(1).toInt() + 1},
@@ -70,14 +74,16 @@ void ModifierSession::add(int modifierid)
 
 void ModifierSession::remove(int modifierid)
 {
-    const Params key{{QStringLiteral("menuitemid"), m_menuitemid}, {QStringLiteral("modifierid"), modifierid}};
+    const Params key{{QStringLiteral("menuitemid"), m_menuitemid},
+                     {QStringLiteral("modifierid"), modifierid}};
     const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
     if (rows.isEmpty()) return;
     const int qty = rows.first().value(1).toInt();
     if (qty < 2)
         m_db.exec(kDeleteMod, key);
     else
-        m_db.exec(kSetModQty, {{QStringLiteral("qty"), qty - 1}, {QStringLiteral("menumodid"), rows.first().value(0)}});
+        m_db.exec(kSetModQty,
+                  {{QStringLiteral("qty"), qty - 1}, {QStringLiteral("menumodid"), rows.first().value(0)}});
 }
 
 bool ModifierSession::addByBarcode(const QString& text)

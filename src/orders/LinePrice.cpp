@@ -8,9 +8,9 @@
 namespace velmora {
 
 namespace {
-const QString kLinePrice = QStringLiteral(
-    "select MenuItem.price as OrderPrice,  Item.price as UnitPrice from MenuItem inner join Item on Item.itemid= "
-    "MenuItem.itemid where MenuItem.menuitemid=:menuitemid ");
+const QString kLinePrice = QStringLiteral("select MenuItem.price as OrderPrice,  Item.price as UnitPrice "
+                                          "from MenuItem inner join Item on Item.itemid= "
+                                          "MenuItem.itemid where MenuItem.menuitemid=:menuitemid ");
 const QString kSetPrice = QStringLiteral("update MenuItem set price=:price where menuitemid=:menuitemid");
 
 // The field takes digits and one separator only: no thousands grouping.
@@ -38,7 +38,8 @@ QString InitialPriceText(double orderPrice)
     return fieldText(orderPrice);
 }
 
-std::optional<QString> WeightBarcodePriceText(const QString& text, double unitPrice, const OrderEngineSettings& s)
+std::optional<QString> WeightBarcodePriceText(const QString& text, double unitPrice,
+                                              const OrderEngineSettings& s)
 {
     if (!s.useBarcodeReader || text.size() <= 12) return std::nullopt;
     bool ok = false;

@@ -20,7 +20,8 @@ void StoreLinePrice(Db& db, int menuitemid, double price);
 QString InitialPriceText(double orderPrice);
 // A scanner typing a weight barcode into the price field (more than 12 characters, with the
 // barcode reader in use) turns it into weight x unit price; none when the text is not one.
-std::optional<QString> WeightBarcodePriceText(const QString& text, double unitPrice, const OrderEngineSettings& s);
+std::optional<QString> WeightBarcodePriceText(const QString& text, double unitPrice,
+                                              const OrderEngineSettings& s);
 
 // Reads a number typed with "." or the locale's decimal separator; none when it is not one.
 std::optional<double> ParseTypedNumber(const QString& text);

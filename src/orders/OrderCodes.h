@@ -17,10 +17,22 @@ enum class LineStatus { New = 0, Sent = 1, Done = 2, Refund = 4, Closed = 8 };
 // OrderPmnt.paidforid
 enum class PaidFor { Order = 0, Tips = 1, Deposit = 2 };
 
-constexpr int code(OrderKind k) { return int(k); }
-constexpr int code(OrderStatus s) { return int(s); }
-constexpr int code(LineStatus s) { return int(s); }
-constexpr int code(PaidFor p) { return int(p); }
+constexpr int code(OrderKind k)
+{
+    return int(k);
+}
+constexpr int code(OrderStatus s)
+{
+    return int(s);
+}
+constexpr int code(LineStatus s)
+{
+    return int(s);
+}
+constexpr int code(PaidFor p)
+{
+    return int(p);
+}
 
 // "open", "closed", "reconciled", "z-closed"; an unknown code reads as "open".
 QString StatusName(int status);

@@ -13,8 +13,8 @@ class ModifierSession;
 
 struct ItemQtyRequest
 {
-    bool startEmpty = false;   // ClearItemQty: the field starts empty instead of "1"
-    bool touchKeypad = false;  // UseTouchScreen: a keypad button beside the field
+    bool startEmpty = false;  // ClearItemQty: the field starts empty instead of "1"
+    bool touchKeypad = false; // UseTouchScreen: a keypad button beside the field
 };
 
 struct LinePriceRequest

@@ -20,18 +20,22 @@ namespace velmora {
 
 namespace {
 const QString kMergeQty = QStringLiteral("UPDATE MenuItem SET qty = :qty WHERE menuitemid = :menuitemid");
-const QString kInsertLine = QStringLiteral(
-    "INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) VALUES (:orderid, :itemid, "
-    ":qty ,:price, :status, :serialn, :expdate, :addtime) returning menuitemid");
+const QString kInsertLine =
+    QStringLiteral("INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) "
+                   "VALUES (:orderid, :itemid, "
+                   ":qty ,:price, :status, :serialn, :expdate, :addtime) returning menuitemid");
 const QString kOnHandDisplay = QStringLiteral(
-    "select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  from item inner join "
+    "select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  from item inner "
+    "join "
     "invchange on item.itemid=invchange.itemid  where item.isstockitem = '1' and item.itemid=:itemid and "
     "invchange.stocklocid=%1");
 const QString kSetLineQty = QStringLiteral("update MenuItem set qty=:qty where menuitemid=:menuitemid");
 const QString kDeleteLineMods = QStringLiteral("DELETE FROM MenuMod WHERE menuitemid = :menuitemid");
 const QString kDeleteLine = QStringLiteral("DELETE FROM MenuItem WHERE menuitemid = :menuitemid");
-const QString kReleaseGiftCard = QStringLiteral("update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
-const QString kSetHostess = QStringLiteral("update MenuItem set hostessid=:hostessid where menuitemid=:menuitemid");
+const QString kReleaseGiftCard =
+    QStringLiteral("update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
+const QString kSetHostess =
+    QStringLiteral("update MenuItem set hostessid=:hostessid where menuitemid=:menuitemid");
 const QString kLastLine = QStringLiteral("select max(menuitemid) from MenuItem where orderid=:orderid");
 
 // Quantities compare with a little slack: 2.5 - 1 - 1.5 is not exactly zero in binary.
@@ -55,7 +59,8 @@ LineCommands OrderEngine::lineCommands() const
     const bool open = m_ctx.blOrderOpened && m_ctx.CurrentOrderId > 0;
     const bool hasLines = open && !LoadOrderLines(m_db, m_ctx.CurrentOrderId).isEmpty();
     const bool admin = m_hooks.workerIsAdmin ? m_hooks.workerIsAdmin() : false;
-    return AvailableLineCommands(m_settings, open, hasLines, m_ctx.CurrentOrderKind == code(OrderKind::Order), admin);
+    return AvailableLineCommands(m_settings, open, hasLines, m_ctx.CurrentOrderKind == code(OrderKind::Order),
+                                 admin);
 }
 
 void OrderEngine::ensureOrder()
@@ -102,7 +107,8 @@ void OrderEngine::AddToOrder(int itemid, double price, double qty)
     TraceMark(QStringLiteral("ato begin"));
     const auto end = [] { TraceMark(QStringLiteral("ato end")); };
     ensureOrder();
-    if (!addToOrderEnabled() || m_ctx.CurrentOrderId <= 0 || orderDivided() || orderWasDropped()) return end();
+    if (!addToOrderEnabled() || m_ctx.CurrentOrderId <= 0 || orderDivided() || orderWasDropped())
+        return end();
     if (m_hooks.offerClockIn) m_hooks.offerClockIn();
 
     const std::optional<SaleItem> item = LoadSaleItem(m_db, itemid);
@@ -115,7 +121,8 @@ void OrderEngine::AddToOrder(int itemid, double price, double qty)
     const bool giftCard = m_settings.useGiftCards && item->isGiftCard();
     if (giftCard && m_hooks.giftCardSale) m_hooks.giftCardSale(itemid);
 
-    const int menuitemid = InsertOrMergeLine(m_ctx.CurrentOrderId, itemid, true, price, std::nullopt, {}, qty);
+    const int menuitemid =
+        InsertOrMergeLine(m_ctx.CurrentOrderId, itemid, true, price, std::nullopt, {}, qty);
     if (menuitemid < 0) return end();
     if (giftCard && m_hooks.giftCardLineAdded) m_hooks.giftCardLineAdded(menuitemid);
     if (item->modcatid != 0) ChooseModifiers(menuitemid);
@@ -143,23 +150,24 @@ int OrderEngine::InsertOrMergeLine(int orderid, int itemid, bool matchNewOnly, d
             if (matchNewOnly && line.status != code(LineStatus::New)) continue;
             // A line priced by a barcode or a typed price keeps its own line.
             if (!SameMoney(line.price, unitPrice)) continue;
-            m_db.exec(kMergeQty, {{QStringLiteral("qty"), line.qty + qty}, {QStringLiteral("menuitemid"), line.menuitemid}});
+            m_db.exec(kMergeQty, {{QStringLiteral("qty"), line.qty + qty},
+                                  {QStringLiteral("menuitemid"), line.menuitemid}});
             TraceMark(QStringLiteral("atoid end"));
             return line.menuitemid;
         }
     }
 
     const int menuitemid = m_db.insertReturning(
-        kInsertLine,
-        {{QStringLiteral("orderid"), orderid},
-         {QStringLiteral("itemid"), itemid},
-         {QStringLiteral("qty"), qty},
-         {QStringLiteral("price"), unitPrice},
-         {QStringLiteral("status"), code(LineStatus::New)},
-         {QStringLiteral("serialn"), serialn.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serialn)},
-         {QStringLiteral("expdate"), expdate ? QVariant(QDateTime(*expdate, QTime(0, 0)))
-                                             : QVariant(QMetaType::fromType<QDateTime>())},
-         {QStringLiteral("addtime"), AppClock().now()}});
+        kInsertLine, {{QStringLiteral("orderid"), orderid},
+                      {QStringLiteral("itemid"), itemid},
+                      {QStringLiteral("qty"), qty},
+                      {QStringLiteral("price"), unitPrice},
+                      {QStringLiteral("status"), code(LineStatus::New)},
+                      {QStringLiteral("serialn"),
+                       serialn.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serialn)},
+                      {QStringLiteral("expdate"), expdate ? QVariant(QDateTime(*expdate, QTime(0, 0)))
+                                                          : QVariant(QMetaType::fromType<QDateTime>())},
+                      {QStringLiteral("addtime"), AppClock().now()}});
     raiseAddedToOrder(*item, unitPrice);
     TraceMark(QStringLiteral("atoid end"));
     return menuitemid;
@@ -204,7 +212,8 @@ void OrderEngine::ChooseLineWorker(int menuitemid)
         m_dialogs.chooseWorker({WorkerDialogMode::Hostess, m_lastHostessId, false});
     if (!w) return;
     m_lastHostessId = w->workerid;
-    m_db.exec(kSetHostess, {{QStringLiteral("hostessid"), w->workerid}, {QStringLiteral("menuitemid"), menuitemid}});
+    m_db.exec(kSetHostess,
+              {{QStringLiteral("hostessid"), w->workerid}, {QStringLiteral("menuitemid"), menuitemid}});
 }
 
 bool OrderEngine::AskLinePrice(int menuitemid)
@@ -291,7 +300,8 @@ bool OrderEngine::ItemCodeEntered(const QString& text)
     if (parsed.code.isEmpty()) return false;
     const int salesLoc = Current().salesLocationId;
     if (!parsed.remove) {
-        const QList<int> ids = FindSaleItems(m_db, m_settings, salesLoc, parsed.code, m_settings.searchItemName);
+        const QList<int> ids =
+            FindSaleItems(m_db, m_settings, salesLoc, parsed.code, m_settings.searchItemName);
         if (ids.isEmpty()) return false;
         int itemid = ids.first();
         if (m_settings.searchItemName && ids.size() > 1) {

@@ -15,7 +15,8 @@ const QString kLastOrderOfKind = QStringLiteral("select max(orderid) from SOrder
 const QString kOrderNoOf = QStringLiteral("select orderno from SOrder where orderid=:orderid");
 const QString kMaxClientTypeNo =
     QStringLiteral("select max(clienttypeno) from SOrder where clienttypeid=:clienttypeid");
-const QString kOrdersFrom = QStringLiteral("select orderid, orderno from sorder where orderid>=:orderid order by orderid");
+const QString kOrdersFrom =
+    QStringLiteral("select orderid, orderno from sorder where orderid>=:orderid order by orderid");
 const QString kSetOrderNo = QStringLiteral("update sorder set orderno=:orderno where orderid=:orderid");
 
 int g_override = 0;
@@ -29,15 +30,21 @@ int NextOrderNo(Db& db, int ordertype)
     return (no.isNull() ? 0 : no.toInt()) + 1;
 }
 
-int NextOrderNoOverride() { return g_override; }
+int NextOrderNoOverride()
+{
+    return g_override;
+}
 
-void SetNextOrderNoOverride(int orderno) { g_override = orderno; }
+void SetNextOrderNoOverride(int orderno)
+{
+    g_override = orderno;
+}
 
 bool ChangeNextOrderNumber(Prompter& prompter)
 {
-    const std::optional<double> n =
-        prompter.askNumber(Translate(7008, QStringLiteral("Order number change")),
-                           Translate(7009, QStringLiteral("Order number for next order")), 0, 0, 2147483647.0, 0);
+    const std::optional<double> n = prompter.askNumber(
+        Translate(7008, QStringLiteral("Order number change")),
+        Translate(7009, QStringLiteral("Order number for next order")), 0, 0, 2147483647.0, 0);
     if (!n) return false;
     SetNextOrderNoOverride(int(*n));
     return true;
@@ -77,18 +84,20 @@ void CopySettingsToBackupFolder()
 bool RenumberOrders(Db& db, Prompter& prompter, const RenumberHooks& hooks)
 {
     const QString title = Translate(7001, QStringLiteral("Order renumbering"));
-    if (!prompter.yesNo(title, Translate(7002, QStringLiteral("Do you want to do order renumbering?")))) return false;
+    if (!prompter.yesNo(title, Translate(7002, QStringLiteral("Do you want to do order renumbering?"))))
+        return false;
 
     int startId = 0;
     if (hooks.selectedOrderId) {
         if (const std::optional<int> selected = hooks.selectedOrderId()) {
-            if (prompter.yesNo(title, Translate(7003, QStringLiteral("Do you want to start renumbering from currently "
-                                                                     "selected order?"))))
+            if (prompter.yesNo(
+                    title, Translate(7003, QStringLiteral("Do you want to start renumbering from currently "
+                                                          "selected order?"))))
                 startId = *selected;
         }
     }
-    const bool fromOne =
-        prompter.yesNo(title, Translate(7004, QStringLiteral("Do you want to start the first order number with 1?")));
+    const bool fromOne = prompter.yesNo(
+        title, Translate(7004, QStringLiteral("Do you want to start the first order number with 1?")));
 
     const auto status = [&](const QString& text) {
         if (hooks.status) hooks.status(text);
@@ -108,7 +117,8 @@ bool RenumberOrders(Db& db, Prompter& prompter, const RenumberHooks& hooks)
             const int orderid = r.value(0).toInt();
             int number = r.value(1).isNull() ? 0 : r.value(1).toInt();
             if (counter && (*counter != number || r.value(1).isNull())) {
-                db.exec(kSetOrderNo, {{QStringLiteral("orderno"), *counter}, {QStringLiteral("orderid"), orderid}});
+                db.exec(kSetOrderNo,
+                        {{QStringLiteral("orderno"), *counter}, {QStringLiteral("orderid"), orderid}});
                 number = *counter;
             }
             status(Translate(7006, QStringLiteral("checked order ")) + QString::number(number));

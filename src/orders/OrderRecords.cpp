@@ -6,19 +6,20 @@
 namespace velmora {
 
 namespace {
-const QString kInsertOrder = QStringLiteral(
-    "INSERT INTO SOrder (orderno, ordertype, tableid, persons, sdate, edate, status, workerid, workstationid, "
-    "partscount, istaxfree%1) VALUES (:orderno, :ordertype, :tableid, :persons, :sdate, :edate, :status, :workerid, "
-    ":workstationid, 1, '0'%2) returning orderid");
+const QString kInsertOrder = QStringLiteral("INSERT INTO SOrder (orderno, ordertype, tableid, persons, "
+                                            "sdate, edate, status, workerid, workstationid, "
+                                            "partscount, istaxfree%1) VALUES (:orderno, :ordertype, "
+                                            ":tableid, :persons, :sdate, :edate, :status, :workerid, "
+                                            ":workstationid, 1, '0'%2) returning orderid");
 const QString kOrderStatus = QStringLiteral("select status from SOrder where orderid=:orderid");
 const QString kPartsCount = QStringLiteral("select partscount from SOrder where orderid=:orderid");
 const QString kOrderLines = QStringLiteral(
     "select menuitemid, itemid, qty, price, status from MenuItem where orderid=:orderid order by menuitemid");
-const QString kOrderLine =
-    QStringLiteral("select menuitemid, itemid, qty, price, status from MenuItem where menuitemid=:menuitemid");
-const QString kSaleItem =
-    QStringLiteral("select itemid, name, price, modcatid, itemtype, usepricesched, askforprice, choosehostess, "
-                   "serialized, hasexpdate from Item where itemid=:itemid");
+const QString kOrderLine = QStringLiteral(
+    "select menuitemid, itemid, qty, price, status from MenuItem where menuitemid=:menuitemid");
+const QString kSaleItem = QStringLiteral(
+    "select itemid, name, price, modcatid, itemtype, usepricesched, askforprice, choosehostess, "
+    "serialized, hasexpdate from Item where itemid=:itemid");
 
 OrderLine lineFrom(const QSqlRecord& r)
 {
@@ -68,7 +69,8 @@ int OrderPartsCount(Db& db, int orderid)
 QList<OrderLine> LoadOrderLines(Db& db, int orderid)
 {
     QList<OrderLine> lines;
-    db.forEach(kOrderLines, {{QStringLiteral("orderid"), orderid}}, [&](const QSqlRecord& r) { lines << lineFrom(r); });
+    db.forEach(kOrderLines, {{QStringLiteral("orderid"), orderid}},
+               [&](const QSqlRecord& r) { lines << lineFrom(r); });
     return lines;
 }
 

@@ -73,8 +73,8 @@ struct SaleItem
     // Lines of such items each keep their own price, worker, modifiers or serial number.
     bool mayMerge() const
     {
-        return modcatid == 0 && !usepricesched && !askforprice && !choosehostess && !serialized && !hasexpdate &&
-               !isGiftCard();
+        return modcatid == 0 && !usepricesched && !askforprice && !choosehostess && !serialized &&
+               !hasexpdate && !isGiftCard();
     }
 };
 std::optional<SaleItem> LoadSaleItem(Db& db, int itemid);

@@ -45,7 +45,8 @@ QList<WorkerRow> FilterWorkers(const QList<WorkerRow>& workers, const QString& t
     if (t.isEmpty()) return workers;
     QList<WorkerRow> out;
     for (const WorkerRow& w : workers)
-        if (w.fname.contains(t, Qt::CaseInsensitive) || w.lname.contains(t, Qt::CaseInsensitive) || w.barcode == t)
+        if (w.fname.contains(t, Qt::CaseInsensitive) || w.lname.contains(t, Qt::CaseInsensitive) ||
+            w.barcode == t)
             out << w;
     return out;
 }

@@ -19,20 +19,26 @@ inline int InsertRow(Db& db, const QString& table, const QString& key, const QVa
         params << QLatin1Char(':') + it.key();
         p.insert(it.key(), it.value());
     }
-    return db.insertReturning(QStringLiteral("insert into %1 (%2) values (%3) returning %4")
-                                  .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(',')), key),
-                              p);
+    return db.insertReturning(
+        QStringLiteral("insert into %1 (%2) values (%3) returning %4")
+            .arg(table, names.join(QLatin1Char(',')), params.join(QLatin1Char(',')), key),
+        p);
 }
 
 // An available sale item; extra columns override the defaults.
 inline int AddItem(Db& db, const QString& name, double price, const QVariantMap& extra = {})
 {
-    QVariantMap c{{QStringLiteral("name"), name},        {QStringLiteral("code"), name},
-                  {QStringLiteral("price"), price},      {QStringLiteral("status"), 0},
-                  {QStringLiteral("issaleitem"), QStringLiteral("1")}, {QStringLiteral("itemtype"), 0},
+    QVariantMap c{{QStringLiteral("name"), name},
+                  {QStringLiteral("code"), name},
+                  {QStringLiteral("price"), price},
+                  {QStringLiteral("status"), 0},
+                  {QStringLiteral("issaleitem"), QStringLiteral("1")},
+                  {QStringLiteral("itemtype"), 0},
                   {QStringLiteral("ispurchaseitem"), QStringLiteral("0")},
-                  {QStringLiteral("isstockitem"), QStringLiteral("0")}, {QStringLiteral("hascomps"), QStringLiteral("0")}};
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it) c.insert(it.key(), it.value());
+                  {QStringLiteral("isstockitem"), QStringLiteral("0")},
+                  {QStringLiteral("hascomps"), QStringLiteral("0")}};
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        c.insert(it.key(), it.value());
     return InsertRow(db, QStringLiteral("item"), QStringLiteral("itemid"), c);
 }
 
@@ -58,7 +64,9 @@ inline int AddLine(Db& db, int orderid, int itemid, double qty, double price, in
 
 inline int OrderNo(Db& db, int orderid)
 {
-    return db.scalar(QStringLiteral("select orderno from sorder where orderid=:id"), {{QStringLiteral("id"), orderid}})
+    return db
+        .scalar(QStringLiteral("select orderno from sorder where orderid=:id"),
+                {{QStringLiteral("id"), orderid}})
         .toInt();
 }
 

@@ -1,11 +1,11 @@
+#include "FakeOrderDialogs.h"
+#include "OrderFixture.h"
 #include "core/Clock.h"
 #include "core/Trace.h"
 #include "orders/LineCommands.h"
 #include "orders/OrderEngine.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-#include "FakeOrderDialogs.h"
-#include "OrderFixture.h"
 
 #include <memory>
 
@@ -41,7 +41,10 @@ struct Screen
     int count(const QString& sql) { return t.db().scalar(sql).toInt(); }
 };
 
-QVariantMap flag(const char* column) { return {{QString::fromLatin1(column), QStringLiteral("1")}}; }
+QVariantMap flag(const char* column)
+{
+    return {{QString::fromLatin1(column), QStringLiteral("1")}};
+}
 
 } // namespace
 
@@ -128,7 +131,8 @@ private slots:
         sc.engine.AddToOrder(AddItem(sc.db(), QStringLiteral("Tea"), 2.5), 0, 1);
         QVERIFY(dropped);
         QCOMPARE(sc.ctx.CurrentOrderId, 0);
-        QCOMPARE(sc.prompter.shown, QStringList{"This order has already been closed on another workstation."});
+        QCOMPARE(sc.prompter.shown,
+                 QStringList{"This order has already been closed on another workstation."});
         QCOMPARE(LoadOrderLines(sc.db(), orderid).size(), 0);
     }
 
@@ -165,8 +169,12 @@ private slots:
         const int itemid = AddItem(sc.db(), QStringLiteral("Gift 50"), 50, {{"itemtype", 1}});
         QStringList calls;
         QHash<QString, QString> shown;
-        sc.engine.hooks().giftCardSale = [&](int id) { calls << QStringLiteral("sale %1").arg(id == itemid); };
-        sc.engine.hooks().giftCardLineAdded = [&](int) { calls << QStringLiteral("line %1").arg(sc.lines().size()); };
+        sc.engine.hooks().giftCardSale = [&](int id) {
+            calls << QStringLiteral("sale %1").arg(id == itemid);
+        };
+        sc.engine.hooks().giftCardLineAdded = [&](int) {
+            calls << QStringLiteral("line %1").arg(sc.lines().size());
+        };
         sc.engine.hooks().displayEvent = [&](const QString& ev, const QHash<QString, QString>& v) {
             calls << ev;
             shown = v;
@@ -240,7 +248,8 @@ private slots:
         Screen sc;
         const int itemid = AddItem(sc.db(), QStringLiteral("Fish"), 10, {{"modcatid", 1}});
         const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, itemid, 2.5, 10);
-        InsertRow(sc.db(), "menumod", "menumodid", {{"menuitemid", line}, {"modifierid", 1}, {"qty", 1}, {"price", 1}});
+        InsertRow(sc.db(), "menumod", "menumodid",
+                  {{"menuitemid", line}, {"modifierid", 1}, {"qty", 1}, {"price", 1}});
         QVERIFY(sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, false, remove));
         if (left > 0) {
             QCOMPARE(sc.lines().first().qty, left);
@@ -266,7 +275,8 @@ private slots:
     void removingAGiftCardLineReleasesItsCard()
     {
         Screen sc;
-        const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Card", 50, {{"itemtype", 1}}), 1, 50);
+        const int line =
+            AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Card", 50, {{"itemtype", 1}}), 1, 50);
         InsertRow(sc.db(), "giftcard", "giftcardid",
                   {{"code", "G1"}, {"soitemid", line}, {"sdate", QDateTime(QDate(2024, 1, 1), QTime(9, 0))}});
         QVERIFY(sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, false, 1));
@@ -307,7 +317,9 @@ private slots:
         s.showChooseItemQty = dialogOn;
         Screen sc(s);
         const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Fish", 10), 3, 10);
-        if (dialogOn) sc.dialogs.qtyAnswers << (answer.isValid() ? std::optional<double>(answer.toDouble()) : std::nullopt);
+        if (dialogOn)
+            sc.dialogs.qtyAnswers << (answer.isValid() ? std::optional<double>(answer.toDouble())
+                                                       : std::nullopt);
         sc.engine.ChangeItemQty(line);
         QCOMPARE(sc.lines().first().qty, qty);
     }
@@ -316,8 +328,10 @@ private slots:
     {
         Screen sc;
         const int modcat = InsertRow(sc.db(), "modcat", "modcatid", {{"name", "Sides"}});
-        const int fries = InsertRow(sc.db(), "modifier", "modifierid", {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1.5}});
-        const int salad = InsertRow(sc.db(), "modifier", "modifierid", {{"modcatid", modcat}, {"name", "Salad"}, {"price", 2.0}});
+        const int fries = InsertRow(sc.db(), "modifier", "modifierid",
+                                    {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1.5}});
+        const int salad = InsertRow(sc.db(), "modifier", "modifierid",
+                                    {{"modcatid", modcat}, {"name", "Salad"}, {"price", 2.0}});
         const int steak = AddItem(sc.db(), "Steak", 18,
                                   {{"modcatid", modcat}, {"choosehostess", "1"}, {"askforprice", "1"}});
         sc.dialogs.onModifiers = [&](ModifierSession& m) {
@@ -343,7 +357,8 @@ private slots:
         QCOMPARE(sc.dialogs.workerRequests.last().preselectedId, 7);
         QCOMPARE(sc.dialogs.workerRequests.last().mode, WorkerDialogMode::Hostess);
 
-        const int menumodid = sc.count("select menumodid from menumod where modifierid=" + QString::number(fries));
+        const int menumodid =
+            sc.count("select menumodid from menumod where modifierid=" + QString::number(fries));
         sc.engine.RemoveModifier(menumodid);
         QCOMPARE(sc.count("select qty from menumod where menumodid=" + QString::number(menumodid)), 1);
         sc.engine.RemoveModifier(menumodid);

@@ -1,3 +1,4 @@
+#include "OrderFixture.h"
 #include "orders/LineModifiers.h"
 #include "orders/LinePrice.h"
 #include "orders/ui/ItemCatalogueView.h"
@@ -7,7 +8,6 @@
 #include "orders/ui/TfrmChooseWorker.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-#include "OrderFixture.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -31,11 +31,15 @@ template <typename T> T* child(QWidget* w, const char* name)
 QStringList column(QTableWidget* grid, int col = 0)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r) out << grid->item(r, col)->text();
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->item(r, col)->text();
     return out;
 }
 
-void click(QWidget* w, const char* name) { QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton); }
+void click(QWidget* w, const char* name)
+{
+    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
+}
 
 // A view emits its double click only after the press that started it.
 void doubleClick(QAbstractItemView* view, const QRect& rect)
@@ -104,10 +108,13 @@ private slots:
     {
         TestDb t;
         const int modcat = InsertRow(t.db(), "modcat", "modcatid", {{"name", "Sides"}});
-        const int fries = InsertRow(t.db(), "modifier", "modifierid",
-                                    {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1.5}, {"barcode", "881"}});
-        InsertRow(t.db(), "modifier", "modifierid", {{"modcatid", modcat}, {"name", "Salad"}, {"price", 2.0}});
-        InsertRow(t.db(), "modifier", "modifierid", {{"modcatid", modcat + 1}, {"name", "Other"}, {"price", 2.0}});
+        const int fries =
+            InsertRow(t.db(), "modifier", "modifierid",
+                      {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1.5}, {"barcode", "881"}});
+        InsertRow(t.db(), "modifier", "modifierid",
+                  {{"modcatid", modcat}, {"name", "Salad"}, {"price", 2.0}});
+        InsertRow(t.db(), "modifier", "modifierid",
+                  {{"modcatid", modcat + 1}, {"name", "Other"}, {"price", 2.0}});
         const int order = AddOrder(t.db(), 1);
         const int line = AddLine(t.db(), order, AddItem(t.db(), "Steak", 18, {{"modcatid", modcat}}), 1, 18);
         ModifierSession session(t.db(), line);
@@ -141,7 +148,8 @@ private slots:
         QCOMPARE(barcode->text(), QStringLiteral("88"));
         QTest::keyClicks(barcode, "1");
         QVERIFY(barcode->text().isEmpty());
-        QCOMPARE(t.db().scalar("select qty from menumod where modifierid=" + QString::number(fries)).toInt(), 2);
+        QCOMPARE(t.db().scalar("select qty from menumod where modifierid=" + QString::number(fries)).toInt(),
+                 2);
     }
 
     void quantityDialog()
@@ -209,10 +217,16 @@ private slots:
     void workerDialogModesAndSearch()
     {
         TestDb t;
-        InsertRow(t.db(), "worker", "workerid", {{"fname", "Ann"}, {"lname", "Zed"}, {"ishostess", "1"}, {"iswaitress", "0"}});
+        InsertRow(t.db(), "worker", "workerid",
+                  {{"fname", "Ann"}, {"lname", "Zed"}, {"ishostess", "1"}, {"iswaitress", "0"}});
         const int bob = InsertRow(t.db(), "worker", "workerid",
-                                  {{"fname", "Bob"}, {"lname", "Young"}, {"ishostess", "1"}, {"iswaitress", "1"}, {"barcode", "555"}});
-        InsertRow(t.db(), "worker", "workerid", {{"fname", "Cid"}, {"lname", "Adams"}, {"ishostess", "0"}, {"iswaitress", "0"}});
+                                  {{"fname", "Bob"},
+                                   {"lname", "Young"},
+                                   {"ishostess", "1"},
+                                   {"iswaitress", "1"},
+                                   {"barcode", "555"}});
+        InsertRow(t.db(), "worker", "workerid",
+                  {{"fname", "Cid"}, {"lname", "Adams"}, {"ishostess", "0"}, {"iswaitress", "0"}});
         TfrmChooseWorker hostess(t.db(), {WorkerDialogMode::Hostess, bob, true});
         hostess.show();
         QCOMPARE(hostess.windowTitle(), QStringLiteral("Choose hostess"));
@@ -251,9 +265,12 @@ private slots:
         QSignalSpy views(&view, &ItemCatalogueView::viewTypesChanged);
         auto* cats = child<QTreeWidget>(&view, "lvCategoriesDetails");
         QCOMPARE(cats->topLevelItemCount(), 1);
-        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->topLevelItem(0)).center());
-        QCOMPARE(cats->topLevelItem(0)->text(0), QStringLiteral("Hot")); // a category with children opens them
-        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->topLevelItem(0)).center());
+        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {},
+                          cats->visualItemRect(cats->topLevelItem(0)).center());
+        QCOMPARE(cats->topLevelItem(0)->text(0),
+                 QStringLiteral("Hot")); // a category with children opens them
+        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {},
+                          cats->visualItemRect(cats->topLevelItem(0)).center());
         QCOMPARE(view.shownItems().size(), 2);
 
         auto* items = child<QListWidget>(&view, "lvItems");

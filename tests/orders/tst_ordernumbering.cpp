@@ -1,9 +1,9 @@
+#include "OrderFixture.h"
 #include "core/AppValues.h"
 #include "orders/OrderCodes.h"
 #include "orders/OrderNumbering.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-#include "OrderFixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,8 +56,10 @@ private slots:
     {
         TestDb t;
         QCOMPARE(NextClientTypeNo(t.db(), 2), 1);
-        t.db().exec(QStringLiteral("insert into sorder (ordertype, clienttypeid, clienttypeno) values (1, 2, 6)"));
-        t.db().exec(QStringLiteral("insert into sorder (ordertype, clienttypeid, clienttypeno) values (1, 3, 9)"));
+        t.db().exec(
+            QStringLiteral("insert into sorder (ordertype, clienttypeid, clienttypeno) values (1, 2, 6)"));
+        t.db().exec(
+            QStringLiteral("insert into sorder (ordertype, clienttypeid, clienttypeno) values (1, 3, 9)"));
         QCOMPARE(NextClientTypeNo(t.db(), 2), 7);
         QCOMPARE(NextClientTypeNo(t.db(), 0, 5), 5); // no client type: number unchanged
     }

@@ -1,3 +1,5 @@
+#include "FakeOrderDialogs.h"
+#include "OrderFixture.h"
 #include "core/Clock.h"
 #include "orders/ItemCatalogue.h"
 #include "orders/ItemLookup.h"
@@ -5,8 +7,6 @@
 #include "orders/PriceSchedule.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-#include "FakeOrderDialogs.h"
-#include "OrderFixture.h"
 
 using namespace velmora;
 using namespace velmora::test;
@@ -14,7 +14,10 @@ using namespace velmora::test;
 namespace {
 const QDateTime kSaturdayNoon(QDate(2024, 6, 15), QTime(12, 30));
 
-QDateTime at(int y, int m, int d, int h = 0, int min = 0) { return QDateTime(QDate(y, m, d), QTime(h, min)); }
+QDateTime at(int y, int m, int d, int h = 0, int min = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min));
+}
 } // namespace
 
 class TstPriceBarcode : public QObject
@@ -28,25 +31,27 @@ private slots:
         const QVariant none;
         QTest::newRow("saturday all day") << QVariantMap{{"dsaturday", "1"}} << 7.0;
         QTest::newRow("other weekday") << QVariantMap{{"dfriday", "1"}} << 10.0;
-        QTest::newRow("inside the dates") << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)},
-                                                          {"todate", at(2024, 6, 30)}}
+        QTest::newRow("inside the dates")
+            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)}, {"todate", at(2024, 6, 30)}}
+            << 7.0;
+        QTest::newRow("on the last date")
+            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)}, {"todate", at(2024, 6, 15)}}
+            << 7.0;
+        QTest::newRow("outside the dates")
+            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 7, 1)}, {"todate", at(2024, 7, 31)}}
+            << 10.0;
+        QTest::newRow("one date only matches nothing")
+            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)}} << 10.0;
+        QTest::newRow("inside the hours") << QVariantMap{{"dsaturday", "1"},
+                                                         {"fromtime", at(1899, 12, 30, 11)},
+                                                         {"totime", at(1899, 12, 30, 14)}}
                                           << 7.0;
-        QTest::newRow("on the last date") << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)},
-                                                          {"todate", at(2024, 6, 15)}}
-                                          << 7.0;
-        QTest::newRow("outside the dates") << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 7, 1)},
-                                                           {"todate", at(2024, 7, 31)}}
+        QTest::newRow("outside the hours") << QVariantMap{{"dsaturday", "1"},
+                                                          {"fromtime", at(1899, 12, 30, 17)},
+                                                          {"totime", at(1899, 12, 30, 23)}}
                                            << 10.0;
-        QTest::newRow("one date only matches nothing") << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)}}
-                                                       << 10.0;
-        QTest::newRow("inside the hours") << QVariantMap{{"dsaturday", "1"}, {"fromtime", at(1899, 12, 30, 11)},
-                                                          {"totime", at(1899, 12, 30, 14)}}
-                                          << 7.0;
-        QTest::newRow("outside the hours") << QVariantMap{{"dsaturday", "1"}, {"fromtime", at(1899, 12, 30, 17)},
-                                                           {"totime", at(1899, 12, 30, 23)}}
-                                           << 10.0;
-        QTest::newRow("one time only matches nothing") << QVariantMap{{"dsaturday", "1"}, {"totime", at(1899, 12, 30, 23)}}
-                                                       << 10.0;
+        QTest::newRow("one time only matches nothing")
+            << QVariantMap{{"dsaturday", "1"}, {"totime", at(1899, 12, 30, 23)}} << 10.0;
     }
     void schedules()
     {
@@ -63,9 +68,12 @@ private slots:
     void modifierSchedulesAndTheFirstOfSeveralRows()
     {
         TestDb t;
-        InsertRow(t.db(), "modpricesched", "modpriceschedid", {{"modifierid", 4}, {"price", 0.5}, {"dsaturday", "1"}});
-        InsertRow(t.db(), "modpricesched", "modpriceschedid", {{"modifierid", 4}, {"price", 0.9}, {"dsaturday", "1"}});
-        InsertRow(t.db(), "priceschedule", "pricescheduleid", {{"itemid", 4}, {"price", 3.0}, {"dsaturday", "1"}});
+        InsertRow(t.db(), "modpricesched", "modpriceschedid",
+                  {{"modifierid", 4}, {"price", 0.5}, {"dsaturday", "1"}});
+        InsertRow(t.db(), "modpricesched", "modpriceschedid",
+                  {{"modifierid", 4}, {"price", 0.9}, {"dsaturday", "1"}});
+        InsertRow(t.db(), "priceschedule", "pricescheduleid",
+                  {{"itemid", 4}, {"price", 3.0}, {"dsaturday", "1"}});
         QCOMPARE(ScheduledPrice(t.db(), 4, true, 1, kSaturdayNoon), 0.5);
         QCOMPARE(ScheduledPrice(t.db(), 4, false, 1, kSaturdayNoon), 3.0);
         QCOMPARE(ScheduledPrice(t.db(), 5, true, 1, kSaturdayNoon), 1.0);
@@ -82,16 +90,24 @@ private slots:
         QTest::addColumn<double>("qty");
         QTest::addColumn<double>("price");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("13: weight") << false << false << false << 4 << "2000123004500" << 8.0 << 0.45 << 8.0 << false;
-        QTest::newRow("13: price, quantity one") << false << true << true << 2 << "2000123001250" << 5.0 << 1.0 << 12.5 << false;
-        QTest::newRow("13: price over item price") << false << true << false << 2 << "2000123001250" << 5.0 << 2.5 << 5.0 << false;
+        QTest::newRow("13: weight") << false << false << false << 4 << "2000123004500" << 8.0 << 0.45 << 8.0
+                                    << false;
+        QTest::newRow("13: price, quantity one")
+            << false << true << true << 2 << "2000123001250" << 5.0 << 1.0 << 12.5 << false;
+        QTest::newRow("13: price over item price")
+            << false << true << false << 2 << "2000123001250" << 5.0 << 2.5 << 5.0 << false;
         QTest::newRow("13: amount truncated to 3 decimals")
             << false << true << false << 4 << "2000123012345" << 2.0 << 0.617 << 2.0 << false;
-        QTest::newRow("13: price, item without price") << false << true << false << 2 << "2000123001250" << 0.0 << 0.0 << 0.0 << true;
-        QTest::newRow("13: zero weight") << false << false << false << 4 << "2000123000000" << 8.0 << 0.0 << 0.0 << true;
-        QTest::newRow("18: quantity and amount") << true << false << false << 4 << "123456700150003000" << 9.0 << 1.5 << 2.0 << false;
-        QTest::newRow("18: with price setting the same") << true << true << true << 4 << "123456700150003000" << 9.0 << 1.5 << 2.0 << false;
-        QTest::newRow("18: zero quantity") << true << false << false << 4 << "123456700000003000" << 9.0 << 0.0 << 0.0 << true;
+        QTest::newRow("13: price, item without price")
+            << false << true << false << 2 << "2000123001250" << 0.0 << 0.0 << 0.0 << true;
+        QTest::newRow("13: zero weight")
+            << false << false << false << 4 << "2000123000000" << 8.0 << 0.0 << 0.0 << true;
+        QTest::newRow("18: quantity and amount")
+            << true << false << false << 4 << "123456700150003000" << 9.0 << 1.5 << 2.0 << false;
+        QTest::newRow("18: with price setting the same")
+            << true << true << true << 4 << "123456700150003000" << 9.0 << 1.5 << 2.0 << false;
+        QTest::newRow("18: zero quantity")
+            << true << false << false << 4 << "123456700000003000" << 9.0 << 0.0 << 0.0 << true;
     }
     void embeddedValues()
     {
@@ -207,17 +223,22 @@ private slots:
         QTest::addColumn<bool>("propagation");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("sale items by name") << 0 << false << false << "" << QStringList{"100% Juice", "Apple_Pie", "Tonic"};
-        QTest::newRow("capitals match any case") << 0 << false << false << "APPLE" << QStringList{"Apple_Pie"};
+        QTest::newRow("sale items by name")
+            << 0 << false << false << "" << QStringList{"100% Juice", "Apple_Pie", "Tonic"};
+        QTest::newRow("capitals match any case")
+            << 0 << false << false << "APPLE" << QStringList{"Apple_Pie"};
         QTest::newRow("code matches") << 0 << false << false << "tn-7" << QStringList{"Tonic"};
         QTest::newRow("barcode matches") << 0 << false << false << "9988" << QStringList{"Tonic"};
-        QTest::newRow("percent is a plain character") << 0 << false << false << "%" << QStringList{"100% Juice"};
-        QTest::newRow("underscore is a plain character") << 0 << false << false << "e_p" << QStringList{"Apple_Pie"};
+        QTest::newRow("percent is a plain character")
+            << 0 << false << false << "%" << QStringList{"100% Juice"};
+        QTest::newRow("underscore is a plain character")
+            << 0 << false << false << "e_p" << QStringList{"Apple_Pie"};
         QTest::newRow("quote is a plain character") << 0 << false << false << "o'" << QStringList{};
         QTest::newRow("sales location 1") << 0 << true << false << "" << QStringList{"Tonic"};
         QTest::newRow("purchase items") << 1 << false << false << "" << QStringList{"Flour"};
         QTest::newRow("stock items") << 3 << false << false << "" << QStringList{"Flour"};
-        QTest::newRow("stock items and composed") << 3 << false << true << "" << QStringList{"Dough", "Flour"};
+        QTest::newRow("stock items and composed")
+            << 3 << false << true << "" << QStringList{"Dough", "Flour"};
     }
     void chooser()
     {
@@ -239,7 +260,8 @@ private slots:
         s.useSalesLocations = salesLocations;
         s.unlimitedPropagation = propagation;
         QStringList got;
-        for (const ChooserRow& r : ChooserItems(t.db(), s, bar, ChooserMode(mode), text)) got << r.name;
+        for (const ChooserRow& r : ChooserItems(t.db(), s, bar, ChooserMode(mode), text))
+            got << r.name;
         QCOMPARE(got, names);
         if (salesLocations) QVERIFY(ChooserItems(t.db(), s, 0, ChooserMode(mode), text).isEmpty());
     }
@@ -260,11 +282,19 @@ private slots:
         QCOMPARE(CategoriesUnder(t.db(), drinks).first().itemcatid, hot);
 
         AddItem(t.db(), "Tea", 2, {{"itemcatid", hot}, {"code", "B2"}});
-        const int coffee = AddItem(t.db(), "Coffee", 3, {{"itemcatid", hot}, {"code", "C1"}, {"usepricesched", "1"}});
+        const int coffee =
+            AddItem(t.db(), "Coffee", 3, {{"itemcatid", hot}, {"code", "C1"}, {"usepricesched", "1"}});
         AddItem(t.db(), "Cocoa", 3, {{"itemcatid", hot}, {"code", "A3"}, {"issaleitem", "0"}});
         InsertRow(t.db(), "priceschedule", "pricescheduleid",
-                  {{"itemid", coffee}, {"price", 1.0}, {"dmonday", "1"}, {"dtuesday", "1"}, {"dwednesday", "1"},
-                   {"dthursday", "1"}, {"dfriday", "1"}, {"dsaturday", "1"}, {"dsunday", "1"}});
+                  {{"itemid", coffee},
+                   {"price", 1.0},
+                   {"dmonday", "1"},
+                   {"dtuesday", "1"},
+                   {"dwednesday", "1"},
+                   {"dthursday", "1"},
+                   {"dfriday", "1"},
+                   {"dsaturday", "1"},
+                   {"dsunday", "1"}});
         OrderEngineSettings s;
         QList<ItemEntry> items = ItemsOfCategory(t.db(), s, 0, hot);
         QCOMPARE(items.size(), 2);

@@ -53,7 +53,8 @@ protected:
     {
         auto* data = new QMimeData;
         if (!items.isEmpty())
-            data->setData(QString::fromLatin1(kItemIdMimeType), QByteArray::number(items.first()->data(kIdRole).toInt()));
+            data->setData(QString::fromLatin1(kItemIdMimeType),
+                          QByteArray::number(items.first()->data(kIdRole).toInt()));
         return data;
     }
 };
@@ -69,7 +70,8 @@ protected:
     {
         auto* data = new QMimeData;
         if (!items.isEmpty())
-            data->setData(QString::fromLatin1(kItemIdMimeType), QByteArray::number(items.first()->data(0, kIdRole).toInt()));
+            data->setData(QString::fromLatin1(kItemIdMimeType),
+                          QByteArray::number(items.first()->data(0, kIdRole).toInt()));
         return data;
     }
 };
@@ -87,9 +89,11 @@ CatalogueViewType viewFrom(int value)
 }
 } // namespace
 
-ItemCatalogueView::ItemCatalogueView(Db& db, const OrderEngineSettings& settings, int salesLocationId, QWidget* parent)
+ItemCatalogueView::ItemCatalogueView(Db& db, const OrderEngineSettings& settings, int salesLocationId,
+                                     QWidget* parent)
     : QWidget(parent), m_db(db), m_settings(settings), m_salesLocationId(salesLocationId),
-      m_catsView(viewFrom(settings.orderItemCatsViewsType)), m_itemsView(viewFrom(settings.orderItemsViewsType))
+      m_catsView(viewFrom(settings.orderItemCatsViewsType)),
+      m_itemsView(viewFrom(settings.orderItemsViewsType))
 {
     setObjectName(QStringLiteral("ItemCatalogueView"));
     m_cats = makePane(QStringLiteral("lvCategories"), false);
@@ -101,7 +105,8 @@ ItemCatalogueView::ItemCatalogueView(Db& db, const OrderEngineSettings& settings
 
     m_viewsMenu = new QMenu(this);
     const QStringList names{Translate(7092, QStringLiteral("Icons")), Translate(7093, QStringLiteral("List")),
-                            Translate(7094, QStringLiteral("Details")), Translate(7095, QStringLiteral("Buttons"))};
+                            Translate(7094, QStringLiteral("Details")),
+                            Translate(7095, QStringLiteral("Buttons"))};
     const auto addChoices = [&](const QString& title, bool items) {
         QMenu* sub = m_viewsMenu->addMenu(title);
         auto* group = new QActionGroup(sub);
@@ -150,9 +155,11 @@ ItemCatalogueView::Pane ItemCatalogueView::makePane(const QString& name, bool it
     p.details->setObjectName(name + QStringLiteral("Details"));
     p.details->setRootIsDecorated(false);
     if (items) {
-        p.details->setHeaderLabels({Translate(7021, QStringLiteral("Code")), Translate(7053, QStringLiteral("Name")),
-                                    Translate(7020, QStringLiteral("Price")), Translate(7098, QStringLiteral("Note"))});
-        for (QAbstractItemView* v : {static_cast<QAbstractItemView*>(p.list), static_cast<QAbstractItemView*>(p.details)}) {
+        p.details->setHeaderLabels(
+            {Translate(7021, QStringLiteral("Code")), Translate(7053, QStringLiteral("Name")),
+             Translate(7020, QStringLiteral("Price")), Translate(7098, QStringLiteral("Note"))});
+        for (QAbstractItemView* v :
+             {static_cast<QAbstractItemView*>(p.list), static_cast<QAbstractItemView*>(p.details)}) {
             v->setDragEnabled(true);
             v->setDragDropMode(QAbstractItemView::DragOnly);
             v->installEventFilter(this);
@@ -259,7 +266,8 @@ void ItemCatalogueView::fillItems()
         auto* li = new QListWidgetItem(iconFrom(e.icon), e.name, m_itemsPane.list);
         li->setData(kIdRole, e.itemid);
         li->setToolTip(ItemTip(e));
-        auto* ti = new QTreeWidgetItem(m_itemsPane.details, {e.code, e.name, FormatMoney(e.nowPrice), e.note});
+        auto* ti =
+            new QTreeWidgetItem(m_itemsPane.details, {e.code, e.name, FormatMoney(e.nowPrice), e.note});
         ti->setData(0, kIdRole, e.itemid);
     }
     if (!m_items.isEmpty()) {
@@ -287,7 +295,8 @@ std::optional<int> ItemCatalogueView::selectedItemId() const
 
 bool ItemCatalogueView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && (watched == m_itemsPane.list || watched == m_itemsPane.details)) {
+    if (event->type() == QEvent::KeyPress &&
+        (watched == m_itemsPane.list || watched == m_itemsPane.details)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         const bool digit = key->key() >= Qt::Key_1 && key->key() <= Qt::Key_9;

@@ -25,7 +25,8 @@ class ItemCatalogueView : public QWidget
 {
     Q_OBJECT
 public:
-    ItemCatalogueView(Db& db, const OrderEngineSettings& settings, int salesLocationId, QWidget* parent = nullptr);
+    ItemCatalogueView(Db& db, const OrderEngineSettings& settings, int salesLocationId,
+                      QWidget* parent = nullptr);
 
     // "Back to Top": the top-level categories again.
     void showTop();

@@ -10,7 +10,10 @@ std::function<void(QLineEdit*)>& keyboardHook()
 }
 } // namespace
 
-void SetOnScreenKeyboardHook(std::function<void(QLineEdit*)> hook) { keyboardHook() = std::move(hook); }
+void SetOnScreenKeyboardHook(std::function<void(QLineEdit*)> hook)
+{
+    keyboardHook() = std::move(hook);
+}
 
 void ShowOnScreenKeyboardFor(QLineEdit* field)
 {

@@ -16,8 +16,8 @@
 
 namespace velmora {
 
-TfrmChooseItem::TfrmChooseItem(Db& db, const OrderEngineSettings& settings, int salesLocationId, ChooserMode mode,
-                               const QString& searchText, QWidget* parent)
+TfrmChooseItem::TfrmChooseItem(Db& db, const OrderEngineSettings& settings, int salesLocationId,
+                               ChooserMode mode, const QString& searchText, QWidget* parent)
     : QDialog(parent), m_db(db), m_settings(settings), m_salesLocationId(salesLocationId), m_mode(mode)
 {
     setObjectName(QStringLiteral("frmChooseItem"));
@@ -42,7 +42,8 @@ TfrmChooseItem::TfrmChooseItem(Db& db, const OrderEngineSettings& settings, int 
     QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setAutoDefault(false);
-    QPushButton* cancel = buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setAutoDefault(false);
 
@@ -59,7 +60,8 @@ TfrmChooseItem::TfrmChooseItem(Db& db, const OrderEngineSettings& settings, int 
     connect(find, &QPushButton::clicked, this, &TfrmChooseItem::fillList);
     connect(clear, &QPushButton::clicked, this, &TfrmChooseItem::clearSearch);
     connect(m_search, &QLineEdit::returnPressed, this, &TfrmChooseItem::fillList);
-    if (m_settings.autoSearchItem) connect(m_search, &QLineEdit::textChanged, this, &TfrmChooseItem::fillList);
+    if (m_settings.autoSearchItem)
+        connect(m_search, &QLineEdit::textChanged, this, &TfrmChooseItem::fillList);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TfrmChooseItem::acceptSelection);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmChooseItem::acceptSelection);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -72,7 +74,8 @@ void TfrmChooseItem::fillList()
 {
     m_rows = ChooserItems(m_db, m_settings, m_salesLocationId, m_mode, m_search->text().trimmed());
     m_grid->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i) m_grid->setItem(i, 0, new QTableWidgetItem(m_rows[i].name));
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_grid->setItem(i, 0, new QTableWidgetItem(m_rows[i].name));
     if (!m_rows.isEmpty()) m_grid->selectRow(0);
 }
 
@@ -88,7 +91,10 @@ void TfrmChooseItem::acceptSelection()
     accept();
 }
 
-int TfrmChooseItem::rowCount() const { return int(m_rows.size()); }
+int TfrmChooseItem::rowCount() const
+{
+    return int(m_rows.size());
+}
 
 std::optional<int> TfrmChooseItem::chosenItemId() const
 {

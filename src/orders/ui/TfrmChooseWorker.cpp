@@ -37,7 +37,8 @@ TfrmChooseWorker::TfrmChooseWorker(Db& db, const WorkerRequest& request, QWidget
     QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setAutoDefault(false);
-    QPushButton* cancel = buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setAutoDefault(false);
 
@@ -72,7 +73,10 @@ void TfrmChooseWorker::showRows(const QList<WorkerRow>& rows, int preselectedId)
     if (select >= 0) m_grid->selectRow(select);
 }
 
-void TfrmChooseWorker::search() { showRows(FilterWorkers(m_all, m_search->text()), 0); }
+void TfrmChooseWorker::search()
+{
+    showRows(FilterWorkers(m_all, m_search->text()), 0);
+}
 
 void TfrmChooseWorker::clearSearch()
 {
