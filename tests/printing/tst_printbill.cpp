@@ -1,0 +1,120 @@
+#include "core/Trace.h"
+#include "printing/BillDevices.h"
+#include "settings/Prefs.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestDb.h"
+#include "support/TestMain.h"
+
+#include <stdexcept>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+using velmora::test::TestDb;
+
+class TstPrintBill : public QObject
+{
+    Q_OBJECT
+
+    QStringList m_steps;
+    PrintBillSteps steps(bool prints)
+    {
+        PrintBillSteps s;
+        s.orderId = 7;
+        s.savePendingChanges = [this] { m_steps << "save"; };
+        s.printBill = [this, prints] {
+            m_steps << "print";
+            return prints;
+        };
+        s.openCashDrawer = [this] { m_steps << "drawer"; };
+        s.closeOrder = [this] { m_steps << "close"; };
+        return s;
+    }
+
+private slots:
+    void init()
+    {
+        Prefs() = TPrefs();
+        Globals() = TGlobals();
+        m_steps.clear();
+    }
+
+    void printedBillOpensTheDrawerAndClosesTheOrderWhenAnswered()
+    {
+        Globals().BillConfig.CashDrawerMode = 1;
+        ScriptedPrompter prompter;
+        prompter.answerYesNoDontShow(true, true);
+        QVERIFY(PrintBill(steps(true), Db(), prompter));
+        QCOMPARE(m_steps, (QStringList{"save", "print", "drawer", "close"}));
+        QVERIFY(!Globals().AskForCloseOrder); // the ticked box stops the question
+        QVERIFY(Globals().CloseOrderAfterPrint);
+
+        m_steps.clear();
+        Globals().BillConfig.CashDrawerMode = 2;
+        Globals().PrintBillBeforeCloseOrder = true;
+        QVERIFY(PrintBill(steps(true), Db(), prompter));
+        QCOMPARE(m_steps, (QStringList{"save", "print"}));
+    }
+
+    void aBillThatDidNotPrintSkipsTheStepsAfterPrinting()
+    {
+        Globals().BillConfig.CashDrawerMode = 1;
+        ScriptedPrompter prompter;
+        QVERIFY(!PrintBill(steps(false), Db(), prompter));
+        QCOMPARE(m_steps, (QStringList{"save", "print"}));
+    }
+
+    void askingFirstAndNoOrderLoaded()
+    {
+        Prefs().AskForPrintBill = true;
+        ScriptedPrompter prompter;
+        prompter.answerYesNo(false);
+        QVERIFY(!PrintBill(steps(true), Db(), prompter));
+        QCOMPARE(prompter.titles, QStringList{"Print Bill confirmation"});
+        QVERIFY(m_steps.isEmpty());
+        PrintBillSteps none = steps(true);
+        none.orderId = 0;
+        QVERIFY(!PrintBill(none, Db(), prompter));
+        QVERIFY(m_steps.isEmpty());
+    }
+
+    void aFailureInsideIsTracedAndShown()
+    {
+        PrintBillSteps s = steps(true);
+        s.savePendingChanges = [] { throw std::runtime_error("lock conflict on no wait transaction"); };
+        QStringList trace;
+        SetTraceSink([&](const QString& m) { trace << m; });
+        ScriptedPrompter prompter;
+        QVERIFY(!PrintBill(s, Db(), prompter));
+        SetTraceSink({});
+        QCOMPARE(trace, QStringList{"Error2: lock conflict on no wait transaction"});
+        QCOMPARE(prompter.errors, QStringList{"The bill was not printed: lock conflict on no wait transaction"});
+    }
+
+    void billsForCashOrdersNeedExactlyOneCashPayment()
+    {
+        TestDb t;
+        Db& db = t.db();
+        const int cash = db.insertReturning("insert into PayOption (name, mediatype) values ('Cash', 1) returning payoptionid");
+        const int card = db.insertReturning("insert into PayOption (name, mediatype) values ('Card', 2) returning payoptionid");
+        auto pay = [&](int option, int paidFor) {
+            db.exec("insert into OrderPmnt (orderid, payoptionid, paidforid, paid) values (7, :p, :f, 1)",
+                    Params{{"p", option}, {"f", paidFor}});
+        };
+        Prefs().PrintBillsForCashOrders = true;
+        Globals().AskForCloseOrder = false;
+        Globals().CloseOrderAfterPrint = false;
+        ScriptedPrompter prompter;
+        QVERIFY(!PrintBill(steps(true), db, prompter)); // no cash payment
+        pay(cash, 0);
+        pay(card, 0);
+        pay(cash, 2); // paid for another order: not counted
+        QCOMPARE(CashPaymentRows(db, 7), 1);
+        QVERIFY(PrintBill(steps(true), db, prompter));
+        pay(cash, 1);
+        QVERIFY(!PrintBill(steps(true), db, prompter)); // two cash rows
+        QCOMPARE(m_steps.count("print"), 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TstPrintBill)
+#include "tst_printbill.moc"
