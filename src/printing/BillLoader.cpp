@@ -1,0 +1,272 @@
+#include "printing/BillLoader.h"
+
+#include "core/Clock.h"
+#include "core/Flags.h"
+#include "settings/Prefs.h"
+
+#include <QLocale>
+#include <QSqlField>
+
+namespace velmora {
+
+namespace {
+
+const QString kSelectOrder = QStringLiteral("select * from SOrder where orderid=:orderid");
+const QString kSelectWorker = QStringLiteral("select workerid, fname, lname, login from Worker where workerid=:workerid");
+const QString kSelectClient = QStringLiteral("select * from Client where clientid=:clientid");
+const QString kSelectClientPoints = QStringLiteral("select sum(points) from LoyaltyPoint where clientid=:clientid");
+const QString kSelectState = QStringLiteral("select name from State where stateid=:id");
+const QString kSelectCountry = QStringLiteral("select name from Country where countryid=:id");
+const QString kSelectTable = QStringLiteral("select code from RTable where tableid=:id");
+const QString kSelectOrderType = QStringLiteral("select name from OrderType where ordertypeid=:id");
+const QString kSelectOrderTag = QStringLiteral("select name from OrderTag where ordertagid=:id");
+const QString kSelectClientType = QStringLiteral("select name, code from ClientType where clienttypeid=:id");
+const QString kSelectDiscName = QStringLiteral("select disc_name from OrderDisc where orderdiscid=:id");
+const QString kSelectPayments =
+    QStringLiteral("select OrderPmnt.*, PayOption.name as pmntname, PayOption.mediatype from OrderPmnt "
+                   "left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid "
+                   "where orderid=:orderid and (paidforid=:paidforid ) order by orderpmntid");
+const QString kSelectRoomCode =
+    QStringLiteral("select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
+                   "StayRoom.stayid=ClientAccount.stayid  and ClientAccount.movetypeid=:movetypeid and "
+                   "ClientAccount.moveorderid= :orderid ");
+const QString kSelectModifiers =
+    QStringLiteral("select MenuMod.qty, MenuMod.price, Modifier.name from MenuMod left join Modifier on "
+                   "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by menumodid");
+
+// Fixed fragments; only the joins and filters of a notification printer are added.
+QString linesStatement(const BillLoadOptions& o)
+{
+    QString sql = QStringLiteral(
+        "SELECT Item.*, MenuItem.menuitemid, MenuItem.qty AS lineqty, MenuItem.price AS lineprice, "
+        "MenuItem.notes AS linenotes, MenuItem.addtime, MenuItem.refundreason, ItemCat.name AS catname "
+        "FROM MenuItem INNER JOIN Item ON MenuItem.itemid = Item.itemid "
+        "INNER JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid WHERE (MenuItem.orderid=:orderid)");
+    if (o.nprinterId != 0) {
+        sql += QStringLiteral(" and (ItemCat.nprinterid = :nprinterid)");
+        if (o.onlyNewItems) sql += QStringLiteral(" and (MenuItem.status = 0)");
+    }
+    sql += QStringLiteral(" ORDER BY");
+    if (o.showCategories) sql += QStringLiteral(" Item.itemcatid,");
+    sql += QStringLiteral(" MenuItem.menuitemid");
+    return sql;
+}
+
+QString text(const QSqlRecord& r, const char* column)
+{
+    const QVariant v = r.value(QLatin1String(column));
+    if (v.isNull()) return {};
+    if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray()).trimmed();
+    return v.toString().trimmed();
+}
+
+double number(const QSqlRecord& r, const char* column) { return r.value(QLatin1String(column)).toDouble(); }
+
+QString nameOf(const Db& db, const QString& sql, const QVariant& id)
+{
+    if (id.isNull() || id.toInt() == 0) return {};
+    return db.scalar(sql, {{QStringLiteral("id"), id}}).toString().trimmed();
+}
+
+BillWorker loadWorker(const Db& db, int workerId)
+{
+    BillWorker w;
+    if (workerId == 0) return w;
+    const QList<QSqlRecord> rows = db.rows(kSelectWorker, {{QStringLiteral("workerid"), workerId}});
+    if (rows.isEmpty()) return w;
+    w.id = workerId;
+    w.fname = text(rows.first(), "fname");
+    w.lname = text(rows.first(), "lname");
+    w.login = text(rows.first(), "login");
+    return w;
+}
+
+BillTotals storedTotals(const QSqlRecord& o, const TGlobals& g, const Db& db)
+{
+    BillTotals t;
+    t.subtotal = number(o, "subtotal");
+    t.discount = number(o, "discount");
+    t.discPerc = number(o, "disc_perc");
+    t.discTypeId = o.value(QStringLiteral("disctypeid")).toInt();
+    t.discName = nameOf(db, kSelectDiscName, o.value(QStringLiteral("orderdiscid")));
+    t.calcTax = {g.CalcTax, g.CalcTax2, g.CalcTax3, g.CalcTax4};
+    static const char* const taxCols[] = {"tax", "tax2", "tax3", "tax4"};
+    static const char* const rateCols[] = {"tax_perc", "tax_perc2", "tax_perc3", "tax_perc4"};
+    static const char* const baseCols[] = {"taxabletotal", "taxabletotal2", "taxabletotal3", "taxabletotal4"};
+    for (size_t k = 0; k < size_t(BillTaxCount); ++k) {
+        t.tax[k] = number(o, taxCols[k]);
+        t.taxRate[k] = number(o, rateCols[k]);
+        t.taxable[k] = number(o, baseCols[k]);
+        t.netTaxable[k] = g.TaxesAreIncluded ? t.taxable[k] - t.tax[k] : t.taxable[k];
+    }
+    t.tips = number(o, "tips");
+    t.tipsRate = number(o, "tips_perc");
+    t.total = number(o, "total");
+    t.totalNet = g.TaxesAreIncluded ? t.total - t.taxesTotal() : t.subtotal - t.discount;
+    return t;
+}
+
+} // namespace
+
+BillClient LoadBillClient(const Db& db, int clientId)
+{
+    BillClient c;
+    const QList<QSqlRecord> rows = db.rows(kSelectClient, {{QStringLiteral("clientid"), clientId}});
+    if (rows.isEmpty()) return c;
+    const QSqlRecord& r = rows.first();
+    c.id = clientId;
+    c.fname = text(r, "fname");
+    c.lname = text(r, "lname");
+    c.phone = text(r, "phone");
+    c.fax = text(r, "fax");
+    c.mobile = text(r, "mobile");
+    c.email = text(r, "email");
+    c.street1 = text(r, "street1");
+    c.street2 = text(r, "street2");
+    c.city = text(r, "city");
+    c.zip = text(r, "zip");
+    c.jobTitle = text(r, "jobtitle");
+    c.company = text(r, "company");
+    c.note = text(r, "notes");
+    c.code = text(r, "code");
+    c.barcode = text(r, "barcode");
+    c.vatId = text(r, "vatid");
+    if (r.indexOf(QStringLiteral("birthdate")) >= 0) c.birthDate = r.value(QStringLiteral("birthdate")).toDate();
+    c.accountBalance = number(r, "accountbalance");
+    c.accountLimit = number(r, "accountlimit");
+    c.totalPoints = db.scalar(kSelectClientPoints, {{QStringLiteral("clientid"), clientId}}).toDouble();
+    return c;
+}
+
+BillSnapshot LoadBillBase(const Db& db, int workerId)
+{
+    const TGlobals& g = Globals();
+    const TPrefs& p = Prefs();
+    BillSnapshot s;
+    s.property.name = g.Name;
+    s.property.adr = g.Adr;
+    s.property.zip = g.ZIP;
+    s.property.city = g.City;
+    s.property.phone = g.Phone;
+    s.property.fax = g.Fax;
+    s.property.stateName = nameOf(db, kSelectState, g.StateId);
+    s.property.countryName = g.CountryId > 0 ? nameOf(db, kSelectCountry, g.CountryId) : QString();
+    s.property.countryId = g.CountryId;
+    s.property.taxName = {g.TaxName, g.TaxName2, g.TaxName3, g.TaxName4};
+    s.property.tipsName = g.TipsName;
+    s.property.logoPath = g.LogoPath;
+    s.worker = loadWorker(db, workerId);
+    s.formats.money = CurrentMoneyFormat();
+    s.formats.secondCurrencySign = g.SecondCurrencySign;
+    s.formats.secondCurrencyRate = g.SecondCurrencyRate;
+    s.formats.taxRateFormat = g.TaxRateFormat;
+    s.formats.invQtyFormat = p.InvQtyFormat;
+    s.formats.orderNoFormat = p.OrderNoFormat;
+    s.formats.clientTypeOrderNoFormat = p.ClientTypeOrderNoFormat;
+    s.formats.dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
+    s.formats.timeFormat = QLocale::system().timeFormat(QLocale::ShortFormat);
+    s.formats.useLoyaltyPointsProgram = p.UseLoyaltyPointsProgram;
+    s.formats.processCreditCards = p.ProcessCreditCards;
+    s.now = AppClock().now();
+    return s;
+}
+
+BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& options)
+{
+    BillSnapshot s = LoadBillBase(db, options.workerId);
+    const QList<QSqlRecord> orders = db.rows(kSelectOrder, {{QStringLiteral("orderid"), orderId}});
+    if (orders.isEmpty()) return s;
+    const QSqlRecord& o = orders.first();
+    BillOrder& b = s.order;
+    b.orderId = orderId;
+    b.orderNo = o.value(QStringLiteral("orderno")).toInt();
+    b.orderType = o.value(QStringLiteral("ordertype")).toInt();
+    b.open = o.value(QStringLiteral("status")).toInt() == 0;
+    b.inOrderWindow = options.inOrderWindow;
+    b.tableNo = nameOf(db, kSelectTable, o.value(QStringLiteral("tableid")));
+    b.couverts = o.value(QStringLiteral("persons")).toInt();
+    b.address = text(o, "address");
+    b.clientTypeNo = o.value(QStringLiteral("clienttypeno")).toInt();
+    b.chitNo = text(o, "chit");
+    b.waitress = loadWorker(db, o.value(QStringLiteral("waitressid")).toInt());
+    b.orderTypeName = nameOf(db, kSelectOrderType, o.value(QStringLiteral("ordertypeid")));
+    b.orderTagName = nameOf(db, kSelectOrderTag, o.value(QStringLiteral("ordertagid")));
+    const QVariant clientTypeId = o.value(QStringLiteral("clienttypeid"));
+    if (!clientTypeId.isNull()) {
+        const QList<QSqlRecord> ct = db.rows(kSelectClientType, {{QStringLiteral("id"), clientTypeId}});
+        if (!ct.isEmpty()) {
+            b.clientTypeName = text(ct.first(), "name");
+            b.clientTypeCode = text(ct.first(), "code");
+        }
+    }
+    b.started = o.value(QStringLiteral("sdate")).toDateTime();
+    b.closed = o.value(QStringLiteral("edate")).toDateTime();
+    b.partsCount = std::max(1, o.value(QStringLiteral("partscount")).toInt());
+    b.points = number(o, "points");
+    const QVariant room = db.scalar(kSelectRoomCode, {{QStringLiteral("movetypeid"), 0}, {QStringLiteral("orderid"), orderId}});
+    b.roomCode = room.toString().trimmed();
+
+    const int clientId = o.value(QStringLiteral("clientid")).toInt();
+    if (clientId != 0) {
+        s.client = LoadBillClient(db, clientId);
+        s.hasClient = s.client.id != 0;
+    }
+    s.totals = storedTotals(o, Globals(), db);
+
+    Params params{{QStringLiteral("orderid"), orderId}};
+    if (options.nprinterId != 0) params.insert(QStringLiteral("nprinterid"), options.nprinterId);
+    db.forEach(linesStatement(options), params, [&](const QSqlRecord& r) {
+        BillLine l;
+        l.menuitemid = r.value(QStringLiteral("menuitemid")).toInt();
+        l.itemid = r.value(QStringLiteral("itemid")).toInt();
+        l.name = text(r, "name");
+        l.altName = text(r, "altname");
+        l.note = text(r, "note");
+        l.notes = text(r, "linenotes");
+        for (int i = 0; i < 9; ++i) {
+            const QString col = QStringLiteral("cfield%1").arg(i + 1);
+            if (r.indexOf(col) >= 0) l.cfield[size_t(i)] = r.value(col).toString().trimmed();
+        }
+        l.recipe = text(r, "recipe");
+        l.itemCatId = r.value(QStringLiteral("itemcatid")).toInt();
+        l.catName = text(r, "catname");
+        l.qty = number(r, "lineqty");
+        l.price = number(r, "lineprice");
+        l.addTime = r.value(QStringLiteral("addtime")).toDateTime();
+        l.refundReason = text(r, "refundreason");
+        l.applyTax = {IsFlagSet(r.value(QStringLiteral("applytax"))), IsFlagSet(r.value(QStringLiteral("applytax2"))),
+                      IsFlagSet(r.value(QStringLiteral("applytax3"))), IsFlagSet(r.value(QStringLiteral("applytax4")))};
+        l.largeIcon = r.value(QStringLiteral("largeicon")).toByteArray();
+        s.lines << l;
+    });
+    for (BillLine& l : s.lines) {
+        db.forEach(kSelectModifiers, {{QStringLiteral("menuitemid"), l.menuitemid}}, [&](const QSqlRecord& r) {
+            l.modifiers << BillModifier{text(r, "name"), number(r, "qty"), number(r, "price")};
+        });
+    }
+
+    db.forEach(kSelectPayments, {{QStringLiteral("orderid"), orderId}, {QStringLiteral("paidforid"), 0}},
+               [&](const QSqlRecord& r) {
+                   BillPayment pay;
+                   pay.methodName = text(r, "pmntname");
+                   const int media = r.value(QStringLiteral("mediatype")).toInt();
+                   pay.mediaType = media >= 1 && media <= 5 ? BillMediaType(media) : BillMediaType::Card;
+                   pay.paid = number(r, "paid");
+                   pay.change = number(r, "change");
+                   pay.authCode = text(r, "authcode");
+                   pay.transId = text(r, "transid");
+                   pay.mediaNumber = text(r, "medianumber");
+                   s.payments << pay;
+               });
+    return s;
+}
+
+BillSnapshot LoadClientSnapshot(const Db& db, int clientId, int workerId)
+{
+    BillSnapshot s = LoadBillBase(db, workerId);
+    s.client = LoadBillClient(db, clientId);
+    s.hasClient = s.client.id != 0;
+    return s;
+}
+
+} // namespace velmora
