@@ -12,12 +12,18 @@ namespace velmora {
 QString DeviceCaption(DeviceKind kind)
 {
     switch (kind) {
-    case DeviceKind::Printer: return QStringLiteral("Printer");
-    case DeviceKind::CashDrawer: return QStringLiteral("Cash Drawer");
-    case DeviceKind::LineDisplay: return QStringLiteral("Line Display");
-    case DeviceKind::Scanner: return QStringLiteral("Scanner");
-    case DeviceKind::Msr: return QStringLiteral("MSR");
-    case DeviceKind::FiscalPrinter: return QStringLiteral("Printer");
+    case DeviceKind::Printer:
+        return QStringLiteral("Printer");
+    case DeviceKind::CashDrawer:
+        return QStringLiteral("Cash Drawer");
+    case DeviceKind::LineDisplay:
+        return QStringLiteral("Line Display");
+    case DeviceKind::Scanner:
+        return QStringLiteral("Scanner");
+    case DeviceKind::Msr:
+        return QStringLiteral("MSR");
+    case DeviceKind::FiscalPrinter:
+        return QStringLiteral("Printer");
     }
     return {};
 }
@@ -25,12 +31,18 @@ QString DeviceCaption(DeviceKind kind)
 QString DeviceSection(DeviceKind kind)
 {
     switch (kind) {
-    case DeviceKind::Printer: return QStringLiteral("POSPrinter");
-    case DeviceKind::CashDrawer: return QStringLiteral("CashDrawer");
-    case DeviceKind::LineDisplay: return QStringLiteral("LineDisplay");
-    case DeviceKind::Scanner: return QStringLiteral("Scanner");
-    case DeviceKind::Msr: return QStringLiteral("MSR");
-    case DeviceKind::FiscalPrinter: return QStringLiteral("FiscalPrinter");
+    case DeviceKind::Printer:
+        return QStringLiteral("POSPrinter");
+    case DeviceKind::CashDrawer:
+        return QStringLiteral("CashDrawer");
+    case DeviceKind::LineDisplay:
+        return QStringLiteral("LineDisplay");
+    case DeviceKind::Scanner:
+        return QStringLiteral("Scanner");
+    case DeviceKind::Msr:
+        return QStringLiteral("MSR");
+    case DeviceKind::FiscalPrinter:
+        return QStringLiteral("FiscalPrinter");
     }
     return {};
 }
@@ -72,7 +84,8 @@ QString DeviceConfig::toText() const
     QString out;
     for (const Section& s : m_sections) {
         out += u'[' + s.name + QStringLiteral("]\n");
-        for (const auto& e : s.entries) out += e.first + u'=' + e.second + u'\n';
+        for (const auto& e : s.entries)
+            out += e.first + u'=' + e.second + u'\n';
         out += u'\n';
     }
     return out;
@@ -125,7 +138,8 @@ QStringList DeviceConfig::keys(const QString& section) const
 {
     QStringList out;
     if (const Section* s = find(section))
-        for (const auto& e : s->entries) out << e.first;
+        for (const auto& e : s->entries)
+            out << e.first;
     return out;
 }
 
@@ -149,7 +163,10 @@ std::optional<DeviceConfig>& appConfig()
 }
 } // namespace
 
-QString DeviceConfigPath() { return DataDir() + QStringLiteral("devices.cfg"); }
+QString DeviceConfigPath()
+{
+    return DataDir() + QStringLiteral("devices.cfg");
+}
 
 DeviceConfig& AppDeviceConfig()
 {
@@ -158,6 +175,9 @@ DeviceConfig& AppDeviceConfig()
     return *c;
 }
 
-void SetAppDeviceConfig(const DeviceConfig& config) { appConfig() = config; }
+void SetAppDeviceConfig(const DeviceConfig& config)
+{
+    appConfig() = config;
+}
 
 } // namespace velmora

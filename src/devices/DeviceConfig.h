@@ -43,8 +43,12 @@ public:
         return value(DeviceSection(kind), logicalName);
     }
     // The raw address of a printer name, empty when not configured.
-    QString rawPrinter(const QString& printerName) const { return value(QStringLiteral("RawPrinters"), printerName); }
-    // The device path of a serial port name: the configured one, a path as it is, else COMn -> /dev/ttyS(n-1).
+    QString rawPrinter(const QString& printerName) const
+    {
+        return value(QStringLiteral("RawPrinters"), printerName);
+    }
+    // The device path of a serial port name: the configured one, a path as it is, else COMn ->
+    // /dev/ttyS(n-1).
     QString serialDevicePath(const QString& portName) const;
 
 private:

@@ -23,8 +23,10 @@ std::unique_ptr<OposDevice> ConfiguredDeviceFactory::create(DeviceKind kind, con
         }
         return MakeSimDevice(kind, state);
     }
-    if (service == QLatin1String("escpos") && kind == DeviceKind::Printer) return MakeEscPosPrinter(address, config);
-    if (service == QLatin1String("escpos") && kind == DeviceKind::CashDrawer) return MakeEscPosDrawer(address, config);
+    if (service == QLatin1String("escpos") && kind == DeviceKind::Printer)
+        return MakeEscPosPrinter(address, config);
+    if (service == QLatin1String("escpos") && kind == DeviceKind::CashDrawer)
+        return MakeEscPosDrawer(address, config);
 
     // An unknown name, or a service this build has not, fails at open like a missing service object.
     auto stand = std::make_shared<SimState>();
@@ -37,7 +39,13 @@ ConfiguredDeviceFactory g_configured;
 DeviceFactory* g_factory = &g_configured;
 } // namespace
 
-DeviceFactory& AppDeviceFactory() { return *g_factory; }
-void SetAppDeviceFactory(DeviceFactory* factory) { g_factory = factory ? factory : &g_configured; }
+DeviceFactory& AppDeviceFactory()
+{
+    return *g_factory;
+}
+void SetAppDeviceFactory(DeviceFactory* factory)
+{
+    g_factory = factory ? factory : &g_configured;
+}
 
 } // namespace velmora

@@ -18,7 +18,8 @@ class DeviceFactory
 public:
     virtual ~DeviceFactory() = default;
     // Null with error set when the control cannot be created at all.
-    virtual std::unique_ptr<OposDevice> create(DeviceKind kind, const QString& logicalName, QString& error) = 0;
+    virtual std::unique_ptr<OposDevice> create(DeviceKind kind, const QString& logicalName,
+                                               QString& error) = 0;
 };
 
 class ConfiguredDeviceFactory : public DeviceFactory

@@ -6,7 +6,10 @@ namespace {
 constexpr char ESC = 0x1B, GS = 0x1D, DLE = 0x10, FS = 0x1C, LF = 0x0A, CR = 0x0D, EOT = 0x04;
 }
 
-QByteArray initialize() { return QByteArray("\x1B@\x1Bt\x10", 5); }
+QByteArray initialize()
+{
+    return QByteArray("\x1B@\x1Bt\x10", 5);
+}
 
 QByteArray text(const QString& s)
 {
@@ -48,7 +51,10 @@ QByteArray drawerKick(int pin, int onMs, int offMs)
     return b;
 }
 
-QByteArray drawerStatusRequest() { return QByteArray("\x10\x04\x01", 3); }
+QByteArray drawerStatusRequest()
+{
+    return QByteArray("\x10\x04\x01", 3);
+}
 
 qsizetype Decoder::commandLength() const
 {
@@ -58,18 +64,36 @@ qsizetype Decoder::commandLength() const
     if (c0 == ESC) {
         if (p.size() < 2) return 0;
         switch (p.at(1)) {
-        case '@': case '2': return 2;
-        case 'p': return need(5);
-        case 'd': case 'J': case 'a': case 'E': case '-': case '!': case 't': case 'M': case 'G': case 'R':
-        case '3': case 'V': case '{': case 'r': return need(3);
-        case 'c': return need(4);
+        case '@':
+        case '2':
+            return 2;
+        case 'p':
+            return need(5);
+        case 'd':
+        case 'J':
+        case 'a':
+        case 'E':
+        case '-':
+        case '!':
+        case 't':
+        case 'M':
+        case 'G':
+        case 'R':
+        case '3':
+        case 'V':
+        case '{':
+        case 'r':
+            return need(3);
+        case 'c':
+            return need(4);
         case '*': {
             if (p.size() < 5) return 0;
             const int m = quint8(p.at(2));
             const int n = quint8(p.at(3)) + 256 * quint8(p.at(4));
             return need(5 + n * ((m == 32 || m == 33) ? 3 : 1));
         }
-        default: return 2;
+        default:
+            return 2;
         }
     }
     if (c0 == GS) {
@@ -80,15 +104,25 @@ qsizetype Decoder::commandLength() const
             const quint8 m = quint8(p.at(2));
             return (m == 65 || m == 66 || m == 97 || m == 98 || m == 103 || m == 104) ? need(4) : 3;
         }
-        case '!': case 'B': case 'h': case 'w': case 'H': case 'f': case 'a': return need(3);
-        case 'L': case 'W': return need(4);
+        case '!':
+        case 'B':
+        case 'h':
+        case 'w':
+        case 'H':
+        case 'f':
+        case 'a':
+            return need(3);
+        case 'L':
+        case 'W':
+            return need(4);
         case 'v': {
             if (p.size() < 8) return 0;
             const int x = quint8(p.at(4)) + 256 * quint8(p.at(5));
             const int y = quint8(p.at(6)) + 256 * quint8(p.at(7));
             return need(8 + qsizetype(x) * y);
         }
-        default: return 2;
+        default:
+            return 2;
         }
     }
     if (c0 == DLE) {
@@ -126,7 +160,8 @@ QByteArray Decoder::feed(const QByteArray& bytes)
             } else if (cmd.at(1) == 'p' && onDrawerKick) {
                 onDrawerKick(quint8(cmd.at(2)), quint8(cmd.at(3)) * 2, quint8(cmd.at(4)) * 2);
             } else if (cmd.at(1) == 'd') {
-                for (int i = 0; i < quint8(cmd.at(2)); ++i) flushLine();
+                for (int i = 0; i < quint8(cmd.at(2)); ++i)
+                    flushLine();
             }
         } else if (cmd.at(0) == GS && cmd.size() >= 3 && cmd.at(1) == 'V') {
             if (!m_line.isEmpty()) flushLine();
@@ -136,7 +171,8 @@ QByteArray Decoder::feed(const QByteArray& bytes)
         } else if (cmd.at(0) == DLE && cmd.size() == 3 && cmd.at(1) == EOT) {
             if (onStatusRequest) answer += onStatusRequest(quint8(cmd.at(2)));
         } else if (cmd.at(0) == DLE && cmd.size() == 5 && cmd.at(1) == 0x14 && cmd.at(2) == 1) {
-            if (onDrawerKick) onDrawerKick(quint8(cmd.at(3)), quint8(cmd.at(4)) * 100, quint8(cmd.at(4)) * 100);
+            if (onDrawerKick)
+                onDrawerKick(quint8(cmd.at(3)), quint8(cmd.at(4)) * 100, quint8(cmd.at(4)) * 100);
         }
     }
     return answer;

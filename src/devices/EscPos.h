@@ -8,11 +8,11 @@
 
 namespace velmora::escpos {
 
-QByteArray initialize();            // ESC @, then code page WPC1252
-QByteArray text(const QString& s);  // lines end in LF; characters outside Latin-1 become "?"
-QByteArray cut(int percentage);     // feed to the cutter and cut: full at 100, partial below
+QByteArray initialize();           // ESC @, then code page WPC1252
+QByteArray text(const QString& s); // lines end in LF; characters outside Latin-1 become "?"
+QByteArray cut(int percentage);    // feed to the cutter and cut: full at 100, partial below
 QByteArray drawerKick(int pin = 0, int onMs = 50, int offMs = 500); // ESC p
-QByteArray drawerStatusRequest();   // DLE EOT 1
+QByteArray drawerStatusRequest();                                   // DLE EOT 1
 // Bit of the status answer that is set while the drawer is open (the kick connector's pin 3).
 constexpr char kDrawerOpenBit = 0x04;
 

@@ -15,7 +15,9 @@ namespace {
 template <class Interface> class EscPosBase : public Interface
 {
 public:
-    EscPosBase(QString address, const DeviceConfig& config) : m_address(std::move(address)), m_config(config) {}
+    EscPosBase(QString address, const DeviceConfig& config) : m_address(std::move(address)), m_config(config)
+    {
+    }
     OposResult open(const QString&) override
     {
         QString error;
@@ -133,7 +135,10 @@ public:
         while (askOpen()) {
             if (giveUp.hasExpired()) return OposResult::Timeout;
             if (beepAt.hasExpired()) {
-                send(QByteArray("\x1B" "B\x01", 3) + char(qBound(1, beepDurationMs / 100, 9)));
+                send(QByteArray("\x1B"
+                                "B\x01",
+                                3) +
+                     char(qBound(1, beepDurationMs / 100, 9)));
                 beepAt.setRemainingTime(beepDelayMs);
             }
         }

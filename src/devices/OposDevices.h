@@ -54,7 +54,8 @@ public:
     DeviceKind kind() const override { return DeviceKind::LineDisplay; }
     virtual OposResult clearText() = 0;
     virtual OposResult displayText(const QString& text, DisplayAttribute attribute) = 0;
-    virtual OposResult displayTextAt(int row, int column, const QString& text, DisplayAttribute attribute) = 0;
+    virtual OposResult displayTextAt(int row, int column, const QString& text,
+                                     DisplayAttribute attribute) = 0;
 };
 
 // Data events: while data events are disabled, data waits; enabling them delivers the first waiting
@@ -92,10 +93,11 @@ public:
     virtual OposResult endFiscalReceipt(bool printTrailer) = 0;
     virtual OposResult printRecItem(const QString& description, qint64 price, int quantity, int vatInfo,
                                     qint64 unitPrice, const QString& unitName) = 0;
-    virtual OposResult printRecItemRefund(const QString& description, qint64 amount, int quantity, int vatInfo,
-                                          qint64 unitAmount, const QString& unitName) = 0;
+    virtual OposResult printRecItemRefund(const QString& description, qint64 amount, int quantity,
+                                          int vatInfo, qint64 unitAmount, const QString& unitName) = 0;
     virtual OposResult printRecSubtotal(qint64 amount) = 0;
-    virtual OposResult printRecSubtotalAdjustment(int adjustmentType, const QString& description, qint64 amount) = 0;
+    virtual OposResult printRecSubtotalAdjustment(int adjustmentType, const QString& description,
+                                                  qint64 amount) = 0;
     virtual OposResult printRecTotal(qint64 total, qint64 payment, const QString& description) = 0;
 };
 

@@ -33,8 +33,14 @@ enum class OposResult : int {
     Extended = 114,
 };
 
-inline int code(OposResult r) { return static_cast<int>(r); }
-inline bool ok(OposResult r) { return r == OposResult::Success; }
+inline int code(OposResult r)
+{
+    return static_cast<int>(r);
+}
+inline bool ok(OposResult r)
+{
+    return r == OposResult::Success;
+}
 
 // Receipt station of a printer, and transaction control values.
 enum class PrinterStation : int { Journal = 1, Receipt = 2, Slip = 4 };

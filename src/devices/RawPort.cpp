@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QSerialPort>
 #include <QTcpSocket>
-
 #include <cups/cups.h>
 
 namespace velmora {
@@ -61,7 +60,8 @@ public:
     {
         if (m_socket.state() == QAbstractSocket::UnconnectedState) return;
         m_socket.disconnectFromHost();
-        if (m_socket.state() != QAbstractSocket::UnconnectedState) m_socket.waitForDisconnected(kConnectWaitMs);
+        if (m_socket.state() != QAbstractSocket::UnconnectedState)
+            m_socket.waitForDisconnected(kConnectWaitMs);
     }
 
 private:

@@ -23,7 +23,11 @@ public:
     virtual bool write(const QByteArray& bytes) = 0;
     // Waits up to waitMs for an answer of the device and returns what came (empty when the
     // transport cannot answer).
-    virtual QByteArray read(int waitMs) { Q_UNUSED(waitMs); return {}; }
+    virtual QByteArray read(int waitMs)
+    {
+        Q_UNUSED(waitMs);
+        return {};
+    }
     // Discards what the device sent and nobody read.
     virtual void flush() {}
     virtual void close() = 0;

@@ -22,7 +22,10 @@ SimulatorBank& AppSimulators()
 
 namespace {
 
-QString flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // The steps every kind shares.
 template <class Interface> class SimBase : public Interface
@@ -126,8 +129,11 @@ public:
     // The simulated cashier shuts the drawer at once, so waiting never blocks.
     OposResult waitForDrawerClose(int timeoutMs, int frequency, int durationMs, int delayMs) override
     {
-        const OposResult r = operate(
-            QStringLiteral("waitForDrawerClose %1 %2 %3 %4").arg(timeoutMs).arg(frequency).arg(durationMs).arg(delayMs));
+        const OposResult r = operate(QStringLiteral("waitForDrawerClose %1 %2 %3 %4")
+                                         .arg(timeoutMs)
+                                         .arg(frequency)
+                                         .arg(durationMs)
+                                         .arg(delayMs));
         if (ok(r)) m_s->drawerOpen = false;
         return r;
     }
@@ -151,7 +157,8 @@ public:
     }
     OposResult displayTextAt(int row, int column, const QString& text, DisplayAttribute a) override
     {
-        const OposResult r = operate(QStringLiteral("displayTextAt %1 %2 %3 ").arg(row).arg(column).arg(int(a)) + text);
+        const OposResult r =
+            operate(QStringLiteral("displayTextAt %1 %2 %3 ").arg(row).arg(column).arg(int(a)) + text);
         if (ok(r)) m_s->displayed << text;
         return r;
     }
@@ -252,15 +259,27 @@ public:
     {
         return operate(QStringLiteral("endFiscalReceipt ") + flag(trailer));
     }
-    OposResult printRecItem(const QString& d, qint64 price, int qty, int vat, qint64 unit, const QString& un) override
+    OposResult printRecItem(const QString& d, qint64 price, int qty, int vat, qint64 unit,
+                            const QString& un) override
     {
-        return operate(QStringLiteral("printRecItem %1|%2|%3|%4|%5|%6").arg(d).arg(price).arg(qty).arg(vat).arg(unit).arg(un));
+        return operate(QStringLiteral("printRecItem %1|%2|%3|%4|%5|%6")
+                           .arg(d)
+                           .arg(price)
+                           .arg(qty)
+                           .arg(vat)
+                           .arg(unit)
+                           .arg(un));
     }
     OposResult printRecItemRefund(const QString& d, qint64 amount, int qty, int vat, qint64 unit,
                                   const QString& un) override
     {
-        return operate(
-            QStringLiteral("printRecItemRefund %1|%2|%3|%4|%5|%6").arg(d).arg(amount).arg(qty).arg(vat).arg(unit).arg(un));
+        return operate(QStringLiteral("printRecItemRefund %1|%2|%3|%4|%5|%6")
+                           .arg(d)
+                           .arg(amount)
+                           .arg(qty)
+                           .arg(vat)
+                           .arg(unit)
+                           .arg(un));
     }
     OposResult printRecSubtotal(qint64 amount) override
     {
@@ -286,12 +305,18 @@ template <class T> T* liveAs(DeviceKind kind, const QString& name)
 std::unique_ptr<OposDevice> MakeSimDevice(DeviceKind kind, std::shared_ptr<SimState> state)
 {
     switch (kind) {
-    case DeviceKind::Printer: return std::make_unique<SimPrinter>(std::move(state));
-    case DeviceKind::CashDrawer: return std::make_unique<SimDrawer>(std::move(state));
-    case DeviceKind::LineDisplay: return std::make_unique<SimDisplay>(std::move(state));
-    case DeviceKind::Scanner: return std::make_unique<SimScanner>(std::move(state));
-    case DeviceKind::Msr: return std::make_unique<SimMsr>(std::move(state));
-    case DeviceKind::FiscalPrinter: return std::make_unique<SimFiscal>(std::move(state));
+    case DeviceKind::Printer:
+        return std::make_unique<SimPrinter>(std::move(state));
+    case DeviceKind::CashDrawer:
+        return std::make_unique<SimDrawer>(std::move(state));
+    case DeviceKind::LineDisplay:
+        return std::make_unique<SimDisplay>(std::move(state));
+    case DeviceKind::Scanner:
+        return std::make_unique<SimScanner>(std::move(state));
+    case DeviceKind::Msr:
+        return std::make_unique<SimMsr>(std::move(state));
+    case DeviceKind::FiscalPrinter:
+        return std::make_unique<SimFiscal>(std::move(state));
     }
     return nullptr;
 }
@@ -317,8 +342,14 @@ bool SimFeedCardError(const QString& name, const MsrError& error)
     return m;
 }
 
-void SimCloseDrawer(const QString& name) { AppSimulators().state(DeviceKind::CashDrawer, name)->drawerOpen = false; }
+void SimCloseDrawer(const QString& name)
+{
+    AppSimulators().state(DeviceKind::CashDrawer, name)->drawerOpen = false;
+}
 
-qint64 ToOposCurrency(double amount) { return qint64(std::llround(amount * 10000.0)); }
+qint64 ToOposCurrency(double amount)
+{
+    return qint64(std::llround(amount * 10000.0));
+}
 
 } // namespace velmora

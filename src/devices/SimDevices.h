@@ -26,8 +26,8 @@ struct SimState
     OposResult operationResult = OposResult::Success;
     bool capTransaction = true;
 
-    QStringList calls;     // every call in order: "open Name", "claim 1000", "enable 1", "print ..."
-    QString printed;       // text printed on the receipt station
+    QStringList calls; // every call in order: "open Name", "claim 1000", "enable 1", "print ..."
+    QString printed;   // text printed on the receipt station
     int cuts = 0;
     int drawerOpenings = 0;
     bool drawerOpen = false;

@@ -75,10 +75,12 @@ bool OpenCashDrawer(TPOSCashDrawer& drawer, const TBillConfig& config, Prompter&
         TraceMark(QStringLiteral("exiting ocd"));
         return opened;
     }
-    case TPOSCashDrawer::Verdict::BadCommand: return false; // already told
+    case TPOSCashDrawer::Verdict::BadCommand:
+        return false; // already told
     case TPOSCashDrawer::Verdict::NoDeviceName:
     case TPOSCashDrawer::Verdict::BadMethod:
-        prompter.error(Translate(9520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")));
+        prompter.error(
+            Translate(9520, QStringLiteral("Logical Device Name for Cash Drawer is not specified.")));
         if (openBillConfig) openBillConfig();
         return false;
     }
@@ -96,8 +98,9 @@ bool PrintBillText(const QString& text, const TBillConfig& config, TPOSPrinter& 
 
 int CashPaymentRows(const Db& db, int orderId)
 {
-    return db.scalar(kCashPaymentRowsSql, Params{{QStringLiteral("orderid"), orderId},
-                                                  {QStringLiteral("mediatype"), kCashMediaType}})
+    return db
+        .scalar(kCashPaymentRowsSql,
+                Params{{QStringLiteral("orderid"), orderId}, {QStringLiteral("mediatype"), kCashMediaType}})
         .toInt();
 }
 
@@ -123,11 +126,14 @@ bool PrintBill(const PrintBillSteps& steps, const Db& db, Prompter& prompter)
             bool dontShowAgain = true;
             g.CloseOrderAfterPrint = prompter.yesNoDontShow(
                 Translate(9523, QStringLiteral("Confirmation")),
-                Translate(9524, QStringLiteral(
-                                    "You just printed the bill. Do you want immediately close the order?\r\nIt might be "
-                                    "useful automatically close the order if you are working in fast food restaurant. "
-                                    "You can always change this option in main menu - Configuration - "
-                                    "Preferences.\r\n\r\nPlease press Yes for closing the order or No in opposite case.")),
+                Translate(
+                    9524,
+                    QStringLiteral(
+                        "You just printed the bill. Do you want immediately close the order?\r\nIt might be "
+                        "useful automatically close the order if you are working in fast food restaurant. "
+                        "You can always change this option in main menu - Configuration - "
+                        "Preferences.\r\n\r\nPlease press Yes for closing the order or No in opposite "
+                        "case.")),
                 dontShowAgain);
             if (dontShowAgain) g.AskForCloseOrder = false;
         }
@@ -136,7 +142,8 @@ bool PrintBill(const PrintBillSteps& steps, const Db& db, Prompter& prompter)
     } catch (const std::exception& e) {
         // Traced as before, and told: an order whose bill did not print must not look printed.
         TraceMark(QStringLiteral("Error2: ") + QString::fromUtf8(e.what()));
-        prompter.error(Translate(9525, QStringLiteral("The bill was not printed: ")) + QString::fromUtf8(e.what()));
+        prompter.error(Translate(9525, QStringLiteral("The bill was not printed: ")) +
+                       QString::fromUtf8(e.what()));
         return false;
     }
 }

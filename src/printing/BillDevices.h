@@ -36,9 +36,9 @@ bool PrintBillText(const QString& text, const TBillConfig& config, TPOSPrinter& 
 // What Print Bill needs from the order screen.
 struct PrintBillSteps
 {
-    int orderId = 0;                                // 0: no order loaded
+    int orderId = 0; // 0: no order loaded
     std::function<void()> savePendingChanges;
-    std::function<bool()> printBill;                // expands the bill and prints it (PrintBillText)
+    std::function<bool()> printBill; // expands the bill and prints it (PrintBillText)
     std::function<void()> openCashDrawer;
     std::function<void()> closeOrder;
 };

@@ -15,17 +15,17 @@ enum class PageModule { Canvas, Alternative, Html };
 
 struct PageJob
 {
-    QString printerName;      // empty: the default printer
-    QString text;             // lines separated by CR LF
+    QString printerName; // empty: the default printer
+    QString text;        // lines separated by CR LF
     int copies = 1;
-    QString font;             // settings font text; empty for the default
+    QString font; // settings font text; empty for the default
     bool showLogo = false;
     QString logoPath;
     bool stretchLogo = false;
     bool printInCenter = false;
     bool showIcons = false;
     int iconScale = 25;
-    QList<QPair<QString, QByteArray>> icons; // line text -> picture data
+    QList<QPair<QString, QByteArray>> icons;                                 // line text -> picture data
     double marginTop = 1, marginLeft = 1, marginBottom = 1, marginRight = 1; // millimetres
     QByteArray fiscalPicture;
 };

@@ -24,7 +24,10 @@ TPOSCashDrawer::~TPOSCashDrawer()
     if (m_serial) m_serial->close();
 }
 
-const DeviceConfig& TPOSCashDrawer::config() const { return m_config ? *m_config : AppDeviceConfig(); }
+const DeviceConfig& TPOSCashDrawer::config() const
+{
+    return m_config ? *m_config : AppDeviceConfig();
+}
 
 DeviceFactory& TPOSCashDrawer::factory()
 {
@@ -67,7 +70,8 @@ TPOSCashDrawer::Verdict TPOSCashDrawer::verifySettings(Prompter& prompter) const
         prompter.error(Translate(9510, QStringLiteral("Please verify command syntax")));
         return Verdict::BadCommand;
     }
-    if (method == QLatin1String("opos")) return LDN.trimmed().isEmpty() ? Verdict::NoDeviceName : Verdict::Valid;
+    if (method == QLatin1String("opos"))
+        return LDN.trimmed().isEmpty() ? Verdict::NoDeviceName : Verdict::Valid;
     return Verdict::BadMethod;
 }
 
@@ -98,9 +102,11 @@ bool TPOSCashDrawer::openSerial(const QByteArray& bytes, Prompter& prompter)
     if (!m_serial) {
         auto port = MakeSerialPort(path, kDrawerBaud);
         if (!port->open()) {
-            TraceMark(QStringLiteral("cash drawer port ") + path + QStringLiteral(": ") + port->errorString());
-            prompter.error(Translate(9512, QStringLiteral("Could not connect to Cash Drawer via serial port.")) + u'\n' +
-                           Translate(9513, QStringLiteral("Please check settings and try again.")));
+            TraceMark(QStringLiteral("cash drawer port ") + path + QStringLiteral(": ") +
+                      port->errorString());
+            prompter.error(
+                Translate(9512, QStringLiteral("Could not connect to Cash Drawer via serial port.")) + u'\n' +
+                Translate(9513, QStringLiteral("Please check settings and try again.")));
             return false;
         }
         m_serial = std::move(port);
@@ -126,9 +132,10 @@ bool TPOSCashDrawer::openOpos(Prompter& prompter)
         if (!ok(waited)) TraceMark(QStringLiteral("cash drawer wait: %1").arg(code(waited)));
         return true;
     }
-    prompter.error(Translate(9514, QStringLiteral("Error during openning Cash Drawer")) + QStringLiteral(" (") +
-                   DeviceCaption(DeviceKind::CashDrawer) +
-                   Translate(9409, QStringLiteral(" returned an error with code ")) + QString::number(code(r)) + u')');
+    prompter.error(Translate(9514, QStringLiteral("Error during openning Cash Drawer")) +
+                   QStringLiteral(" (") + DeviceCaption(DeviceKind::CashDrawer) +
+                   Translate(9409, QStringLiteral(" returned an error with code ")) +
+                   QString::number(code(r)) + u')');
     if (r == OposResult::Offline || r == OposResult::Closed || r == OposResult::NoHardware) m_opos.release();
     return false;
 }

@@ -27,19 +27,33 @@ public:
     virtual void endReceipt() {}
     virtual void saleLine(const QString& name, const TItemRec& item, double unitPrice, double quantity)
     {
-        Q_UNUSED(name); Q_UNUSED(item); Q_UNUSED(unitPrice); Q_UNUSED(quantity);
+        Q_UNUSED(name);
+        Q_UNUSED(item);
+        Q_UNUSED(unitPrice);
+        Q_UNUSED(quantity);
     }
     virtual void refundLine(const QString& name, const TItemRec& item, double unitPrice, double quantity)
     {
-        Q_UNUSED(name); Q_UNUSED(item); Q_UNUSED(unitPrice); Q_UNUSED(quantity);
+        Q_UNUSED(name);
+        Q_UNUSED(item);
+        Q_UNUSED(unitPrice);
+        Q_UNUSED(quantity);
     }
     virtual void subtotal() {}
-    virtual void payment(const QString& fiscalCode, double amount) { Q_UNUSED(fiscalCode); Q_UNUSED(amount); }
+    virtual void payment(const QString& fiscalCode, double amount)
+    {
+        Q_UNUSED(fiscalCode);
+        Q_UNUSED(amount);
+    }
     virtual void xReport() {}
     virtual void zReport() {}
     // True when this driver opens the cash drawer itself (in place of the drawer settings).
     virtual bool opensDrawer() const { return false; }
-    virtual bool openDrawer(Prompter& prompter) { Q_UNUSED(prompter); return false; }
+    virtual bool openDrawer(Prompter& prompter)
+    {
+        Q_UNUSED(prompter);
+        return false;
+    }
 
     double discountAmount = 0;
     bool trainingMode = true;

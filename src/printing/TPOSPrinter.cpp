@@ -20,10 +20,19 @@ public:
 };
 } // namespace
 
-PageOutput* AppPageOutput() { return g_pageOutput; }
-void SetAppPageOutput(PageOutput* output) { g_pageOutput = output; }
+PageOutput* AppPageOutput()
+{
+    return g_pageOutput;
+}
+void SetAppPageOutput(PageOutput* output)
+{
+    g_pageOutput = output;
+}
 
-void SetFiscalDriverFactory(FiscalDriverFactory factory) { g_fiscalFactory = factory; }
+void SetFiscalDriverFactory(FiscalDriverFactory factory)
+{
+    g_fiscalFactory = factory;
+}
 
 std::unique_ptr<TPOSFiscPrinter> MakeFiscalDriver(const QString& interfaceName)
 {
@@ -39,7 +48,10 @@ TPOSPrinter::TPOSPrinter(const DeviceConfig* config) : m_config(config)
 
 TPOSPrinter::~TPOSPrinter() = default;
 
-const DeviceConfig& TPOSPrinter::config() const { return m_config ? *m_config : AppDeviceConfig(); }
+const DeviceConfig& TPOSPrinter::config() const
+{
+    return m_config ? *m_config : AppDeviceConfig();
+}
 
 DeviceFactory& TPOSPrinter::factory()
 {
@@ -133,16 +145,20 @@ bool TPOSPrinter::printOpos(const QString& text, Prompter& prompter)
         return ok(failed);
     };
     for (int copy = 0; copy < qMax(1, copies) && ok(failed); ++copy) {
-        if (transactions && !run(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction))) break;
+        if (transactions &&
+            !run(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction)))
+            break;
         if (!run(p->printNormal(PrinterStation::Receipt, text))) break;
         if (autocut && !run(p->cutPaper(cuttingRate))) break;
         if (transactions) run(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Normal));
     }
     if (ok(failed)) return true;
     QString message = DeviceCaption(DeviceKind::Printer) +
-                      Translate(9409, QStringLiteral(" returned an error with code ")) + QString::number(code(failed));
+                      Translate(9409, QStringLiteral(" returned an error with code ")) +
+                      QString::number(code(failed));
     if (!p->lastErrorText().isEmpty()) message += QStringLiteral(" (") + p->lastErrorText() + u')';
-    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) + QStringLiteral("(OposError) ") + message);
+    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) +
+                   QStringLiteral("(OposError) ") + message);
     // A device that lost its connection is opened afresh by the next job.
     if (failed == OposResult::Offline || failed == OposResult::Closed || failed == OposResult::NoHardware)
         m_opos.release();
@@ -155,12 +171,14 @@ bool TPOSPrinter::sendRaw(const QByteArray& bytes, Prompter& prompter)
     if (address.isEmpty() && !m_printerName.isEmpty() && CupsQueueExists(m_printerName))
         address = QStringLiteral("cups:") + m_printerName;
     if (address.isEmpty()) {
-        prompter.error(Translate(9503, QStringLiteral("Printer not found")) + QStringLiteral(": ") + m_printerName);
+        prompter.error(Translate(9503, QStringLiteral("Printer not found")) + QStringLiteral(": ") +
+                       m_printerName);
         return false;
     }
     QString error;
     if (SendRawOnce(address, config(), bytes, error)) return true;
-    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) + m_printerName + QStringLiteral(": ") + error);
+    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) + m_printerName +
+                   QStringLiteral(": ") + error);
     return false;
 }
 

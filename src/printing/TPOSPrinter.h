@@ -37,7 +37,10 @@ public:
 
     void setFont(const QString& fontText) { m_job.font = fontText; }
     void clearIcons() { m_job.icons.clear(); }
-    void addIcon(const QByteArray& picture, const QString& lineText) { m_job.icons.append({lineText, picture}); }
+    void addIcon(const QByteArray& picture, const QString& lineText)
+    {
+        m_job.icons.append({lineText, picture});
+    }
     void setFiscalPicture(const QByteArray& picture) { m_job.fiscalPicture = picture; }
 
     // Takes the printer keys of a bill configuration (name, type, copies, font, cutting, logo, ...).

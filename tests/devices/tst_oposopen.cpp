@@ -39,17 +39,20 @@ private slots:
         const auto P = DeviceKind::Printer;
         const QString claimTail = QStringLiteral("\nTry to close all programs using this device.\n"
                                                  "Or restart computer if you still see this error message.");
-        QTest::newRow("open 104") << P << "open" << 104
-                                  << "Could not establish a connection to the corresponding OPOS Service Object.\n"
-                                     "Install the drivers supplied by the manufacturer of this Printer.";
-        QTest::newRow("open 106") << DeviceKind::CashDrawer << "open" << 106
-                                  << "Cash Drawer is already open.\nTry to close all applications using this device.";
+        QTest::newRow("open 104")
+            << P << "open" << 104
+            << "Could not establish a connection to the corresponding OPOS Service Object.\n"
+               "Install the drivers supplied by the manufacturer of this Printer.";
+        QTest::newRow("open 106")
+            << DeviceKind::CashDrawer << "open" << 106
+            << "Cash Drawer is already open.\nTry to close all applications using this device.";
         QTest::newRow("open 107") << DeviceKind::LineDisplay << "open" << 107
                                   << "Line Display is not connected to the system or is not powered on.";
         QTest::newRow("open 108") << DeviceKind::Scanner << "open" << 108 << "Scanner is off-line.";
-        QTest::newRow("open 109") << DeviceKind::Msr << "open" << 109
-                                  << "Specified Logical Device Name (LDN) not found for MSR\nSpecify valid LDN for device "
-                                     "or create new LDN using OPOS setup utility supplied by manufacturer of this device.";
+        QTest::newRow("open 109")
+            << DeviceKind::Msr << "open" << 109
+            << "Specified Logical Device Name (LDN) not found for MSR\nSpecify valid LDN for device "
+               "or create new LDN using OPOS setup utility supplied by manufacturer of this device.";
         QTest::newRow("open other") << DeviceKind::FiscalPrinter << "open" << 111
                                     << "Printer returned an error with code 111 after calling Open command.";
         QTest::newRow("claim 102") << P << "claim" << 102
@@ -58,9 +61,11 @@ private slots:
                                    << "Printer cannot be claimed for exclusive access" + claimTail;
         QTest::newRow("claim 112") << DeviceKind::CashDrawer << "claim" << 112
                                    << "Cash Drawer is already exclusively used by another program.\n"
-                                      "This program did not release the device after specified timeout." + claimTail;
-        QTest::newRow("claim other") << P << "claim" << 111
-                                     << "Printer returned an error with code 111 after calling Claim command." + claimTail;
+                                      "This program did not release the device after specified timeout." +
+                                          claimTail;
+        QTest::newRow("claim other")
+            << P << "claim" << 111
+            << "Printer returned an error with code 111 after calling Claim command." + claimTail;
         QTest::newRow("enable") << DeviceKind::Scanner << "enable" << 0 << "Scanner cannot be enabled.";
     }
     void failuresShowTheirMessageAndReleaseTheDevice()
@@ -87,14 +92,16 @@ private slots:
         s->failCreate = true;
         ScriptedPrompter prompter;
         QVERIFY(!OposOpenDevice(DeviceKind::Printer, QStringLiteral("P"), 1000, prompter, m_factory));
-        QCOMPARE(prompter.errors.value(0), QStringLiteral("The following error occurred during creation of Printer:\n"
-                                                          "Error: Class not registered\n"
-                                                          "Download and install the latest version of OPOS CCO."));
+        QCOMPARE(prompter.errors.value(0),
+                 QStringLiteral("The following error occurred during creation of Printer:\n"
+                                "Error: Class not registered\n"
+                                "Download and install the latest version of OPOS CCO."));
         s->failCreate = false;
         s->version = 1008999; // 1.8
         QVERIFY(!OposOpenDevice(DeviceKind::Printer, QStringLiteral("P"), 1000, prompter, m_factory));
-        QCOMPARE(prompter.errors.value(1), QStringLiteral("You are using very old version of OPOS Common Control "
-                                                          "Objects for Printer\nDownload and install the latest version of OPOS CCO."));
+        QCOMPARE(prompter.errors.value(1),
+                 QStringLiteral("You are using very old version of OPOS Common Control "
+                                "Objects for Printer\nDownload and install the latest version of OPOS CCO."));
         QVERIFY(s->calls.isEmpty());
         s->version = 1009000; // 1.9 is enough
         QVERIFY(OposOpenDevice(DeviceKind::Printer, QStringLiteral("P"), 1000, prompter, m_factory));
@@ -102,10 +109,13 @@ private slots:
 
     void unknownNamesAndServicesFailAtOpen()
     {
-        m_config.setValue(QStringLiteral("CashDrawer"), QStringLiteral("Odd"), QStringLiteral("teleport 1.2.3.4"));
+        m_config.setValue(QStringLiteral("CashDrawer"), QStringLiteral("Odd"),
+                          QStringLiteral("teleport 1.2.3.4"));
         ScriptedPrompter prompter;
-        QVERIFY(!OposOpenDevice(DeviceKind::CashDrawer, QStringLiteral("Nowhere"), 1000, prompter, m_factory));
-        QVERIFY(prompter.errors.value(0).startsWith("Specified Logical Device Name (LDN) not found for Cash Drawer"));
+        QVERIFY(
+            !OposOpenDevice(DeviceKind::CashDrawer, QStringLiteral("Nowhere"), 1000, prompter, m_factory));
+        QVERIFY(prompter.errors.value(0).startsWith(
+            "Specified Logical Device Name (LDN) not found for Cash Drawer"));
         QVERIFY(!OposOpenDevice(DeviceKind::CashDrawer, QStringLiteral("Odd"), 1000, prompter, m_factory));
         QVERIFY(prompter.errors.value(1).startsWith("Could not establish a connection"));
     }

@@ -10,7 +10,6 @@
 #include <QSocketNotifier>
 #include <QTcpServer>
 #include <QTemporaryDir>
-
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -23,7 +22,8 @@ namespace {
 QByteArray allByteValues()
 {
     QByteArray b;
-    for (int i = 0; i < 256; ++i) b += char(i);
+    for (int i = 0; i < 256; ++i)
+        b += char(i);
     return b + QByteArray(5000, '\x1B') + "end";
 }
 
@@ -57,7 +57,8 @@ struct Pty
         QByteArray out;
         char buf[4096];
         ssize_t n;
-        while ((n = ::read(master, buf, sizeof buf)) > 0) out.append(buf, int(n));
+        while ((n = ::read(master, buf, sizeof buf)) > 0)
+            out.append(buf, int(n));
         return out;
     }
 };
@@ -149,13 +150,16 @@ private slots:
         QStringList events;
         d.onLine = [&](const QString& l) { events << "| " + l; };
         d.onCut = [&](int p) { events << QStringLiteral("cut %1").arg(p); };
-        d.onDrawerKick = [&](int pin, int on, int off) { events << QStringLiteral("kick %1 %2 %3").arg(pin).arg(on).arg(off); };
+        d.onDrawerKick = [&](int pin, int on, int off) {
+            events << QStringLiteral("kick %1 %2 %3").arg(pin).arg(on).arg(off);
+        };
         d.onStatusRequest = [](int) { return QByteArray("\x16", 1); };
-        const QByteArray stream = escpos::initialize() + escpos::text("Hotel\r\nTotal 9.50\r\n") + escpos::cut(100) +
-                                  escpos::drawerKick() + escpos::drawerStatusRequest();
+        const QByteArray stream = escpos::initialize() + escpos::text("Hotel\r\nTotal 9.50\r\n") +
+                                  escpos::cut(100) + escpos::drawerKick() + escpos::drawerStatusRequest();
         // Fed in pieces of one byte: commands split across reads still decode.
         QByteArray answer;
-        for (char c : stream) answer += d.feed(QByteArray(1, c));
+        for (char c : stream)
+            answer += d.feed(QByteArray(1, c));
         QCOMPARE(events, (QStringList{"| Hotel", "| Total 9.50", "cut 100", "kick 0 50 500"}));
         QCOMPARE(answer, QByteArray("\x16", 1));
         QCOMPARE(escpos::drawerKick(), QByteArray::fromHex("1b700019fa"));
@@ -168,7 +172,8 @@ private slots:
         QTemporaryDir dir;
         const QString ready = dir.filePath("ready"), out = dir.filePath("out.txt");
         QProcess sim;
-        sim.start(VELMORA_PRINTER_SIM, {"--port", "0", "--pty", "--ready", ready, "--out", out, "--drawer-close-ms", "0"});
+        sim.start(VELMORA_PRINTER_SIM,
+                  {"--port", "0", "--pty", "--ready", ready, "--out", out, "--drawer-close-ms", "0"});
         QVERIFY(sim.waitForStarted());
         QTRY_VERIFY(QFile::exists(ready));
         QFile rf(ready);
@@ -189,10 +194,13 @@ private slots:
             OposHandle<OposPosPrinter> printer(DeviceKind::Printer);
             OposPosPrinter* p = printer.ensureOpen("Receipt", prompter, factory);
             QVERIFY(p);
-            QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction), OposResult::Success);
-            QCOMPARE(p->printNormal(PrinterStation::Receipt, "Room 12\r\nTotal 9.50\r\n"), OposResult::Success);
+            QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction),
+                     OposResult::Success);
+            QCOMPARE(p->printNormal(PrinterStation::Receipt, "Room 12\r\nTotal 9.50\r\n"),
+                     OposResult::Success);
             QCOMPARE(p->cutPaper(100), OposResult::Success);
-            QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Normal), OposResult::Success);
+            QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Normal),
+                     OposResult::Success);
 
             OposHandle<OposCashDrawer> drawer(DeviceKind::CashDrawer);
             OposCashDrawer* d = drawer.ensureOpen("Drawer", prompter, factory);
@@ -201,7 +209,8 @@ private slots:
             QCOMPARE(d->waitForDrawerClose(10000, 2000, 1000, 100), OposResult::Success);
         }
         QString error;
-        QVERIFY2(SendRawOnce("file:" + pty, config, escpos::text("via terminal\n"), error), qPrintable(error));
+        QVERIFY2(SendRawOnce("file:" + pty, config, escpos::text("via terminal\n"), error),
+                 qPrintable(error));
         auto printout = [&] {
             QFile f(out);
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
@@ -221,7 +230,8 @@ private slots:
         ConfiguredDeviceFactory factory(&config);
         ScriptedPrompter prompter;
         QVERIFY(!OposOpenDevice(DeviceKind::Printer, "Gone", 1000, prompter, factory));
-        QCOMPARE(prompter.errors, QStringList{"Printer is not connected to the system or is not powered on."});
+        QCOMPARE(prompter.errors,
+                 QStringList{"Printer is not connected to the system or is not powered on."});
     }
 };
 

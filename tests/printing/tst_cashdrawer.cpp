@@ -9,7 +9,6 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
-
 #include <fcntl.h>
 #include <pty.h>
 #include <unistd.h>
@@ -42,7 +41,8 @@ struct Pty
         QByteArray out;
         char buf[512];
         ssize_t n;
-        while ((n = ::read(master, buf, sizeof buf)) > 0) out.append(buf, int(n));
+        while ((n = ::read(master, buf, sizeof buf)) > 0)
+            out.append(buf, int(n));
         return out;
     }
 };
@@ -105,7 +105,8 @@ private slots:
         ScriptedPrompter prompter;
         QCOMPARE(drawer.verifySettings(prompter), TPOSCashDrawer::Verdict::BadCommand);
         QVERIFY(!drawer.openDrawer(prompter));
-        QCOMPARE(prompter.errors, (QStringList{"Please verify command syntax", "Please verify command syntax"}));
+        QCOMPARE(prompter.errors,
+                 (QStringList{"Please verify command syntax", "Please verify command syntax"}));
         QCOMPARE(pty.readAvailable(), QByteArray());
     }
 
@@ -124,7 +125,8 @@ private slots:
     {
         QTcpServer sink;
         QVERIFY(sink.listen(QHostAddress::LocalHost, 0));
-        m_config.setValue("RawPrinters", "Bar Printer", QStringLiteral("tcp:127.0.0.1:%1").arg(sink.serverPort()));
+        m_config.setValue("RawPrinters", "Bar Printer",
+                          QStringLiteral("tcp:127.0.0.1:%1").arg(sink.serverPort()));
         TPOSCashDrawer drawer(&m_config);
         drawer.ConMethod = "winprinter";
         drawer.printer().setPrinterName("Bar Printer");
@@ -155,8 +157,9 @@ private slots:
         QVERIFY(state->calls.contains("waitForDrawerClose 10000 2000 1000 100"));
         state->operationResult = OposResult::Failure;
         QVERIFY(!drawer.openDrawer(prompter));
-        QCOMPARE(prompter.errors,
-                 QStringList{"Error during openning Cash Drawer (Cash Drawer returned an error with code 111)"});
+        QCOMPARE(
+            prompter.errors,
+            QStringList{"Error during openning Cash Drawer (Cash Drawer returned an error with code 111)"});
     }
 
     void openCashDrawerTakesTheDeviceNameFromTheBillConfiguration()
@@ -184,7 +187,8 @@ private slots:
         QCOMPARE(AppSimulators().state(DeviceKind::CashDrawer, "Front")->drawerOpenings, 1);
         QCOMPARE(drawer.printer().printerName(), QStringLiteral("Receipt"));
         QVERIFY(!drawer.printer().systemPrinter());
-        QCOMPARE(m_trace, (QStringList{"inside ocd", "ucd: Receipt, Front", "cd.open", "inside cd.open", "exiting ocd"}));
+        QCOMPARE(m_trace, (QStringList{"inside ocd", "ucd: Receipt, Front", "cd.open", "inside cd.open",
+                                       "exiting ocd"}));
     }
 };
 

@@ -115,13 +115,15 @@ private slots:
     {
         QtPageOutput out = receiptPdf(30);
         QStringList lines;
-        for (int i = 1; i <= 40; ++i) lines << QStringLiteral("LINE%1").arg(i);
+        for (int i = 1; i <= 40; ++i)
+            lines << QStringLiteral("LINE%1").arg(i);
         QString error;
         QVERIFY(out.print(PageModule::Canvas, job("long", lines.join("\r\n")), error));
         QSizeF page;
         const QList<Word> words = pdfWords(m_documents.value(0), &page);
         QStringList got;
-        for (const Word& w : words) got << w.text;
+        for (const Word& w : words)
+            got << w.text;
         QCOMPARE(got, lines);
         QVERIFY(words.last().page > 2);
         // A new page starts at its top, and no line runs off the bottom.
@@ -143,14 +145,16 @@ private slots:
         QCOMPARE(pdfImages(m_documents.value(0)), 1);
         // Stretched to the text's width (5 characters): half as high, then 4 pixels and one line.
         const double shortTop = pdfWords(m_documents.value(0)).value(0).y;
-        QVERIFY2(shortTop > 5 * 6.02 / 2 && shortTop < 5 * 6.02 / 2 + 20, qPrintable(QString::number(shortTop)));
+        QVERIFY2(shortTop > 5 * 6.02 / 2 && shortTop < 5 * 6.02 / 2 + 20,
+                 qPrintable(QString::number(shortTop)));
 
         j.printerName = "logo-long";
         j.text = QString(60, u'W'); // wider than the paper
         QVERIFY(out.print(PageModule::Canvas, j, error));
         QSizeF page;
         const double longTop = pdfWords(m_documents.value(1), &page).value(0).y;
-        QVERIFY2(longTop > page.width() / 2 && longTop < page.width() / 2 + 20, qPrintable(QString::number(longTop)));
+        QVERIFY2(longTop > page.width() / 2 && longTop < page.width() / 2 + 20,
+                 qPrintable(QString::number(longTop)));
     }
 
     void eachCopyIsADocumentOfItsOwn()
@@ -162,7 +166,8 @@ private slots:
         QVERIFY(out.print(PageModule::Canvas, j, error));
         QCOMPARE(m_documents.size(), 2);
         QCOMPARE(m_documents[1], m_dir.filePath("copies-2.pdf"));
-        for (const QString& doc : m_documents) QCOMPARE(pdfWords(doc).value(0).text, QStringLiteral("COPY"));
+        for (const QString& doc : m_documents)
+            QCOMPARE(pdfWords(doc).value(0).text, QStringLiteral("COPY"));
     }
 
     void iconsAppearAboveTheirLine()
@@ -193,8 +198,10 @@ private slots:
         QVERIFY(out.print(PageModule::Html, job("html", "<html><body>Dinner\r\nTotal</body></html>"), error));
         QVERIFY(out.print(PageModule::Alternative, job("report", "Breakfast\r\nTotal"), error));
         QStringList html, report;
-        for (const Word& w : pdfWords(m_documents.value(0))) html << w.text;
-        for (const Word& w : pdfWords(m_documents.value(1))) report << w.text;
+        for (const Word& w : pdfWords(m_documents.value(0)))
+            html << w.text;
+        for (const Word& w : pdfWords(m_documents.value(1)))
+            report << w.text;
         QCOMPARE(html, (QStringList{"Dinner", "Total"}));
         QCOMPARE(report, (QStringList{"Breakfast", "Total"}));
     }
@@ -203,9 +210,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("html");
-        QTest::newRow("plain") << "a\r\nb" << "a<br>b";
-        QTest::newRow("body only") << "<html>\r\n<body>a\r\nb</body>\r\n</html>" << "<html>\r\n<body>a<br>b</body>\r\n</html>";
-        QTest::newRow("table as it is") << "<table>\r\n<tr></tr></table>" << "<table>\r\n<tr></tr></table>";
+        QTest::newRow("plain") << "a\r\nb"
+                               << "a<br>b";
+        QTest::newRow("body only") << "<html>\r\n<body>a\r\nb</body>\r\n</html>"
+                                   << "<html>\r\n<body>a<br>b</body>\r\n</html>";
+        QTest::newRow("table as it is") << "<table>\r\n<tr></tr></table>"
+                                        << "<table>\r\n<tr></tr></table>";
     }
     void htmlBillText()
     {

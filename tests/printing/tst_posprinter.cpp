@@ -58,7 +58,8 @@ private slots:
         SetTraceSink({});
         QCOMPARE(trace, (QStringList{"printing to printer: Receipt", "end printing"}));
         const QStringList oneCopy = {"transaction 2 11", "print 2", "cut 90", "transaction 2 12"};
-        QCOMPARE(m_receipt->calls, QStringList({"open Receipt", "claim 1000", "enable 1"}) + oneCopy + oneCopy);
+        QCOMPARE(m_receipt->calls,
+                 QStringList({"open Receipt", "claim 1000", "enable 1"}) + oneCopy + oneCopy);
         QCOMPARE(m_receipt->printed, QStringLiteral("Bill\r\nTotal 5.00\r\nBill\r\nTotal 5.00\r\n"));
         QCOMPARE(m_receipt->cuts, 2);
     }
@@ -97,7 +98,8 @@ private slots:
         printer.setPrinterType(2);
         ScriptedPrompter prompter;
         QVERIFY(!printer.printText("x", prompter));
-        QVERIFY(prompter.errors.value(0).startsWith("Specified Logical Device Name (LDN) not found for Printer"));
+        QVERIFY(
+            prompter.errors.value(0).startsWith("Specified Logical Device Name (LDN) not found for Printer"));
     }
 
     void anotherPrinterNameReleasesTheOpenDevice()
@@ -108,7 +110,8 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(printer.printText("x", prompter));
         printer.setPrinterName("Other");
-        QCOMPARE(m_receipt->calls.mid(m_receipt->calls.size() - 3), (QStringList{"enable 0", "release", "close"}));
+        QCOMPARE(m_receipt->calls.mid(m_receipt->calls.size() - 3),
+                 (QStringList{"enable 0", "release", "close"}));
         QVERIFY(printer.printText("y", prompter));
         QCOMPARE(AppSimulators().state(DeviceKind::Printer, "Other")->printed, QStringLiteral("y"));
     }
@@ -152,12 +155,14 @@ private slots:
     {
         QTcpServer sink;
         QVERIFY(sink.listen(QHostAddress::LocalHost, 0));
-        m_config.setValue("RawPrinters", "Kitchen", QStringLiteral("tcp:127.0.0.1:%1").arg(sink.serverPort()));
+        m_config.setValue("RawPrinters", "Kitchen",
+                          QStringLiteral("tcp:127.0.0.1:%1").arg(sink.serverPort()));
         TPOSPrinter printer(&m_config);
         printer.setPrinterName("Kitchen");
         ScriptedPrompter prompter;
         QByteArray bytes;
-        for (int i = 0; i < 256; ++i) bytes += char(i);
+        for (int i = 0; i < 256; ++i)
+            bytes += char(i);
         QVERIFY(printer.sendRaw(bytes, prompter));
         QTRY_VERIFY(sink.hasPendingConnections());
         QTcpSocket* s = sink.nextPendingConnection();

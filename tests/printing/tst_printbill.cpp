@@ -87,15 +87,18 @@ private slots:
         QVERIFY(!PrintBill(s, Db(), prompter));
         SetTraceSink({});
         QCOMPARE(trace, QStringList{"Error2: lock conflict on no wait transaction"});
-        QCOMPARE(prompter.errors, QStringList{"The bill was not printed: lock conflict on no wait transaction"});
+        QCOMPARE(prompter.errors,
+                 QStringList{"The bill was not printed: lock conflict on no wait transaction"});
     }
 
     void billsForCashOrdersNeedExactlyOneCashPayment()
     {
         TestDb t;
         Db& db = t.db();
-        const int cash = db.insertReturning("insert into PayOption (name, mediatype) values ('Cash', 1) returning payoptionid");
-        const int card = db.insertReturning("insert into PayOption (name, mediatype) values ('Card', 2) returning payoptionid");
+        const int cash = db.insertReturning(
+            "insert into PayOption (name, mediatype) values ('Cash', 1) returning payoptionid");
+        const int card = db.insertReturning(
+            "insert into PayOption (name, mediatype) values ('Card', 2) returning payoptionid");
         auto pay = [&](int option, int paidFor) {
             db.exec("insert into OrderPmnt (orderid, payoptionid, paidforid, paid) values (7, :p, :f, 1)",
                     Params{{"p", option}, {"f", paidFor}});

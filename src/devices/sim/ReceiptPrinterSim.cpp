@@ -4,7 +4,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-
 #include <fcntl.h>
 #include <pty.h>
 #include <termios.h>
@@ -93,7 +92,8 @@ QString ReceiptPrinterSim::openPty()
             const ssize_t n = ::read(m_ptyMaster, buf, sizeof buf);
             if (n <= 0) break;
             const QByteArray answer = m_ptyDecoder->feed(QByteArray(buf, int(n)));
-            if (!answer.isEmpty() && ::write(m_ptyMaster, answer.constData(), size_t(answer.size())) < 0) break;
+            if (!answer.isEmpty() && ::write(m_ptyMaster, answer.constData(), size_t(answer.size())) < 0)
+                break;
         }
     });
     return QString::fromLocal8Bit(name);

@@ -22,12 +22,15 @@ int main(int argc, char** argv)
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Receipt printer and cash drawer simulator (ESC/POS)."));
     parser.addHelpOption();
-    const QCommandLineOption portOpt(QStringLiteral("port"), QStringLiteral("TCP port on 127.0.0.1 (0: a free one)."),
+    const QCommandLineOption portOpt(QStringLiteral("port"),
+                                     QStringLiteral("TCP port on 127.0.0.1 (0: a free one)."),
                                      QStringLiteral("port"), QStringLiteral("9100"));
-    const QCommandLineOption ptyOpt(QStringLiteral("pty"), QStringLiteral("Also listen on a pseudo-terminal."));
+    const QCommandLineOption ptyOpt(QStringLiteral("pty"),
+                                    QStringLiteral("Also listen on a pseudo-terminal."));
     const QCommandLineOption outOpt(QStringLiteral("out"), QStringLiteral("Write the printout to this file."),
                                     QStringLiteral("file"));
-    const QCommandLineOption readyOpt(QStringLiteral("ready"), QStringLiteral("Write the addresses here when ready."),
+    const QCommandLineOption readyOpt(QStringLiteral("ready"),
+                                      QStringLiteral("Write the addresses here when ready."),
                                       QStringLiteral("file"));
     const QCommandLineOption closeOpt(QStringLiteral("drawer-close-ms"),
                                       QStringLiteral("The drawer shuts this long after it opened."),

@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <QTextCursor>
 #include <QTextDocument>
-
 #include <cmath>
 
 namespace velmora {
@@ -45,7 +44,10 @@ QStringList billLines(const QString& text)
     return lines;
 }
 
-int roundInt(double v) { return int(std::lround(v)); }
+int roundInt(double v)
+{
+    return int(std::lround(v));
+}
 
 // Lays the document out on the printer's paper. With a page size of its own the document is
 // printed without the page numbers Qt adds otherwise.
@@ -71,7 +73,8 @@ std::unique_ptr<QPrinter> MakeSystemPrinter(const QString& name, int copy, QStri
         }
         if (copy > 0) {
             const QFileInfo fi(path);
-            path = fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("-%1.").arg(copy + 1) + fi.suffix();
+            path =
+                fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("-%1.").arg(copy + 1) + fi.suffix();
         }
         auto p = std::make_unique<QPrinter>(QPrinter::HighResolution);
         p->setOutputFormat(QPrinter::PdfFormat);
@@ -79,10 +82,12 @@ std::unique_ptr<QPrinter> MakeSystemPrinter(const QString& name, int copy, QStri
         p->setOutputFileName(path);
         return p;
     }
-    const QPrinterInfo info = name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    const QPrinterInfo info =
+        name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
         // A bill never goes to some other printer than the one named.
-        error = name.isEmpty() ? QStringLiteral("No printer is installed") : QStringLiteral("Printer not found: ") + name;
+        error = name.isEmpty() ? QStringLiteral("No printer is installed")
+                               : QStringLiteral("Printer not found: ") + name;
         return nullptr;
     }
     return std::make_unique<QPrinter>(info, QPrinter::PrinterResolution);
@@ -91,9 +96,12 @@ std::unique_ptr<QPrinter> MakeSystemPrinter(const QString& name, int copy, QStri
 bool QtPageOutput::print(PageModule module, const PageJob& job, QString& error)
 {
     switch (module) {
-    case PageModule::Canvas: return printCanvas(job, error);
-    case PageModule::Alternative: return printAlternative(job, error);
-    case PageModule::Html: return printHtml(job, error);
+    case PageModule::Canvas:
+        return printCanvas(job, error);
+    case PageModule::Alternative:
+        return printAlternative(job, error);
+    case PageModule::Html:
+        return printHtml(job, error);
     }
     return false;
 }
@@ -105,7 +113,8 @@ bool QtPageOutput::printCanvas(const PageJob& job, QString& error)
     if (job.showLogo && !job.logoPath.isEmpty() && QFileInfo::exists(job.logoPath)) logo.load(job.logoPath);
     QList<QPair<QString, QImage>> icons;
     if (job.showIcons)
-        for (const auto& [key, data] : job.icons) icons.append({key, QImage::fromData(data)});
+        for (const auto& [key, data] : job.icons)
+            icons.append({key, QImage::fromData(data)});
     const QImage fiscal = job.fiscalPicture.isEmpty() ? QImage() : QImage::fromData(job.fiscalPicture);
 
     for (int copy = 0; copy < qMax(1, job.copies); ++copy) {
@@ -114,7 +123,8 @@ bool QtPageOutput::printCanvas(const PageJob& job, QString& error)
         printer->setDocName(QString::fromLatin1(kJobTitle));
         QPainter painter;
         if (!painter.begin(printer.get())) {
-            error = QStringLiteral("Cannot start printing on ") + printer->printerName() + printer->outputFileName();
+            error = QStringLiteral("Cannot start printing on ") + printer->printerName() +
+                    printer->outputFileName();
             return false;
         }
         painter.setBackgroundMode(Qt::TransparentMode);

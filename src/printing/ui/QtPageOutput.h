@@ -13,7 +13,8 @@ namespace velmora {
 
 // Makes the printer for one document of a job (copy is 0-based); null with error when the name
 // is unknown.
-using PrinterFactory = std::function<std::unique_ptr<QPrinter>(const QString& name, int copy, QString& error)>;
+using PrinterFactory =
+    std::function<std::unique_ptr<QPrinter>(const QString& name, int copy, QString& error)>;
 
 // The default: a system printer by name (the default printer for an empty name), or a PDF file for
 // "PDF:path" (later copies get "-2", "-3", ... before the extension).

@@ -28,13 +28,15 @@ TfrmCashDrawerOpts::TfrmCashDrawerOpts(TPOSCashDrawer& drawer, const QString& de
     setObjectName(QStringLiteral("frmCashDrawerOpts"));
     setWindowTitle(Translate(9530, QStringLiteral("Cash Drawer Options")));
 
-    auto* methodBox = new QGroupBox(Translate(9531, QStringLiteral("Select Cash Drawer connection method")), this);
+    auto* methodBox =
+        new QGroupBox(Translate(9531, QStringLiteral("Select Cash Drawer connection method")), this);
     auto* methodLayout = new QVBoxLayout(methodBox);
     m_methods = new QButtonGroup(this);
     const QStringList captions = {Translate(9532, QStringLiteral("OPOS Driver")),
                                   Translate(9533, QStringLiteral("Direct connection via COM port")),
                                   Translate(9534, QStringLiteral("Direct connection to Printer"))};
-    const QStringList names = {QStringLiteral("rbOpos"), QStringLiteral("rbCom"), QStringLiteral("rbPrinter")};
+    const QStringList names = {QStringLiteral("rbOpos"), QStringLiteral("rbCom"),
+                               QStringLiteral("rbPrinter")};
     for (int i = 0; i < captions.size(); ++i) {
         auto* rb = new QRadioButton(captions.at(i), methodBox);
         rb->setObjectName(names.at(i));
@@ -49,12 +51,14 @@ TfrmCashDrawerOpts::TfrmCashDrawerOpts(TPOSCashDrawer& drawer, const QString& de
     form->addRow(Translate(9535, QStringLiteral("Command to send to cash drawer")), m_command);
     m_format = new QComboBox(m_direct);
     m_format->setObjectName(QStringLiteral("cbFormat"));
-    m_format->addItems({Translate(9536, QStringLiteral("Decimal")), Translate(9537, QStringLiteral("Hexadecimal")),
+    m_format->addItems({Translate(9536, QStringLiteral("Decimal")),
+                        Translate(9537, QStringLiteral("Hexadecimal")),
                         Translate(9538, QStringLiteral("ANSI"))});
     form->addRow(Translate(9539, QStringLiteral("Command format")), m_format);
     m_comPort = new QComboBox(m_direct);
     m_comPort->setObjectName(QStringLiteral("cbComPort"));
-    for (int i = 1; i <= 9; ++i) m_comPort->addItem(QStringLiteral("COM%1").arg(i));
+    for (int i = 1; i <= 9; ++i)
+        m_comPort->addItem(QStringLiteral("COM%1").arg(i));
     form->addRow(Translate(9540, QStringLiteral("COM port")), m_comPort);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -77,7 +81,10 @@ TfrmCashDrawerOpts::TfrmCashDrawerOpts(TPOSCashDrawer& drawer, const QString& de
     methodChanged();
 }
 
-QString TfrmCashDrawerOpts::method() const { return kMethods.value(qMax(0, m_methods->checkedId())); }
+QString TfrmCashDrawerOpts::method() const
+{
+    return kMethods.value(qMax(0, m_methods->checkedId()));
+}
 
 void TfrmCashDrawerOpts::methodChanged()
 {
@@ -96,7 +103,8 @@ void TfrmCashDrawerOpts::accept()
     trial.ComPort = m_comPort->currentText();
     trial.LDN = m_deviceName;
     if (!trial.valid(m_prompter)) {
-        m_prompter.error(Translate(9541, QStringLiteral("Error in Cash Drawer setup. Please correct Params.")));
+        m_prompter.error(
+            Translate(9541, QStringLiteral("Error in Cash Drawer setup. Please correct Params.")));
         return;
     }
     m_drawer.ConMethod = trial.ConMethod;
