@@ -7,6 +7,9 @@
 #include "core/Translation.h"
 #include "inventory/StockEngine.h"
 #include "orders/ui/TfrmDiscounts.h"
+#include "payments/PaymentHooks.h"
+#include "payments/ui/TfrmPayMethods.h"
+#include "security/LogOn.h"
 #include "security/PrefsLoginSettings.h"
 #include "security/WorkerLogin.h"
 #include "security/ui/TfrmLogin.h"
@@ -56,6 +59,7 @@ void wire()
         return RunLogin(flow, relogin);
     };
     h.applyRights = [](TfrmMain& main, TfrmDM&) { main.ApplySettingsToMain(); };
+    AppPaymentHooks().currentWorkerIsAdmin = [] { return LogOn().isAdmin; };
     h.createWorkWindows = [](TfrmMain& main, TfrmDM& dm) {
         main.addEntry(MainMenu::Configuration, QStringLiteral("actPreferences"),
                       Translate(8124, QStringLiteral("Preferences...")), RuleAdmin(), [&main] {
@@ -71,6 +75,9 @@ void wire()
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actSecRoles"),
                             Translate(8451, QStringLiteral("Security Roles...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmSecRoles(dm.co(), &main); });
+        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actPayMethods"),
+                            Translate(9052, QStringLiteral("Payment Methods...")), RuleAdmin(),
+                            [&main, &dm] { return new TfrmPayMethods(dm.co(), &main); });
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actDiscounts"),
                             Translate(2317, QStringLiteral("Discounts...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });

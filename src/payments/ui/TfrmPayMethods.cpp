@@ -37,7 +37,7 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 }
 } // namespace
 
-TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QDialog(parent), m_db(db)
+TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
 {
     setObjectName(S("frmPayMethods"));
     setWindowTitle(Translate(9040, S("Payment Methods")));

@@ -4,7 +4,7 @@
 #include "core/Db.h"
 #include "payments/PayMethods.h"
 
-#include <QDialog>
+#include <QWidget>
 
 class QCheckBox;
 class QComboBox;
@@ -14,7 +14,7 @@ class QPushButton;
 
 namespace velmora {
 
-class TfrmPayMethods : public QDialog
+class TfrmPayMethods : public QWidget
 {
     Q_OBJECT
 public:
