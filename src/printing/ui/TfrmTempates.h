@@ -1,0 +1,53 @@
+// "Templates": the invoice, quote, client form and Z-out templates of the template table.
+// Edits of the shown template are written when another is chosen, on Save, New and on leaving.
+#pragma once
+
+#include "core/Db.h"
+#include "printing/TemplateStore.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velmora {
+
+class TfrmTempates : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TfrmTempates(Db db = Db(), QWidget* parent = nullptr);
+
+    // Shows a body as it is (the report viewer); tests replace it.
+    using Viewer = std::function<void(QWidget* parent, const QString& title, const QString& body)>;
+    void setViewer(Viewer viewer) { m_viewer = std::move(viewer); }
+
+    void newTemplate();
+    void save();
+    void deleteTemplate();
+    void preview();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void reload(int selectId);
+    void showRow(int index);
+    void storeEdits();
+
+    Db m_db;
+    QList<TemplateRow> m_rows;
+    int m_current = -1;
+    bool m_loading = false;
+    Viewer m_viewer;
+    QListWidget* m_list;
+    QComboBox* m_type;
+    QLineEdit* m_name;
+    QPlainTextEdit* m_body;
+};
+
+} // namespace velmora
