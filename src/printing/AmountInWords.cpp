@@ -28,12 +28,12 @@ QString upperFirst(QString s)
     return s;
 }
 
-const char* const kEnglishUnits[] = {"",        "one ",     "two ",       "three ",    "four ",
-                                     "five ",   "six ",     "seven ",     "eight ",    "nine ",
-                                     "ten ",    "eleven ",  "twelve ",    "thirteen ", "fourteen ",
-                                     "fifteen ", "sixteen ", "seventeen ", "eighteen ", "nineteen ",
-                                     "twenty "};
-const char* const kEnglishTens[] = {"", "", "twenty", "thirty", "forty", "fifty", "sixty", "seventy", "eighty", "ninety"};
+const char* const kEnglishUnits[] = {
+    "",          "one ",     "two ",     "three ",     "four ",     "five ",     "six ",
+    "seven ",    "eight ",   "nine ",    "ten ",       "eleven ",   "twelve ",   "thirteen ",
+    "fourteen ", "fifteen ", "sixteen ", "seventeen ", "eighteen ", "nineteen ", "twenty "};
+const char* const kEnglishTens[] = {"",      "",      "twenty",  "thirty", "forty",
+                                    "fifty", "sixty", "seventy", "eighty", "ninety"};
 
 QString englishBelowHundred(int n)
 {
@@ -41,7 +41,8 @@ QString englishBelowHundred(int n)
     const int tens = n / 10;
     const int unit = n % 10;
     if (unit == 0) return QString::fromLatin1(kEnglishTens[tens]) + QLatin1Char(' ');
-    return QString::fromLatin1(kEnglishTens[tens]) + QLatin1Char('-') + QString::fromLatin1(kEnglishUnits[unit]);
+    return QString::fromLatin1(kEnglishTens[tens]) + QLatin1Char('-') +
+           QString::fromLatin1(kEnglishUnits[unit]);
 }
 
 QString englishBelowThousand(int n)
@@ -60,21 +61,29 @@ QString englishWhole(qint64 n)
         const qint64 group = n / sizes[i];
         if (group == 0) continue;
         // Above the billions the group itself is spelled the same way.
-        words += (group >= 1000 ? englishWhole(group) : englishBelowThousand(int(group))) + QString::fromLatin1(scales[i]);
+        words += (group >= 1000 ? englishWhole(group) : englishBelowThousand(int(group))) +
+                 QString::fromLatin1(scales[i]);
         n %= sizes[i];
     }
     return words + englishBelowThousand(int(n));
 }
 
-const char* const kSpanishUnits[] = {"",          "un ",        "dos ",       "tres ",       "cuatro ",
-                                     "cinco ",    "seis ",      "siete ",     "ocho ",       "nueve ",
-                                     "diez ",     "once ",      "doce ",      "trece ",      "catorce ",
-                                     "quince ",   "dieciseis ", "diecisiete ", "dieciocho ", "diecinueve ",
-                                     "veinte "};
-const char* const kSpanishTens[] = {"", "", "", "treinta ", "cuarenta ", "cincuenta ", "sesenta ", "setenta ", "ochenta ", "noventa "};
-const char* const kSpanishHundreds[] = {"",            "ciento ",        "doscientos ", "trescientos ",
-                                        "cuatrocientos ", "quinientos ",  "seiscientos ", "setecientos ",
-                                        "ochocientos ",  "novecientos "};
+const char* const kSpanishUnits[] = {
+    "",         "un ",     "dos ",       "tres ",       "cuatro ",    "cinco ",      "seis ",
+    "siete ",   "ocho ",   "nueve ",     "diez ",       "once ",      "doce ",       "trece ",
+    "catorce ", "quince ", "dieciseis ", "diecisiete ", "dieciocho ", "diecinueve ", "veinte "};
+const char* const kSpanishTens[] = {"",           "",         "",         "treinta ", "cuarenta ",
+                                    "cincuenta ", "sesenta ", "setenta ", "ochenta ", "noventa "};
+const char* const kSpanishHundreds[] = {"",
+                                        "ciento ",
+                                        "doscientos ",
+                                        "trescientos ",
+                                        "cuatrocientos ",
+                                        "quinientos ",
+                                        "seiscientos ",
+                                        "setecientos ",
+                                        "ochocientos ",
+                                        "novecientos "};
 
 QString spanishBelowHundred(int n)
 {
@@ -109,7 +118,8 @@ QString spanishWhole(qint64 n)
     if (millions == 1)
         words = QStringLiteral("un millon ");
     else if (millions > 1)
-        words = (millions >= 1000000 ? spanishWhole(millions) : spanishBelowMillion(int(millions))) + QStringLiteral("millones ");
+        words = (millions >= 1000000 ? spanishWhole(millions) : spanishBelowMillion(int(millions))) +
+                QStringLiteral("millones ");
     return words + spanishBelowMillion(int(n % 1000000));
 }
 

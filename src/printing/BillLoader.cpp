@@ -12,9 +12,11 @@ namespace velmora {
 namespace {
 
 const QString kSelectOrder = QStringLiteral("select * from SOrder where orderid=:orderid");
-const QString kSelectWorker = QStringLiteral("select workerid, fname, lname, login from Worker where workerid=:workerid");
+const QString kSelectWorker =
+    QStringLiteral("select workerid, fname, lname, login from Worker where workerid=:workerid");
 const QString kSelectClient = QStringLiteral("select * from Client where clientid=:clientid");
-const QString kSelectClientPoints = QStringLiteral("select sum(points) from LoyaltyPoint where clientid=:clientid");
+const QString kSelectClientPoints =
+    QStringLiteral("select sum(points) from LoyaltyPoint where clientid=:clientid");
 const QString kSelectState = QStringLiteral("select name from State where stateid=:id");
 const QString kSelectCountry = QStringLiteral("select name from Country where countryid=:id");
 const QString kSelectTable = QStringLiteral("select code from RTable where tableid=:id");
@@ -26,13 +28,13 @@ const QString kSelectPayments =
     QStringLiteral("select OrderPmnt.*, PayOption.name as pmntname, PayOption.mediatype from OrderPmnt "
                    "left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid "
                    "where orderid=:orderid and (paidforid=:paidforid ) order by orderpmntid");
-const QString kSelectRoomCode =
-    QStringLiteral("select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
-                   "StayRoom.stayid=ClientAccount.stayid  and ClientAccount.movetypeid=:movetypeid and "
-                   "ClientAccount.moveorderid= :orderid ");
-const QString kSelectModifiers =
-    QStringLiteral("select MenuMod.qty, MenuMod.price, Modifier.name from MenuMod left join Modifier on "
-                   "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by menumodid");
+const QString kSelectRoomCode = QStringLiteral(
+    "select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
+    "StayRoom.stayid=ClientAccount.stayid  and ClientAccount.movetypeid=:movetypeid and "
+    "ClientAccount.moveorderid= :orderid ");
+const QString kSelectModifiers = QStringLiteral(
+    "select MenuMod.qty, MenuMod.price, Modifier.name from MenuMod left join Modifier on "
+    "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by menumodid");
 
 // Fixed fragments; only the joins and filters of a notification printer are added.
 QString linesStatement(const BillLoadOptions& o)
@@ -60,7 +62,10 @@ QString text(const QSqlRecord& r, const char* column)
     return v.toString().trimmed();
 }
 
-double number(const QSqlRecord& r, const char* column) { return r.value(QLatin1String(column)).toDouble(); }
+double number(const QSqlRecord& r, const char* column)
+{
+    return r.value(QLatin1String(column)).toDouble();
+}
 
 QString nameOf(const Db& db, const QString& sql, const QVariant& id)
 {
@@ -131,7 +136,8 @@ BillClient LoadBillClient(const Db& db, int clientId)
     c.code = text(r, "code");
     c.barcode = text(r, "barcode");
     c.vatId = text(r, "vatid");
-    if (r.indexOf(QStringLiteral("birthdate")) >= 0) c.birthDate = r.value(QStringLiteral("birthdate")).toDate();
+    if (r.indexOf(QStringLiteral("birthdate")) >= 0)
+        c.birthDate = r.value(QStringLiteral("birthdate")).toDate();
     c.accountBalance = number(r, "accountbalance");
     c.accountLimit = number(r, "accountlimit");
     c.totalPoints = db.scalar(kSelectClientPoints, {{QStringLiteral("clientid"), clientId}}).toDouble();
@@ -203,7 +209,8 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
     b.closed = o.value(QStringLiteral("edate")).toDateTime();
     b.partsCount = std::max(1, o.value(QStringLiteral("partscount")).toInt());
     b.points = number(o, "points");
-    const QVariant room = db.scalar(kSelectRoomCode, {{QStringLiteral("movetypeid"), 0}, {QStringLiteral("orderid"), orderId}});
+    const QVariant room =
+        db.scalar(kSelectRoomCode, {{QStringLiteral("movetypeid"), 0}, {QStringLiteral("orderid"), orderId}});
     b.roomCode = room.toString().trimmed();
 
     const int clientId = o.value(QStringLiteral("clientid")).toInt();
@@ -234,15 +241,17 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
         l.price = number(r, "lineprice");
         l.addTime = r.value(QStringLiteral("addtime")).toDateTime();
         l.refundReason = text(r, "refundreason");
-        l.applyTax = {IsFlagSet(r.value(QStringLiteral("applytax"))), IsFlagSet(r.value(QStringLiteral("applytax2"))),
-                      IsFlagSet(r.value(QStringLiteral("applytax3"))), IsFlagSet(r.value(QStringLiteral("applytax4")))};
+        l.applyTax = {
+            IsFlagSet(r.value(QStringLiteral("applytax"))), IsFlagSet(r.value(QStringLiteral("applytax2"))),
+            IsFlagSet(r.value(QStringLiteral("applytax3"))), IsFlagSet(r.value(QStringLiteral("applytax4")))};
         l.largeIcon = r.value(QStringLiteral("largeicon")).toByteArray();
         s.lines << l;
     });
     for (BillLine& l : s.lines) {
-        db.forEach(kSelectModifiers, {{QStringLiteral("menuitemid"), l.menuitemid}}, [&](const QSqlRecord& r) {
-            l.modifiers << BillModifier{text(r, "name"), number(r, "qty"), number(r, "price")};
-        });
+        db.forEach(kSelectModifiers, {{QStringLiteral("menuitemid"), l.menuitemid}},
+                   [&](const QSqlRecord& r) {
+                       l.modifiers << BillModifier{text(r, "name"), number(r, "qty"), number(r, "price")};
+                   });
     }
 
     db.forEach(kSelectPayments, {{QStringLiteral("orderid"), orderId}, {QStringLiteral("paidforid"), 0}},

@@ -9,8 +9,8 @@ namespace velmora {
 
 struct BillLoadOptions
 {
-    int workerId = 0;       // the logged-in worker
-    int nprinterId = 0;     // a notification printer: only the items of its categories
+    int workerId = 0;   // the logged-in worker
+    int nprinterId = 0; // a notification printer: only the items of its categories
     bool onlyNewItems = false;
     bool showCategories = true;
     bool inOrderWindow = true;

@@ -128,7 +128,7 @@ struct BillOrder
     QString address;
     int clientTypeNo = 0; // 0: none
     QString chitNo;
-    BillWorker waitress;  // id 0: none
+    BillWorker waitress; // id 0: none
     QString orderTypeName;
     QString orderTagName;
     QString clientTypeName;

@@ -13,7 +13,7 @@ namespace velmora {
 
 struct InvoiceDocumentOptions
 {
-    QString customSummary;      // InvoiceCustomSummary
+    QString customSummary;       // InvoiceCustomSummary
     bool showDocProduced = true; // ShowDocProduced
 };
 
@@ -25,18 +25,20 @@ QString InvoiceFooterText(const InvoiceDocumentOptions& options);
 
 struct InvoiceResult
 {
-    bool builtIn = true;  // the built-in document (report preview) or an expanded template
+    bool builtIn = true;   // the built-in document (report preview) or an expanded template
     bool isInvoice = true; // false: a quote
     QString html;
     QString title;
-    QString footer;       // built-in only
+    QString footer; // built-in only
     bool autoPrint = false;
     QString scriptError;
 };
 
 // Builds what Print Invoice shows for the order; none when the user chose no template.
-std::optional<InvoiceResult> BuildInvoice(const Db& db, int orderId, int workerId, const TemplatePicker& picker);
+std::optional<InvoiceResult> BuildInvoice(const Db& db, int orderId, int workerId,
+                                          const TemplatePicker& picker);
 // Print client form: a client's form template expanded; none when no template was chosen.
-std::optional<InvoiceResult> BuildClientForm(const Db& db, int clientId, int workerId, const TemplatePicker& picker);
+std::optional<InvoiceResult> BuildClientForm(const Db& db, int clientId, int workerId,
+                                             const TemplatePicker& picker);
 
 } // namespace velmora

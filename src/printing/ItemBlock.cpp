@@ -22,14 +22,15 @@ struct Row
         const QString cut = value.left(width);
         const int pad = width - int(cut.size());
         if (!html) {
-            text += align == Align::Left ? cut + QString(pad, QLatin1Char(' ')) : QString(pad, QLatin1Char(' ')) + cut;
+            text += align == Align::Left ? cut + QString(pad, QLatin1Char(' '))
+                                         : QString(pad, QLatin1Char(' ')) + cut;
             return;
         }
         const QString blanks = QStringLiteral("&nbsp;").repeated(pad);
         QString inner = align == Align::Left ? esc.escape(cut) + blanks : blanks + esc.escape(cut);
         if (spanClass)
-            inner = QStringLiteral("<span class=\"") + QLatin1String(spanClass) + QStringLiteral("\">") + inner +
-                    QStringLiteral("</span>");
+            inner = QStringLiteral("<span class=\"") + QLatin1String(spanClass) + QStringLiteral("\">") +
+                    inner + QStringLiteral("</span>");
         text += QStringLiteral("<td>") + inner + QStringLiteral("</td>");
     }
 
@@ -39,7 +40,8 @@ struct Row
 int longest(int least, const QStringList& texts)
 {
     int n = least;
-    for (const QString& t : texts) n = std::max(n, int(t.size()));
+    for (const QString& t : texts)
+        n = std::max(n, int(t.size()));
     return n;
 }
 
@@ -91,7 +93,8 @@ QString FixedItemBlock(const TagContext& c, const TagValues& esc)
         out << r.done();
     };
     auto wrapped = [&](const QString& text) {
-        for (const QString& l : WrapText(text, chars)) textLine(l);
+        for (const QString& l : WrapText(text, chars))
+            textLine(l);
     };
 
     int lastCat = -1;

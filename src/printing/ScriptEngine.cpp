@@ -37,7 +37,9 @@ QList<Token> tokenize(const QString& src)
     int line = 1;
     qsizetype i = 0;
     const qsizetype n = src.size();
-    auto push = [&](Tok k, QString text, double num = 0) { out.append(Token{k, std::move(text), num, line}); };
+    auto push = [&](Tok k, QString text, double num = 0) {
+        out.append(Token{k, std::move(text), num, line});
+    };
     while (i < n) {
         const QChar c = src[i];
         if (c == QLatin1Char('\n')) {
@@ -47,7 +49,8 @@ QList<Token> tokenize(const QString& src)
         } else if (c.isSpace()) {
             ++i;
         } else if (c == QLatin1Char('/') && i + 1 < n && src[i + 1] == QLatin1Char('/')) {
-            while (i < n && src[i] != QLatin1Char('\n')) ++i;
+            while (i < n && src[i] != QLatin1Char('\n'))
+                ++i;
         } else if (c == QLatin1Char('"')) {
             const int startLine = line;
             QString s;
@@ -64,18 +67,30 @@ QList<Token> tokenize(const QString& src)
                 if (i >= n) throw ScriptError(QStringLiteral("unterminated string"), startLine);
                 const QChar e = src[i++];
                 switch (e.unicode()) {
-                case 'n': s += QLatin1Char('\n'); break;
-                case 'r': s += QLatin1Char('\r'); break;
-                case 't': s += QLatin1Char('\t'); break;
-                case '\\': s += QLatin1Char('\\'); break;
-                case '"': s += QLatin1Char('"'); break;
-                default: throw ScriptError(QStringLiteral("unknown escape \\") + e, line);
+                case 'n':
+                    s += QLatin1Char('\n');
+                    break;
+                case 'r':
+                    s += QLatin1Char('\r');
+                    break;
+                case 't':
+                    s += QLatin1Char('\t');
+                    break;
+                case '\\':
+                    s += QLatin1Char('\\');
+                    break;
+                case '"':
+                    s += QLatin1Char('"');
+                    break;
+                default:
+                    throw ScriptError(QStringLiteral("unknown escape \\") + e, line);
                 }
             }
             out.append(Token{Tok::String, s, 0, startLine});
         } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && src[i + 1].isDigit())) {
             qsizetype j = i;
-            while (j < n && (src[j].isDigit() || src[j] == QLatin1Char('.'))) ++j;
+            while (j < n && (src[j].isDigit() || src[j] == QLatin1Char('.')))
+                ++j;
             bool ok = false;
             const double v = src.mid(i, j - i).toDouble(&ok);
             if (!ok) throw ScriptError(QStringLiteral("bad number ") + src.mid(i, j - i), line);
@@ -83,14 +98,16 @@ QList<Token> tokenize(const QString& src)
             i = j;
         } else if (c.isLetter() || c == QLatin1Char('_')) {
             qsizetype j = i;
-            while (j < n && (src[j].isLetterOrNumber() || src[j] == QLatin1Char('_'))) ++j;
+            while (j < n && (src[j].isLetterOrNumber() || src[j] == QLatin1Char('_')))
+                ++j;
             push(Tok::Ident, src.mid(i, j - i));
             i = j;
         } else {
             static const char* const twoChar[] = {"==", "!=", "<=", ">=", "&&", "||"};
             QString op(c);
             for (const char* t : twoChar) {
-                if (i + 1 < n && src[i] == QLatin1Char(t[0]) && src[i + 1] == QLatin1Char(t[1])) op = QString::fromLatin1(t);
+                if (i + 1 < n && src[i] == QLatin1Char(t[0]) && src[i + 1] == QLatin1Char(t[1]))
+                    op = QString::fromLatin1(t);
             }
             if (op.size() == 1 && !QStringLiteral("+-*/%<>!=(){},;").contains(c))
                 throw ScriptError(QStringLiteral("unexpected character ") + c, line);
@@ -175,7 +192,8 @@ private:
     }
     void skipSeparators()
     {
-        while (peek().kind == Tok::Newline || isOp(";")) ++m_pos;
+        while (peek().kind == Tok::Newline || isOp(";"))
+            ++m_pos;
     }
 
     Block statements(bool inBraces)
@@ -190,7 +208,8 @@ private:
 
     Block braced()
     {
-        while (peek().kind == Tok::Newline) ++m_pos;
+        while (peek().kind == Tok::Newline)
+            ++m_pos;
         expectOp("{");
         Block b = statements(true);
         expectOp("}");
@@ -224,7 +243,8 @@ private:
             s->body = braced();
             if (s->kind == Stmt::If) {
                 qsizetype save = m_pos;
-                while (peek().kind == Tok::Newline) ++m_pos;
+                while (peek().kind == Tok::Newline)
+                    ++m_pos;
                 if (peek().kind == Tok::Ident && peek().text == QLatin1String("else")) {
                     ++m_pos;
                     if (peek().kind == Tok::Ident && peek().text == QLatin1String("if")) {
@@ -337,7 +357,8 @@ public:
 
     void run(const Block& b)
     {
-        for (const StmtPtr& s : b) exec(*s);
+        for (const StmtPtr& s : b)
+            exec(*s);
     }
 
 private:
@@ -351,10 +372,14 @@ private:
         step(s.line);
         switch (s.kind) {
         case Stmt::Puts:
-            for (const ExprPtr& a : s.args) output += eval(*a).asText();
-            if (output.size() > kMaxOutput) throw ScriptError(QStringLiteral("the script writes too much"), s.line);
+            for (const ExprPtr& a : s.args)
+                output += eval(*a).asText();
+            if (output.size() > kMaxOutput)
+                throw ScriptError(QStringLiteral("the script writes too much"), s.line);
             break;
-        case Stmt::Assign: m_vars.insert(s.name, eval(*s.args[0])); break;
+        case Stmt::Assign:
+            m_vars.insert(s.name, eval(*s.args[0]));
+            break;
         case Stmt::If:
             if (eval(*s.args[0]).truthy())
                 run(s.body);
@@ -373,10 +398,12 @@ private:
     Value eval(const Expr& e)
     {
         switch (e.kind) {
-        case Expr::Literal: return e.value;
+        case Expr::Literal:
+            return e.value;
         case Expr::Var: {
             const auto it = m_vars.constFind(e.name);
-            if (it == m_vars.constEnd()) throw ScriptError(QStringLiteral("unknown variable ") + e.name, e.line);
+            if (it == m_vars.constEnd())
+                throw ScriptError(QStringLiteral("unknown variable ") + e.name, e.line);
             return *it;
         }
         case Expr::Unary: {
@@ -384,8 +411,10 @@ private:
             if (e.name == QLatin1String("!")) return Value::ofNumber(v.truthy() ? 0 : 1);
             return Value::ofNumber(-v.asNumber());
         }
-        case Expr::Binary: return binary(e);
-        case Expr::Call: return call(e);
+        case Expr::Binary:
+            return binary(e);
+        case Expr::Call:
+            return call(e);
         }
         return {};
     }
@@ -393,8 +422,10 @@ private:
     Value binary(const Expr& e)
     {
         const QString& op = e.name;
-        if (op == QLatin1String("&&")) return Value::ofNumber(eval(*e.args[0]).truthy() && eval(*e.args[1]).truthy());
-        if (op == QLatin1String("||")) return Value::ofNumber(eval(*e.args[0]).truthy() || eval(*e.args[1]).truthy());
+        if (op == QLatin1String("&&"))
+            return Value::ofNumber(eval(*e.args[0]).truthy() && eval(*e.args[1]).truthy());
+        if (op == QLatin1String("||"))
+            return Value::ofNumber(eval(*e.args[0]).truthy() || eval(*e.args[1]).truthy());
         const Value a = eval(*e.args[0]);
         const Value b = eval(*e.args[1]);
         const bool text = a.isText || b.isText;
@@ -407,12 +438,18 @@ private:
             const int cmp = text ? QString::compare(a.asText(), b.asText())
                                  : (a.number < b.number ? -1 : (a.number > b.number ? 1 : 0));
             bool r = false;
-            if (op == QLatin1String("==")) r = cmp == 0;
-            else if (op == QLatin1String("!=")) r = cmp != 0;
-            else if (op == QLatin1String("<")) r = cmp < 0;
-            else if (op == QLatin1String(">")) r = cmp > 0;
-            else if (op == QLatin1String("<=")) r = cmp <= 0;
-            else r = cmp >= 0;
+            if (op == QLatin1String("=="))
+                r = cmp == 0;
+            else if (op == QLatin1String("!="))
+                r = cmp != 0;
+            else if (op == QLatin1String("<"))
+                r = cmp < 0;
+            else if (op == QLatin1String(">"))
+                r = cmp > 0;
+            else if (op == QLatin1String("<="))
+                r = cmp <= 0;
+            else
+                r = cmp >= 0;
             return Value::ofNumber(r ? 1 : 0);
         }
         const double x = a.asNumber();
@@ -427,18 +464,39 @@ private:
     Value call(const Expr& e)
     {
         std::vector<Value> a;
-        for (const ExprPtr& x : e.args) a.push_back(eval(*x));
+        for (const ExprPtr& x : e.args)
+            a.push_back(eval(*x));
         auto need = [&](size_t count) {
             if (a.size() != count)
-                throw ScriptError(e.name + QStringLiteral(" takes ") + QString::number(count) + QStringLiteral(" values"), e.line);
+                throw ScriptError(e.name + QStringLiteral(" takes ") + QString::number(count) +
+                                      QStringLiteral(" values"),
+                                  e.line);
         };
         const QString& f = e.name;
-        if (f == QLatin1String("len")) { need(1); return Value::ofNumber(double(a[0].asText().size())); }
-        if (f == QLatin1String("upper")) { need(1); return Value::ofText(a[0].asText().toUpper()); }
-        if (f == QLatin1String("lower")) { need(1); return Value::ofText(a[0].asText().toLower()); }
-        if (f == QLatin1String("trim")) { need(1); return Value::ofText(a[0].asText().trimmed()); }
-        if (f == QLatin1String("str")) { need(1); return Value::ofText(a[0].asText()); }
-        if (f == QLatin1String("num")) { need(1); return Value::ofNumber(a[0].asNumber()); }
+        if (f == QLatin1String("len")) {
+            need(1);
+            return Value::ofNumber(double(a[0].asText().size()));
+        }
+        if (f == QLatin1String("upper")) {
+            need(1);
+            return Value::ofText(a[0].asText().toUpper());
+        }
+        if (f == QLatin1String("lower")) {
+            need(1);
+            return Value::ofText(a[0].asText().toLower());
+        }
+        if (f == QLatin1String("trim")) {
+            need(1);
+            return Value::ofText(a[0].asText().trimmed());
+        }
+        if (f == QLatin1String("str")) {
+            need(1);
+            return Value::ofText(a[0].asText());
+        }
+        if (f == QLatin1String("num")) {
+            need(1);
+            return Value::ofNumber(a[0].asNumber());
+        }
         if (f == QLatin1String("fmt")) {
             need(2);
             const int decimals = qBound(0, int(a[1].asNumber()), 10);

@@ -14,9 +14,15 @@ QString StripScriptMarks(QString text)
     return text;
 }
 
-void TagValues::put(const QString& name, const QString& plain) { m_values.insert(name, escape(plain)); }
+void TagValues::put(const QString& name, const QString& plain)
+{
+    m_values.insert(name, escape(plain));
+}
 
-void TagValues::putRaw(const QString& name, const QString& text) { m_values.insert(name, StripScriptMarks(text)); }
+void TagValues::putRaw(const QString& name, const QString& text)
+{
+    m_values.insert(name, StripScriptMarks(text));
+}
 
 std::optional<QString> TagValues::find(const QString& lowerName) const
 {
@@ -66,14 +72,19 @@ QString PadLeft(const QString& text, int width)
     return text.left(width).rightJustified(width, QLatin1Char(' '));
 }
 
-QString AlignRight(const QString& text, int width) { return text.rightJustified(std::max(width, 0), QLatin1Char(' ')); }
+QString AlignRight(const QString& text, int width)
+{
+    return text.rightJustified(std::max(width, 0), QLatin1Char(' '));
+}
 
 QString FormatWholeNumber(qint64 n, const QString& format)
 {
     const qsizetype first = format.indexOf(QRegularExpression(QStringLiteral("[0#]")));
     if (first < 0) return QString::number(n);
     qsizetype last = first;
-    while (last + 1 < format.size() && (format[last + 1] == QLatin1Char('0') || format[last + 1] == QLatin1Char('#'))) ++last;
+    while (last + 1 < format.size() &&
+           (format[last + 1] == QLatin1Char('0') || format[last + 1] == QLatin1Char('#')))
+        ++last;
     const int digits = int(format.mid(first, last - first + 1).count(QLatin1Char('0')));
     QString number = QString::number(std::llabs(n)).rightJustified(digits, QLatin1Char('0'));
     if (n < 0) number.prepend(QLatin1Char('-'));
@@ -134,7 +145,8 @@ void AddOrderTags(TagValues& v, const TagContext& c)
     v.put(QStringLiteral("clienttypecode"), o.clientTypeCode);
     v.put(QStringLiteral("orderdate"), c.date(o.started));
     v.put(QStringLiteral("ordertime"), c.time(o.started));
-    v.put(QStringLiteral("orderyear"), o.started.isValid() ? QString::number(o.started.date().year()) : QString());
+    v.put(QStringLiteral("orderyear"),
+          o.started.isValid() ? QString::number(o.started.date().year()) : QString());
     v.put(QStringLiteral("orderdateclosed"), c.date(o.closed));
     v.put(QStringLiteral("ordertimeclosed"), c.time(o.closed));
     if (f.useLoyaltyPointsProgram) {
@@ -166,11 +178,13 @@ void AddClientTags(TagValues& v, const TagContext& c)
     v.put(QStringLiteral("clientcode"), k.code);
     v.put(QStringLiteral("clientbarcode"), k.barcode);
     v.put(QStringLiteral("clientvatid"), k.vatId);
-    v.put(QStringLiteral("clientbirthdate"), k.birthDate.isValid() ? k.birthDate.toString(c.s.formats.dateFormat) : QString());
+    v.put(QStringLiteral("clientbirthdate"),
+          k.birthDate.isValid() ? k.birthDate.toString(c.s.formats.dateFormat) : QString());
     const bool has = c.s.hasClient;
     v.put(QStringLiteral("clientaccountbalance"), has ? c.money(k.accountBalance) : QString());
     v.put(QStringLiteral("clientaccountlimit"), has ? c.money(k.accountLimit) : QString());
-    v.put(QStringLiteral("clientauthorizedamount"), has ? c.money(k.accountLimit - k.accountBalance) : QString());
+    v.put(QStringLiteral("clientauthorizedamount"),
+          has ? c.money(k.accountLimit - k.accountBalance) : QString());
 }
 
 void AddTotalsTags(TagValues& v, const TagContext& c)
@@ -181,11 +195,14 @@ void AddTotalsTags(TagValues& v, const TagContext& c)
     const bool fixed = c.fixedWidth();
     auto padded = [&](const QString& text, int width) { return fixed ? AlignRight(text, width) : text; };
     const QString moneyFormat = c.s.formats.money.currencyFormat;
-    auto rateText = [&](double rate) { return FormatNumber(rate, c.s.formats.taxRateFormat) + QLatin1Char('%'); };
+    auto rateText = [&](double rate) {
+        return FormatNumber(rate, c.s.formats.taxRateFormat) + QLatin1Char('%');
+    };
 
     v.put(QStringLiteral("subtotal"), padded(c.money(t.subtotal), chars - 10));
     v.put(QStringLiteral("totalnet"), padded(c.money(t.totalNet), chars - 10));
-    const QString discRate = t.discTypeId == 0 ? FormatNumber(t.discPerc, moneyFormat) + QLatin1Char('%') : QString();
+    const QString discRate =
+        t.discTypeId == 0 ? FormatNumber(t.discPerc, moneyFormat) + QLatin1Char('%') : QString();
     v.put(QStringLiteral("discrate"), discRate);
     v.put(QStringLiteral("disctotal"), padded(c.money(t.discount), chars - 8 - int(discRate.size()) - 2));
     v.put(QStringLiteral("discname"), t.discName);
@@ -194,7 +211,8 @@ void AddTotalsTags(TagValues& v, const TagContext& c)
     for (int k = 0; k < BillTaxCount; ++k) {
         const QString suffix = k == 0 ? QString() : QString::number(k + 1);
         const QString rate = rateText(t.taxRate[k]);
-        v.put(QStringLiteral("taxtotal") + suffix, padded(c.money(t.tax[k]), chars - int(p.taxName[k].size()) - int(rate.size()) - 2));
+        v.put(QStringLiteral("taxtotal") + suffix,
+              padded(c.money(t.tax[k]), chars - int(p.taxName[k].size()) - int(rate.size()) - 2));
         v.put(QStringLiteral("taxrate") + suffix, rate);
         v.put(QStringLiteral("taxabletotal") + suffix, c.money(t.taxable[k]));
         v.put(QStringLiteral("nettaxabletotal") + suffix, c.money(t.netTaxable[k]));
@@ -202,7 +220,8 @@ void AddTotalsTags(TagValues& v, const TagContext& c)
     v.put(QStringLiteral("taxestotal"), c.money(t.taxesTotal()));
     const QString tipsRate = rateText(t.tipsRate);
     v.put(QStringLiteral("tipsrate"), tipsRate);
-    v.put(QStringLiteral("tipstotal"), padded(c.money(t.tips), chars - int(p.tipsName.size()) - int(tipsRate.size()) - 2));
+    v.put(QStringLiteral("tipstotal"),
+          padded(c.money(t.tips), chars - int(p.tipsName.size()) - int(tipsRate.size()) - 2));
     v.put(QStringLiteral("total"), padded(c.money(t.total), chars - 6));
     v.put(QStringLiteral("total2"), c.secondMoney(t.total));
 
@@ -212,7 +231,8 @@ void AddTotalsTags(TagValues& v, const TagContext& c)
     auto words = [&](const QString& text) {
         if (!fixed) return v.escape(text);
         QStringList lines = WrapText(text, chars);
-        for (QString& l : lines) l = v.escape(l);
+        for (QString& l : lines)
+            l = v.escape(l);
         return lines.join(lineBreak);
     };
     v.putRaw(QStringLiteral("totalen"), words(en));
@@ -229,7 +249,8 @@ void AddTotalsTags(TagValues& v, const TagContext& c)
     v.put(QStringLiteral("totalf"), fraction);
     v.put(QStringLiteral("itemscount"), [&] {
         double q = 0;
-        for (const BillLine& l : c.s.lines) q += l.qty;
+        for (const BillLine& l : c.s.lines)
+            q += l.qty;
         return c.qty(q);
     }());
 }
@@ -260,7 +281,8 @@ void AddPaymentTags(TagValues& v, const TagContext& c)
         switch (pay.mediaType) {
         case BillMediaType::Card:
             if (c.s.formats.processCreditCards) {
-                for (const QString& l : {QStringLiteral("C ") + pay.authCode, QStringLiteral("T ") + pay.transId, pay.mediaNumber})
+                for (const QString& l : {QStringLiteral("C ") + pay.authCode,
+                                         QStringLiteral("T ") + pay.transId, pay.mediaNumber})
                     lines << v.escape(fixed ? PadRight(l, chars) : l);
             }
             break;
@@ -270,12 +292,16 @@ void AddPaymentTags(TagValues& v, const TagContext& c)
                                     : QStringLiteral("Change ") + change);
             break;
         }
-        case BillMediaType::Account: roomCode = c.s.order.roomCode; break;
-        default: break;
+        case BillMediaType::Account:
+            roomCode = c.s.order.roomCode;
+            break;
+        default:
+            break;
         }
     }
     const bool invoice = c.kind == TemplateKind::Invoice || c.kind == TemplateKind::Quote;
-    v.putRaw(QStringLiteral("payment"), lines.join(invoice || c.html ? QStringLiteral("<br>") : QStringLiteral("\r\n")));
+    v.putRaw(QStringLiteral("payment"),
+             lines.join(invoice || c.html ? QStringLiteral("<br>") : QStringLiteral("\r\n")));
     v.put(QStringLiteral("roomcode"), roomCode.isEmpty() ? c.s.order.roomCode : roomCode);
 }
 
@@ -301,7 +327,8 @@ void AddItemTags(TagValues& v, const TagContext& c, const BillLine& line, int nu
     v.put(QStringLiteral("itemnote"), line.note);
     v.put(QStringLiteral("itemnotes"), line.notes);
     v.put(QStringLiteral("itemaltname"), line.altName);
-    for (int i = 0; i < 9; ++i) v.put(QStringLiteral("itemcfield") + QString::number(i + 1), line.cfield[size_t(i)]);
+    for (int i = 0; i < 9; ++i)
+        v.put(QStringLiteral("itemcfield") + QString::number(i + 1), line.cfield[size_t(i)]);
     v.put(QStringLiteral("itemrecipe"), line.recipe);
     v.put(QStringLiteral("itemtaxlabels"), line.fiscalTaxLabels);
 }

@@ -18,8 +18,8 @@ using Lookup = std::function<std::optional<QString>(const QString&)>;
 
 bool isTagChar(QChar ch)
 {
-    return ch.isLetterOrNumber() || ch == QLatin1Char('%') || ch == QLatin1Char('.') || ch == QLatin1Char(',') ||
-           ch == QLatin1Char('_');
+    return ch.isLetterOrNumber() || ch == QLatin1Char('%') || ch == QLatin1Char('.') ||
+           ch == QLatin1Char(',') || ch == QLatin1Char('_');
 }
 
 QString normalizeLineBreaks(QString text)
@@ -82,7 +82,8 @@ TemplateOutput runScripts(const QString& expanded, const QStringList& code)
         const qsizetype a = expanded.indexOf(QChar(kScriptOpen), pos);
         const qsizetype b = a < 0 ? -1 : expanded.indexOf(QChar(kScriptClose), a);
         const QString literal = expanded.mid(pos, a < 0 || b < 0 ? -1 : a - pos);
-        if (!literal.isEmpty()) program += QStringLiteral("puts(") + ScriptStringLiteral(literal) + QStringLiteral(");");
+        if (!literal.isEmpty())
+            program += QStringLiteral("puts(") + ScriptStringLiteral(literal) + QStringLiteral(");");
         if (a < 0 || b < 0) break;
         const int index = expanded.mid(a + 1, b - a - 1).toInt();
         if (index >= 0 && index < code.size()) program += code[index] + QLatin1Char('\n');
@@ -100,8 +101,8 @@ TemplateOutput runScripts(const QString& expanded, const QStringList& code)
 
 // One pass over text: every known tag is replaced; the replacement is never scanned again.
 // rows expands an "<items>" block, dashes stands for the fixed item block.
-QString expandOnce(const QString& text, const Lookup& lookup, const std::function<QString(const QString&)>& rows,
-                   const std::function<QString()>& dashes)
+QString expandOnce(const QString& text, const Lookup& lookup,
+                   const std::function<QString(const QString&)>& rows, const std::function<QString()>& dashes)
 {
     static const QString itemsOpen = QStringLiteral("<items>");
     static const QString itemsClose = QStringLiteral("</items>");
@@ -111,7 +112,8 @@ QString expandOnce(const QString& text, const Lookup& lookup, const std::functio
     qsizetype i = 0;
     while (i < n) {
         const QChar ch = text[i];
-        if (rows && ch == QLatin1Char('<') && QStringView(text).mid(i).startsWith(itemsOpen, Qt::CaseInsensitive)) {
+        if (rows && ch == QLatin1Char('<') &&
+            QStringView(text).mid(i).startsWith(itemsOpen, Qt::CaseInsensitive)) {
             const qsizetype end = text.indexOf(itemsClose, i + itemsOpen.size(), Qt::CaseInsensitive);
             if (end >= 0) {
                 out += rows(text.mid(i + itemsOpen.size(), end - i - itemsOpen.size()));
@@ -126,7 +128,8 @@ QString expandOnce(const QString& text, const Lookup& lookup, const std::functio
         }
         if (ch == QLatin1Char('<')) {
             qsizetype j = i + 1;
-            while (j < n && isTagChar(text[j])) ++j;
+            while (j < n && isTagChar(text[j]))
+                ++j;
             if (j < n && j > i + 1 && text[j] == QLatin1Char('>')) {
                 if (const auto v = lookup(text.mid(i + 1, j - i - 1).toLower())) {
                     out += *v;
@@ -146,7 +149,8 @@ QString removeAbsentLines(QString text, const BillSnapshot& s)
     const BillTotals& t = s.totals;
     const bool noDiscount = SameMoney(t.discount, 0.0);
     if (noDiscount) {
-        for (const char* tag : {"<disctotal>", "<discname>", "<surchargetotal>"}) text = RemoveTagLine(text, QLatin1String(tag));
+        for (const char* tag : {"<disctotal>", "<discname>", "<surchargetotal>"})
+            text = RemoveTagLine(text, QLatin1String(tag));
     } else if (t.discount > 0) {
         text = RemoveTagLine(text, QStringLiteral("<surchargetotal>"));
     }
@@ -160,7 +164,8 @@ QString removeAbsentLines(QString text, const BillSnapshot& s)
 
 QString defaultInvoiceRow()
 {
-    return QStringLiteral("<tr><td><itemname></td><td><itemqty></td><td><itemprice></td><td><itemtotal></td></tr>");
+    return QStringLiteral(
+        "<tr><td><itemname></td><td><itemqty></td><td><itemprice></td><td><itemtotal></td></tr>");
 }
 
 } // namespace
@@ -187,8 +192,8 @@ QString DefaultBillTemplate()
 
 QString DefaultTicketTemplate()
 {
-    return QStringList{QStringLiteral("Table <tableno> <date> <time>"), QStringLiteral("Waitress <server> for <couverts> persons"),
-                       QStringLiteral("--")}
+    return QStringList{QStringLiteral("Table <tableno> <date> <time>"),
+                       QStringLiteral("Waitress <server> for <couverts> persons"), QStringLiteral("--")}
         .join(kCrLf);
 }
 
@@ -245,7 +250,8 @@ QString ExpandPropertyTags(const QString& text, const BillSnapshot& snapshot)
     return expandOnce(text, [&](const QString& name) { return v.find(name); }, {}, {});
 }
 
-TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, TemplateKind kind, const TBillConfig& cfg)
+TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, TemplateKind kind,
+                              const TBillConfig& cfg)
 {
     const bool fixed = IsFixedWidthKind(kind);
     QString source = normalizeLineBreaks(StripScriptMarks(tmpl));
@@ -253,7 +259,8 @@ TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, Templa
         static const QRegularExpression dollarTag(QStringLiteral("\\{\\$([A-Za-z0-9%.,_]+)\\}"));
         source.replace(dollarTag, QStringLiteral("<\\1>"));
     }
-    const bool html = fixed ? cfg.UseHTMLPrnModule && source.contains(QStringLiteral("<table"), Qt::CaseInsensitive) : true;
+    const bool html =
+        fixed ? cfg.UseHTMLPrnModule && source.contains(QStringLiteral("<table"), Qt::CaseInsensitive) : true;
     ProtectedTemplate p = protectScripts(source);
     if (fixed) p.text = removeAbsentLines(p.text, s);
 
@@ -292,17 +299,21 @@ TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, Templa
                     iv.put(QStringLiteral("itemname"), PadRight(line.name, std::max(1, cfg.MaxItemNameLen)));
                     if (col.q > 0) iv.put(QStringLiteral("itemqty"), PadLeft(c.qty(line.qty), col.q));
                     if (col.p > 0) iv.put(QStringLiteral("itemprice"), PadLeft(c.money(line.price), col.p));
-                    if (col.t > 0) iv.put(QStringLiteral("itemtotal"), PadLeft(c.money(line.qty * line.price), col.t));
+                    if (col.t > 0)
+                        iv.put(QStringLiteral("itemtotal"), PadLeft(c.money(line.qty * line.price), col.t));
                 }
-                out += expandOnce(row, [&](const QString& name) {
-                    if (auto found = iv.find(name)) return found;
-                    return lookup(name);
-                }, {}, {});
+                out += expandOnce(row,
+                                  [&](const QString& name) {
+                                      if (auto found = iv.find(name)) return found;
+                                      return lookup(name);
+                                  },
+                                  {}, {});
                 if (!document) continue;
                 for (const BillModifier& m : line.modifiers) {
                     const QString cell = QStringLiteral("</td><td>");
-                    out += QStringLiteral("<tr><td>") + v.escape(m.name) + cell + v.escape(c.qty(m.qty)) + cell +
-                           v.escape(c.money(m.price)) + cell + v.escape(c.money(m.price * m.qty)) + QStringLiteral("</td></tr>");
+                    out += QStringLiteral("<tr><td>") + v.escape(m.name) + cell + v.escape(c.qty(m.qty)) +
+                           cell + v.escape(c.money(m.price)) + cell + v.escape(c.money(m.price * m.qty)) +
+                           QStringLiteral("</td></tr>");
                 }
             }
             return out;

@@ -17,7 +17,10 @@ namespace velmora {
 
 enum class TemplateKind { Bill, Ticket, Invoice, Quote, ClientForm };
 
-inline bool IsFixedWidthKind(TemplateKind k) { return k == TemplateKind::Bill || k == TemplateKind::Ticket; }
+inline bool IsFixedWidthKind(TemplateKind k)
+{
+    return k == TemplateKind::Bill || k == TemplateKind::Ticket;
+}
 
 struct TemplateOutput
 {

@@ -14,8 +14,9 @@ namespace {
 
 const QString kSection = QStringLiteral("frmBillConfig");
 
-const QString kSelectNPrinter = QStringLiteral("select nprinterid, ldn, locname, template, params from NPrinter "
-                                               "where nprinterid=:nprinterid");
+const QString kSelectNPrinter =
+    QStringLiteral("select nprinterid, ldn, locname, template, params from NPrinter "
+                   "where nprinterid=:nprinterid");
 const QString kUpdateNPrinter = QStringLiteral("update NPrinter set template=:template, params=:params "
                                                "where nprinterid=:nprinterid");
 const QString kSelectAllTemplates = QStringLiteral("select * from template order by templateid");
@@ -23,8 +24,9 @@ const QString kSelectTemplatesOfType =
     QStringLiteral("select * from template where templatetype=:templatetype order by templateid");
 const QString kInsertTemplate = QStringLiteral("insert into template (name, body, templatetype) "
                                                "values (:name, :body, :templatetype) returning templateid");
-const QString kUpdateTemplate = QStringLiteral("update template set name=:name, body=:body, templatetype=:templatetype "
-                                               "where templateid=:templateid");
+const QString kUpdateTemplate =
+    QStringLiteral("update template set name=:name, body=:body, templatetype=:templatetype "
+                   "where templateid=:templateid");
 const QString kDeleteTemplate = QStringLiteral("delete from template where templateid=:templateid");
 
 QString blobText(const QVariant& v)
@@ -49,11 +51,15 @@ TemplateRow templateFrom(const QSqlRecord& r)
 QStringList TemplateTypeNames()
 {
     return {Translate(1450, QStringLiteral("Invoice")), Translate(1451, QStringLiteral("Quote")),
-            Translate(1452, QStringLiteral("Client's Form")), Translate(1453, QStringLiteral("Z-Out Cash Drawer")),
+            Translate(1452, QStringLiteral("Client's Form")),
+            Translate(1453, QStringLiteral("Z-Out Cash Drawer")),
             Translate(1454, QStringLiteral("Z-Out Property Close"))};
 }
 
-QString BillTemplateFile(const QString& dataDir) { return QDir(dataDir).filePath(QStringLiteral("billtemp.cfg")); }
+QString BillTemplateFile(const QString& dataDir)
+{
+    return QDir(dataDir).filePath(QStringLiteral("billtemp.cfg"));
+}
 
 QString LoadBillTemplate(const QString& dataDir)
 {
@@ -177,14 +183,16 @@ void DeleteTemplate(const Db& db, int templateId)
     db.exec(kDeleteTemplate, {{QStringLiteral("templateid"), templateId}});
 }
 
-std::optional<ChosenTemplate> ChooseTemplate(const Db& db, TemplateType type, const QString& caption, int preselectedId,
-                                             bool reportEmpty, const TemplatePicker& picker)
+std::optional<ChosenTemplate> ChooseTemplate(const Db& db, TemplateType type, const QString& caption,
+                                             int preselectedId, bool reportEmpty,
+                                             const TemplatePicker& picker)
 {
     const QList<TemplateRow> rows = ListTemplates(db, type);
     if (rows.isEmpty()) {
         if (reportEmpty)
-            AppPrompter().error(Translate(1455, QStringLiteral("Templates of this type not found. Add a template using "
-                                                              "menu Configuration - Templates...")));
+            AppPrompter().error(
+                Translate(1455, QStringLiteral("Templates of this type not found. Add a template using "
+                                               "menu Configuration - Templates...")));
         return std::nullopt;
     }
     if (rows.size() == 1) return ChosenTemplate{rows.first().id, rows.first().body};

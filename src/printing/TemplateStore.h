@@ -56,8 +56,8 @@ void UpdateTemplate(const Db& db, const TemplateRow& row);
 void DeleteTemplate(const Db& db, int templateId);
 
 // Picks one of two or more templates: the index into rows, or none when cancelled.
-using TemplatePicker = std::function<std::optional<int>(const QString& caption, const QList<TemplateRow>& rows,
-                                                         int preselectedId)>;
+using TemplatePicker = std::function<std::optional<int>(const QString& caption,
+                                                        const QList<TemplateRow>& rows, int preselectedId)>;
 
 struct ChosenTemplate
 {
@@ -67,7 +67,8 @@ struct ChosenTemplate
 
 // A single template is taken without asking; with none, and when reportEmpty, the user is told
 // how to add one.
-std::optional<ChosenTemplate> ChooseTemplate(const Db& db, TemplateType type, const QString& caption, int preselectedId,
-                                             bool reportEmpty, const TemplatePicker& picker);
+std::optional<ChosenTemplate> ChooseTemplate(const Db& db, TemplateType type, const QString& caption,
+                                             int preselectedId, bool reportEmpty,
+                                             const TemplatePicker& picker);
 
 } // namespace velmora

@@ -38,7 +38,8 @@ inline BillSnapshot sampleBill()
     s.order.started = QDateTime(QDate(2024, 3, 5), QTime(18, 45));
 
     s.lines << billLine(1, QStringLiteral("Drinks"), QStringLiteral("Espresso"), 2, 2.5);
-    BillLine salmon = billLine(2, QStringLiteral("Food"), QStringLiteral("Grilled salmon with fennel and lemon"), 1, 18);
+    BillLine salmon =
+        billLine(2, QStringLiteral("Food"), QStringLiteral("Grilled salmon with fennel and lemon"), 1, 18);
     salmon.applyTax = {true, false, false, false};
     salmon.modifiers << BillModifier{QStringLiteral("Extra lemon"), 1, 0.5};
     s.lines << salmon;

@@ -18,7 +18,8 @@ private slots:
         QTest::newRow("thirty is the tens word and a blank") << 30.0 << -1 << "Thirty  ";
         QTest::newRow("twenty-one") << 21.0 << -1 << "Twenty-one  ";
         QTest::newRow("teens") << 17.0 << -1 << "Seventeen  ";
-        QTest::newRow("whole integer part is spelled") << 12345.0 << -1 << "Twelve  thousand three  hundred forty-five  ";
+        QTest::newRow("whole integer part is spelled")
+            << 12345.0 << -1 << "Twelve  thousand three  hundred forty-five  ";
         QTest::newRow("millions") << 2000001.0 << -1 << "Two  million one  ";
         QTest::newRow("one cent") << 3.01 << -1 << "Three  , 1";
         QTest::newRow("ten cents keep their zero") << 1.10 << -1 << "One  , 10";

@@ -16,7 +16,8 @@ QString bill(const QString& tmpl, const BillSnapshot& s, const TBillConfig& cfg 
 QString lines(std::initializer_list<const char*> l)
 {
     QStringList out;
-    for (const char* s : l) out << QString::fromUtf8(s);
+    for (const char* s : l)
+        out << QString::fromUtf8(s);
     return out.join(QStringLiteral("\r\n"));
 }
 
@@ -57,7 +58,8 @@ private slots:
     void nameColumnIs23ForTwoTimesTen()
     {
         BillSnapshot s = sampleBill();
-        s.lines = {billLine(1, QStringLiteral("Wine"), QStringLiteral("A very long item name that is cut"), 2, 10)};
+        s.lines = {
+            billLine(1, QStringLiteral("Wine"), QStringLiteral("A very long item name that is cut"), 2, 10)};
         TBillConfig cfg;
         cfg.ShowCategories = false;
         const QString text = bill(QStringLiteral("--"), s, cfg);
@@ -74,17 +76,17 @@ private slots:
         QTest::addColumn<bool>("ticket");
         QTest::addColumn<bool>("ticketPrices");
         QTest::addColumn<QString>("line");
-        QTest::newRow("price column") << true << true << false << false << true
-                                      << "Espresso         2  $ 2.50      $ 5.00";
+        QTest::newRow("price column")
+            << true << true << false << false << true << "Espresso         2  $ 2.50      $ 5.00";
         QTest::newRow("no quantity") << false << false << false << false << true
                                      << "Espresso                        $ 5.00";
         // The labels column carries the blank in front of it, so the line stays 38 wide.
         QTest::newRow("tax labels") << false << true << true << false << true
                                     << "Espresso       2      $ 5.00 Sales tax";
-        QTest::newRow("ticket without prices") << false << true << false << true << false
-                                               << "Espresso                             2";
-        QTest::newRow("ticket with prices") << false << true << false << true << true
-                                            << "Espresso                 2      $ 5.00";
+        QTest::newRow("ticket without prices")
+            << false << true << false << true << false << "Espresso                             2";
+        QTest::newRow("ticket with prices")
+            << false << true << false << true << true << "Espresso                 2      $ 5.00";
     }
     void columnsFollowTheSwitches()
     {
@@ -104,7 +106,8 @@ private slots:
         cfg.ShowTaxName = showTaxName;
         cfg.ShowPricesForItems = ticketPrices;
         const QString text =
-            ExpandTemplate(QStringLiteral("--"), s, ticket ? TemplateKind::Ticket : TemplateKind::Bill, cfg).text;
+            ExpandTemplate(QStringLiteral("--"), s, ticket ? TemplateKind::Ticket : TemplateKind::Bill, cfg)
+                .text;
         const QStringList out = text.split(QStringLiteral("\r\n"));
         QCOMPARE(out.first(), line);
         QCOMPARE(out.first().size(), 38);
@@ -161,7 +164,8 @@ private slots:
         TBillConfig cfg;
         cfg.ShowMenuItems = false;
         cfg.CalcQtyForCats = true;
-        const QStringList out = bill(QStringLiteral("--\n<itemscount>"), s, cfg).split(QStringLiteral("\r\n"));
+        const QStringList out =
+            bill(QStringLiteral("--\n<itemscount>"), s, cfg).split(QStringLiteral("\r\n"));
         QCOMPARE(out.at(0), QStringLiteral("Drinks                   5      $ 8.00"));
         QCOMPARE(out.at(1), QStringLiteral("Food                     1     $ 18.00"));
         QCOMPARE(out.last(), QStringLiteral("6"));
@@ -180,7 +184,8 @@ private slots:
     {
         TBillConfig cfg;
         cfg.CharsCount = 16;
-        QCOMPARE(bill(QStringLiteral("<TOTAL>|<Total>"), sampleBill(), cfg), QStringLiteral("   $ 25.03|   $ 25.03"));
+        QCOMPARE(bill(QStringLiteral("<TOTAL>|<Total>"), sampleBill(), cfg),
+                 QStringLiteral("   $ 25.03|   $ 25.03"));
     }
 
     void lineRemoval_data()
@@ -196,7 +201,8 @@ private slots:
         QTest::newRow("discount") << 2.0 << "Staff" << 1 << false << false << "first|D|N|last";
         QTest::newRow("discount without name") << 2.0 << "" << 1 << false << false << "first|D|last";
         QTest::newRow("surcharge") << -2.0 << "Late" << 1 << false << false << "first|D|N|S|last";
-        QTest::newRow("parts, tax 2 and payment") << 0.0 << "" << 3 << true << true << "first|P|T2|Pay|Change|last";
+        QTest::newRow("parts, tax 2 and payment")
+            << 0.0 << "" << 3 << true << true << "first|P|T2|Pay|Change|last";
     }
     void lineRemoval()
     {
@@ -211,11 +217,14 @@ private slots:
         s.totals.discName = discName;
         s.order.partsCount = parts;
         s.totals.calcTax[1] = tax2;
-        if (paid) s.payments << BillPayment{QStringLiteral("Cash"), BillMediaType::Cash, 30, 4.97, {}, {}, {}};
-        const QString tmpl = QStringLiteral("first\nD <disctotal>\nN <DiscName>\nS <surchargetotal>\nP <partscount>\n"
-                                            "T2 <taxtotal2>\nT3 <taxtotal3>\nPay <payment>\nlast");
+        if (paid)
+            s.payments << BillPayment{QStringLiteral("Cash"), BillMediaType::Cash, 30, 4.97, {}, {}, {}};
+        const QString tmpl =
+            QStringLiteral("first\nD <disctotal>\nN <DiscName>\nS <surchargetotal>\nP <partscount>\n"
+                           "T2 <taxtotal2>\nT3 <taxtotal3>\nPay <payment>\nlast");
         QStringList heads;
-        for (const QString& l : bill(tmpl, s).split(QStringLiteral("\r\n"))) heads << l.section(QLatin1Char(' '), 0, 0);
+        for (const QString& l : bill(tmpl, s).split(QStringLiteral("\r\n")))
+            heads << l.section(QLatin1Char(' '), 0, 0);
         QCOMPARE(heads.join(QLatin1Char('|')), kept);
     }
 
@@ -239,11 +248,12 @@ private slots:
         s.formats.secondCurrencyRate = 2;
         TBillConfig cfg;
         cfg.CharsCount = 30;
-        const QString text =
-            bill(QStringLiteral("x\nDiscount <discrate> <disctotal>\n<discname>|<subtotal>|<total2>|<totalnet%10>|"
-                                "<totalnet%12,5>|<taxestotal>|<taxabletotal>\nx"),
-                 s, cfg);
-        QCOMPARE(text, QStringLiteral("x\r\nDiscount 10.00%         $ 2.35\r\nStaff|             $ 23.50|EUR 50.06|2.35|2.94|$ 1.53|$ 23.50\r\nx"));
+        const QString text = bill(
+            QStringLiteral("x\nDiscount <discrate> <disctotal>\n<discname>|<subtotal>|<total2>|<totalnet%10>|"
+                           "<totalnet%12,5>|<taxestotal>|<taxabletotal>\nx"),
+            s, cfg);
+        QCOMPARE(text, QStringLiteral("x\r\nDiscount 10.00%         $ 2.35\r\nStaff|             $ 23.50|EUR "
+                                      "50.06|2.35|2.94|$ 1.53|$ 23.50\r\nx"));
         s.totals.discTypeId = 1;
         QCOMPARE(bill(QStringLiteral("[<discrate>]"), s, cfg), QStringLiteral("[]"));
     }
@@ -254,7 +264,8 @@ private slots:
         cfg.CharsCount = 20;
         BillSnapshot s = sampleBill();
         s.totals.total = 1234.5;
-        QCOMPARE(bill(QStringLiteral("<totalen>"), s, cfg), QStringLiteral("One thousand two\r\nhundred thirty-four\r\n, 50"));
+        QCOMPARE(bill(QStringLiteral("<totalen>"), s, cfg),
+                 QStringLiteral("One thousand two\r\nhundred thirty-four\r\n, 50"));
     }
 
     void paymentBlock()
@@ -263,22 +274,27 @@ private slots:
         s.formats.processCreditCards = true;
         s.order.roomCode = QStringLiteral("204");
         s.payments << BillPayment{QStringLiteral("Cash"), BillMediaType::Cash, 20, 1.5, {}, {}, {}}
-                   << BillPayment{QStringLiteral("Visa"), BillMediaType::Card, 5, 0, QStringLiteral("A1"),
-                                  QStringLiteral("T99"), QStringLiteral("************4242")}
+                   << BillPayment{QStringLiteral("Visa"),
+                                  BillMediaType::Card,
+                                  5,
+                                  0,
+                                  QStringLiteral("A1"),
+                                  QStringLiteral("T99"),
+                                  QStringLiteral("************4242")}
                    << BillPayment{QStringLiteral("Account"), BillMediaType::Account, 3.53, 0, {}, {}, {}};
         TBillConfig cfg;
         cfg.CharsCount = 30;
         const QString text = bill(QStringLiteral("<payment>\nRoom <roomcode>"), s, cfg);
         QCOMPARE(text.split(QStringLiteral("\r\n")), (QStringList{
-                     QStringLiteral("Payment: Cash          $ 20.00"),
-                     QStringLiteral("Change                  $ 1.50"),
-                     QStringLiteral("Payment: Visa           $ 5.00"),
-                     QStringLiteral("C A1                          "),
-                     QStringLiteral("T T99                         "),
-                     QStringLiteral("************4242              "),
-                     QStringLiteral("Payment: Account        $ 3.53"),
-                     QStringLiteral("Room 204"),
-                 }));
+                                                         QStringLiteral("Payment: Cash          $ 20.00"),
+                                                         QStringLiteral("Change                  $ 1.50"),
+                                                         QStringLiteral("Payment: Visa           $ 5.00"),
+                                                         QStringLiteral("C A1                          "),
+                                                         QStringLiteral("T T99                         "),
+                                                         QStringLiteral("************4242              "),
+                                                         QStringLiteral("Payment: Account        $ 3.53"),
+                                                         QStringLiteral("Room 204"),
+                                                     }));
     }
 
     void loyaltyTagsOnlyWithTheProgram()
@@ -287,7 +303,8 @@ private slots:
         s.hasClient = true;
         s.client.totalPoints = 40;
         s.order.points = 3;
-        const QString tmpl = QStringLiteral("<orderloyaltypoints>/<totalloyaltypoints>/<totalwithorderloyaltypoints>");
+        const QString tmpl =
+            QStringLiteral("<orderloyaltypoints>/<totalloyaltypoints>/<totalwithorderloyaltypoints>");
         QCOMPARE(bill(tmpl, s), tmpl);
         s.formats.useLoyaltyPointsProgram = true;
         QCOMPARE(bill(tmpl, s), QStringLiteral("3/40/43"));
@@ -301,17 +318,20 @@ private slots:
         s.formats.orderNoFormat = QStringLiteral("0000");
         s.order.clientTypeNo = 5;
         s.formats.clientTypeOrderNoFormat = QStringLiteral("D-000");
-        const QString tmpl = QStringLiteral("<orderno> <clienttypeno> <tableno> <orderdate> <ordertime> <waitresslogin>.");
+        const QString tmpl =
+            QStringLiteral("<orderno> <clienttypeno> <tableno> <orderdate> <ordertime> <waitresslogin>.");
         QCOMPARE(bill(tmpl, s), QStringLiteral("0017 D-005 12 05.03.2024 18:45 ."));
         s.order.inOrderWindow = false;
-        QCOMPARE(bill(tmpl, s), QStringLiteral("<orderno> D-005 12 <orderdate> <ordertime> <waitresslogin>."));
+        QCOMPARE(bill(tmpl, s),
+                 QStringLiteral("<orderno> D-005 12 <orderdate> <ordertime> <waitresslogin>."));
     }
 
     void billItemRows()
     {
         TBillConfig cfg;
         cfg.MaxItemNameLen = 10;
-        const QString text = bill(QStringLiteral("<items><itemno>. <itemname><itemqty><itemtotal>\n</items>--"), sampleBill(), cfg);
+        const QString text = bill(
+            QStringLiteral("<items><itemno>. <itemname><itemqty><itemtotal>\n</items>--"), sampleBill(), cfg);
         QCOMPARE(text, QStringLiteral("1. Espresso    2      $ 5.00\r\n2. Grilled sa  1     $ 18.00\r\n--"));
     }
 
@@ -319,12 +339,16 @@ private slots:
     {
         BillSnapshot s = sampleBill();
         s.lines[0].name = QStringLiteral("Caf\u00e9 & <b>cr\u00e8me</b>");
-        const QString text = ExpandTemplate(QStringLiteral("<table><items></items></table>"), s, TemplateKind::Invoice).text;
-        QCOMPARE(text, QStringLiteral("<table>"
-                                      "<tr><td>Caf\u00e9 &amp; &lt;b&gt;cr\u00e8me&lt;/b&gt;</td><td>2</td><td>$ 2.50</td><td>$ 5.00</td></tr>"
-                                      "<tr><td>Grilled salmon with fennel and lemon</td><td>1</td><td>$ 18.00</td><td>$ 18.00</td></tr>"
-                                      "<tr><td>Extra lemon</td><td>1</td><td>$ 0.50</td><td>$ 0.50</td></tr>"
-                                      "</table>"));
+        const QString text =
+            ExpandTemplate(QStringLiteral("<table><items></items></table>"), s, TemplateKind::Invoice).text;
+        QCOMPARE(text,
+                 QStringLiteral("<table>"
+                                "<tr><td>Caf\u00e9 &amp; &lt;b&gt;cr\u00e8me&lt;/b&gt;</td><td>2</td><td>$ "
+                                "2.50</td><td>$ 5.00</td></tr>"
+                                "<tr><td>Grilled salmon with fennel and lemon</td><td>1</td><td>$ "
+                                "18.00</td><td>$ 18.00</td></tr>"
+                                "<tr><td>Extra lemon</td><td>1</td><td>$ 0.50</td><td>$ 0.50</td></tr>"
+                                "</table>"));
     }
 
     void invoiceDollarTagsAndParts()
@@ -332,14 +356,18 @@ private slots:
         BillSnapshot s = sampleBill();
         s.totals.total = -1234.5;
         s.payments << BillPayment{QStringLiteral("Cash"), BillMediaType::Cash, 20, 1.5, {}, {}, {}};
-        const QString text = ExpandTemplate(QStringLiteral("{$PropertyName}|{$totali}.{$totalf}|<ptotal>|<payment>|{$unknown}|"
-                                                           "<items><itempricei>,<itempricef>;</items>"),
-                                            s, TemplateKind::Invoice)
-                                 .text;
-        QCOMPARE(text, QStringLiteral("Hotel Velmora|-1234.50|$ 1234.50|Payment: Cash $ 20.00<br>Change $ 1.50|<unknown>|"
-                                      "2,50;18,00;<tr><td>Extra lemon</td><td>1</td><td>$ 0.50</td><td>$ 0.50</td></tr>"));
+        const QString text =
+            ExpandTemplate(QStringLiteral("{$PropertyName}|{$totali}.{$totalf}|<ptotal>|<payment>|{$unknown}|"
+                                          "<items><itempricei>,<itempricef>;</items>"),
+                           s, TemplateKind::Invoice)
+                .text;
+        QCOMPARE(text,
+                 QStringLiteral(
+                     "Hotel Velmora|-1234.50|$ 1234.50|Payment: Cash $ 20.00<br>Change $ 1.50|<unknown>|"
+                     "2,50;18,00;<tr><td>Extra lemon</td><td>1</td><td>$ 0.50</td><td>$ 0.50</td></tr>"));
         s.payments.clear();
-        QCOMPARE(ExpandTemplate(QStringLiteral("[<payment>]"), s, TemplateKind::Invoice).text, QStringLiteral("[]"));
+        QCOMPARE(ExpandTemplate(QStringLiteral("[<payment>]"), s, TemplateKind::Invoice).text,
+                 QStringLiteral("[]"));
     }
 
     void clientFormKnowsOnlyPropertyAndClient()
@@ -350,8 +378,9 @@ private slots:
         s.client.accountBalance = 10;
         s.client.accountLimit = 50;
         const QString text =
-            ExpandTemplate(QStringLiteral("{$clientfirstname} <clientauthorizedamount> <propertycity> <total>"), s,
-                           TemplateKind::ClientForm)
+            ExpandTemplate(
+                QStringLiteral("{$clientfirstname} <clientauthorizedamount> <propertycity> <total>"), s,
+                TemplateKind::ClientForm)
                 .text;
         QCOMPARE(text, QStringLiteral("Ola $ 40.00 Portville <total>"));
     }
@@ -370,12 +399,15 @@ private slots:
         QFETCH(int, kind);
         BillSnapshot s = sampleBill();
         s.hasClient = true;
-        const QString evil = QStringLiteral("<% puts(\"x\") %> {% puts(\"y\") %} \"\\ <total> {$total} <propertyname> --") +
-                             QChar(0xE000) + QStringLiteral("0") + QChar(0xE001);
+        const QString evil =
+            QStringLiteral("<% puts(\"x\") %> {% puts(\"y\") %} \"\\ <total> {$total} <propertyname> --") +
+            QChar(0xE000) + QStringLiteral("0") + QChar(0xE001);
         s.client.lname = evil;
         const TemplateOutput out = ExpandTemplate(tmpl, s, TemplateKind(kind));
         QCOMPARE(out.scriptError, QString());
-        QCOMPARE(out.text, QStringLiteral("Guest <% puts(\"x\") %> {% puts(\"y\") %} \"\\ <total> {$total} <propertyname> --0!"));
+        QCOMPARE(out.text,
+                 QStringLiteral(
+                     "Guest <% puts(\"x\") %> {% puts(\"y\") %} \"\\ <total> {$total} <propertyname> --0!"));
     }
 
     void htmlModeEscapesAndMarksCells()
@@ -389,11 +421,14 @@ private slots:
         cfg.ShowCategories = false;
         cfg.CharsCount = 30;
         const QString text = bill(QStringLiteral("<b><propertyname></b><table>--</table>"), s, cfg);
-        QCOMPARE(text, QStringLiteral("<b>A&lt;B</b><table><tr>"
-                                      "<td><span class=\"itemname\">Tea &amp; &lt;i&gt;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span></td>"
-                                      "<td><span class=\"itemqty\">&nbsp;&nbsp;2</span></td>"
-                                      "<td><span class=\"itemtotal\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;$ 5.00</span></td>"
-                                      "</tr></table>"));
+        QCOMPARE(text,
+                 QStringLiteral(
+                     "<b>A&lt;B</b><table><tr>"
+                     "<td><span class=\"itemname\">Tea &amp; "
+                     "&lt;i&gt;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;</span></td>"
+                     "<td><span class=\"itemqty\">&nbsp;&nbsp;2</span></td>"
+                     "<td><span class=\"itemtotal\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;$ 5.00</span></td>"
+                     "</tr></table>"));
         // Without a table the HTML module prints the plain layout.
         QVERIFY(bill(QStringLiteral("--"), s, cfg).endsWith(QString(30, QLatin1Char('-'))));
     }
@@ -406,12 +441,14 @@ private slots:
                            "<% if (1) { %>yes <total><% } else { %>no<% } %>"),
             s, TemplateKind::Bill);
         QCOMPARE(out.scriptError, QString());
-        QCOMPARE(out.text, QStringLiteral("Hi \"Anna Berg\" \\o/\r\n3 2 1 \r\nyes                          $ 25.03"));
+        QCOMPARE(out.text,
+                 QStringLiteral("Hi \"Anna Berg\" \\o/\r\n3 2 1 \r\nyes                          $ 25.03"));
     }
 
     void aFailingScriptIsShownNotSwallowed()
     {
-        const TemplateOutput out = ExpandTemplate(QStringLiteral("Head <% puts(nothing) %> tail"), sampleBill(), TemplateKind::Bill);
+        const TemplateOutput out =
+            ExpandTemplate(QStringLiteral("Head <% puts(nothing) %> tail"), sampleBill(), TemplateKind::Bill);
         QVERIFY(!out.scriptError.isEmpty());
         QVERIFY(out.text.startsWith(QStringLiteral("Head ")));
         QVERIFY(out.text.contains(QStringLiteral("Script error: line 1: unknown variable nothing")));
@@ -419,7 +456,8 @@ private slots:
 
     void propertyPreviewExpandsOnlyPropertyTags()
     {
-        QCOMPARE(ExpandPropertyTags(QStringLiteral("<propertylogo>\r\n<PropertyName> <total> <taxname2>"), sampleBill()),
+        QCOMPARE(ExpandPropertyTags(QStringLiteral("<propertylogo>\r\n<PropertyName> <total> <taxname2>"),
+                                    sampleBill()),
                  QStringLiteral("<propertylogo>\r\nHotel Velmora <total> State tax"));
     }
 };

@@ -38,7 +38,8 @@ QStringList tabTitles(QWidget* w)
 {
     auto* tabs = w->findChild<QTabWidget*>();
     QStringList out;
-    for (int i = 0; i < tabs->count(); ++i) out << tabs->tabText(i);
+    for (int i = 0; i < tabs->count(); ++i)
+        out << tabs->tabText(i);
     return out;
 }
 
@@ -46,19 +47,23 @@ QStringList tabTitles(QWidget* w)
 int insertOrder(Db& db, int ordertype)
 {
     db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Food')"));
-    db.exec(QStringLiteral("insert into Item (itemid, name, itemcatid, price, applytax) values (1, 'Grilled salmon', 1, 18, '1')"));
-    db.exec(QStringLiteral("insert into Item (itemid, name, itemcatid, price) values (2, 'Espresso & cream', 1, 2.5)"));
+    db.exec(QStringLiteral("insert into Item (itemid, name, itemcatid, price, applytax) values (1, 'Grilled "
+                           "salmon', 1, 18, '1')"));
+    db.exec(QStringLiteral(
+        "insert into Item (itemid, name, itemcatid, price) values (2, 'Espresso & cream', 1, 2.5)"));
     db.exec(QStringLiteral("insert into Modifier (modifierid, name, price) values (1, 'Extra lemon', 0.5)"));
     db.exec(QStringLiteral("insert into Client (clientid, fname, lname, company, street1, zip, city) "
                            "values (1, 'Ola', 'Nordmann', 'Fjord AS', 'Harbour 1', '5003', 'Bergen')"));
     const int orderId = db.insertReturning(
-        QStringLiteral("insert into SOrder (orderno, ordertype, persons, sdate, status, clientid, subtotal, discount, "
-                       "disc_perc, disctypeid, tax, tax_perc, taxabletotal, tips, tips_perc, total, address) values "
-                       "(17, :ordertype, 2, '2024-03-05 18:45:00', 0, 1, 23.5, 0, 0, 0, 1.53, 6.5, 23.5, 0, 0, 25.03, "
-                       "'Deliver to the terrace') returning orderid"),
+        QStringLiteral(
+            "insert into SOrder (orderno, ordertype, persons, sdate, status, clientid, subtotal, discount, "
+            "disc_perc, disctypeid, tax, tax_perc, taxabletotal, tips, tips_perc, total, address) values "
+            "(17, :ordertype, 2, '2024-03-05 18:45:00', 0, 1, 23.5, 0, 0, 0, 1.53, 6.5, 23.5, 0, 0, 25.03, "
+            "'Deliver to the terrace') returning orderid"),
         {{QStringLiteral("ordertype"), ordertype}});
     const int line = db.insertReturning(
-        QStringLiteral("insert into MenuItem (orderid, itemid, qty, price) values (:o, 1, 1, 18) returning menuitemid"),
+        QStringLiteral(
+            "insert into MenuItem (orderid, itemid, qty, price) values (:o, 1, 1, 18) returning menuitemid"),
         {{QStringLiteral("o"), orderId}});
     db.exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, price, qty) values (:m, 1, 0.5, 1)"),
             {{QStringLiteral("m"), line}});
@@ -103,20 +108,25 @@ private slots:
         ScriptedPrompter prompter;
         TfrmBillConfig w(0, t.db());
         QCOMPARE(w.windowTitle(), QStringLiteral("Bill Configuration"));
-        QCOMPARE(tabTitles(&w), (QStringList{QStringLiteral("Template"), QStringLiteral("Preview (read-only)"),
-                                             QStringLiteral("Printer"), QStringLiteral("Cash Drawer and Pole"),
-                                             QStringLiteral("Parameters"), QStringLiteral("Advanced")}));
+        QCOMPARE(tabTitles(&w),
+                 (QStringList{QStringLiteral("Template"), QStringLiteral("Preview (read-only)"),
+                              QStringLiteral("Printer"), QStringLiteral("Cash Drawer and Pole"),
+                              QStringLiteral("Parameters"), QStringLiteral("Advanced")}));
         auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("memTemplate"));
-        QCOMPARE(memo->toPlainText(), DefaultBillTemplate().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(memo->toPlainText(),
+                 DefaultBillTemplate().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         memo->setPlainText(QStringLiteral("<propertyname>\n--\nTotal <total>\n"));
         w.findChild<QCheckBox*>(QStringLiteral("chkShowPrice"))->setChecked(true);
         w.findChild<QSpinBox*>(QStringLiteral("spnCharsCount"))->setValue(42);
         w.findChild<QLineEdit*>(QStringLiteral("edtBillPrinterName"))->setText(QStringLiteral("Receipt"));
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnSave")), Qt::LeftButton);
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(readText(BillTemplateFile(DataDir())), QStringLiteral("<propertyname>\n--\nTotal <total>\n"));
-        QCOMPARE(Settings().readBool(QStringLiteral("frmBillConfig"), QStringLiteral("ShowPrice"), false), true);
-        QCOMPARE(Settings().readInteger(QStringLiteral("frmBillConfig"), QStringLiteral("CharsCount"), 0), 42);
+        QCOMPARE(readText(BillTemplateFile(DataDir())),
+                 QStringLiteral("<propertyname>\n--\nTotal <total>\n"));
+        QCOMPARE(Settings().readBool(QStringLiteral("frmBillConfig"), QStringLiteral("ShowPrice"), false),
+                 true);
+        QCOMPARE(Settings().readInteger(QStringLiteral("frmBillConfig"), QStringLiteral("CharsCount"), 0),
+                 42);
         QCOMPARE(Globals().BillConfig.BillPrinterName, QStringLiteral("Receipt"));
         QVERIFY(prompter.shown.isEmpty());
 
@@ -131,14 +141,17 @@ private slots:
     void notificationPrinterKeepsItsOwnTemplateAndParams()
     {
         TestDb t;
-        t.db().exec(QStringLiteral("insert into NPrinter (nprinterid, ldn, locname) values (3, 'Kitchen', 'kitchen')"));
+        t.db().exec(QStringLiteral(
+            "insert into NPrinter (nprinterid, ldn, locname) values (3, 'Kitchen', 'kitchen')"));
         TfrmBillConfig w(3, t.db());
         QCOMPARE(w.windowTitle(), QStringLiteral("Notification Printer Configuration"));
-        QCOMPARE(tabTitles(&w), (QStringList{QStringLiteral("Template"), QStringLiteral("Preview (read-only)"),
-                                             QStringLiteral("Parameters"), QStringLiteral("Advanced")}));
+        QCOMPARE(tabTitles(&w),
+                 (QStringList{QStringLiteral("Template"), QStringLiteral("Preview (read-only)"),
+                              QStringLiteral("Parameters"), QStringLiteral("Advanced")}));
         QVERIFY(!w.findChild<QCheckBox*>(QStringLiteral("chkIsFiscalPrinter")));
         auto* memo = w.findChild<QPlainTextEdit*>(QStringLiteral("memTemplate"));
-        QCOMPARE(memo->toPlainText(), DefaultTicketTemplate().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        QCOMPARE(memo->toPlainText(),
+                 DefaultTicketTemplate().replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
         memo->setPlainText(QStringLiteral("Kitchen <tableno>\n--"));
         w.findChild<QCheckBox*>(QStringLiteral("chkPrintOnlyNewItems"))->setChecked(false);
         QVERIFY(w.save());
@@ -156,7 +169,8 @@ private slots:
     {
         TestDb t;
         ScriptedPrompter prompter;
-        InsertTemplate(t.db(), TemplateRow{0, QStringLiteral("Plain invoice"), QStringLiteral("<total>"), TemplateType::Invoice});
+        InsertTemplate(t.db(), TemplateRow{0, QStringLiteral("Plain invoice"), QStringLiteral("<total>"),
+                                           TemplateType::Invoice});
         TfrmTempates w(t.db());
         QString previewed;
         w.setViewer([&](QWidget*, const QString&, const QString& body) { previewed = body; });
@@ -167,7 +181,8 @@ private slots:
         QCOMPARE(list->count(), 2);
         QCOMPARE(list->currentRow(), 1);
         w.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Guest form"));
-        w.findChild<QPlainTextEdit*>(QStringLiteral("memBody"))->setPlainText(QStringLiteral("Dear {$clientfirstname}"));
+        w.findChild<QPlainTextEdit*>(QStringLiteral("memBody"))
+            ->setPlainText(QStringLiteral("Dear {$clientfirstname}"));
         w.findChild<QComboBox*>(QStringLiteral("cmbType"))->setCurrentIndex(int(TemplateType::ClientForm));
         list->setCurrentRow(0); // leaving the row stores it
         const QList<TemplateRow> forms = ListTemplates(t.db(), TemplateType::ClientForm);
@@ -193,7 +208,8 @@ private slots:
         TestDb t;
         ScriptedPrompter prompter;
         int asked = 0;
-        const TemplatePicker picker = [&](const QString& caption, const QList<TemplateRow>& rows, int pre) -> std::optional<int> {
+        const TemplatePicker picker = [&](const QString& caption, const QList<TemplateRow>& rows,
+                                          int pre) -> std::optional<int> {
             ++asked;
             [&] {
                 QCOMPARE(caption, QStringLiteral("Choose Quote Template"));
@@ -202,18 +218,26 @@ private slots:
             }();
             return 1;
         };
-        QVERIFY(!ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0, false, picker));
+        QVERIFY(!ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0,
+                                false, picker));
         QVERIFY(prompter.shown.isEmpty());
-        QVERIFY(!ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0, true, picker));
-        QCOMPARE(prompter.errors, QStringList{QStringLiteral(
-                                      "Templates of this type not found. Add a template using menu Configuration - Templates...")});
+        QVERIFY(!ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0, true,
+                                picker));
+        QCOMPARE(
+            prompter.errors,
+            QStringList{QStringLiteral(
+                "Templates of this type not found. Add a template using menu Configuration - Templates...")});
 
-        const int first = InsertTemplate(t.db(), TemplateRow{0, QStringLiteral("A"), QStringLiteral("a"), TemplateType::Quote});
-        auto one = ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0, true, picker);
+        const int first = InsertTemplate(
+            t.db(), TemplateRow{0, QStringLiteral("A"), QStringLiteral("a"), TemplateType::Quote});
+        auto one = ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0,
+                                  true, picker);
         QVERIFY(one && one->id == first && one->body == QStringLiteral("a"));
         QCOMPARE(asked, 0);
-        const int second = InsertTemplate(t.db(), TemplateRow{0, QStringLiteral("B"), QStringLiteral("b"), TemplateType::Quote});
-        auto two = ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), second, true, picker);
+        const int second = InsertTemplate(
+            t.db(), TemplateRow{0, QStringLiteral("B"), QStringLiteral("b"), TemplateType::Quote});
+        auto two = ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"),
+                                  second, true, picker);
         QVERIFY(two && two->id == second && two->body == QStringLiteral("b"));
         QCOMPARE(asked, 1);
     }
@@ -253,11 +277,30 @@ private slots:
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY2(p.waitForFinished(30000), "pdftotext did not finish");
         const QString text = QString::fromUtf8(p.readAllStandardOutput());
-        for (const char* expected :
-             {"Hotel Velmora", "Invoice", "Order No", "17", "Client Information", "Fjord AS", "Ola Nordmann", "Bergen",
-              "Grilled salmon", "Extra lemon", "Espresso & cream", "$ 18.00", "$ 0.50", "$ 5.00", "Subtotal", "$ 23.50",
-              "Sales tax", "$ 1.53", "Total", "$ 25.03", "Deliver to the terrace", "Thank you <for> your visit",
-              "Document produced with Orvella", "Page 1"})
+        for (const char* expected : {"Hotel Velmora",
+                                     "Invoice",
+                                     "Order No",
+                                     "17",
+                                     "Client Information",
+                                     "Fjord AS",
+                                     "Ola Nordmann",
+                                     "Bergen",
+                                     "Grilled salmon",
+                                     "Extra lemon",
+                                     "Espresso & cream",
+                                     "$ 18.00",
+                                     "$ 0.50",
+                                     "$ 5.00",
+                                     "Subtotal",
+                                     "$ 23.50",
+                                     "Sales tax",
+                                     "$ 1.53",
+                                     "Total",
+                                     "$ 25.03",
+                                     "Deliver to the terrace",
+                                     "Thank you <for> your visit",
+                                     "Document produced with Orvella",
+                                     "Page 1"})
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
         QVERIFY(!text.contains(QStringLiteral("Service charge"))); // tips rate 0: no tips line
     }
@@ -271,15 +314,19 @@ private slots:
         Prefs().AutoPrintInvoice = true;
         QVERIFY(!BuildInvoice(t.db(), orderId, 0, {}));
         QCOMPARE(prompter.errors.size(), 1);
-        InsertTemplate(t.db(), TemplateRow{0, QStringLiteral("Q"),
-                                           QStringLiteral("<h1>Quote {$orderno}</h1>{$clientcompany}<table><items></items></table>"
-                                                          "[<payment>]<% puts(\"ok\") %>"),
-                                           TemplateType::Quote});
+        InsertTemplate(
+            t.db(), TemplateRow{0, QStringLiteral("Q"),
+                                QStringLiteral(
+                                    "<h1>Quote {$orderno}</h1>{$clientcompany}<table><items></items></table>"
+                                    "[<payment>]<% puts(\"ok\") %>"),
+                                TemplateType::Quote});
         const std::optional<InvoiceResult> r = BuildInvoice(t.db(), orderId, 0, {});
         QVERIFY(r && !r->builtIn && !r->isInvoice && r->autoPrint);
-        QVERIFY2(r->html.startsWith(QStringLiteral("<h1>Quote 17</h1>Fjord AS<table><tr><td>Grilled salmon</td>")),
-                 qPrintable(r->html));
-        QVERIFY(r->html.contains(QStringLiteral("<tr><td>Extra lemon</td><td>1</td><td>$ 0.50</td><td>$ 0.50</td></tr>")));
+        QVERIFY2(
+            r->html.startsWith(QStringLiteral("<h1>Quote 17</h1>Fjord AS<table><tr><td>Grilled salmon</td>")),
+            qPrintable(r->html));
+        QVERIFY(r->html.contains(
+            QStringLiteral("<tr><td>Extra lemon</td><td>1</td><td>$ 0.50</td><td>$ 0.50</td></tr>")));
         QVERIFY(r->html.endsWith(QStringLiteral("</table>[]ok")));
         Prefs().AutoPrintInvoice = false;
     }

@@ -37,7 +37,8 @@ bool PaintHtmlDocument(QPagedPaintDevice& device, const QString& html, const QSt
         painter.restore();
         const QRectF foot(0, page.height() - footerHeight, page.width(), footerHeight);
         painter.drawText(foot, Qt::AlignLeft | Qt::AlignBottom, footer);
-        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom, pageWord + QLatin1Char(' ') + QString::number(i + 1));
+        painter.drawText(foot, Qt::AlignRight | Qt::AlignBottom,
+                         pageWord + QLatin1Char(' ') + QString::number(i + 1));
     }
     return painter.end();
 }
@@ -49,7 +50,8 @@ bool RenderHtmlToPdf(const QString& html, const QString& footer, const QString& 
     return PaintHtmlDocument(writer, html, footer);
 }
 
-void ShowDocumentPreview(QWidget* parent, const QString& title, const QString& html, const QString& footer, bool autoPrint)
+void ShowDocumentPreview(QWidget* parent, const QString& title, const QString& html, const QString& footer,
+                         bool autoPrint)
 {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(title);

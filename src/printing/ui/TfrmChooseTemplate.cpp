@@ -11,8 +11,8 @@
 
 namespace velmora {
 
-TfrmChooseTemplate::TfrmChooseTemplate(const QString& caption, const QList<TemplateRow>& rows, int preselectedId,
-                                       bool touchScreen, QWidget* parent)
+TfrmChooseTemplate::TfrmChooseTemplate(const QString& caption, const QList<TemplateRow>& rows,
+                                       int preselectedId, bool touchScreen, QWidget* parent)
     : QDialog(parent), m_group(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("frmChooseTemplate"));
@@ -34,7 +34,8 @@ TfrmChooseTemplate::TfrmChooseTemplate(const QString& caption, const QList<Templ
     if (m_group->checkedId() < 0 && !rows.isEmpty()) m_group->button(0)->setChecked(true);
     if (touchScreen) connect(m_group, &QButtonGroup::idClicked, this, &QDialog::accept);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* choose = buttons->addButton(Translate(1477, QStringLiteral("Choose")), QDialogButtonBox::AcceptRole);
+    QPushButton* choose =
+        buttons->addButton(Translate(1477, QStringLiteral("Choose")), QDialogButtonBox::AcceptRole);
     choose->setObjectName(QStringLiteral("btnChoose"));
     buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
@@ -42,11 +43,15 @@ TfrmChooseTemplate::TfrmChooseTemplate(const QString& caption, const QList<Templ
     layout->addWidget(buttons);
 }
 
-int TfrmChooseTemplate::chosenIndex() const { return m_group->checkedId(); }
+int TfrmChooseTemplate::chosenIndex() const
+{
+    return m_group->checkedId();
+}
 
 TemplatePicker DialogTemplatePicker(QWidget* parent)
 {
-    return [parent](const QString& caption, const QList<TemplateRow>& rows, int preselectedId) -> std::optional<int> {
+    return [parent](const QString& caption, const QList<TemplateRow>& rows,
+                    int preselectedId) -> std::optional<int> {
         TfrmChooseTemplate dialog(caption, rows, preselectedId, Globals().UseTouchScreen, parent);
         if (dialog.exec() != QDialog::Accepted || dialog.chosenIndex() < 0) return std::nullopt;
         return dialog.chosenIndex();

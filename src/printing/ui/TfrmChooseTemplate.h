@@ -15,8 +15,8 @@ class TfrmChooseTemplate : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmChooseTemplate(const QString& caption, const QList<TemplateRow>& rows, int preselectedId, bool touchScreen,
-                       QWidget* parent = nullptr);
+    TfrmChooseTemplate(const QString& caption, const QList<TemplateRow>& rows, int preselectedId,
+                       bool touchScreen, QWidget* parent = nullptr);
     // The index of the marked template, -1 when none.
     int chosenIndex() const;
 

@@ -26,7 +26,9 @@ TfrmTempates::TfrmTempates(Db db, QWidget* parent)
     m_name->setObjectName(QStringLiteral("edtName"));
     m_body->setObjectName(QStringLiteral("memBody"));
     m_type->addItems(TemplateTypeNames());
-    m_viewer = [](QWidget* parent, const QString& title, const QString& body) { ShowDocumentPreview(parent, title, body, {}); };
+    m_viewer = [](QWidget* parent, const QString& title, const QString& body) {
+        ShowDocumentPreview(parent, title, body, {});
+    };
 
     auto* fields = new QFormLayout;
     fields->addRow(Translate(1481, QStringLiteral("Type")), m_type);
@@ -82,14 +84,16 @@ void TfrmTempates::showRow(int index)
     m_type->setCurrentIndex(int(row.type));
     m_name->setText(row.name);
     m_body->setPlainText(row.body);
-    for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_name, m_body}) w->setEnabled(has);
+    for (QWidget* w : std::initializer_list<QWidget*>{m_type, m_name, m_body})
+        w->setEnabled(has);
 }
 
 void TfrmTempates::storeEdits()
 {
     if (m_current < 0 || m_current >= m_rows.size()) return;
     TemplateRow& row = m_rows[m_current];
-    const TemplateRow edited{row.id, m_name->text(), m_body->toPlainText(), TemplateType(m_type->currentIndex())};
+    const TemplateRow edited{row.id, m_name->text(), m_body->toPlainText(),
+                             TemplateType(m_type->currentIndex())};
     if (edited.name == row.name && edited.body == row.body && edited.type == row.type) return;
     row = edited;
     UpdateTemplate(m_db, row);
@@ -123,7 +127,8 @@ void TfrmTempates::newTemplate()
 void TfrmTempates::deleteTemplate()
 {
     if (m_current < 0 || m_current >= m_rows.size()) return;
-    if (!AppPrompter().yesNo(windowTitle(), Translate(1489, QStringLiteral("Are you sure you want to delete this template?"))))
+    if (!AppPrompter().yesNo(
+            windowTitle(), Translate(1489, QStringLiteral("Are you sure you want to delete this template?"))))
         return;
     try {
         DeleteTemplate(m_db, m_rows[m_current].id);
