@@ -4,6 +4,7 @@
 #include "db/CreateDatabase.h"
 #include "db/Upgrader.h"
 #include "inventory/StockEngine.h"
+#include "printing/DemoConfig.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -17,7 +18,9 @@ namespace {
 
 int usage()
 {
-    QTextStream(stderr) << "usage: velmora-admin create PATH | demo PATH | version PATH | upgrade PATH | datadir\n";
+    QTextStream(stderr)
+        << "usage: velmora-admin create PATH | demo PATH | version PATH | upgrade PATH | datadir\n"
+           "       | democonfig [PRINTER-PORT]\n";
     return 2;
 }
 
@@ -60,6 +63,18 @@ int main(int argc, char** argv)
         d.chop(1);
         QTextStream(stdout) << d << '\n';
         return 0;
+    }
+    if (cmd == QLatin1String("democonfig")) {
+        bool ok = true;
+        const uint port = args.size() > 1 ? args.at(1).toUInt(&ok) : DemoPrinterPort;
+        if (!ok || port == 0 || port > 65535) return usage();
+        const DemoConfigResult r = WriteDemoConfig(DataDir(), quint16(port));
+        QTextStream out(stdout);
+        for (const QString& p : r.written)
+            out << "Wrote " << p << '\n';
+        for (const QString& p : r.kept)
+            out << "Kept " << p << " as it is\n";
+        return r.ok() ? 0 : fail(r.error);
     }
     if (args.size() < 2) return usage();
     const QString path = QFileInfo(args.at(1)).absoluteFilePath();

@@ -3,12 +3,16 @@
 #include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "core/Prompter.h"
-#include "core/ui/TfrmWorkstations.h"
 #include "core/Translation.h"
+#include "core/ui/TfrmWorkstations.h"
 #include "inventory/StockEngine.h"
 #include "orders/ui/TfrmDiscounts.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/TfrmPayMethods.h"
+#include "printing/BillDevices.h"
+#include "printing/ui/QtPageOutput.h"
+#include "printing/ui/TfrmBillConfig.h"
+#include "printing/ui/TfrmTempates.h"
 #include "security/LogOn.h"
 #include "security/PrefsLoginSettings.h"
 #include "security/WorkerLogin.h"
@@ -44,10 +48,16 @@ PrefsLoginSettings& loginSettings()
 void wire()
 {
     StartupHooks& h = Hooks();
-    h.loadSettings = [] { return LoadAllSettingsAtStart(); };
+    h.loadSettings = [] {
+        if (!LoadAllSettingsAtStart()) return false;
+        AppCashDrawer().loadSettings(Globals().CashDrawer);
+        return true;
+    };
     // The settings are written last, after whatever else the shutdown releases.
     h.shutdown = [previous = h.shutdown] {
         if (previous) previous();
+        AppCashDrawer().saveSettings(Globals().CashDrawer);
+        ReleaseBillDevices();
         SaveSettingsAtExit();
     };
     h.runLogin = [](TfrmMain&, TfrmDM& dm) {
@@ -60,13 +70,18 @@ void wire()
     };
     h.applyRights = [](TfrmMain& main, TfrmDM&) { main.ApplySettingsToMain(); };
     AppPaymentHooks().currentWorkerIsAdmin = [] { return LogOn().isAdmin; };
+    AppPaymentHooks().openCashDrawer = [] {
+        OpenCashDrawer(AppCashDrawer(), LoadPrinterSettings(), AppPrompter(),
+                       [] { TfrmBillConfig().exec(); });
+    };
     h.createWorkWindows = [](TfrmMain& main, TfrmDM& dm) {
         main.addEntry(MainMenu::Configuration, QStringLiteral("actPreferences"),
                       Translate(8124, QStringLiteral("Preferences...")), RuleAdmin(), [&main] {
                           TfrmPreferences w(Prefs(), Globals(), Settings(), &main);
                           if (w.exec() == QDialog::Accepted) main.ApplySettingsToMain();
                       });
-        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkers"), Translate(8450, QStringLiteral("Workers...")),
+        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkers"),
+                            Translate(8450, QStringLiteral("Workers...")),
                             RuleAdminOrRight(Right::CreateWorkers), [&main, &dm] {
                                 const TPrefs& p = Prefs();
                                 return new TfrmWorkers(dm.co(), p.UseBarcodeReader && p.LoginEmplBarcodeCard,
@@ -78,9 +93,15 @@ void wire()
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actPayMethods"),
                             Translate(9052, QStringLiteral("Payment Methods...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmPayMethods(dm.co(), &main); });
+        main.addEntry(MainMenu::Configuration, QStringLiteral("actBillConfig"),
+                      Translate(8453, QStringLiteral("Bill Configuration...")), RuleAdmin(),
+                      [&main, &dm] { TfrmBillConfig(0, dm.co(), &main).exec(); });
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actDiscounts"),
                             Translate(2317, QStringLiteral("Discounts...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });
+        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actTemplates"),
+                            Translate(8454, QStringLiteral("Templates...")), RuleAdmin(),
+                            [&main, &dm] { return new TfrmTempates(dm.co(), &main); });
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"),
                             Translate(8452, QStringLiteral("Workstations...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
@@ -93,6 +114,8 @@ void wire()
 int main(int argc, char** argv)
 {
     InstallStockEngineHooks();
+    static QtPageOutput pageOutput;
+    SetAppPageOutput(&pageOutput);
     wire();
     return RunVelmora(argc, argv);
 }

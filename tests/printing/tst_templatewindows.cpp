@@ -1,4 +1,7 @@
 #include "core/AppValues.h"
+#include "devices/DeviceConfig.h"
+#include "devices/SimDevices.h"
+#include "printing/BillDevices.h"
 #include "printing/Invoice.h"
 #include "printing/TemplateEngine.h"
 #include "printing/TemplateStore.h"
@@ -136,6 +139,51 @@ private slots:
         again.refreshPreview();
         QCOMPARE(again.findChild<QPlainTextEdit*>(QStringLiteral("memPreview"))->toPlainText(),
                  QStringLiteral("<propertylogo>\nHotel Velmora\n--\nTotal <total>\n"));
+    }
+
+    // The test bill goes to the printer and drawer typed in the window, without saving them.
+    void testBillPrintsTheSampleWithTheUnsavedSettings()
+    {
+        DeviceConfig devices;
+        devices.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Receipt"),
+                         QStringLiteral("simulator"));
+        devices.setValue(QStringLiteral("CashDrawer"), QStringLiteral("Drawer"), QStringLiteral("simulator"));
+        SetAppDeviceConfig(devices);
+        AppSimulators().clear();
+        TestDb t;
+        ScriptedPrompter prompter;
+        TfrmBillConfig w(0, t.db());
+        w.findChild<QPlainTextEdit*>(QStringLiteral("memTemplate"))
+            ->setPlainText(QStringLiteral("<propertyname>\n--\nTotal <total>"));
+        w.findChild<QComboBox*>(QStringLiteral("cmbPrinterType"))->setCurrentIndex(1);
+        w.findChild<QLineEdit*>(QStringLiteral("edtBillPrinterName"))->setText(QStringLiteral("Receipt"));
+        w.findChild<QCheckBox*>(QStringLiteral("chkUseCashDrawer"))->setChecked(true);
+        w.findChild<QLineEdit*>(QStringLiteral("edtCashDrawerLDN"))->setText(QStringLiteral("Drawer"));
+        w.findChild<QComboBox*>(QStringLiteral("cmbCashDrawerMode"))->setCurrentIndex(0);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btTestPrint")), Qt::LeftButton);
+
+        const auto printer = AppSimulators().state(DeviceKind::Printer, QStringLiteral("Receipt"));
+        const auto drawer = AppSimulators().state(DeviceKind::CashDrawer, QStringLiteral("Drawer"));
+        QVERIFY2(printer->printed.startsWith(QStringLiteral("Hotel Velmora\r\n")),
+                 qPrintable(printer->printed));
+        for (const char* text : {"Espresso", "Grilled salmon", "   Extra lemon", "29.15"})
+            QVERIFY2(printer->printed.contains(QLatin1String(text)), qPrintable(printer->printed));
+        QCOMPARE(drawer->drawerOpenings, 1);
+        QVERIFY(prompter.shown.isEmpty());
+        QVERIFY(Globals().BillConfig.BillPrinterName.isEmpty());
+        QVERIFY(!QFile::exists(BillTemplateFile(DataDir())));
+
+        // With "on pressing Close Order" the test bill leaves the drawer shut; "Open" opens it
+        // with the typed name even while the drawer is not in use.
+        w.findChild<QComboBox*>(QStringLiteral("cmbCashDrawerMode"))->setCurrentIndex(2);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btTestPrint")), Qt::LeftButton);
+        QCOMPARE(drawer->drawerOpenings, 1);
+        w.findChild<QCheckBox*>(QStringLiteral("chkUseCashDrawer"))->setChecked(false);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnOpenDrawer")), Qt::LeftButton);
+        QCOMPARE(drawer->drawerOpenings, 2);
+        QVERIFY(prompter.shown.isEmpty());
+        ReleaseBillDevices();
+        SetAppDeviceConfig(DeviceConfig());
     }
 
     void notificationPrinterKeepsItsOwnTemplateAndParams()

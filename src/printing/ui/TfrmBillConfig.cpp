@@ -3,15 +3,19 @@
 #include "core/AppValues.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "printing/BillDevices.h"
 #include "printing/BillLoader.h"
+#include "printing/SampleBill.h"
 #include "printing/TemplateEngine.h"
 #include "printing/TemplateStore.h"
+#include "printing/ui/TfrmCashDrawerOpts.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -135,6 +139,12 @@ TfrmBillConfig::TfrmBillConfig(int nprinterId, Db db, QWidget* parent)
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Save | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Save)->setObjectName(QStringLiteral("btnSave"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
+    if (!isNotificationPrinter()) {
+        auto* test = buttons->addButton(Translate(1555, QStringLiteral("Print Test Bill")),
+                                        QDialogButtonBox::ActionRole);
+        test->setObjectName(QStringLiteral("btTestPrint"));
+        connect(test, &QPushButton::clicked, this, [this] { printTestBill(); });
+    }
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         if (save()) accept();
     });
@@ -203,6 +213,19 @@ void TfrmBillConfig::buildDrawerTab()
                             Translate(1513, QStringLiteral("after printing of the bill")),
                             Translate(1514, QStringLiteral("on pressing Close Order"))});
     formOf(page)->addRow(Translate(1515, QStringLiteral("Open the drawer")), m_drawerMode);
+    auto* row = new QWidget(page);
+    auto* rowLayout = new QHBoxLayout(row);
+    rowLayout->setContentsMargins(0, 0, 0, 0);
+    auto* details = new QPushButton(Translate(1557, QStringLiteral("Details...")), row);
+    details->setObjectName(QStringLiteral("btnDrawerDetails"));
+    auto* open = new QPushButton(Translate(1558, QStringLiteral("Open")), row);
+    open->setObjectName(QStringLiteral("btnOpenDrawer"));
+    rowLayout->addWidget(details);
+    rowLayout->addWidget(open);
+    rowLayout->addStretch();
+    formOf(page)->addRow(row);
+    connect(details, &QPushButton::clicked, this, [this] { showDrawerOptions(); });
+    connect(open, &QPushButton::clicked, this, [this] { openDrawer(); });
     m_fields->addBool(page, "UsePole", Translate(1516, QStringLiteral("Use customer display")),
                       &TBillConfig::UsePole);
     m_fields->addText(page, "PoleConMethod", Translate(1517, QStringLiteral("Connection")),
@@ -331,6 +354,30 @@ void TfrmBillConfig::refreshPreview()
         s = BillSnapshot(); // the preview shows the tags of the property values it could read
     }
     m_preview->setPlainText(ExpandPropertyTags(text, s));
+}
+
+bool TfrmBillConfig::printTestBill()
+{
+    BillSnapshot base;
+    try {
+        base = LoadBillBase(m_db, Current().workerId);
+    } catch (const DbError&) {
+        base = BillSnapshot(); // the sample's own property and worker
+    }
+    return PrintTestBill(m_template->toPlainText(), SampleBillSnapshot(base), configFromWidgets(),
+                         AppBillPrinter(), AppCashDrawer(), AppPrompter());
+}
+
+bool TfrmBillConfig::openDrawer()
+{
+    TBillConfig c = configFromWidgets();
+    c.UseCashDrawer = true;
+    return OpenCashDrawer(AppCashDrawer(), c, AppPrompter());
+}
+
+void TfrmBillConfig::showDrawerOptions()
+{
+    TfrmCashDrawerOpts(AppCashDrawer(), configFromWidgets().CashDrawerLDN, AppPrompter(), this).exec();
 }
 
 bool TfrmBillConfig::save()

@@ -35,6 +35,13 @@ public:
     bool save();
     void refreshPreview();
     TBillConfig configFromWidgets() const;
+    // Prints the sample order with the template and settings as they are in the window (saved or
+    // not), on the workstation's bill printer and drawer.
+    bool printTestBill();
+    // "Open": the drawer with the device name typed here, whether or not the drawer is in use yet.
+    bool openDrawer();
+    // "Details...": the cash drawer options of the workstation's drawer.
+    void showDrawerOptions();
 
 private:
     void buildTemplateTabs();

@@ -1,0 +1,81 @@
+#include "printing/DemoConfig.h"
+
+#include "devices/DeviceConfig.h"
+#include "settings/BrenloMemIniFile.h"
+#include "settings/Prefs.h"
+#include "settings/SettingsFile.h"
+
+#include <QFileInfo>
+
+namespace velmora {
+
+namespace {
+
+constexpr int kOposPrinterType = 2;
+constexpr int kDrawerAfterPrint = 1;
+
+QString simulatorAddress(quint16 port)
+{
+    return QStringLiteral("escpos tcp:127.0.0.1:%1").arg(port);
+}
+
+bool writeDevices(const QString& path, quint16 port)
+{
+    DeviceConfig config;
+    config.setValue(DeviceSection(DeviceKind::Printer), DemoPrinterName(), simulatorAddress(port));
+    config.setValue(DeviceSection(DeviceKind::CashDrawer), DemoDrawerName(), simulatorAddress(port));
+    return config.save(path);
+}
+
+bool writeSettings(const QString& path, QString& error)
+{
+    TBillConfig bill;
+    bill.BillPrinterName = DemoPrinterName();
+    bill.PrinterType = kOposPrinterType;
+    bill.UseCashDrawer = true;
+    bill.CashDrawerLDN = DemoDrawerName();
+    bill.CashDrawerMode = kDrawerAfterPrint;
+    bill.AutocutBill = true;
+    bill.CuttingRate = 100;
+    bill.CharsCount = 42;  // an 80 mm roll in the printer's standard font
+    bill.ShowLogo = false; // the receipt printer prints text only
+
+    TCashDrawerSettings drawer;
+    drawer.ConMethod = QStringLiteral("opos");
+    drawer.LDN = DemoDrawerName();
+
+    TBrenloMemIniFile store(path);
+    bill.write(store);
+    drawer.write(store);
+    return SaveSettingsFile(store, &error);
+}
+
+} // namespace
+
+DemoConfigResult WriteDemoConfig(const QString& dataDir, quint16 printerPort)
+{
+    DemoConfigResult r;
+    const QString devices = dataDir + QStringLiteral("devices.cfg");
+    if (QFileInfo::exists(devices)) {
+        r.kept << devices;
+    } else if (writeDevices(devices, printerPort)) {
+        r.written << devices;
+    } else {
+        r.error = QStringLiteral("Cannot write ") + devices;
+        return r;
+    }
+    const QString settings = dataDir + QStringLiteral("default.cfg");
+    if (QFileInfo::exists(settings)) {
+        r.kept << settings;
+        return r;
+    }
+    QString error;
+    if (!writeSettings(settings, error)) {
+        r.error = QStringLiteral("Cannot write ") + settings + QStringLiteral(": ") + error;
+        return r;
+    }
+    r.written << settings;
+    return r;
+}
+
+} // namespace velmora
