@@ -3,6 +3,7 @@
 #include "core/Db.h"
 #include "db/CreateDatabase.h"
 #include "db/Upgrader.h"
+#include "devices/DeviceConfig.h"
 #include "inventory/StockEngine.h"
 #include "printing/DemoConfig.h"
 
@@ -74,6 +75,15 @@ int main(int argc, char** argv)
             out << "Wrote " << p << '\n';
         for (const QString& p : r.kept)
             out << "Kept " << p << " as it is\n";
+        // A kept device file may point the demonstration printer elsewhere: say so, change nothing.
+        const QString devices = DataDir() + QStringLiteral("devices.cfg");
+        if (r.kept.contains(devices)) {
+            const QString now =
+                DeviceConfig::fromFile(devices).service(DeviceKind::Printer, DemoPrinterName());
+            if (!now.endsWith(QStringLiteral(":%1").arg(port)))
+                out << "Note: printer " << DemoPrinterName() << " in " << devices << " is \"" << now
+                    << "\", not the simulator on port " << port << '\n';
+        }
         return r.ok() ? 0 : fail(r.error);
     }
     if (args.size() < 2) return usage();
