@@ -251,6 +251,18 @@ private slots:
         QCOMPARE(list->count(), 1);
     }
 
+    void templatesEditsSurviveBeingHiddenInTheWorkArea()
+    {
+        TestDb t;
+        ScriptedPrompter prompter;
+        InsertTemplate(t.db(), TemplateRow{0, QStringLiteral("Z report"), QStringLiteral("old"), TemplateType::Invoice});
+        TfrmTempates w(t.db());
+        w.show();
+        w.findChild<QPlainTextEdit*>(QStringLiteral("memBody"))->setPlainText(QStringLiteral("new body"));
+        w.hide(); // another window took the work area, or the program is ending
+        QCOMPARE(ListTemplates(t.db()).first().body, QStringLiteral("new body"));
+    }
+
     void choosingATemplate()
     {
         TestDb t;

@@ -5,6 +5,7 @@
 #include "printing/ui/DocumentRender.h"
 
 #include <QCloseEvent>
+#include <QHideEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -149,6 +150,12 @@ void TfrmTempates::closeEvent(QCloseEvent* event)
 {
     save();
     event->accept();
+}
+
+void TfrmTempates::hideEvent(QHideEvent* event)
+{
+    if (!event->spontaneous()) save();
+    QWidget::hideEvent(event);
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 // "Templates": the invoice, quote, client form and Z-out templates of the template table.
-// Edits of the shown template are written when another is chosen, on Save, New and on leaving.
+// Edits of the shown template are written when another is chosen, on Save, New and when the
+// window is left (closed or hidden).
 #pragma once
 
 #include "core/Db.h"
@@ -33,6 +34,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // In the main window's work area the window is hidden, not closed, when another window
+    // is shown or the program ends: edits are written then too.
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void reload(int selectId);
