@@ -6,6 +6,7 @@
 #include "core/Translation.h"
 #include "core/ui/TfrmWorkstations.h"
 #include "inventory/StockEngine.h"
+#include "orders/OrderNumbering.h"
 #include "orders/ui/TfrmDiscounts.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/TfrmPayMethods.h"
@@ -105,6 +106,15 @@ void wire()
         main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"),
                             Translate(8452, QStringLiteral("Workstations...")), RuleAdmin(),
                             [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
+        // Hidden service commands (the main window lets only an administrator run them).
+        main.setServiceCommand(ServiceCommand::NextOrderNumber, [] { ChangeNextOrderNumber(AppPrompter()); });
+        main.setServiceCommand(ServiceCommand::RenumberOrders, [&dm] {
+            try {
+                RenumberOrders(dm.co(), AppPrompter());
+            } catch (const DbError& e) {
+                AppPrompter().error(e.message());
+            }
+        });
         main.applyStartSettings();
     };
 }
