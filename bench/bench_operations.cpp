@@ -1,0 +1,416 @@
+// Times the order operations on generated histories of several sizes, each beside the floor:
+// the very statements the operation sent to the driver, replayed bare on the same database in
+// the same run. Prints one table row per operation and size.
+//
+// bench_operations [--data DIR] [--sizes 1000,10000,100000] [--seed N] [--reps N]
+#include "StatementRecorder.h"
+#include "bench/DataGenerator.h"
+#include "core/AppValues.h"
+#include "core/Money.h"
+#include "core/Prompter.h"
+#include "db/CreateDatabase.h"
+#include "orders/OrderEngine.h"
+#include "orders/Totals.h"
+#include "payments/MediaType.h"
+#include "payments/PaymentSession.h"
+#include "settings/Prefs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::bench;
+
+namespace {
+
+// Any question during a timed operation is a fault of the benchmark's setup.
+class FailingPrompter : public Prompter
+{
+public:
+    [[noreturn]] void fail(const QString& text) { qFatal("bench: unexpected question: %s", qPrintable(text)); }
+    void error(const QString& t) override { fail(t); }
+    void information(const QString& t) override { fail(t); }
+    bool confirm(const QString& t) override { fail(t); }
+    bool yesNo(const QString&, const QString& t) override { fail(t); }
+    bool yesNoDontShow(const QString&, const QString& t, bool&) override { fail(t); }
+    std::optional<QString> askText(const QString&, const QString& t, const QString&, bool) override { fail(t); }
+    std::optional<double> askNumber(const QString&, const QString& t, double, double, double, int) override
+    {
+        fail(t);
+    }
+    QString chooseOpenFile(const QString& t, const QString&, const QString&) override { fail(t); }
+    QString chooseSaveFile(const QString& t, const QString&, const QString&) override { fail(t); }
+    void progressStart(const QString&, int) override {}
+    bool progressStep(int) override { return true; }
+    void progressEnd() override {}
+};
+
+class NoDialogs : public OrderDialogs
+{
+public:
+    std::optional<double> askItemQty(const ItemQtyRequest&) override { return std::nullopt; }
+    void chooseModifiers(ModifierSession&, bool) override {}
+    std::optional<WorkerRow> chooseWorker(const WorkerRequest&) override { return std::nullopt; }
+    std::optional<double> askLinePrice(const LinePriceRequest&) override { return std::nullopt; }
+    std::optional<int> chooseItem(const QString&, ChooserMode) override { return std::nullopt; }
+};
+
+// The order screen's UpdateOrder has not been built yet: the totals are stored with its statement.
+const QString kUpdateOrder = QStringLiteral(
+    "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, tax = :tax,  "
+    "tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, waitressid=:waitressid,  "
+    "ordertypeid = :ordertypeid, clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = "
+    ":orderdiscid, disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, "
+    "tax_perc2=:tax_perc2, tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  taxabletotal = "
+    ":taxabletotal, taxabletotal2 = :taxabletotal2,  taxabletotal3 = :taxabletotal3, taxabletotal4 = "
+    ":taxabletotal4,  points = :points  WHERE orderid = :orderid;");
+
+QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+
+void storeTotals(Db& db, const OrderContext& ctx, const OrderTotals& t)
+{
+    db.exec(kUpdateOrder,
+            {{QStringLiteral("tableid"), ctx.CurrentTableId}, {QStringLiteral("persons"), 1},
+             {QStringLiteral("chit"), QString()}, {QStringLiteral("subtotal"), t.subtotal},
+             {QStringLiteral("tax"), t.tax[0]}, {QStringLiteral("tips"), t.tips}, {QStringLiteral("total"), t.total},
+             {QStringLiteral("tax_perc"), t.taxRate[0]}, {QStringLiteral("tips_perc"), int(t.tipsRate)},
+             {QStringLiteral("waitressid"), ctx.CurrentWaiterId ? QVariant(ctx.CurrentWaiterId) : nullInt()},
+             {QStringLiteral("ordertypeid"), ctx.CurrentOrderTypeId},
+             {QStringLiteral("clienttypeid"), ctx.CurrentClientTypeId},
+             {QStringLiteral("clienttypeno"), ctx.CurrentClientTypeNo},
+             {QStringLiteral("orderdiscid"), ctx.CurrentOrderDiscId},
+             {QStringLiteral("disctypeid"), int(t.discount.type)}, {QStringLiteral("discount"), t.discountAmount},
+             {QStringLiteral("disc_perc"), t.discount.fraction * 100}, {QStringLiteral("tax2"), t.tax[1]},
+             {QStringLiteral("tax_perc2"), t.taxRate[1]}, {QStringLiteral("tax3"), t.tax[2]},
+             {QStringLiteral("tax_perc3"), t.taxRate[2]}, {QStringLiteral("tax4"), t.tax[3]},
+             {QStringLiteral("tax_perc4"), t.taxRate[3]}, {QStringLiteral("taxabletotal"), t.base[0]},
+             {QStringLiteral("taxabletotal2"), t.base[1]}, {QStringLiteral("taxabletotal3"), t.base[2]},
+             {QStringLiteral("taxabletotal4"), t.base[3]}, {QStringLiteral("points"), t.points},
+             {QStringLiteral("orderid"), ctx.CurrentOrderId}});
+}
+
+// The placeholders of a statement in the order they stand, each name once.
+QStringList placeholderNames(const QString& sql)
+{
+    static const QRegularExpression re(QStringLiteral(":[A-Za-z_][A-Za-z0-9_]*"));
+    QStringList names;
+    for (auto it = re.globalMatch(sql); it.hasNext();) {
+        const QString n = it.next().captured(0);
+        if (!names.contains(n)) names << n;
+    }
+    return names;
+}
+
+// The recorded work, sent again through bare driver calls; every bound value equal to the
+// recorded order's key is given the key of the order prepared for this run.
+void replay(const Db& db, const QList<RecordedStep>& steps, int recordedOrder, int order)
+{
+    QSqlDatabase h = db.handle();
+    for (const RecordedStep& s : steps) {
+        switch (s.kind) {
+        case RecordedStep::Kind::Begin: h.transaction(); break;
+        case RecordedStep::Kind::Commit: h.commit(); break;
+        case RecordedStep::Kind::Rollback: h.rollback(); break;
+        case RecordedStep::Kind::Statement: {
+            QSqlQuery q(h);
+            q.setForwardOnly(true);
+            if (!q.prepare(s.sql)) qFatal("bench: replay prepare failed: %s", qPrintable(q.lastError().text()));
+            const QStringList names = placeholderNames(s.sql);
+            for (int i = 0; i < s.values.size() && i < names.size(); ++i) {
+                const QVariant& v = s.values[i];
+                q.bindValue(names[i], v.typeId() == QMetaType::Int && v.toInt() == recordedOrder ? QVariant(order) : v);
+            }
+            if (!q.exec()) qFatal("bench: replay failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(s.sql));
+            // A statement with RETURNING gives its one row; fetching past it breaks the handle.
+            const bool many = q.isSelect();
+            while (q.next()) {
+                const int columns = q.record().count();
+                for (int c = 0; c < columns; ++c)
+                    (void)q.value(c);
+                if (!many) break;
+            }
+            break;
+        }
+        }
+    }
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const qsizetype n = v.size();
+    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+struct Row
+{
+    QString operation;
+    int size = 0;
+    int orders = 0;
+    double median = 0; // ms
+    double floor = 0;  // ms
+    int statements = 0;
+};
+
+// One operation: prepare() makes a fresh subject (untimed) and returns its order key; run()
+// does the timed work on it.
+struct Operation
+{
+    QString name;
+    std::function<int()> prepare;
+    std::function<void(int)> run;
+};
+
+Row measure(const Db& db, const Operation& op, int reps)
+{
+    Row row;
+    row.operation = op.name;
+    // The statements of one run, recorded on a subject of its own.
+    int recordedOrder = op.prepare();
+    StartRecording();
+    op.run(recordedOrder);
+    const QList<RecordedStep> steps = StopRecording();
+    if (qEnvironmentVariableIsSet("BENCH_SHOW_STATEMENTS")) {
+        std::fprintf(stderr, "-- %s\n", qPrintable(op.name));
+        for (const RecordedStep& s : steps)
+            std::fprintf(stderr, "   %s\n", s.kind == RecordedStep::Kind::Statement ? qPrintable(s.sql)
+                                          : s.kind == RecordedStep::Kind::Begin    ? "<begin>"
+                                          : s.kind == RecordedStep::Kind::Commit   ? "<commit>"
+                                                                                   : "<rollback>");
+    }
+    row.statements = int(std::count_if(steps.cbegin(), steps.cend(),
+                                       [](const RecordedStep& s) { return s.kind == RecordedStep::Kind::Statement; }));
+    // Warm both paths, then alternate them so that the machine's noise falls on both alike.
+    QList<double> times, floors;
+    QElapsedTimer t;
+    for (int r = -2; r < reps; ++r) {
+        const int a = op.prepare();
+        t.start();
+        op.run(a);
+        const double ta = t.nsecsElapsed() / 1e6;
+        const int b = op.prepare();
+        t.start();
+        replay(db, steps, recordedOrder, b);
+        const double tb = t.nsecsElapsed() / 1e6;
+        if (r >= 0) {
+            times << ta;
+            floors << tb;
+        }
+    }
+    row.median = median(times);
+    row.floor = median(floors);
+    return row;
+}
+
+struct Size
+{
+    int orders;
+    int days;
+    int perDay;
+};
+
+Size sizeFor(int orders)
+{
+    if (orders <= 150 * 365) {
+        const int days = std::clamp((orders + 75) / 150, 1, 365);
+        return {orders, days, (orders + days / 2) / days};
+    }
+    return {orders, 365, (orders + 182) / 365};
+}
+
+QString ensureDatabase(const QString& dir, const Size& s, std::uint64_t seed)
+{
+    const QString path = QStringLiteral("%1/orders-%2-seed%3.fdb").arg(dir).arg(s.orders).arg(seed);
+    if (QFile::exists(path)) return path;
+    std::fprintf(stderr, "Generating %d days of %d orders (seed %llu) into %s ...\n", s.days, s.perDay,
+                 static_cast<unsigned long long>(seed), qPrintable(path));
+    QElapsedTimer t;
+    t.start();
+    GeneratorOptions o;
+    o.days = s.days;
+    o.ordersPerDay = s.perDay;
+    o.seed = seed;
+    const QString partial = path + QStringLiteral(".part");
+    GeneratedCounts c;
+    const QString error = CreateBenchDatabase(partial, o, &c);
+    if (!error.isEmpty()) qFatal("bench: generating failed: %s", qPrintable(error));
+    QFile::rename(partial, path);
+    std::fprintf(stderr, "  %d orders, %d lines, %d payments in %.0f s\n", c.orders, c.lines, c.payments,
+                 t.elapsed() / 1000.0);
+    return path;
+}
+
+QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, int reps)
+{
+    const QString cached = ensureDatabase(dir, size, seed);
+    // The timings add rows: they run on a copy, so the cached history stays as generated.
+    const QString work = QStringLiteral("%1/work-%2.fdb").arg(dir).arg(size.orders);
+    QFile::remove(work);
+    if (!QFile::copy(cached, work)) qFatal("bench: cannot copy %s", qPrintable(cached));
+    QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    CreateOptions co;
+    const QString connection = QStringLiteral("co");
+    const QString error = OpenConnection(connection, work, co);
+    if (!error.isEmpty()) qFatal("bench: %s", qPrintable(error));
+    QList<Row> rows;
+    {
+        Db db(connection);
+        const int orders = db.scalar(QStringLiteral("select count(*) from SOrder")).toInt();
+        Current().workerId = 2;
+        Current().workstationId = 1;
+        FailingPrompter prompter;
+        NoDialogs dialogs;
+        const TotalsSettings totals = LoadTotalsSettings();
+        OrderEngineSettings engineSettings = LoadOrderEngineSettings();
+
+        // Plain items that go straight onto a new line; modifier items for the order of 20 lines.
+        QList<int> plain, withMods;
+        db.forEach(QStringLiteral("select itemid, modcatid from Item where itemtype=0 and coalesce(usepricesched,'0')<>'1' "
+                                  "and coalesce(askforprice,'0')<>'1' and coalesce(choosehostess,'0')<>'1' and "
+                                  "coalesce(serialized,'0')<>'1' and price>0 order by itemid"),
+                   {}, [&](const QSqlRecord& r) { (r.value(1).isNull() ? plain : withMods) << r.value(0).toInt(); });
+        const int cash = db.scalar(QStringLiteral("select min(payoptionid) from PayOption where mediatype=:m"),
+                                   {{QStringLiteral("m"), code(MediaType::Cash)}})
+                             .toInt();
+
+        // An open order of n lines (the first ones with two modifiers each), totals stored.
+        const auto makeOrder = [&](int lines) {
+            Transaction tx(db);
+            const int id = db.insertReturning(
+                QStringLiteral("insert into SOrder (orderno, ordertype, ordertypeid, tableid, persons, sdate, status, "
+                               "workerid, workstationid, partscount, istaxfree) values (0, 1, 1, 3, 2, "
+                               "current_timestamp, 0, 2, 1, 1, '0') returning orderid"));
+            for (int i = 0; i < lines; ++i) {
+                const bool mod = i < lines / 2 && !withMods.isEmpty();
+                const int item = mod ? withMods[i % withMods.size()] : plain[(i + 1) % plain.size()];
+                const int line = db.insertReturning(
+                    QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status, addtime) select "
+                                   ":o, itemid, 1, price, 0, current_timestamp from Item where itemid=:i "
+                                   "returning menuitemid"),
+                    {{QStringLiteral("o"), id}, {QStringLiteral("i"), item}});
+                if (mod)
+                    db.exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, price, qty) select first 2 "
+                                           ":l, modifierid, price, 1 from Modifier where modcatid=(select modcatid "
+                                           "from Item where itemid=:i) order by modifierid"),
+                            {{QStringLiteral("l"), line}, {QStringLiteral("i"), item}});
+            }
+            tx.commit();
+            OrderContext ctx;
+            ctx.CurrentOrderId = id;
+            ctx.CurrentTableId = 3;
+            ctx.CurrentOrderTypeId = 1;
+            storeTotals(db, ctx, CalcTotal(db, id, Current().workerId, OrderDiscount{}, totals));
+            return id;
+        };
+
+        // Adding an item: the engine's AddToOrder with the order screen's refresh, which
+        // recomputes the totals and stores them.
+        OrderContext ctx;
+        OrderEngineHooks hooks;
+        hooks.calcTotal = [&] {
+            storeTotals(db, ctx, CalcTotal(db, ctx.CurrentOrderId, Current().workerId, OrderDiscount{}, totals));
+        };
+        hooks.checkOrderStillOpen = nullptr;
+        OrderEngine engine(db, ctx, dialogs, prompter, engineSettings, hooks);
+        const Operation addLine{
+            QStringLiteral("AddToOrder + CalcTotal + store totals (order of 5 lines)"), [&] { return makeOrder(5); },
+            [&](int order) {
+                ctx = OrderContext{};
+                ctx.CurrentOrderId = order;
+                ctx.blOrderOpened = true;
+                ctx.CurrentTableId = 3;
+                ctx.CurrentOrderTypeId = 1;
+                engine.AddToOrder(plain.first(), 0, 1);
+            }};
+
+        // Adding a cash payment in the payment window (opened beforehand, untimed).
+        std::unique_ptr<PaymentSession> session;
+        PaymentHooks payHooks;
+        const Operation addPayment{QStringLiteral("add payment (cash)"),
+                                   [&] {
+                                       const int order = makeOrder(5);
+                                       session = std::make_unique<PaymentSession>(db, prompter, payHooks);
+                                       session->open(order, 0, false);
+                                       session->chooseMethod(cash);
+                                       return order;
+                                   },
+                                   [&](int) {
+                                       if (!session->add(QStringLiteral("10"))) qFatal("bench: payment not added");
+                                   }};
+
+        // Opening an order of 20 lines: its status, its lines and its totals with the line list.
+        const int twenty = makeOrder(20);
+        const Operation openOrder{QStringLiteral("open order of 20 lines"), [&] { return twenty; },
+                                  [&](int order) {
+                                      (void)ReadOrderStatus(db, order);
+                                      (void)LoadOrderLines(db, order);
+                                      const OrderTotals t =
+                                          CalcTotal(db, order, Current().workerId, OrderDiscount{}, totals);
+                                      if (t.rows.size() < 20) qFatal("bench: the order lost lines");
+                                  }};
+
+        for (const Operation* op : {&addLine, &addPayment, &openOrder}) {
+            Row r = measure(db, *op, reps);
+            r.size = size.orders;
+            r.orders = orders;
+            rows << r;
+        }
+        session.reset();
+    }
+    QSqlDatabase::database(connection, false).close();
+    QSqlDatabase::removeDatabase(connection);
+    QFile::remove(work);
+    return rows;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString dir = QDir::currentPath() + QStringLiteral("/bench-data");
+    QList<int> sizes{1000, 10000, 100000};
+    std::uint64_t seed = 1;
+    int reps = 30;
+    const QStringList a = app.arguments();
+    for (int i = 1; i + 1 < a.size(); i += 2) {
+        if (a[i] == QLatin1String("--data")) dir = a[i + 1];
+        else if (a[i] == QLatin1String("--seed")) seed = a[i + 1].toULongLong();
+        else if (a[i] == QLatin1String("--reps")) reps = std::max(3, a[i + 1].toInt());
+        else if (a[i] == QLatin1String("--sizes")) {
+            sizes.clear();
+            for (const QString& s : a[i + 1].split(QLatin1Char(',')))
+                sizes << s.toInt();
+        }
+    }
+    QDir().mkpath(dir);
+    // A lock folder of our own: the machine's may belong to another user.
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", (dir + QStringLiteral("/fblock")).toUtf8());
+    QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
+    qputenv("VELMORA_DATA_DIR", (dir + QStringLiteral("/appdata")).toUtf8());
+
+    QList<Row> rows;
+    for (int s : sizes)
+        rows << benchSize(dir, sizeFor(s), seed, reps);
+
+    std::printf("\n%-58s %9s %10s %10s %7s %6s %9s\n", "operation", "orders", "median ms", "floor ms", "ratio",
+                "stmts", "vs first");
+    for (const Row& r : rows) {
+        double first = 0;
+        for (const Row& f : rows)
+            if (f.operation == r.operation) {
+                first = f.median;
+                break;
+            }
+        std::printf("%-58s %9d %10.3f %10.3f %7.2f %6d %9.2f\n", qPrintable(r.operation), r.orders, r.median, r.floor,
+                    r.median / r.floor, r.statements, r.median / first);
+    }
+    return 0;
+}
