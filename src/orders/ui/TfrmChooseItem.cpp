@@ -2,6 +2,7 @@
 
 #include "core/AppValues.h"
 #include "core/Translation.h"
+#include "orders/ui/SearchListDialog.h"
 #include "orders/ui/OrderUiHooks.h"
 
 #include <QDialogButtonBox>
@@ -22,40 +23,13 @@ TfrmChooseItem::TfrmChooseItem(Db& db, const OrderEngineSettings& settings, int 
 {
     setObjectName(QStringLiteral("frmChooseItem"));
     setWindowTitle(Translate(7050, QStringLiteral("Choose Item")));
-    m_search = new QLineEdit(searchText, this);
-    m_search->setObjectName(QStringLiteral("edSearch"));
-    auto* find = new QPushButton(Translate(7051, QStringLiteral("Find Now")), this);
-    find->setObjectName(QStringLiteral("btnFind"));
-    find->setAutoDefault(false);
-    auto* clear = new QPushButton(Translate(7052, QStringLiteral("Clear")), this);
-    clear->setObjectName(QStringLiteral("btnClear"));
-    clear->setAutoDefault(false);
-    m_grid = new QTableWidget(0, 1, this);
-    m_grid->setObjectName(QStringLiteral("grdItems"));
-    m_grid->setHorizontalHeaderLabels({Translate(7053, QStringLiteral("Name"))});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setAutoDefault(false);
-    QPushButton* cancel =
-        buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_search, 1);
-    top->addWidget(find);
-    top->addWidget(clear);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(buttons);
-    resize(420, 480);
+    const SearchListWidgets w = BuildSearchListDialog(this, searchText, Translate(7051, QStringLiteral("Find Now")), QStringLiteral("btnFind"),
+                                                    QStringLiteral("grdItems"), QSize(420, 480));
+    m_search = w.search;
+    m_grid = w.grid;
+    QPushButton* find = w.find;
+    QPushButton* clear = w.clear;
+    QDialogButtonBox* buttons = w.buttons;
 
     connect(find, &QPushButton::clicked, this, &TfrmChooseItem::fillList);
     connect(clear, &QPushButton::clicked, this, &TfrmChooseItem::clearSearch);

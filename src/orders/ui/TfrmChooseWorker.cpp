@@ -1,6 +1,7 @@
 #include "orders/ui/TfrmChooseWorker.h"
 
 #include "core/Translation.h"
+#include "orders/ui/SearchListDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -17,40 +18,13 @@ TfrmChooseWorker::TfrmChooseWorker(Db& db, const WorkerRequest& request, QWidget
 {
     setObjectName(QStringLiteral("frmChooseWorker"));
     setWindowTitle(WorkerDialogTitle(request.mode));
-    m_search = new QLineEdit(this);
-    m_search->setObjectName(QStringLiteral("edSearch"));
-    auto* find = new QPushButton(Translate(7080, QStringLiteral("Search")), this);
-    find->setObjectName(QStringLiteral("btnSearch"));
-    find->setAutoDefault(false);
-    auto* clear = new QPushButton(Translate(7052, QStringLiteral("Clear")), this);
-    clear->setObjectName(QStringLiteral("btnClear"));
-    clear->setAutoDefault(false);
-    m_grid = new QTableWidget(0, 1, this);
-    m_grid->setObjectName(QStringLiteral("grdWorkers"));
-    m_grid->setHorizontalHeaderLabels({Translate(7053, QStringLiteral("Name"))});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setAutoDefault(false);
-    QPushButton* cancel =
-        buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    cancel->setAutoDefault(false);
-
-    auto* top = new QHBoxLayout;
-    top->addWidget(m_search, 1);
-    top->addWidget(find);
-    top->addWidget(clear);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_grid, 1);
-    layout->addWidget(buttons);
-    resize(360, 420);
+    const SearchListWidgets w = BuildSearchListDialog(this, QString(), Translate(7080, QStringLiteral("Search")), QStringLiteral("btnSearch"),
+                                                    QStringLiteral("grdWorkers"), QSize(360, 420));
+    m_search = w.search;
+    m_grid = w.grid;
+    QPushButton* find = w.find;
+    QPushButton* clear = w.clear;
+    QDialogButtonBox* buttons = w.buttons;
 
     connect(find, &QPushButton::clicked, this, &TfrmChooseWorker::search);
     connect(m_search, &QLineEdit::returnPressed, this, &TfrmChooseWorker::search);
