@@ -1,1 +1,84 @@
-// Placeholder until the start-up driver is written.
+// Linked into the start-up benchmark programs: answers the welcome and login windows as a
+// worker would (user admin, password admin, the database in BENCH_DB), and when the main window
+// has been shown and painted prints the times since BENCH_T0_NS (the launcher's monotonic clock
+// just before it started the process) and the peak memory, then ends the process at once.
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <ctime>
+#include <unistd.h>
+
+namespace {
+
+double msSinceLaunch()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    const double now = double(ts.tv_sec) * 1e9 + double(ts.tv_nsec);
+    return (now - qEnvironmentVariable("BENCH_T0_NS").toDouble()) / 1e6;
+}
+
+long peakMemoryKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+class Driver : public QObject
+{
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(o);
+        if (!w->isWindow()) return false;
+        if (m_firstWindow < 0) m_firstWindow = msSinceLaunch();
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            std::fprintf(stderr, "bench: message shown: %s\n", qPrintable(box->text()));
+            QTimer::singleShot(0, box, &QDialog::accept);
+        } else if (w->objectName() == QLatin1String("frmWelcome")) {
+            QTimer::singleShot(0, static_cast<QDialog*>(w), &QDialog::accept);
+        } else if (w->objectName() == QLatin1String("frmLogin")) {
+            const auto set = [w](const char* name, const QString& text) {
+                if (auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name))) edit->setText(text);
+            };
+            set("edUserName", QStringLiteral("admin"));
+            set("edPassword", QStringLiteral("admin"));
+            set("edDatabase", qEnvironmentVariable("BENCH_DB"));
+            if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("btOK")))
+                QTimer::singleShot(0, ok, &QPushButton::click);
+        } else if (qobject_cast<QMainWindow*>(w)) {
+            // Let the first paint happen, then report.
+            QTimer::singleShot(0, this, [this] {
+                QApplication::processEvents();
+                std::printf("first_window_ms=%.1f main_window_ms=%.1f peak_kb=%ld\n", m_firstWindow, msSinceLaunch(),
+                            peakMemoryKb());
+                std::fflush(stdout);
+                _exit(0);
+            });
+        }
+        return false;
+    }
+
+private:
+    double m_firstWindow = -1;
+};
+
+void install()
+{
+    if (qEnvironmentVariableIsEmpty("BENCH_T0_NS")) return;
+    QCoreApplication::instance()->installEventFilter(new Driver);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(install)

@@ -128,8 +128,9 @@ void replay(const Db& db, const QList<RecordedStep>& steps, int recordedOrder, i
                 q.bindValue(names[i], v.typeId() == QMetaType::Int && v.toInt() == recordedOrder ? QVariant(order) : v);
             }
             if (!q.exec()) qFatal("bench: replay failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(s.sql));
-            // A statement with RETURNING gives its one row; fetching past it breaks the handle.
-            const bool many = q.isSelect();
+            // A statement with RETURNING gives one row, and the driver does not say when it is
+            // past it: only a SELECT is read to its end.
+            const bool many = s.sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
             while (q.next()) {
                 const int columns = q.record().count();
                 for (int c = 0; c < columns; ++c)
