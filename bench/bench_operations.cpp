@@ -2,7 +2,8 @@
 // the very statements the operation sent to the driver, replayed bare on the same database in
 // the same run. Prints one table row per operation and size.
 //
-// bench_operations [--data DIR] [--sizes 1000,10000,100000] [--seed N] [--reps N]
+// bench_operations [--data DIR] [--sizes 1000,10000,100000] [--seed N] [--reps N] [--start-runs N]
+// The start-up figures run on the largest size.
 #include "StatementRecorder.h"
 #include "bench/DataGenerator.h"
 #include "core/AppValues.h"
@@ -19,10 +20,12 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 using namespace velmora;
@@ -371,6 +374,83 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
     return rows;
 }
 
+// The whole program and the minimal one, started alternately on a copy of the database; the
+// medians of the time to the first window, to the main window, and of the peak memory.
+struct StartFigures
+{
+    double firstWindow = 0, mainWindow = 0, peakMb = 0;
+};
+
+StartFigures startProgram(const QString& program, const QString& db, const QString& dataDir, int runs)
+{
+    QList<double> first, main, peak;
+    for (int i = 0; i < runs; ++i) {
+        QDir(dataDir).removeRecursively();
+        QDir().mkpath(dataDir);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("BENCH_DB"), db);
+        env.insert(QStringLiteral("VELMORA_DATA_DIR"), dataDir);
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        env.insert(QStringLiteral("BENCH_T0_NS"), QString::number(qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec));
+        p.setProcessEnvironment(env);
+        p.start(program, {});
+        if (!p.waitForFinished(120000)) {
+            p.kill();
+            p.waitForFinished();
+            qFatal("bench: %s did not reach its main window", qPrintable(program));
+        }
+        const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        // Messages the driver answered (a window the benchmark did not expect) are passed on.
+        for (const QString& line : QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n')))
+            if (line.startsWith(QLatin1String("bench:"))) std::fprintf(stderr, "%s\n", qPrintable(line));
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("first_window_ms=([0-9.]+) main_window_ms=([0-9.]+) peak_kb=([0-9]+)"))
+                .match(out);
+        if (!m.hasMatch())
+            qFatal("bench: %s said: %s", qPrintable(program), qPrintable(out));
+        first << m.captured(1).toDouble();
+        main << m.captured(2).toDouble();
+        peak << m.captured(3).toDouble() / 1024;
+    }
+    return {median(first), median(main), median(peak)};
+}
+
+void startFigures(const QString& dir, const Size& size, std::uint64_t seed, int runs)
+{
+    const QString cached = ensureDatabase(dir, size, seed);
+    const QString work = QStringLiteral("%1/start-%2.fdb").arg(dir).arg(size.orders);
+    QFile::remove(work);
+    if (!QFile::copy(cached, work)) qFatal("bench: cannot copy %s", qPrintable(cached));
+    QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    const QString bin = QCoreApplication::applicationDirPath();
+    const QString appData = dir + QStringLiteral("/start-appdata");
+    QList<StartFigures> a, m;
+    for (int i = 0; i < runs; ++i) {
+        a << startProgram(bin + QStringLiteral("/bench_velmora_start"), work, appData, 1);
+        m << startProgram(bin + QStringLiteral("/bench_minimal_start"), work, appData, 1);
+    }
+    auto med = [](const QList<StartFigures>& l, double StartFigures::*f) {
+        QList<double> v;
+        for (const StartFigures& s : l)
+            v << s.*f;
+        return median(v);
+    };
+    std::printf("\n%-58s %9s %10s %10s %7s\n", "whole process (median of runs)", "orders", "velmora", "minimal",
+                "ratio");
+    const double af = med(a, &StartFigures::firstWindow), mf = med(m, &StartFigures::firstWindow);
+    const double am = med(a, &StartFigures::mainWindow), mm = med(m, &StartFigures::mainWindow);
+    const double ap = med(a, &StartFigures::peakMb), mp = med(m, &StartFigures::peakMb);
+    std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to first window, ms", size.orders, af, mf, af / mf);
+    std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to main window with the database open, ms", size.orders,
+                am, mm, am / mm);
+    std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "peak memory at the main window, MB", size.orders, ap, mp,
+                ap / mp);
+    QFile::remove(work);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -380,11 +460,13 @@ int main(int argc, char** argv)
     QList<int> sizes{1000, 10000, 100000};
     std::uint64_t seed = 1;
     int reps = 30;
+    int startRuns = 5;
     const QStringList a = app.arguments();
     for (int i = 1; i + 1 < a.size(); i += 2) {
         if (a[i] == QLatin1String("--data")) dir = a[i + 1];
         else if (a[i] == QLatin1String("--seed")) seed = a[i + 1].toULongLong();
         else if (a[i] == QLatin1String("--reps")) reps = std::max(3, a[i + 1].toInt());
+        else if (a[i] == QLatin1String("--start-runs")) startRuns = std::max(0, a[i + 1].toInt());
         else if (a[i] == QLatin1String("--sizes")) {
             sizes.clear();
             for (const QString& s : a[i + 1].split(QLatin1Char(',')))
@@ -413,5 +495,7 @@ int main(int argc, char** argv)
         std::printf("%-58s %9d %10.3f %10.3f %7.2f %6d %9.2f\n", qPrintable(r.operation), r.orders, r.median, r.floor,
                     r.median / r.floor, r.statements, r.median / first);
     }
+    std::fflush(stdout);
+    if (startRuns > 0 && !sizes.isEmpty()) startFigures(dir, sizeFor(sizes.last()), seed, startRuns);
     return 0;
 }
