@@ -3,9 +3,9 @@
 #include "db/CreateDatabase.h"
 #include "inventory/StockChangeType.h"
 #include "orders/OrderCodes.h"
+#include "orders/Totals.h"
 #include "payments/ClientLedger.h"
 #include "payments/MediaType.h"
-#include "orders/Totals.h"
 
 #include <QFile>
 #include <QHash>
@@ -96,12 +96,16 @@ public:
             m_q.bindValue(i, values[i]);
         if (!m_q.exec()) throw DbError(m_q.lastError().databaseText(), m_sql);
     }
+
 private:
     QSqlQuery m_q;
     QString m_sql;
 };
 
-QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+QVariant nullInt()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
 
 class Generator
 {
@@ -120,8 +124,10 @@ private:
     void hotelDay(const QDate& date, bool last);
     void order(const QDate& date, bool last, bool lastDayOpen);
     int newClient();
-    void pay(int orderid, int clientid, int stayid, double total, const QDateTime& when, int status, int workerid);
-    void postAccount(int clientid, double amount, int moveType, int moveOrderId, int stayid, const QDateTime& when);
+    void pay(int orderid, int clientid, int stayid, double total, const QDateTime& when, int status,
+             int workerid);
+    void postAccount(int clientid, double amount, int moveType, int moveOrderId, int stayid,
+                     const QDateTime& when);
     void setGenerators();
     void prepareInserts();
     void releaseInserts();
@@ -153,9 +159,11 @@ void Generator::prepareCatalogue()
     // Food and drinks are taxable; cash is a payment method.
     m_db.exec(QStringLiteral("update Item set applytax='1' where applytax is null"));
     if (m_db.scalar(QStringLiteral("select count(*) from PayOption where mediatype=1")).toInt() == 0)
-        m_db.exec(QStringLiteral("insert into PayOption (name, mediatype, countmedia) values ('Cash', 1, '1')"));
+        m_db.exec(
+            QStringLiteral("insert into PayOption (name, mediatype, countmedia) values ('Cash', 1, '1')"));
     const int rooms = m_db.scalar(QStringLiteral("select count(*) from Room")).toInt();
-    const QList<QSqlRecord> types = m_db.rows(QStringLiteral("select roomtypeid from RoomType order by roomtypeid"));
+    const QList<QSqlRecord> types =
+        m_db.rows(QStringLiteral("select roomtypeid from RoomType order by roomtypeid"));
     for (int i = rooms; i < kRooms && !types.isEmpty(); ++i)
         m_db.exec(QStringLiteral("insert into Room (code, roomtypeid) values (:code, :type)"),
                   {{QStringLiteral("code"), QStringLiteral("%1").arg(300 + i)},
@@ -172,19 +180,22 @@ void Generator::readCatalogue()
                                 "where issaleitem='1' or issaleitem is null order by itemid"),
                  {}, [&](const QSqlRecord& r) {
                      CatalogueItem it{r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toInt(),
-                                      r.value(3).toString().trimmed() == QLatin1String("1"), r.value(4).toInt() >= 5};
+                                      r.value(3).toString().trimmed() == QLatin1String("1"),
+                                      r.value(4).toInt() >= 5};
                      if (it.price <= 0) return;
                      (it.drink ? m_drinks : m_food) << it;
                  });
-    m_db.forEach(QStringLiteral("select modifierid, modcatid, price from Modifier order by modifierid"), {},
-                 [&](const QSqlRecord& r) {
-                     m_modifiers[r.value(1).toInt()] << CatalogueModifier{r.value(0).toInt(), r.value(2).toDouble()};
-                 });
-    m_db.forEach(QStringLiteral("select Room.roomid, RoomType.priceday, RoomType.pricewe from Room "
-                                "join RoomType on Room.roomtypeid = RoomType.roomtypeid order by Room.roomid"),
-                 {}, [&](const QSqlRecord& r) {
-                     m_rooms << RoomInfo{r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()};
-                 });
+    m_db.forEach(
+        QStringLiteral("select modifierid, modcatid, price from Modifier order by modifierid"), {},
+        [&](const QSqlRecord& r) {
+            m_modifiers[r.value(1).toInt()] << CatalogueModifier{r.value(0).toInt(), r.value(2).toDouble()};
+        });
+    m_db.forEach(
+        QStringLiteral("select Room.roomid, RoomType.priceday, RoomType.pricewe from Room "
+                       "join RoomType on Room.roomtypeid = RoomType.roomtypeid order by Room.roomid"),
+        {}, [&](const QSqlRecord& r) {
+            m_rooms << RoomInfo{r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toDouble()};
+        });
     m_db.forEach(QStringLiteral("select mediatype, min(payoptionid) from PayOption group by mediatype"), {},
                  [&](const QSqlRecord& r) { m_payoption.insert(r.value(0).toInt(), r.value(1).toInt()); });
     m_db.forEach(QStringLiteral("select clientid from Client order by clientid"), {},
@@ -195,10 +206,10 @@ void Generator::readCatalogue()
 
 int Generator::newClient()
 {
-    static const char* const first[] = {"Anna", "Ben", "Clara", "David", "Eva", "Felix", "Grace", "Hugo",
-                                        "Ines", "Jonas", "Kira", "Leo", "Mila", "Noah", "Olga", "Paul"};
-    static const char* const last[] = {"Adams", "Berg", "Costa", "Dietz", "Evans", "Fischer", "Garcia",
-                                       "Horvat", "Ivanova", "Jensen", "Keller", "Lopez", "Moreau", "Novak"};
+    static const char* const first[] = {"Anna", "Ben",   "Clara", "David", "Eva",  "Felix", "Grace", "Hugo",
+                                        "Ines", "Jonas", "Kira",  "Leo",   "Mila", "Noah",  "Olga",  "Paul"};
+    static const char* const last[] = {"Adams",  "Berg",    "Costa",  "Dietz",  "Evans", "Fischer", "Garcia",
+                                       "Horvat", "Ivanova", "Jensen", "Keller", "Lopez", "Moreau",  "Novak"};
     const int id = ++m_clientId;
     m_insClient->run({id, QString::fromLatin1(first[m_rng.between(0, 15)]),
                       QString::fromLatin1(last[m_rng.between(0, 13)]),
@@ -276,8 +287,8 @@ void Generator::order(const QDate& date, bool last, bool lastDayOpen)
         l.qty = m_rng.chance(80) ? 1 : m_rng.between(2, 4);
         l.price = item.price;
         l.applyTax = {true, false, false, false};
-        m_insLine->run({l.menuitemid, orderid, item.itemid, int(l.qty), l.price, RoundMoney(item.price * 0.3, 100),
-                        lineStatus, start.addSecs(i * 40)});
+        m_insLine->run({l.menuitemid, orderid, item.itemid, int(l.qty), l.price,
+                        RoundMoney(item.price * 0.3, 100), lineStatus, start.addSecs(i * 40)});
         ++m_counts.lines;
         const QList<CatalogueModifier> mods = m_modifiers.value(item.modcatid);
         if (!mods.isEmpty()) {
@@ -307,13 +318,36 @@ void Generator::order(const QDate& date, bool last, bool lastDayOpen)
     if (clientid > 0 && m_rng.chance(20)) disc.fraction = 0.1;
     const OrderTotals t = CalcTotal(to, lines, disc, m_totals);
 
-    m_insOrder->run({orderid, ++m_orderNo, 1, ordertypeid, tableid,
-                     m_rng.between(1, 4), start, status == kOrderOpen ? QVariant(QMetaType::fromType<QDateTime>()) : end,
-                     status, worker, ordertypeid == 1 ? QVariant(worker) : nullInt(), 1,
-                     clientid ? QVariant(clientid) : nullInt(), t.subtotal, t.total, t.discountAmount,
-                     t.discount.fraction * 100, 0, t.tax[0], 0.0, 0.0, 0.0, kTaxRate, t.base[0], t.tips,
-                     int(t.tipsRate), 1, QStringLiteral("0"),
-                     status == kOrderZClosed ? QVariant(m_zsiteOfDay) : nullInt(), t.points});
+    m_insOrder->run({orderid,
+                     ++m_orderNo,
+                     1,
+                     ordertypeid,
+                     tableid,
+                     m_rng.between(1, 4),
+                     start,
+                     status == kOrderOpen ? QVariant(QMetaType::fromType<QDateTime>()) : end,
+                     status,
+                     worker,
+                     ordertypeid == 1 ? QVariant(worker) : nullInt(),
+                     1,
+                     clientid ? QVariant(clientid) : nullInt(),
+                     t.subtotal,
+                     t.total,
+                     t.discountAmount,
+                     t.discount.fraction * 100,
+                     0,
+                     t.tax[0],
+                     0.0,
+                     0.0,
+                     0.0,
+                     kTaxRate,
+                     t.base[0],
+                     t.tips,
+                     int(t.tipsRate),
+                     1,
+                     QStringLiteral("0"),
+                     status == kOrderZClosed ? QVariant(m_zsiteOfDay) : nullInt(),
+                     t.points});
     ++m_counts.orders;
     if (status == kOrderOpen) return;
     pay(orderid, clientid, stayid, t.total, end, status, worker);
@@ -335,13 +369,14 @@ void Generator::hotelDay(const QDate& date, bool last)
             const int depositId = ++m_depositId;
             m_insDeposit->run({depositId, when, s.clientid, 1, balance});
             const int media = m_rng.chance(80) ? kMediaCard : kMediaCash;
-            m_insPmnt->run({++m_pmntId, depositId, kPaidForDeposit, m_payoption.value(media), last ? 1 : 3, balance,
-                            0.0, balance, when, 1, 1, last ? nullInt() : QVariant(m_zsiteOfDay)});
+            m_insPmnt->run({++m_pmntId, depositId, kPaidForDeposit, m_payoption.value(media), last ? 1 : 3,
+                            balance, 0.0, balance, when, 1, 1, last ? nullInt() : QVariant(m_zsiteOfDay)});
             ++m_counts.payments;
             postAccount(s.clientid, -balance, kMoveDeposit, depositId, s.stayid, when);
         }
         m_db.exec(QStringLiteral("update Stay set status=:st, codate=:d where stayid=:s"),
-                  {{QStringLiteral("st"), kStayCheckedOut}, {QStringLiteral("d"), when},
+                  {{QStringLiteral("st"), kStayCheckedOut},
+                   {QStringLiteral("d"), when},
                    {QStringLiteral("s"), s.stayid}});
         m_stays.removeAt(i);
     }
@@ -387,32 +422,37 @@ void Generator::prepareInserts()
     const auto cols = [](const char* text) { return QString::fromLatin1(text).split(QLatin1Char(',')); };
     m_insOrder = std::make_unique<Insert>(
         m_db, QStringLiteral("SOrder"),
-        cols("orderid,orderno,ordertype,ordertypeid,tableid,persons,sdate,edate,status,workerid,waitressid,"
-             "workstationid,clientid,subtotal,total,discount,disc_perc,disctypeid,tax,tax2,tax3,tax4,tax_perc,"
-             "taxabletotal,tips,tips_perc,partscount,istaxfree,zsiteid,points"));
+        cols(
+            "orderid,orderno,ordertype,ordertypeid,tableid,persons,sdate,edate,status,workerid,waitressid,"
+            "workstationid,clientid,subtotal,total,discount,disc_perc,disctypeid,tax,tax2,tax3,tax4,tax_perc,"
+            "taxabletotal,tips,tips_perc,partscount,istaxfree,zsiteid,points"));
     m_insLine = std::make_unique<Insert>(m_db, QStringLiteral("MenuItem"),
                                          cols("menuitemid,orderid,itemid,qty,price,cost,status,addtime"));
-    m_insMod = std::make_unique<Insert>(m_db, QStringLiteral("MenuMod"), cols("menumodid,menuitemid,modifierid,price,qty"));
-    m_insPmnt = std::make_unique<Insert>(
-        m_db, QStringLiteral("OrderPmnt"),
-        cols("orderpmntid,orderid,paidforid,payoptionid,status,paid,change,net,edate,workerid,workstationid,zsiteid"));
-    m_insAccount = std::make_unique<Insert>(m_db, QStringLiteral("ClientAccount"),
-                                            cols("clientaccountid,sdate,clientid,amount,movetypeid,moveorderid,stayid"));
+    m_insMod = std::make_unique<Insert>(m_db, QStringLiteral("MenuMod"),
+                                        cols("menumodid,menuitemid,modifierid,price,qty"));
+    m_insPmnt = std::make_unique<Insert>(m_db, QStringLiteral("OrderPmnt"),
+                                         cols("orderpmntid,orderid,paidforid,payoptionid,status,paid,change,"
+                                              "net,edate,workerid,workstationid,zsiteid"));
+    m_insAccount =
+        std::make_unique<Insert>(m_db, QStringLiteral("ClientAccount"),
+                                 cols("clientaccountid,sdate,clientid,amount,movetypeid,moveorderid,stayid"));
     m_insClient = std::make_unique<Insert>(m_db, QStringLiteral("Client"),
                                            cols("clientid,fname,lname,phone,accountbalance,accountlimit"));
-    m_insStay = std::make_unique<Insert>(m_db, QStringLiteral("Stay"), cols("stayid,clientid,sdate,edate,cidate,codate,status"));
+    m_insStay = std::make_unique<Insert>(m_db, QStringLiteral("Stay"),
+                                         cols("stayid,clientid,sdate,edate,cidate,codate,status"));
     m_insStayRoom = std::make_unique<Insert>(m_db, QStringLiteral("StayRoom"),
                                              cols("stayroomid,stayid,roomid,fromdate,todate,personsadults"));
     m_insCharge = std::make_unique<Insert>(
         m_db, QStringLiteral("RoomCharge"),
         cols("roomchargeid,stayid,roomid,clientid,sdate,fromdate,todate,subtotal,tax1,tax_perc1,total"));
-    m_insInv = std::make_unique<Insert>(m_db, QStringLiteral("InvChange"),
-                                        cols("invchangeid,itemid,qty,avqty,cost,changetypeid,orderitemid,sdate,stocklocid"));
+    m_insInv = std::make_unique<Insert>(
+        m_db, QStringLiteral("InvChange"),
+        cols("invchangeid,itemid,qty,avqty,cost,changetypeid,orderitemid,sdate,stocklocid"));
     m_insPoint = std::make_unique<Insert>(m_db, QStringLiteral("LoyaltyPoint"),
                                           cols("loyaltypointid,clientid,orderid,points,sdate,efdate"));
-    m_insDeposit = std::make_unique<Insert>(m_db, QStringLiteral("CADeposit"), cols("cadepositid,sdate,clientid,workerid,amount"));
+    m_insDeposit = std::make_unique<Insert>(m_db, QStringLiteral("CADeposit"),
+                                            cols("cadepositid,sdate,clientid,workerid,amount"));
     m_insZSite = std::make_unique<Insert>(m_db, QStringLiteral("ZSite"), cols("zsiteid,workerid,sdate"));
-
 }
 
 void Generator::releaseInserts()
@@ -469,8 +509,9 @@ void Generator::setGenerators()
         m_db.execRaw(QStringLiteral("set generator %1 to %2").arg(QString::fromLatin1(gen)).arg(top));
     }
     // Balances are the sums of the account lines, as every posting keeps them.
-    m_db.exec(QStringLiteral("update Client set accountbalance = coalesce((select sum(amount) from ClientAccount "
-                             "where ClientAccount.clientid = Client.clientid), 0)"));
+    m_db.exec(
+        QStringLiteral("update Client set accountbalance = coalesce((select sum(amount) from ClientAccount "
+                       "where ClientAccount.clientid = Client.clientid), 0)"));
 }
 
 GeneratedCounts Generator::run()

@@ -13,8 +13,8 @@ namespace velmora::bench {
 
 struct GeneratorOptions
 {
-    int days = 7;            // 1..365
-    int ordersPerDay = 150;  // restaurant and room-service orders of one day
+    int days = 7;           // 1..365
+    int ordersPerDay = 150; // restaurant and room-service orders of one day
     std::uint64_t seed = 1;
     QDate lastDay{2024, 12, 31}; // the history ends here; its last day is closed, not yet z-closed
 };
@@ -37,6 +37,7 @@ GeneratedCounts GenerateHistory(Db& db, const GeneratorOptions& options);
 
 // Creates path (embedded engine, asynchronous writes), loads the catalogue and the history.
 // Returns an error text, empty on success.
-QString CreateBenchDatabase(const QString& path, const GeneratorOptions& options, GeneratedCounts* counts = nullptr);
+QString CreateBenchDatabase(const QString& path, const GeneratorOptions& options,
+                            GeneratedCounts* counts = nullptr);
 
 } // namespace velmora::bench

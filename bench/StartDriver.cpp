@@ -60,8 +60,8 @@ public:
             // Let the first paint happen, then report.
             QTimer::singleShot(0, this, [this] {
                 QApplication::processEvents();
-                std::printf("first_window_ms=%.1f main_window_ms=%.1f peak_kb=%ld\n", m_firstWindow, msSinceLaunch(),
-                            peakMemoryKb());
+                std::printf("first_window_ms=%.1f main_window_ms=%.1f peak_kb=%ld\n", m_firstWindow,
+                            msSinceLaunch(), peakMemoryKb());
                 std::fflush(stdout);
                 _exit(0);
             });

@@ -35,9 +35,9 @@ QList<RecordedStep> StopRecording()
 
 } // namespace velmora::bench
 
-using velmora::bench::RecordedStep;
 using velmora::bench::g_recording;
 using velmora::bench::g_steps;
+using velmora::bench::RecordedStep;
 
 bool QSqlQuery::exec()
 {

@@ -37,13 +37,19 @@ namespace {
 class FailingPrompter : public Prompter
 {
 public:
-    [[noreturn]] void fail(const QString& text) { qFatal("bench: unexpected question: %s", qPrintable(text)); }
+    [[noreturn]] void fail(const QString& text)
+    {
+        qFatal("bench: unexpected question: %s", qPrintable(text));
+    }
     void error(const QString& t) override { fail(t); }
     void information(const QString& t) override { fail(t); }
     bool confirm(const QString& t) override { fail(t); }
     bool yesNo(const QString&, const QString& t) override { fail(t); }
     bool yesNoDontShow(const QString&, const QString& t, bool&) override { fail(t); }
-    std::optional<QString> askText(const QString&, const QString& t, const QString&, bool) override { fail(t); }
+    std::optional<QString> askText(const QString&, const QString& t, const QString&, bool) override
+    {
+        fail(t);
+    }
     std::optional<double> askNumber(const QString&, const QString& t, double, double, double, int) override
     {
         fail(t);
@@ -67,35 +73,52 @@ public:
 
 // The order screen's UpdateOrder has not been built yet: the totals are stored with its statement.
 const QString kUpdateOrder = QStringLiteral(
-    "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, tax = :tax,  "
+    "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, tax = "
+    ":tax,  "
     "tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, waitressid=:waitressid,  "
     "ordertypeid = :ordertypeid, clienttypeid=:clienttypeid, clienttypeno=:clienttypeno, orderdiscid = "
     ":orderdiscid, disctypeid=:disctypeid, discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, "
-    "tax_perc2=:tax_perc2, tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  taxabletotal = "
+    "tax_perc2=:tax_perc2, tax3=:tax3, tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  taxabletotal "
+    "= "
     ":taxabletotal, taxabletotal2 = :taxabletotal2,  taxabletotal3 = :taxabletotal3, taxabletotal4 = "
     ":taxabletotal4,  points = :points  WHERE orderid = :orderid;");
 
-QVariant nullInt() { return QVariant(QMetaType::fromType<int>()); }
+QVariant nullInt()
+{
+    return QVariant(QMetaType::fromType<int>());
+}
 
 void storeTotals(Db& db, const OrderContext& ctx, const OrderTotals& t)
 {
     db.exec(kUpdateOrder,
-            {{QStringLiteral("tableid"), ctx.CurrentTableId}, {QStringLiteral("persons"), 1},
-             {QStringLiteral("chit"), QString()}, {QStringLiteral("subtotal"), t.subtotal},
-             {QStringLiteral("tax"), t.tax[0]}, {QStringLiteral("tips"), t.tips}, {QStringLiteral("total"), t.total},
-             {QStringLiteral("tax_perc"), t.taxRate[0]}, {QStringLiteral("tips_perc"), int(t.tipsRate)},
+            {{QStringLiteral("tableid"), ctx.CurrentTableId},
+             {QStringLiteral("persons"), 1},
+             {QStringLiteral("chit"), QString()},
+             {QStringLiteral("subtotal"), t.subtotal},
+             {QStringLiteral("tax"), t.tax[0]},
+             {QStringLiteral("tips"), t.tips},
+             {QStringLiteral("total"), t.total},
+             {QStringLiteral("tax_perc"), t.taxRate[0]},
+             {QStringLiteral("tips_perc"), int(t.tipsRate)},
              {QStringLiteral("waitressid"), ctx.CurrentWaiterId ? QVariant(ctx.CurrentWaiterId) : nullInt()},
              {QStringLiteral("ordertypeid"), ctx.CurrentOrderTypeId},
              {QStringLiteral("clienttypeid"), ctx.CurrentClientTypeId},
              {QStringLiteral("clienttypeno"), ctx.CurrentClientTypeNo},
              {QStringLiteral("orderdiscid"), ctx.CurrentOrderDiscId},
-             {QStringLiteral("disctypeid"), int(t.discount.type)}, {QStringLiteral("discount"), t.discountAmount},
-             {QStringLiteral("disc_perc"), t.discount.fraction * 100}, {QStringLiteral("tax2"), t.tax[1]},
-             {QStringLiteral("tax_perc2"), t.taxRate[1]}, {QStringLiteral("tax3"), t.tax[2]},
-             {QStringLiteral("tax_perc3"), t.taxRate[2]}, {QStringLiteral("tax4"), t.tax[3]},
-             {QStringLiteral("tax_perc4"), t.taxRate[3]}, {QStringLiteral("taxabletotal"), t.base[0]},
-             {QStringLiteral("taxabletotal2"), t.base[1]}, {QStringLiteral("taxabletotal3"), t.base[2]},
-             {QStringLiteral("taxabletotal4"), t.base[3]}, {QStringLiteral("points"), t.points},
+             {QStringLiteral("disctypeid"), int(t.discount.type)},
+             {QStringLiteral("discount"), t.discountAmount},
+             {QStringLiteral("disc_perc"), t.discount.fraction * 100},
+             {QStringLiteral("tax2"), t.tax[1]},
+             {QStringLiteral("tax_perc2"), t.taxRate[1]},
+             {QStringLiteral("tax3"), t.tax[2]},
+             {QStringLiteral("tax_perc3"), t.taxRate[2]},
+             {QStringLiteral("tax4"), t.tax[3]},
+             {QStringLiteral("tax_perc4"), t.taxRate[3]},
+             {QStringLiteral("taxabletotal"), t.base[0]},
+             {QStringLiteral("taxabletotal2"), t.base[1]},
+             {QStringLiteral("taxabletotal3"), t.base[2]},
+             {QStringLiteral("taxabletotal4"), t.base[3]},
+             {QStringLiteral("points"), t.points},
              {QStringLiteral("orderid"), ctx.CurrentOrderId}});
 }
 
@@ -118,19 +141,28 @@ void replay(const Db& db, const QList<RecordedStep>& steps, int recordedOrder, i
     QSqlDatabase h = db.handle();
     for (const RecordedStep& s : steps) {
         switch (s.kind) {
-        case RecordedStep::Kind::Begin: h.transaction(); break;
-        case RecordedStep::Kind::Commit: h.commit(); break;
-        case RecordedStep::Kind::Rollback: h.rollback(); break;
+        case RecordedStep::Kind::Begin:
+            h.transaction();
+            break;
+        case RecordedStep::Kind::Commit:
+            h.commit();
+            break;
+        case RecordedStep::Kind::Rollback:
+            h.rollback();
+            break;
         case RecordedStep::Kind::Statement: {
             QSqlQuery q(h);
             q.setForwardOnly(true);
-            if (!q.prepare(s.sql)) qFatal("bench: replay prepare failed: %s", qPrintable(q.lastError().text()));
+            if (!q.prepare(s.sql))
+                qFatal("bench: replay prepare failed: %s", qPrintable(q.lastError().text()));
             const QStringList names = placeholderNames(s.sql);
             for (int i = 0; i < s.values.size() && i < names.size(); ++i) {
                 const QVariant& v = s.values[i];
-                q.bindValue(names[i], v.typeId() == QMetaType::Int && v.toInt() == recordedOrder ? QVariant(order) : v);
+                q.bindValue(names[i],
+                            v.typeId() == QMetaType::Int && v.toInt() == recordedOrder ? QVariant(order) : v);
             }
-            if (!q.exec()) qFatal("bench: replay failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(s.sql));
+            if (!q.exec())
+                qFatal("bench: replay failed: %s\n%s", qPrintable(q.lastError().text()), qPrintable(s.sql));
             // A statement with RETURNING gives one row, and the driver does not say when it is
             // past it: only a SELECT is read to its end.
             const bool many = s.sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
@@ -184,13 +216,15 @@ Row measure(const Db& db, const Operation& op, int reps)
     if (qEnvironmentVariableIsSet("BENCH_SHOW_STATEMENTS")) {
         std::fprintf(stderr, "-- %s\n", qPrintable(op.name));
         for (const RecordedStep& s : steps)
-            std::fprintf(stderr, "   %s\n", s.kind == RecordedStep::Kind::Statement ? qPrintable(s.sql)
-                                          : s.kind == RecordedStep::Kind::Begin    ? "<begin>"
-                                          : s.kind == RecordedStep::Kind::Commit   ? "<commit>"
-                                                                                   : "<rollback>");
+            std::fprintf(stderr, "   %s\n",
+                         s.kind == RecordedStep::Kind::Statement ? qPrintable(s.sql)
+                         : s.kind == RecordedStep::Kind::Begin   ? "<begin>"
+                         : s.kind == RecordedStep::Kind::Commit  ? "<commit>"
+                                                                 : "<rollback>");
     }
-    row.statements = int(std::count_if(steps.cbegin(), steps.cend(),
-                                       [](const RecordedStep& s) { return s.kind == RecordedStep::Kind::Statement; }));
+    row.statements = int(std::count_if(steps.cbegin(), steps.cend(), [](const RecordedStep& s) {
+        return s.kind == RecordedStep::Kind::Statement;
+    }));
     // Warm both paths, then alternate them so that the machine's noise falls on both alike.
     QList<double> times, floors;
     QElapsedTimer t;
@@ -276,33 +310,38 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
 
         // Plain items that go straight onto a new line; modifier items for the order of 20 lines.
         QList<int> plain, withMods;
-        db.forEach(QStringLiteral("select itemid, modcatid from Item where itemtype=0 and coalesce(usepricesched,'0')<>'1' "
-                                  "and coalesce(askforprice,'0')<>'1' and coalesce(choosehostess,'0')<>'1' and "
-                                  "coalesce(serialized,'0')<>'1' and price>0 order by itemid"),
-                   {}, [&](const QSqlRecord& r) { (r.value(1).isNull() ? plain : withMods) << r.value(0).toInt(); });
-        const int cash = db.scalar(QStringLiteral("select min(payoptionid) from PayOption where mediatype=:m"),
-                                   {{QStringLiteral("m"), code(MediaType::Cash)}})
-                             .toInt();
+        db.forEach(
+            QStringLiteral(
+                "select itemid, modcatid from Item where itemtype=0 and coalesce(usepricesched,'0')<>'1' "
+                "and coalesce(askforprice,'0')<>'1' and coalesce(choosehostess,'0')<>'1' and "
+                "coalesce(serialized,'0')<>'1' and price>0 order by itemid"),
+            {}, [&](const QSqlRecord& r) { (r.value(1).isNull() ? plain : withMods) << r.value(0).toInt(); });
+        const int cash =
+            db.scalar(QStringLiteral("select min(payoptionid) from PayOption where mediatype=:m"),
+                      {{QStringLiteral("m"), code(MediaType::Cash)}})
+                .toInt();
 
         // An open order of n lines (the first ones with two modifiers each), totals stored.
         const auto makeOrder = [&](int lines) {
             Transaction tx(db);
-            const int id = db.insertReturning(
-                QStringLiteral("insert into SOrder (orderno, ordertype, ordertypeid, tableid, persons, sdate, status, "
-                               "workerid, workstationid, partscount, istaxfree) values (0, 1, 1, 3, 2, "
-                               "current_timestamp, 0, 2, 1, 1, '0') returning orderid"));
+            const int id = db.insertReturning(QStringLiteral(
+                "insert into SOrder (orderno, ordertype, ordertypeid, tableid, persons, sdate, status, "
+                "workerid, workstationid, partscount, istaxfree) values (0, 1, 1, 3, 2, "
+                "current_timestamp, 0, 2, 1, 1, '0') returning orderid"));
             for (int i = 0; i < lines; ++i) {
                 const bool mod = i < lines / 2 && !withMods.isEmpty();
                 const int item = mod ? withMods[i % withMods.size()] : plain[(i + 1) % plain.size()];
                 const int line = db.insertReturning(
-                    QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status, addtime) select "
-                                   ":o, itemid, 1, price, 0, current_timestamp from Item where itemid=:i "
-                                   "returning menuitemid"),
+                    QStringLiteral(
+                        "insert into MenuItem (orderid, itemid, qty, price, status, addtime) select "
+                        ":o, itemid, 1, price, 0, current_timestamp from Item where itemid=:i "
+                        "returning menuitemid"),
                     {{QStringLiteral("o"), id}, {QStringLiteral("i"), item}});
                 if (mod)
-                    db.exec(QStringLiteral("insert into MenuMod (menuitemid, modifierid, price, qty) select first 2 "
-                                           ":l, modifierid, price, 1 from Modifier where modcatid=(select modcatid "
-                                           "from Item where itemid=:i) order by modifierid"),
+                    db.exec(QStringLiteral(
+                                "insert into MenuMod (menuitemid, modifierid, price, qty) select first 2 "
+                                ":l, modifierid, price, 1 from Modifier where modcatid=(select modcatid "
+                                "from Item where itemid=:i) order by modifierid"),
                             {{QStringLiteral("l"), line}, {QStringLiteral("i"), item}});
             }
             tx.commit();
@@ -319,20 +358,21 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
         OrderContext ctx;
         OrderEngineHooks hooks;
         hooks.calcTotal = [&] {
-            storeTotals(db, ctx, CalcTotal(db, ctx.CurrentOrderId, Current().workerId, OrderDiscount{}, totals));
+            storeTotals(db, ctx,
+                        CalcTotal(db, ctx.CurrentOrderId, Current().workerId, OrderDiscount{}, totals));
         };
         hooks.checkOrderStillOpen = nullptr;
         OrderEngine engine(db, ctx, dialogs, prompter, engineSettings, hooks);
-        const Operation addLine{
-            QStringLiteral("AddToOrder + CalcTotal + store totals (order of 5 lines)"), [&] { return makeOrder(5); },
-            [&](int order) {
-                ctx = OrderContext{};
-                ctx.CurrentOrderId = order;
-                ctx.blOrderOpened = true;
-                ctx.CurrentTableId = 3;
-                ctx.CurrentOrderTypeId = 1;
-                engine.AddToOrder(plain.first(), 0, 1);
-            }};
+        const Operation addLine{QStringLiteral("AddToOrder + CalcTotal + store totals (order of 5 lines)"),
+                                [&] { return makeOrder(5); },
+                                [&](int order) {
+                                    ctx = OrderContext{};
+                                    ctx.CurrentOrderId = order;
+                                    ctx.blOrderOpened = true;
+                                    ctx.CurrentTableId = 3;
+                                    ctx.CurrentOrderTypeId = 1;
+                                    engine.AddToOrder(plain.first(), 0, 1);
+                                }};
 
         // Adding a cash payment in the payment window (opened beforehand, untimed).
         std::unique_ptr<PaymentSession> session;
@@ -346,7 +386,8 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                                        return order;
                                    },
                                    [&](int) {
-                                       if (!session->add(QStringLiteral("10"))) qFatal("bench: payment not added");
+                                       if (!session->add(QStringLiteral("10")))
+                                           qFatal("bench: payment not added");
                                    }};
 
         // Opening an order of 20 lines: its status, its lines and its totals with the line list.
@@ -394,7 +435,8 @@ StartFigures startProgram(const QString& program, const QString& db, const QStri
         env.insert(QStringLiteral("VELMORA_DATA_DIR"), dataDir);
         timespec ts{};
         clock_gettime(CLOCK_MONOTONIC, &ts);
-        env.insert(QStringLiteral("BENCH_T0_NS"), QString::number(qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec));
+        env.insert(QStringLiteral("BENCH_T0_NS"),
+                   QString::number(qint64(ts.tv_sec) * 1000000000LL + ts.tv_nsec));
         p.setProcessEnvironment(env);
         p.start(program, {});
         if (!p.waitForFinished(120000)) {
@@ -407,10 +449,10 @@ StartFigures startProgram(const QString& program, const QString& db, const QStri
         for (const QString& line : QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n')))
             if (line.startsWith(QLatin1String("bench:"))) std::fprintf(stderr, "%s\n", qPrintable(line));
         const QRegularExpressionMatch m =
-            QRegularExpression(QStringLiteral("first_window_ms=([0-9.]+) main_window_ms=([0-9.]+) peak_kb=([0-9]+)"))
+            QRegularExpression(
+                QStringLiteral("first_window_ms=([0-9.]+) main_window_ms=([0-9.]+) peak_kb=([0-9]+)"))
                 .match(out);
-        if (!m.hasMatch())
-            qFatal("bench: %s said: %s", qPrintable(program), qPrintable(out));
+        if (!m.hasMatch()) qFatal("bench: %s said: %s", qPrintable(program), qPrintable(out));
         first << m.captured(1).toDouble();
         main << m.captured(2).toDouble();
         peak << m.captured(3).toDouble() / 1024;
@@ -438,14 +480,14 @@ void startFigures(const QString& dir, const Size& size, std::uint64_t seed, int 
             v << s.*f;
         return median(v);
     };
-    std::printf("\n%-58s %9s %10s %10s %7s\n", "whole process (median of runs)", "orders", "velmora", "minimal",
-                "ratio");
+    std::printf("\n%-58s %9s %10s %10s %7s\n", "whole process (median of runs)", "orders", "velmora",
+                "minimal", "ratio");
     const double af = med(a, &StartFigures::firstWindow), mf = med(m, &StartFigures::firstWindow);
     const double am = med(a, &StartFigures::mainWindow), mm = med(m, &StartFigures::mainWindow);
     const double ap = med(a, &StartFigures::peakMb), mp = med(m, &StartFigures::peakMb);
     std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to first window, ms", size.orders, af, mf, af / mf);
-    std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to main window with the database open, ms", size.orders,
-                am, mm, am / mm);
+    std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to main window with the database open, ms",
+                size.orders, am, mm, am / mm);
     std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "peak memory at the main window, MB", size.orders, ap, mp,
                 ap / mp);
     QFile::remove(work);
@@ -463,10 +505,14 @@ int main(int argc, char** argv)
     int startRuns = 5;
     const QStringList a = app.arguments();
     for (int i = 1; i + 1 < a.size(); i += 2) {
-        if (a[i] == QLatin1String("--data")) dir = a[i + 1];
-        else if (a[i] == QLatin1String("--seed")) seed = a[i + 1].toULongLong();
-        else if (a[i] == QLatin1String("--reps")) reps = std::max(3, a[i + 1].toInt());
-        else if (a[i] == QLatin1String("--start-runs")) startRuns = std::max(0, a[i + 1].toInt());
+        if (a[i] == QLatin1String("--data"))
+            dir = a[i + 1];
+        else if (a[i] == QLatin1String("--seed"))
+            seed = a[i + 1].toULongLong();
+        else if (a[i] == QLatin1String("--reps"))
+            reps = std::max(3, a[i + 1].toInt());
+        else if (a[i] == QLatin1String("--start-runs"))
+            startRuns = std::max(0, a[i + 1].toInt());
         else if (a[i] == QLatin1String("--sizes")) {
             sizes.clear();
             for (const QString& s : a[i + 1].split(QLatin1Char(',')))
@@ -475,7 +521,8 @@ int main(int argc, char** argv)
     }
     QDir().mkpath(dir);
     // A lock folder of our own: the machine's may belong to another user.
-    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", (dir + QStringLiteral("/fblock")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        qputenv("FIREBIRD_LOCK", (dir + QStringLiteral("/fblock")).toUtf8());
     QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
     qputenv("VELMORA_DATA_DIR", (dir + QStringLiteral("/appdata")).toUtf8());
 
@@ -483,8 +530,8 @@ int main(int argc, char** argv)
     for (int s : sizes)
         rows << benchSize(dir, sizeFor(s), seed, reps);
 
-    std::printf("\n%-58s %9s %10s %10s %7s %6s %9s\n", "operation", "orders", "median ms", "floor ms", "ratio",
-                "stmts", "vs first");
+    std::printf("\n%-58s %9s %10s %10s %7s %6s %9s\n", "operation", "orders", "median ms", "floor ms",
+                "ratio", "stmts", "vs first");
     for (const Row& r : rows) {
         double first = 0;
         for (const Row& f : rows)
@@ -492,8 +539,8 @@ int main(int argc, char** argv)
                 first = f.median;
                 break;
             }
-        std::printf("%-58s %9d %10.3f %10.3f %7.2f %6d %9.2f\n", qPrintable(r.operation), r.orders, r.median, r.floor,
-                    r.median / r.floor, r.statements, r.median / first);
+        std::printf("%-58s %9d %10.3f %10.3f %7.2f %6d %9.2f\n", qPrintable(r.operation), r.orders, r.median,
+                    r.floor, r.median / r.floor, r.statements, r.median / first);
     }
     std::fflush(stdout);
     if (startRuns > 0 && !sizes.isEmpty()) startFigures(dir, sizeFor(sizes.last()), seed, startRuns);

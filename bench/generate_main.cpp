@@ -27,9 +27,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    std::printf("%d orders, %d lines, %d modifiers, %d payments, %d stays, %d room charges, %d account lines, "
-                "%d stock moves, %d new clients in %.1f s\n",
-                c.orders, c.lines, c.modifiers, c.payments, c.stays, c.roomCharges, c.accountLines, c.stockMoves,
-                c.clients, t.elapsed() / 1000.0);
+    std::printf(
+        "%d orders, %d lines, %d modifiers, %d payments, %d stays, %d room charges, %d account lines, "
+        "%d stock moves, %d new clients in %.1f s\n",
+        c.orders, c.lines, c.modifiers, c.payments, c.stays, c.roomCharges, c.accountLines, c.stockMoves,
+        c.clients, t.elapsed() / 1000.0);
     return 0;
 }

@@ -32,9 +32,10 @@ QString fingerprint(Db& db)
     QStringList parts;
     for (const char* sql :
          {"select count(*) from SOrder", "select sum(total) from SOrder", "select count(*) from MenuItem",
-          "select sum(qty*price) from MenuItem", "select count(*) from MenuMod", "select sum(net) from OrderPmnt",
-          "select sum(payoptionid*orderpmntid) from OrderPmnt", "select sum(amount) from ClientAccount",
-          "select count(*) from Stay", "select sum(qty) from InvChange"})
+          "select sum(qty*price) from MenuItem", "select count(*) from MenuMod",
+          "select sum(net) from OrderPmnt", "select sum(payoptionid*orderpmntid) from OrderPmnt",
+          "select sum(amount) from ClientAccount", "select count(*) from Stay",
+          "select sum(qty) from InvChange"})
         parts << one(db, sql).toString();
     return parts.join(QLatin1Char('/'));
 }
@@ -73,10 +74,11 @@ private slots:
         QVERIFY(one(db, "select count(distinct payoptionid) from OrderPmnt").toInt() >= 4);
 
         // Every closed order is paid exactly; open orders have no payment.
-        QCOMPARE(one(db, "select count(*) from SOrder where status>0 and abs(total - (select coalesce(sum(net),0) "
-                         "from OrderPmnt where OrderPmnt.orderid=SOrder.orderid and paidforid=0)) > 0.005")
-                     .toInt(),
-                 0);
+        QCOMPARE(
+            one(db, "select count(*) from SOrder where status>0 and abs(total - (select coalesce(sum(net),0) "
+                    "from OrderPmnt where OrderPmnt.orderid=SOrder.orderid and paidforid=0)) > 0.005")
+                .toInt(),
+            0);
         QCOMPARE(one(db, "select count(*) from OrderPmnt join SOrder on SOrder.orderid=OrderPmnt.orderid "
                          "where SOrder.status=0 and OrderPmnt.paidforid=0")
                      .toInt(),
@@ -96,8 +98,9 @@ private slots:
                    });
 
         // Balances are the sums of the account lines; a checked-out folio is settled.
-        QCOMPARE(one(db, "select count(*) from Client where abs(accountbalance - (select coalesce(sum(amount),0) "
-                         "from ClientAccount where ClientAccount.clientid=Client.clientid)) > 0.005")
+        QCOMPARE(one(db,
+                     "select count(*) from Client where abs(accountbalance - (select coalesce(sum(amount),0) "
+                     "from ClientAccount where ClientAccount.clientid=Client.clientid)) > 0.005")
                      .toInt(),
                  0);
         QCOMPARE(one(db, "select count(*) from Stay where status=1 and abs((select coalesce(sum(amount),0) "
@@ -107,7 +110,8 @@ private slots:
 
         // Keys given by the generator continue from the generated rows.
         const int top = one(db, "select max(orderid) from SOrder").toInt();
-        const int next = db.insertReturning(QStringLiteral("insert into SOrder (status) values (0) returning orderid"));
+        const int next =
+            db.insertReturning(QStringLiteral("insert into SOrder (status) values (0) returning orderid"));
         QCOMPARE(next, top + 1);
     }
 
