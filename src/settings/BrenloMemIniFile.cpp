@@ -9,7 +9,7 @@ namespace {
 QString S(const char* s) { return QString::fromLatin1(s); }
 } // namespace
 
-QString TFontSpec::stylesText(bool bold, bool italic, bool underline, bool strikeOut)
+QString TFontSettings::stylesText(bool bold, bool italic, bool underline, bool strikeOut)
 {
     QString s;
     if (bold) s += QLatin1Char('b');
@@ -19,12 +19,12 @@ QString TFontSpec::stylesText(bool bold, bool italic, bool underline, bool strik
     return s;
 }
 
-QString TFontSpec::toText() const
+QString TFontSettings::toText() const
 {
     return QStringLiteral("%1;%2;%3;%4;%5;%6").arg(charset).arg(color).arg(name).arg(pitch).arg(size).arg(styles);
 }
 
-std::optional<TFontSpec> TFontSpec::fromText(const QString& text)
+std::optional<TFontSettings> TFontSettings::fromText(const QString& text)
 {
     const QStringList f = text.split(QLatin1Char(';'));
     if (f.size() != 6) return std::nullopt;
@@ -33,16 +33,16 @@ std::optional<TFontSpec> TFontSpec::fromText(const QString& text)
     const auto pitch = ParseSettingsInteger(f[3]);
     const auto size = ParseSettingsInteger(f[4]);
     if (!charset || !color || !pitch || !size) return std::nullopt;
-    TFontSpec spec;
-    spec.charset = int(*charset);
-    spec.color = qint32(*color);
-    spec.name = f[2];
-    spec.pitch = int(*pitch);
-    spec.size = int(*size);
+    TFontSettings font;
+    font.charset = int(*charset);
+    font.color = qint32(*color);
+    font.name = f[2];
+    font.pitch = int(*pitch);
+    font.size = int(*size);
     const QString styles = f[5].trimmed().toLower();
-    spec.styles = stylesText(styles.contains(QLatin1Char('b')), styles.contains(QLatin1Char('i')),
+    font.styles = stylesText(styles.contains(QLatin1Char('b')), styles.contains(QLatin1Char('i')),
                              styles.contains(QLatin1Char('u')), styles.contains(QLatin1Char('s')));
-    return spec;
+    return font;
 }
 
 TTurnoverList ParseTurnoverDiscount(const QString& text)
@@ -256,11 +256,11 @@ qint32 TBrenloMemIniFile::readColor(const QString& section, const QString& key, 
     return readInteger(section, key, def);
 }
 
-std::optional<TFontSpec> TBrenloMemIniFile::readFont(const QString& section, const QString& key) const
+std::optional<TFontSettings> TBrenloMemIniFile::readFont(const QString& section, const QString& key) const
 {
     const Line* l = findLine(section, key);
     if (!l) return std::nullopt;
-    return TFontSpec::fromText(l->value);
+    return TFontSettings::fromText(l->value);
 }
 
 TTurnoverList TBrenloMemIniFile::readTurnoverDiscount(const QString& section, const QString& key) const
@@ -302,7 +302,7 @@ void TBrenloMemIniFile::writeColor(const QString& section, const QString& key, q
     writeInteger(section, key, value);
 }
 
-void TBrenloMemIniFile::writeFont(const QString& section, const QString& key, const std::optional<TFontSpec>& font)
+void TBrenloMemIniFile::writeFont(const QString& section, const QString& key, const std::optional<TFontSettings>& font)
 {
     if (font) writeString(section, key, font->toText());
     else deleteKey(section, key);

@@ -10,7 +10,7 @@
 namespace velmora {
 
 // A font as the settings keep it: "charset;color;name;pitch;size;styles".
-struct TFontSpec
+struct TFontSettings
 {
     int charset = 1;     // DEFAULT_CHARSET
     int color = 0;       // 0x00BBGGRR, or 0xFF0000nn for a system colour
@@ -27,8 +27,8 @@ struct TFontSpec
     static QString stylesText(bool bold, bool italic, bool underline, bool strikeOut);
 
     QString toText() const;
-    static std::optional<TFontSpec> fromText(const QString& text);
-    friend bool operator==(const TFontSpec&, const TFontSpec&) = default;
+    static std::optional<TFontSettings> fromText(const QString& text);
+    friend bool operator==(const TFontSettings&, const TFontSettings&) = default;
 };
 
 struct TTurnoverPair
@@ -78,7 +78,7 @@ public:
     // Colours are signed 32-bit values; "$FF000005" reads back as the system colour 5.
     qint32 readColor(const QString& section, const QString& key, qint32 def) const;
     // Unset when the key is missing or its text is not a font.
-    std::optional<TFontSpec> readFont(const QString& section, const QString& key) const;
+    std::optional<TFontSettings> readFont(const QString& section, const QString& key) const;
     TTurnoverList readTurnoverDiscount(const QString& section, const QString& key) const;
 
     void writeString(const QString& section, const QString& key, const QString& value);
@@ -87,7 +87,7 @@ public:
     void writeFloat(const QString& section, const QString& key, double value);
     void writeColor(const QString& section, const QString& key, qint32 value);
     // An unset font removes the key.
-    void writeFont(const QString& section, const QString& key, const std::optional<TFontSpec>& font);
+    void writeFont(const QString& section, const QString& key, const std::optional<TFontSettings>& font);
     void writeTurnoverDiscount(const QString& section, const QString& key, const TTurnoverList& list);
 
 private:

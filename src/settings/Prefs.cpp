@@ -126,7 +126,7 @@ const std::vector<Field<TPrefs>>& prefsFields()
 struct FontField
 {
     const char* key;
-    std::optional<TFontSpec> TPrefs::* member;
+    std::optional<TFontSettings> TPrefs::* member;
 };
 struct ColorField
 {

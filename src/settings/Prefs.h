@@ -105,15 +105,15 @@ public:
     bool AutoChooseDefPmntMethod = true;
 
     // Fonts (unset: the window keeps its own design font) and fill colours
-    std::optional<TFontSpec> OrdersOpenNormalFont;
-    std::optional<TFontSpec> OrdersOpenSelFont;
-    std::optional<TFontSpec> OrdersClosedNormalFont;
-    std::optional<TFontSpec> OrdersClosedSelFont;
-    std::optional<TFontSpec> OrderOrderedItemsFont;
-    std::optional<TFontSpec> OrderTotalSummaryFont;
-    std::optional<TFontSpec> OrderGrandTotalFont;
-    std::optional<TFontSpec> OrderFlaggedItemsFont;
-    std::optional<TFontSpec> KitchenBarItemsFont;
+    std::optional<TFontSettings> OrdersOpenNormalFont;
+    std::optional<TFontSettings> OrdersOpenSelFont;
+    std::optional<TFontSettings> OrdersClosedNormalFont;
+    std::optional<TFontSettings> OrdersClosedSelFont;
+    std::optional<TFontSettings> OrderOrderedItemsFont;
+    std::optional<TFontSettings> OrderTotalSummaryFont;
+    std::optional<TFontSettings> OrderGrandTotalFont;
+    std::optional<TFontSettings> OrderFlaggedItemsFont;
+    std::optional<TFontSettings> KitchenBarItemsFont;
     qint32 OrdersOpenNormalFillColor = clWindow;
     qint32 OrdersOpenSelFillColor = 0;
     qint32 OrdersClosedNormalFillColor = clBtnFace;
@@ -267,7 +267,7 @@ struct TBillConfig
     bool PoleOnFlagged = false;
     int CharsCount = 38;
     int BillCopies = 1;
-    QString BillFont; // font text, see TFontSpec
+    QString BillFont; // font text, see TFontSettings
     bool AutocutBill = false;
     int CuttingRate = 0;
     bool PrintInCenter = false;

@@ -162,7 +162,7 @@ private slots:
         p.TotalRoundAmount = 0.05;
         p.EmailFromName = QStringLiteral("Hotel");
         p.OrdersOpenSelFillColor = 0x00FF00;
-        TFontSpec f;
+        TFontSettings f;
         f.name = QStringLiteral("Arial");
         f.size = 14;
         f.styles = QStringLiteral("b");

@@ -128,7 +128,7 @@ private slots:
     void unsetFontRemovesTheKey()
     {
         TBrenloMemIniFile ini;
-        TFontSpec f;
+        TFontSettings f;
         f.name = QStringLiteral("Arial");
         ini.writeFont(QStringLiteral("Main"), QStringLiteral("F"), f);
         QVERIFY(ini.valueExists(QStringLiteral("Main"), QStringLiteral("F")));

@@ -26,13 +26,13 @@ QFont billFont(const QString& fontText)
     QFont font(QStringLiteral("Monospace"));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSize(8);
-    if (const auto spec = TFontSpec::fromText(fontText)) {
-        if (!spec->name.isEmpty()) font.setFamily(spec->name);
-        if (spec->size > 0) font.setPointSize(spec->size);
-        font.setBold(spec->bold());
-        font.setItalic(spec->italic());
-        font.setUnderline(spec->underline());
-        font.setStrikeOut(spec->strikeOut());
+    if (const auto stored = TFontSettings::fromText(fontText)) {
+        if (!stored->name.isEmpty()) font.setFamily(stored->name);
+        if (stored->size > 0) font.setPointSize(stored->size);
+        font.setBold(stored->bold());
+        font.setItalic(stored->italic());
+        font.setUnderline(stored->underline());
+        font.setStrikeOut(stored->strikeOut());
     }
     return font;
 }

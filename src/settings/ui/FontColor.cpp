@@ -5,27 +5,27 @@
 
 namespace velmora {
 
-QFont ToQFont(const TFontSpec& spec, const QFont& base)
+QFont ToQFont(const TFontSettings& font, const QFont& base)
 {
     QFont f = base;
-    if (!spec.name.isEmpty()) f.setFamily(spec.name);
-    if (spec.size > 0) f.setPointSize(spec.size);
-    f.setBold(spec.bold());
-    f.setItalic(spec.italic());
-    f.setUnderline(spec.underline());
-    f.setStrikeOut(spec.strikeOut());
-    f.setFixedPitch(spec.pitch == 2);
+    if (!font.name.isEmpty()) f.setFamily(font.name);
+    if (font.size > 0) f.setPointSize(font.size);
+    f.setBold(font.bold());
+    f.setItalic(font.italic());
+    f.setUnderline(font.underline());
+    f.setStrikeOut(font.strikeOut());
+    f.setFixedPitch(font.pitch == 2);
     return f;
 }
 
-TFontSpec FromQFont(const QFont& font, qint32 color)
+TFontSettings FromQFont(const QFont& font, qint32 color)
 {
-    TFontSpec s;
+    TFontSettings s;
     s.name = font.family();
     s.size = font.pointSize() > 0 ? font.pointSize() : 8;
     s.pitch = font.fixedPitch() ? 2 : 0;
     s.color = color;
-    s.styles = TFontSpec::stylesText(font.bold(), font.italic(), font.underline(), font.strikeOut());
+    s.styles = TFontSettings::stylesText(font.bold(), font.italic(), font.underline(), font.strikeOut());
     return s;
 }
 

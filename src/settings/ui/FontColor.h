@@ -8,8 +8,8 @@
 
 namespace velmora {
 
-QFont ToQFont(const TFontSpec& spec, const QFont& base = QFont());
-TFontSpec FromQFont(const QFont& font, qint32 color);
+QFont ToQFont(const TFontSettings& font, const QFont& base = QFont());
+TFontSettings FromQFont(const QFont& font, qint32 color);
 // 0x00BBGGRR, or a system colour 0xFF0000nn taken from the application palette.
 QColor ToQColor(qint32 value);
 qint32 FromQColor(const QColor& color);

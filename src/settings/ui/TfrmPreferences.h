@@ -88,11 +88,11 @@ private:
     struct FontTarget
     {
         QString caption;
-        std::optional<TFontSpec> TPrefs::* font;
+        std::optional<TFontSettings> TPrefs::* font;
         qint32 TPrefs::* fill; // null for targets without a fill colour
     };
     QList<FontTarget> m_fontTargets;
-    QList<std::optional<TFontSpec>> m_fonts;
+    QList<std::optional<TFontSettings>> m_fonts;
     QList<qint32> m_fills;
     QListWidget* m_fontList = nullptr;
     QLabel* m_sample = nullptr;
