@@ -4,6 +4,7 @@
 #include "devices/OposOpen.h"
 #include "devices/RawPort.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Pty.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -34,34 +35,7 @@ quint16 freePort()
     return s.serverPort();
 }
 
-// A pseudo-terminal pair in raw mode; the test reads what is written to the slave.
-struct Pty
-{
-    int master = -1, slave = -1;
-    QString path;
-    Pty()
-    {
-        char name[256] = {};
-        termios t{};
-        cfmakeraw(&t);
-        if (openpty(&master, &slave, name, &t, nullptr) == 0) path = QString::fromLocal8Bit(name);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    QByteArray readAvailable()
-    {
-        QByteArray out;
-        char buf[4096];
-        ssize_t n;
-        while ((n = ::read(master, buf, sizeof buf)) > 0)
-            out.append(buf, int(n));
-        return out;
-    }
-};
+using velmora::test::Pty;
 
 } // namespace
 

@@ -5,6 +5,7 @@
 #include "printing/TPOSCashDrawer.h"
 #include "settings/Prefs.h"
 #include "support/ScriptedPrompter.h"
+#include "support/Pty.h"
 #include "support/TestMain.h"
 
 #include <QTcpServer>
@@ -19,33 +20,7 @@ using velmora::test::ScriptedPrompter;
 namespace {
 const QByteArray kKick = QByteArray::fromHex("1b700019fa");
 
-struct Pty
-{
-    int master = -1, slave = -1;
-    QString path;
-    Pty()
-    {
-        char name[256] = {};
-        termios t{};
-        cfmakeraw(&t);
-        if (openpty(&master, &slave, name, &t, nullptr) == 0) path = QString::fromLocal8Bit(name);
-        fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-    }
-    ~Pty()
-    {
-        ::close(master);
-        ::close(slave);
-    }
-    QByteArray readAvailable()
-    {
-        QByteArray out;
-        char buf[512];
-        ssize_t n;
-        while ((n = ::read(master, buf, sizeof buf)) > 0)
-            out.append(buf, int(n));
-        return out;
-    }
-};
+using velmora::test::Pty;
 } // namespace
 
 class TstCashDrawer : public QObject
