@@ -6,6 +6,7 @@
 set -e
 cd "$(dirname "$0")"
 if [ ! -f build/build.ninja ]; then ./scripts/deps.sh && ./scripts/build.sh; fi
-cmake --build build --target bench_operations bench_velmora_start bench_minimal_start velmora-bench-gen
+cmake --build build --target bench_operations bench_velmora_start bench_minimal_start velmora-bench-gen bench_login
 mkdir -p build/bench-data
+./build/bench/bench_login 50
 exec ./build/bench/bench_operations --data "$PWD/build/bench-data" "$@"

@@ -1,5 +1,8 @@
 #include "security/SecRoles.h"
 
+#include "core/ColumnLengths.h"
+#include "core/Translation.h"
+
 namespace velmora {
 
 namespace {
@@ -8,6 +11,8 @@ const QString kAdd = QStringLiteral("insert into SecRole (name) values (:name) r
 const QString kSave =
     QStringLiteral("update SecRole set name=:name, paramvalues=:paramvalues where secroleid=:secroleid");
 const QString kDelete = QStringLiteral("delete from SecRole where secroleid=:secroleid");
+const QString kHolders = QStringLiteral("select count(*) from Worker where secroleid=:secroleid");
+const QString kReleaseHolders = QStringLiteral("update Worker set secroleid=NULL where secroleid=:secroleid");
 } // namespace
 
 QList<SecRoleRow> LoadSecRoles(const Db& db)
@@ -31,9 +36,25 @@ void SaveSecRole(const Db& db, int secRoleId, const QString& name, const WorkerR
                     {QStringLiteral("secroleid"), secRoleId}});
 }
 
-void DeleteSecRole(const Db& db, int secRoleId)
+int CountRoleHolders(const Db& db, int secRoleId)
 {
-    db.exec(kDelete, {{QStringLiteral("secroleid"), secRoleId}});
+    return db.scalar(kHolders, {{QStringLiteral("secroleid"), secRoleId}}).toInt();
+}
+
+void DeleteSecRole(Db& db, int secRoleId)
+{
+    RunInTransaction(db, [&] {
+        db.exec(kReleaseHolders, {{QStringLiteral("secroleid"), secRoleId}});
+        db.exec(kDelete, {{QStringLiteral("secroleid"), secRoleId}});
+    });
+}
+
+QString CheckSecRoleName(const Db& db, const QString& name)
+{
+    const int max = ColumnLength(db, QStringLiteral("SecRole"), QStringLiteral("name"));
+    if (max > 0 && name.toUcs4().size() > max)
+        return TooLongText(Translate(8291, QStringLiteral("Name")), max);
+    return {};
 }
 
 } // namespace velmora

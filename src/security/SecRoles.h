@@ -20,6 +20,11 @@ QList<SecRoleRow> LoadSecRoles(const Db& db);
 int AddSecRole(const Db& db, const QString& name);
 // Writes the name and the checked rights as the rights text.
 void SaveSecRole(const Db& db, int secRoleId, const QString& name, const WorkerRightsSet& rights);
-void DeleteSecRole(const Db& db, int secRoleId);
+// How many workers hold the role.
+int CountRoleHolders(const Db& db, int secRoleId);
+// Deletes the role; the workers who held it are left without a role (the default rights).
+void DeleteSecRole(Db& db, int secRoleId);
+// The refusal for a role name the database would not take, or an empty text.
+QString CheckSecRoleName(const Db& db, const QString& name);
 
 } // namespace velmora

@@ -96,8 +96,10 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request)
     case LoginMode::Typed:
         typed = request.password;
         if (request.passwordOnly) {
-            // Every worker's hash is checked; the first in key order that matches logs in.
-            for (const QSqlRecord& r : db.rows(kAllWorkers)) {
+            // Every worker's hash is checked; the first in key order that matches logs in. An
+            // empty password names no one (it would match every worker without a password).
+            const QList<QSqlRecord> workers = typed.isEmpty() ? QList<QSqlRecord>() : db.rows(kAllWorkers);
+            for (const QSqlRecord& r : workers) {
                 const PasswordCheck c = CheckPassword(r.value(S("pwd")).toString(), typed);
                 if (!c.matches) continue;
                 if (c.needsRehash) rehash(db, r, typed);

@@ -1,5 +1,6 @@
 #include "security/Workers.h"
 
+#include "core/ColumnLengths.h"
 #include "core/Flags.h"
 #include "core/Prompter.h"
 #include "core/RecordRules.h"
@@ -28,6 +29,8 @@ const QString kDeleteWorker = QStringLiteral("DELETE FROM Worker WHERE workerid 
 const QString kStoreBarcode = QStringLiteral("update Worker set barcode=:barcode where workerid=:workerid");
 const QString kStoreCard = QStringLiteral("update Worker set msrdata=:msrdata where workerid=:workerid");
 const QString kStorePassword = QStringLiteral("update Worker set pwd=:pwd where workerid=:workerid");
+const QString kSecuredFields =
+    QStringLiteral("select isadmin, secroleid from Worker where workerid=:workerid");
 
 // The editable columns; workerid and the password are written separately.
 QStringList editableColumns()
@@ -103,9 +106,70 @@ bool IsLoginCharAllowed(QChar c)
     return c.isLetterOrNumber() || c == QLatin1Char('-') || c == QLatin1Char('.') || c == QLatin1Char('_');
 }
 
+QHash<QString, QString> WorkerCaptions()
+{
+    return {
+        {S("fname"), Translate(8252, S("Name:"))},      {S("lname"), Translate(8253, S("Surname:"))},
+        {S("company"), Translate(8305, S("Company:"))}, {S("phone"), Translate(8306, S("Phone:"))},
+        {S("street1"), Translate(8258, S("Street:"))},  {S("street2"), Translate(8259, S("Street1:"))},
+        {S("zip"), Translate(8260, S("ZIP:"))},         {S("city"), Translate(8261, S("City:"))},
+        {S("email"), Translate(8309, S("Email:"))},     {S("login"), Translate(8250, S("Login:"))},
+        {S("pwd"), Translate(8251, S("Password:"))},    {S("barcode"), Translate(8311, S("Barcode:"))},
+        {S("note"), Translate(8262, S("Note:"))},       {S("tipsrate"), Translate(8263, S("Tips rate, %"))}};
+}
+
+bool MayGrantRights(const LogOnValues& by)
+{
+    return by.isAdmin || by.rights.has(Right::SetAdmin);
+}
+
+bool MayChangeSecuredFields(const Db& db, int workerId, const LogOnValues& by)
+{
+    if (by.isAdmin || workerId <= 0) return true;
+    const QList<QSqlRecord> stored = db.rows(kSecuredFields, {{S("workerid"), workerId}});
+    return stored.isEmpty() || !IsFlagSet(stored.first().value(0));
+}
+
+QString CheckWorkerChangeAllowed(const Db& db, const QVariantMap& row, const QString& newPassword,
+                                 const LogOnValues& by)
+{
+    const int id = row.value(S("workerid")).toInt();
+    QVariant storedAdmin = S("0"), storedRole;
+    if (id > 0) {
+        const QList<QSqlRecord> stored = db.rows(kSecuredFields, {{S("workerid"), id}});
+        if (!stored.isEmpty()) {
+            storedAdmin = stored.first().value(0);
+            storedRole = stored.first().value(1);
+        }
+    }
+    const bool adminChanged = IsFlagSet(storedAdmin) != IsFlagSet(row.value(S("isadmin")));
+    const bool roleChanged = storedRole.toInt() != row.value(S("secroleid")).toInt();
+    if (IsFlagSet(storedAdmin) && !by.isAdmin && (adminChanged || roleChanged || !newPassword.isEmpty()))
+        return Translate(8621, S("Only an administrator may change the password, the Is Admin option or the "
+                                 "security role of an administrator."));
+    if (!MayGrantRights(by) && (adminChanged || roleChanged))
+        return Translate(8622, S("You may not change the Is Admin option or the security role of a worker."));
+    return {};
+}
+
+bool SaveWorkerAs(Db& db, QVariantMap& row, const QString& newPassword, const LogOnValues& by)
+{
+    if (const QString refusal = CheckWorkerChangeAllowed(db, row, newPassword, by); !refusal.isEmpty()) {
+        AppPrompter().error(refusal);
+        return false;
+    }
+    return SaveWorker(db, row, newPassword);
+}
+
 bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword)
 {
-    const QString refusal = RecordRules::instance().check(S("worker"), row, db);
+    QString refusal = RecordRules::instance().check(S("worker"), row, db);
+    if (refusal.isEmpty()) {
+        QVariantMap texts;
+        for (const QString& c : editableColumns())
+            if (row.value(c).typeId() == QMetaType::QString) texts[c] = row.value(c);
+        refusal = CheckColumnLengths(db, S("Worker"), texts, WorkerCaptions());
+    }
     if (!refusal.isEmpty()) {
         AppPrompter().error(refusal);
         return false;

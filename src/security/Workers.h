@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "security/LogOn.h"
 
 #include <QList>
 #include <QString>
@@ -25,6 +26,22 @@ bool IsLoginCharAllowed(QChar c);
 // non-empty newPassword replaces the stored one by its hash. A refusal is shown and false
 // returned; the admin check may put "isadmin" back to "1" in row.
 bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword);
+
+// The caption of each column's field (lower-case column -> caption), to name a field in a
+// refusal.
+QHash<QString, QString> WorkerCaptions();
+
+// Whether a worker may grant the admin flag and roles: administrators and holders of the right.
+bool MayGrantRights(const LogOnValues& by);
+// Whether the worker by may change the password, admin flag and role of the stored worker
+// workerId (only an administrator may change an administrator's).
+bool MayChangeSecuredFields(const Db& db, int workerId, const LogOnValues& by);
+// The refusal when the worker by may not make this change, or an empty text.
+QString CheckWorkerChangeAllowed(const Db& db, const QVariantMap& row, const QString& newPassword,
+                                 const LogOnValues& by);
+// SaveWorker as the workers window runs it for the logged-in worker by: refuses (and shows)
+// a change of rights that by may not make.
+bool SaveWorkerAs(Db& db, QVariantMap& row, const QString& newPassword, const LogOnValues& by);
 
 // Refuses to delete the last worker or the only administrator, asks, and deletes the worker
 // with the worker's shifts. True when deleted.

@@ -171,6 +171,18 @@ private slots:
         QCOMPARE(LogOn().loginName, QStringLiteral("last user"));
     }
 
+    void anEmptyPasswordAloneLogsNobodyIn()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        SecurityFixture f(t.db());
+        t.db().exec(QStringLiteral("insert into Worker (login, pwd, isadmin) values ('nopass', NULL, '1')"));
+        t.db().exec(QStringLiteral("insert into Worker (login, pwd, isadmin) values ('blank', '', '1')"));
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QString())).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors, QStringList{kPasswordIncorrect});
+        QVERIFY(!LogOn().isAdmin);
+    }
+
     void cardsFindTheirWorkerSilently_data()
     {
         QTest::addColumn<int>("mode");

@@ -1,11 +1,14 @@
 #include "core/ui/TfrmWorkstations.h"
 
+#include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -15,26 +18,29 @@ namespace velmora {
 QList<WorkstationRow> LoadWorkstations(const Db& db)
 {
     QList<WorkstationRow> out;
-    db.forEach(QStringLiteral("select workstationid, name, saleslocid from workstation order by workstationid"), {},
-               [&](const QSqlRecord& r) {
-                   out << WorkstationRow{r.value(0).toInt(), r.value(1).toString().trimmed(), r.value(2).toInt()};
-               });
+    db.forEach(
+        QStringLiteral("select workstationid, name, saleslocid from workstation order by workstationid"), {},
+        [&](const QSqlRecord& r) {
+            out << WorkstationRow{r.value(0).toInt(), r.value(1).toString().trimmed(), r.value(2).toInt()};
+        });
     return out;
 }
 
 QList<QPair<int, QString>> LoadSalesLocations(const Db& db)
 {
     QList<QPair<int, QString>> out;
-    db.forEach(QStringLiteral("select saleslocid, name from salesloc order by name"), {},
-               [&](const QSqlRecord& r) { out << qMakePair(r.value(0).toInt(), r.value(1).toString().trimmed()); });
+    db.forEach(
+        QStringLiteral("select saleslocid, name from salesloc order by name"), {},
+        [&](const QSqlRecord& r) { out << qMakePair(r.value(0).toInt(), r.value(1).toString().trimmed()); });
     return out;
 }
 
 void SaveWorkstationSalesLocation(const Db& db, int workstationId, int salesLocationId)
 {
-    db.exec(QStringLiteral("update workstation set saleslocid=:saleslocid where workstationid=:workstationid"),
-            {{QStringLiteral("saleslocid"), salesLocationId > 0 ? QVariant(salesLocationId) : QVariant()},
-             {QStringLiteral("workstationid"), workstationId}});
+    db.exec(
+        QStringLiteral("update workstation set saleslocid=:saleslocid where workstationid=:workstationid"),
+        {{QStringLiteral("saleslocid"), salesLocationId > 0 ? QVariant(salesLocationId) : QVariant()},
+         {QStringLiteral("workstationid"), workstationId}});
 }
 
 TfrmWorkstations::TfrmWorkstations(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
@@ -54,6 +60,8 @@ TfrmWorkstations::TfrmWorkstations(Db& db, QWidget* parent) : QWidget(parent), m
     m_edit->setObjectName(QStringLiteral("btEdit"));
     m_save = new QPushButton(Translate(23, QStringLiteral("Save")), this);
     m_save->setObjectName(QStringLiteral("btSave"));
+    m_cancel = new QPushButton(Translate(8660, QStringLiteral("Cancel")), this);
+    m_cancel->setObjectName(QStringLiteral("btCancel"));
 
     auto* form = new QFormLayout;
     form->addRow(Translate(24, QStringLiteral("Sales Location:")), m_salesLoc);
@@ -61,14 +69,18 @@ TfrmWorkstations::TfrmWorkstations(Db& db, QWidget* parent) : QWidget(parent), m
     buttons->addStretch();
     buttons->addWidget(m_edit);
     buttons->addWidget(m_save);
+    buttons->addWidget(m_cancel);
     auto* lay = new QVBoxLayout(this);
     lay->addWidget(m_grid);
     lay->addLayout(form);
     lay->addLayout(buttons);
 
-    connect(m_grid, &QTableWidget::currentCellChanged, this, &TfrmWorkstations::rowChanged);
+    connect(m_grid, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int previousRow, int) { rowChanged(row, previousRow); });
     connect(m_edit, &QPushButton::clicked, this, &TfrmWorkstations::edit);
     connect(m_save, &QPushButton::clicked, this, &TfrmWorkstations::save);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmWorkstations::cancel);
+    CancelOnEscape(this, [this] { cancel(); });
     reload();
 }
 
@@ -77,37 +89,86 @@ void TfrmWorkstations::reload()
     m_rows = LoadWorkstations(m_db);
     m_salesLoc->clear();
     m_salesLoc->addItem(QString(), 0);
-    for (const auto& [id, name] : LoadSalesLocations(m_db)) m_salesLoc->addItem(name, id);
+    for (const auto& [id, name] : LoadSalesLocations(m_db))
+        m_salesLoc->addItem(name, id);
+    m_moving = true;
     m_grid->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i) m_grid->setItem(i, 0, new QTableWidgetItem(m_rows.at(i).name));
+    for (int i = 0; i < m_rows.size(); ++i)
+        m_grid->setItem(i, 0, new QTableWidgetItem(m_rows.at(i).name));
     if (!m_rows.isEmpty()) m_grid->setCurrentCell(0, 0);
-    rowChanged();
+    m_moving = false;
+    m_editRow = -1;
+    showRow(m_grid->currentRow());
 }
 
-void TfrmWorkstations::rowChanged()
+void TfrmWorkstations::showRow(int r)
 {
-    const int r = m_grid->currentRow();
-    m_salesLoc->setEnabled(false);
-    m_save->setEnabled(false);
-    m_edit->setEnabled(r >= 0);
-    if (r < 0) return;
+    const bool on = m_editRow >= 0;
+    m_salesLoc->setEnabled(on);
+    m_save->setEnabled(on);
+    m_cancel->setEnabled(on);
+    m_edit->setEnabled(!on && r >= 0);
+    if (r < 0 || r >= m_rows.size()) return;
     m_salesLoc->setCurrentIndex(std::max(0, m_salesLoc->findData(m_rows.at(r).salesLocationId)));
+}
+
+// Moving to another row while one is edited asks whether to write the edit, never drops it.
+void TfrmWorkstations::rowChanged(int row, int previousRow)
+{
+    if (m_moving || row == previousRow) return;
+    if (m_editRow >= 0) {
+        const QString name = m_rows.value(m_editRow).name;
+        const bool keep = AppPrompter().yesNo(
+            Translate(20, QStringLiteral("Workstations")),
+            Translate(8661, QStringLiteral("Save the changes to the workstation \"%1\"?")).arg(name));
+        if (keep && !save()) {
+            m_moving = true;
+            m_grid->setCurrentCell(m_editRow, 0);
+            m_moving = false;
+            return;
+        }
+        m_editRow = -1;
+    }
+    showRow(row);
 }
 
 void TfrmWorkstations::edit()
 {
-    m_salesLoc->setEnabled(true);
-    m_save->setEnabled(true);
-}
-
-void TfrmWorkstations::save()
-{
     const int r = m_grid->currentRow();
     if (r < 0) return;
-    m_rows[r].salesLocationId = m_salesLoc->currentData().toInt();
-    SaveWorkstationSalesLocation(m_db, m_rows.at(r).workstationId, m_rows.at(r).salesLocationId);
-    m_salesLoc->setEnabled(false);
-    m_save->setEnabled(false);
+    m_editRow = r;
+    showRow(r);
+}
+
+bool TfrmWorkstations::save()
+{
+    const int r = m_editRow;
+    if (r < 0 || r >= m_rows.size()) return true;
+    const int salesLocationId = m_salesLoc->currentData().toInt();
+    try {
+        SaveWorkstationSalesLocation(m_db, m_rows.at(r).workstationId, salesLocationId);
+    } catch (const DbError& e) {
+        AppPrompter().error(e.message());
+        return false;
+    }
+    m_rows[r].salesLocationId = salesLocationId;
+    m_editRow = -1;
+    showRow(m_grid->currentRow());
+    return true;
+}
+
+void TfrmWorkstations::cancel()
+{
+    if (m_editRow < 0) return;
+    m_editRow = -1;
+    showRow(m_grid->currentRow());
+}
+
+void TfrmWorkstations::hideEvent(QHideEvent* e)
+{
+    // Leaving the window (or closing the program) writes the pending edit.
+    if (!e->spontaneous() && m_editRow >= 0) save();
+    QWidget::hideEvent(e);
 }
 
 } // namespace velmora

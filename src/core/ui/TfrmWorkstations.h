@@ -28,18 +28,28 @@ class TfrmWorkstations : public QWidget
     Q_OBJECT
 public:
     explicit TfrmWorkstations(Db& db, QWidget* parent = nullptr);
+    bool editing() const { return m_editRow >= 0; }
+    // Writes a pending edit; false when it failed (the edit stays).
+    bool save();
+    void cancel();
+
+protected:
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void reload();
-    void rowChanged();
+    void rowChanged(int row, int previousRow);
+    void showRow(int row);
     void edit();
-    void save();
     Db& m_db;
     QList<WorkstationRow> m_rows;
     QTableWidget* m_grid;
     QComboBox* m_salesLoc;
     QPushButton* m_edit;
     QPushButton* m_save;
+    QPushButton* m_cancel;
+    int m_editRow = -1; // the row being edited
+    bool m_moving = false;
 };
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QTableWidget;
@@ -18,22 +19,38 @@ class TfrmSecRoles : public QWidget
 public:
     explicit TfrmSecRoles(Db& db, QWidget* parent = nullptr);
     void reload();
+    bool editing() const { return m_editing; }
+    // Writes a pending edit; false when it was refused (the edit stays).
+    bool save();
+    void cancel();
+
+protected:
+    void hideEvent(QHideEvent* e) override;
 
 private:
-    void rowChanged();
+    void currentChanged(int row, int previousRow);
+    void showRole(int row);
     void setEditing(bool on);
+    void edit();
     void add();
-    void save();
     void remove();
+    int rowOf(int secRoleId) const;
+    WorkerRightsSet checkedRights() const;
+
     Db& m_db;
     QList<SecRoleRow> m_rows;
+    // The role being edited: its key, 0 for one being added (its row is the last one).
+    int m_editId = 0;
+    bool m_editing = false;
+    bool m_moving = false; // the grid is being put back on the edited row
     QTableWidget* m_grid;
+    QLineEdit* m_name;
     QListWidget* m_rights; // one check box per right, in the editor's order
     QPushButton* m_add;
     QPushButton* m_edit;
     QPushButton* m_delete;
     QPushButton* m_save;
-    bool m_editing = false;
+    QPushButton* m_cancel;
 };
 
 } // namespace velmora

@@ -1,8 +1,10 @@
 #include "security/ui/TfrmWorkers.h"
 
 #include "core/Flags.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "security/LogOn.h"
 #include "security/SecRoles.h"
 #include "security/Workers.h"
@@ -15,6 +17,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -120,7 +123,8 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
     m_password->setPlaceholderText(Translate(8310, S("(unchanged)")));
     place(Translate(8251, S("Password:")), m_password);
     text("barcode", "edBarcode", 8311, "Barcode:");
-    text("tipsrate", "edTipsRate", 8263, "Tips rate, %")->setValidator(new QDoubleValidator(0, 100, 2, this));
+    text("tipsrate", "edTipsRate", 8263, "Tips rate, %");
+    ApplyColumnLengths(m_db, S("Worker"), m_text);
     m_role = new QComboBox(this);
     m_role->setObjectName(S("cbSecRole"));
     place(Translate(8312, S("Security Role:")), m_role, &m_roleLabel);
@@ -151,11 +155,6 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
     flags->addStretch();
     // Waiters are not kept apart in this product.
     m_flags.value(S("iswaitress"))->hide();
-    // Only an administrator, or a worker allowed to, hands out the admin flag and roles.
-    const bool mayGrant = LogOn().isAdmin || HasRight(Right::SetAdmin);
-    m_flags.value(S("isadmin"))->setVisible(mayGrant);
-    m_roleLabel->setVisible(mayGrant);
-    m_role->setVisible(mayGrant);
 
     m_add = new QPushButton(Translate(8292, S("Add")), this);
     m_add->setObjectName(S("btAdd"));
@@ -163,6 +162,8 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
     m_edit->setObjectName(S("btEdit"));
     m_save = new QPushButton(Translate(8295, S("Save")), this);
     m_save->setObjectName(S("btSave"));
+    m_cancel = new QPushButton(Translate(8640, S("Cancel")), this);
+    m_cancel->setObjectName(S("btCancel"));
     m_delete = new QPushButton(Translate(8294, S("Delete")), this);
     m_delete->setObjectName(S("btDelete"));
     m_import = new QPushButton(Translate(8315, S("Import...")), this);
@@ -172,7 +173,7 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
         m_import->setToolTip(Translate(8316, S("Importing from a file is not available in this build yet.")));
     }
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {m_add, m_edit, m_save, m_delete, m_import})
+    for (QPushButton* b : {m_add, m_edit, m_save, m_cancel, m_delete, m_import})
         buttons->addWidget(b);
     buttons->addStretch();
 
@@ -187,6 +188,8 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
     connect(m_add, &QPushButton::clicked, this, &TfrmWorkers::add);
     connect(m_edit, &QPushButton::clicked, this, [this] { setEditing(currentWorkerId() > 0); });
     connect(m_save, &QPushButton::clicked, this, &TfrmWorkers::save);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmWorkers::cancel);
+    CancelOnEscape(this, [this] { cancel(); });
     connect(m_delete, &QPushButton::clicked, this, &TfrmWorkers::remove);
     connect(m_import, &QPushButton::clicked, this, &TfrmWorkers::import);
     reload();
@@ -263,15 +266,12 @@ QVariantMap TfrmWorkers::readRow() const
     QVariantMap row = m_current;
     for (auto it = m_text.cbegin(); it != m_text.cend(); ++it) {
         const QString t = it.value()->text().trimmed();
-        if (it.key() == S("tipsrate"))
-            row[it.key()] = t.isEmpty() ? QVariant() : QVariant(QLocale().toDouble(t));
-        else
-            row[it.key()] = t.isEmpty() ? QVariant() : QVariant(t);
+        if (it.key() != S("tipsrate")) row[it.key()] = t.isEmpty() ? QVariant() : QVariant(t);
     }
     row[S("note")] = m_note->toPlainText().isEmpty() ? QVariant() : QVariant(m_note->toPlainText());
     row[S("stateid")] = comboValue(m_state);
     row[S("countryid")] = comboValue(m_country);
-    if (!m_role->isHidden()) row[S("secroleid")] = comboValue(m_role);
+    if (!m_role->isHidden() && m_role->isEnabled()) row[S("secroleid")] = comboValue(m_role);
     for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it)
         row[it.key()] = FlagText(it.value()->isChecked());
     return row;
@@ -296,6 +296,30 @@ void TfrmWorkers::setEditing(bool on)
     m_edit->setEnabled(!on && hasRow);
     m_delete->setEnabled(!on && hasRow);
     m_save->setEnabled(on);
+    m_cancel->setEnabled(on);
+    applyGrantRules();
+}
+
+void TfrmWorkers::applyGrantRules()
+{
+    const LogOnValues& by = LogOn();
+    // Only an administrator, or a worker allowed to, hands out the admin flag and roles.
+    const bool mayGrant = MayGrantRights(by);
+    m_flags.value(S("isadmin"))->setVisible(mayGrant);
+    m_roleLabel->setVisible(mayGrant);
+    m_role->setVisible(mayGrant);
+    // An administrator's password, flag and role are for administrators to change.
+    bool secured = true;
+    try {
+        secured = MayChangeSecuredFields(m_db, m_current.value(S("workerid")).toInt(), by);
+    } catch (const DbError&) {
+        secured = by.isAdmin;
+    }
+    if (m_editing && !secured) {
+        m_password->setReadOnly(true);
+        m_flags.value(S("isadmin"))->setEnabled(false);
+        m_role->setEnabled(false);
+    }
 }
 
 void TfrmWorkers::add()
@@ -306,21 +330,40 @@ void TfrmWorkers::add()
     m_text.value(S("fname"))->setFocus();
 }
 
-void TfrmWorkers::save()
+bool TfrmWorkers::save()
 {
-    if (!m_editing) return;
+    if (!m_editing) return true;
     QVariantMap row = readRow();
+    const ParsedNumber tips =
+        ParseNumber(m_text.value(S("tipsrate"))->text(), Translate(8263, S("Tips rate, %")), [] {
+            NumberRule r = PercentRule();
+            r.allowEmpty = true;
+            return r;
+        }());
+    if (!tips.ok) {
+        AppPrompter().error(tips.error);
+        m_text.value(S("tipsrate"))->setFocus();
+        return false;
+    }
+    row[S("tipsrate")] = tips.empty ? QVariant() : QVariant(tips.value);
     try {
-        if (!SaveWorker(m_db, row, m_password->text())) {
+        if (!SaveWorkerAs(m_db, row, m_password->text(), LogOn())) {
             // The admin check may have put the flag back.
             m_flags.value(S("isadmin"))->setChecked(IsFlagSet(row.value(S("isadmin"))));
-            return;
+            return false;
         }
     } catch (const DbError& e) {
         AppPrompter().error(e.message());
-        return;
+        return false;
     }
     reload(row.value(S("workerid")).toInt());
+    return true;
+}
+
+void TfrmWorkers::cancel()
+{
+    if (!m_editing) return;
+    rowChanged();
 }
 
 void TfrmWorkers::remove()
@@ -364,6 +407,7 @@ void TfrmWorkers::cardSwiped(const CardTracks& card)
 void TfrmWorkers::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    applyGrantRules();
     if (m_barcodeCards)
         m_barcodeRoute.reset(
             CardDevices().addBarcodeListener([this](const QString& t) { barcodeScanned(t); }));
@@ -373,6 +417,8 @@ void TfrmWorkers::showEvent(QShowEvent* e)
 
 void TfrmWorkers::hideEvent(QHideEvent* e)
 {
+    // Leaving the window (or closing the program) writes the pending edit.
+    if (!e->spontaneous() && m_editing) save();
     m_barcodeRoute.reset();
     m_cardRoute.reset();
     TGridLayout layout;

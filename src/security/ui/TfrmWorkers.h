@@ -27,6 +27,9 @@ public:
 
     void reload(int selectWorkerId = 0);
     bool editing() const { return m_editing; }
+    // Writes a pending edit; false when it was refused (the edit stays).
+    bool save();
+    void cancel();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -38,8 +41,9 @@ private:
     void showRow(const QVariantMap& row);
     QVariantMap readRow() const;
     void add();
-    void save();
     void remove();
+    // What the worker logged in now may see and change, decided again at every show and edit.
+    void applyGrantRules();
     void import();
     void barcodeScanned(const QString& text);
     void cardSwiped(const CardTracks& card);
@@ -63,6 +67,7 @@ private:
     QPushButton* m_add;
     QPushButton* m_edit;
     QPushButton* m_save;
+    QPushButton* m_cancel;
     QPushButton* m_delete;
     QPushButton* m_import;
     ScopedDeviceListener m_barcodeRoute;

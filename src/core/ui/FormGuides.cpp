@@ -1,0 +1,59 @@
+#include "core/ui/FormGuides.h"
+
+#include "core/ColumnLengths.h"
+#include "core/Trace.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace velmora {
+
+void ApplyColumnLength(const Db& db, const QString& table, const QString& column, QLineEdit* field)
+{
+    ApplyColumnLengths(db, table, {{column.toLower(), field}});
+}
+
+void ApplyColumnLengths(const Db& db, const QString& table, const QHash<QString, QLineEdit*>& fields)
+{
+    QHash<QString, int> lengths;
+    try {
+        lengths = ColumnLengths(db, table);
+    } catch (const DbError& e) {
+        // Without the lengths the checks before saving still name the field.
+        TraceMark(QStringLiteral("column lengths not read: ") + e.message());
+        return;
+    }
+    for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+        if (const int n = lengths.value(it.key().toLower()); n > 0 && it.value()) it.value()->setMaxLength(n);
+}
+
+namespace {
+// Sees the Escape key that a field of the window left unhandled (it travels up to the window).
+class EscapeFilter : public QObject
+{
+public:
+    EscapeFilter(QWidget* window, std::function<void()> cancel) : QObject(window), m_cancel(std::move(cancel))
+    {
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (o == parent() && e->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
+            static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
+            m_cancel();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_cancel;
+};
+} // namespace
+
+void CancelOnEscape(QWidget* window, std::function<void()> cancel)
+{
+    window->installEventFilter(new EscapeFilter(window, std::move(cancel)));
+}
+
+} // namespace velmora

@@ -1,0 +1,344 @@
+// The security roles, workers and workstations windows driven as a user would.
+#include "SecurityFixture.h"
+#include "core/RecordRules.h"
+#include "core/ui/TfrmWorkstations.h"
+#include "security/LogOn.h"
+#include "security/Password.h"
+#include "security/Workers.h"
+#include "security/ui/TfrmSecRoles.h"
+#include "security/ui/TfrmWorkers.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+using velmora::test::SecurityFixture;
+using velmora::test::TestDb;
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+template <typename T> T* child(QWidget* w, const char* name)
+{
+    T* c = w->findChild<T*>(S(name));
+    if (!c) qFatal("no widget %s", name);
+    return c;
+}
+
+void click(QWidget* w, const char* button)
+{
+    QPushButton* b = child<QPushButton>(w, button);
+    QVERIFY2(b->isEnabled(), button);
+    QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Clicks a grid row as the user does.
+void clickRow(QWidget* w, const char* grid, int row)
+{
+    auto* g = child<QTableWidget>(w, grid);
+    const QRect r = g->visualItemRect(g->item(row, 0));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+void setRight(QWidget* w, int right, bool on)
+{
+    auto* list = child<QListWidget>(w, "lstRights");
+    for (int i = 0; i < list->count(); ++i)
+        if (list->item(i)->data(Qt::UserRole).toInt() == right)
+            list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+}
+
+QString rightsOf(const Db& db, const QString& role)
+{
+    return db.scalar(S("select paramvalues from SecRole where name=:n"), {{S("n"), role}}).toString();
+}
+
+void logIn(const Db& db, int workerId)
+{
+    const QSqlRecord r = db.rows(S("select w.isadmin, r.paramvalues from Worker w left join SecRole r on "
+                                   "r.secroleid = w.secroleid where w.workerid=:id"),
+                                 {{S("id"), workerId}})
+                             .first();
+    LogOn() = LogOnValues{};
+    LogOn().loggedIn = true;
+    LogOn().workerId = workerId;
+    LogOn().isAdmin = r.value(0).toString().trimmed() == S("1");
+    LogOn().rights = ParseRights(r.value(1));
+}
+
+int rowOfLogin(QWidget* w, const QString& login)
+{
+    auto* g = child<QTableWidget>(w, "grdWorkers");
+    for (int i = 0; i < g->rowCount(); ++i)
+        if (g->item(i, 0)->text() == login) return i;
+    qFatal("no worker row");
+}
+} // namespace
+
+class TstSecurityWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { RegisterCoreRecordRules({}); }
+    void init() { LogOn() = LogOnValues{}; }
+
+    void movingAwayFromAnEditedRoleAsksAndWritesOnlyThatRole_data()
+    {
+        QTest::addColumn<bool>("saveIt");
+        QTest::newRow("save") << true;
+        QTest::newRow("discard") << false;
+    }
+    void movingAwayFromAnEditedRoleAsksAndWritesOnlyThatRole()
+    {
+        QFETCH(bool, saveIt);
+        TestDb t;
+        t.db().exec(S("insert into SecRole (name, paramvalues) values ('Alpha', '2')"));
+        t.db().exec(S("insert into SecRole (name, paramvalues) values ('Beta', '12')"));
+        ScriptedPrompter p;
+        TfrmSecRoles w(t.db());
+        w.show();
+        clickRow(&w, "grdRoles", 0);
+        click(&w, "btEdit");
+        setRight(&w, 0, true);
+        p.answerYesNo(saveIt);
+        clickRow(&w, "grdRoles", 1);
+        QCOMPARE(p.shown, QStringList{S("Save the changes to the role \"Alpha\"?")});
+        QVERIFY(!w.editing());
+        QCOMPARE(child<QTableWidget>(&w, "grdRoles")->currentRow(), 1);
+        QCOMPARE(rightsOf(t.db(), S("Alpha")), saveIt ? S("0;2") : S("2"));
+        QCOMPARE(rightsOf(t.db(), S("Beta")), S("12"));
+        // Beta's own rights are shown, and Save without an edit writes nothing.
+        QCOMPARE(child<QListWidget>(&w, "lstRights")
+                     ->findItems(S("Show Orders button"), Qt::MatchExactly)
+                     .first()
+                     ->checkState(),
+                 Qt::Checked);
+        QVERIFY(!child<QPushButton>(&w, "btSave")->isEnabled());
+    }
+
+    void anAddedRoleExistsOnlyWhenSavedAndEscapeDropsIt()
+    {
+        TestDb t;
+        ScriptedPrompter p;
+        TfrmSecRoles w(t.db());
+        w.show();
+        const int before = t.db().scalar(S("select count(*) from SecRole")).toInt();
+        click(&w, "btAdd");
+        QCOMPARE(child<QLineEdit>(&w, "edName")->maxLength(), 50);
+        QTest::keyClicks(child<QLineEdit>(&w, "edName"), S("Night porter"));
+        QTest::keyClick(child<QLineEdit>(&w, "edName"), Qt::Key_Escape);
+        QVERIFY(!w.editing());
+        QCOMPARE(t.db().scalar(S("select count(*) from SecRole")).toInt(), before);
+        click(&w, "btAdd");
+        QTest::keyClicks(child<QLineEdit>(&w, "edName"), S("Night porter"));
+        setRight(&w, 21, true);
+        click(&w, "btSave");
+        QCOMPARE(rightsOf(t.db(), S("Night porter")), S("21"));
+        QVERIFY(p.shown.isEmpty());
+    }
+
+    void deletingARoleAsksAndSaysWhoHoldsIt()
+    {
+        TestDb t;
+        SecurityFixture f(t.db());
+        ScriptedPrompter p;
+        TfrmSecRoles w(t.db());
+        w.show();
+        clickRow(
+            &w, "grdRoles",
+            child<QTableWidget>(&w, "grdRoles")->findItems(S("Waiter"), Qt::MatchExactly).first()->row());
+        p.answerYesNo(false);
+        click(&w, "btDelete");
+        QVERIFY(p.shown.last().contains(S("\"Waiter\"")));
+        QVERIFY(p.shown.last().contains(S("1 worker(s)")));
+        QCOMPARE(rightsOf(t.db(), S("Waiter")), S("12"));
+        p.answerYesNo(true);
+        click(&w, "btDelete");
+        QVERIFY(t.db().scalar(S("select secroleid from SecRole where name='Waiter'")).isNull());
+        QVERIFY(t.db()
+                    .scalar(S("select secroleid from Worker where workerid=:id"), {{S("id"), f.maria}})
+                    .isNull());
+    }
+
+    // The window outlives a log off: what it offers follows the worker logged in now.
+    void aRightZeroWorkerAfterAnAdministratorCannotGrantAdmin()
+    {
+        TestDb t;
+        SecurityFixture f(t.db());
+        const int clerkRole = t.db().insertReturning(
+            S("insert into SecRole (name, paramvalues) values ('Clerk', '0') returning secroleid"));
+        t.db().exec(S("update Worker set secroleid=:r where workerid=:id"),
+                    {{S("r"), clerkRole}, {S("id"), f.peter}});
+        ScriptedPrompter p;
+        logIn(t.db(), f.admin);
+        TfrmWorkers w(t.db(), false, false);
+        w.show();
+        QVERIFY(child<QCheckBox>(&w, "cbIsAdmin")->isVisible());
+        w.hide();
+        logIn(t.db(), f.peter);
+        w.show();
+        QVERIFY(!child<QCheckBox>(&w, "cbIsAdmin")->isVisible());
+        QVERIFY(!child<QComboBox>(&w, "cbSecRole")->isVisible());
+
+        // Peter edits himself; even a flag set behind the hidden box is refused.
+        clickRow(&w, "grdWorkers", rowOfLogin(&w, S("peter")));
+        click(&w, "btEdit");
+        child<QCheckBox>(&w, "cbIsAdmin")->setChecked(true);
+        click(&w, "btSave");
+        QCOMPARE(p.errors,
+                 QStringList{S("You may not change the Is Admin option or the security role of a worker.")});
+        QCOMPARE(t.db()
+                     .scalar(S("select isadmin from Worker where workerid=:id"), {{S("id"), f.peter}})
+                     .toString()
+                     .trimmed(),
+                 S("0"));
+        click(&w, "btCancel");
+
+        // The administrator's password is out of reach, in the window and below it.
+        clickRow(&w, "grdWorkers", rowOfLogin(&w, S("admin")));
+        click(&w, "btEdit");
+        QVERIFY(child<QLineEdit>(&w, "edPassword")->isReadOnly());
+        QVariantMap admin = LoadWorkers(t.db()).first();
+        QCOMPARE(admin.value(S("login")).toString(), S("admin"));
+        QVERIFY(!SaveWorkerAs(t.db(), admin, S("mine"), LogOn()));
+        QCOMPARE(
+            t.db().scalar(S("select pwd from Worker where workerid=:id"), {{S("id"), f.admin}}).toString(),
+            S("admin"));
+        // Other fields of the administrator may still be kept up to date.
+        QTest::keyClicks(child<QLineEdit>(&w, "edPhone"), S("555"));
+        click(&w, "btSave");
+        QCOMPARE(
+            t.db().scalar(S("select phone from Worker where workerid=:id"), {{S("id"), f.admin}}).toString(),
+            S("555"));
+    }
+
+    void addCanBeCancelledAndLeavingTheWindowWritesTheEdit()
+    {
+        TestDb t;
+        SecurityFixture f(t.db());
+        ScriptedPrompter p;
+        logIn(t.db(), f.admin);
+        TfrmWorkers w(t.db(), false, false);
+        w.show();
+        const int before = t.db().scalar(S("select count(*) from Worker")).toInt();
+        click(&w, "btAdd");
+        QTest::keyClick(child<QLineEdit>(&w, "edName"), Qt::Key_Escape);
+        QVERIFY(!w.editing());
+        click(&w, "btAdd");
+        click(&w, "btCancel");
+        QCOMPARE(t.db().scalar(S("select count(*) from Worker")).toInt(), before);
+
+        clickRow(&w, "grdWorkers", rowOfLogin(&w, S("maria")));
+        click(&w, "btEdit");
+        QTest::keyClicks(child<QLineEdit>(&w, "edCity"), S("Lisbon"));
+        w.hide();
+        QCOMPARE(
+            t.db().scalar(S("select city from Worker where workerid=:id"), {{S("id"), f.maria}}).toString(),
+            S("Lisbon"));
+        QVERIFY(p.shown.isEmpty());
+    }
+
+    void theFormRefusesWhatTheDatabaseWould_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("taken login")
+            << "edLogin"
+            << "maria"
+            << "Another worker already has the login \"maria\".\nPlease enter another login.";
+        QTest::newRow("tips e")
+            << "edTipsRate"
+            << "e"
+            << "\"Tips rate, %\" is not a number: \"e\" cannot stand in it.\nType digits and "
+               "at most one decimal point.";
+        QTest::newRow("tips 120") << "edTipsRate"
+                                  << "120"
+                                  << "\"Tips rate, %\" must be between 0 and 100.";
+    }
+    void theFormRefusesWhatTheDatabaseWould()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(QString, refusal);
+        TestDb t;
+        SecurityFixture f(t.db());
+        ScriptedPrompter p;
+        logIn(t.db(), f.admin);
+        TfrmWorkers w(t.db(), false, false);
+        w.show();
+        const int before = t.db().scalar(S("select count(*) from Worker")).toInt();
+        click(&w, "btAdd");
+        QTest::keyClicks(child<QLineEdit>(&w, "edLogin"), S("newbie"));
+        QLineEdit* e = child<QLineEdit>(&w, field.toLatin1().constData());
+        e->clear();
+        QTest::keyClicks(e, text);
+        click(&w, "btSave");
+        QCOMPARE(p.errors, QStringList{refusal});
+        QVERIFY(w.editing());
+        QCOMPARE(t.db().scalar(S("select count(*) from Worker")).toInt(), before);
+    }
+
+    void longTextsAreStoppedByTheFieldsAndByTheSave()
+    {
+        TestDb t;
+        SecurityFixture f(t.db());
+        ScriptedPrompter p;
+        logIn(t.db(), f.admin);
+        TfrmWorkers w(t.db(), false, false);
+        QCOMPARE(child<QLineEdit>(&w, "edName")->maxLength(), 50);
+        QCOMPARE(child<QLineEdit>(&w, "edLogin")->maxLength(), 50);
+        QVariantMap row = NewWorkerRow();
+        row[S("login")] = S("long");
+        row[S("fname")] = QString(169, QLatin1Char('x'));
+        QVERIFY(!SaveWorker(t.db(), row, {}));
+        QCOMPARE(p.errors, QStringList{S("\"Name\" is too long: it holds at most 50 characters.")});
+    }
+
+    void workstationsAskBeforeMovingAndWriteWhenLeft()
+    {
+        TestDb t;
+        t.db().exec(S("insert into Workstation (name) values ('BAR')"));
+        t.db().exec(S("insert into Workstation (name) values ('DESK')"));
+        const int loc =
+            t.db().insertReturning(S("insert into SalesLoc (name) values ('Terrace') returning saleslocid"));
+        ScriptedPrompter p;
+        TfrmWorkstations w(t.db());
+        w.show();
+        auto* grid = child<QTableWidget>(&w, "grdWorkstations");
+        QVERIFY(grid->rowCount() >= 2);
+        clickRow(&w, "grdWorkstations", 0);
+        const QString first = grid->item(0, 0)->text();
+        click(&w, "btEdit");
+        auto* combo = child<QComboBox>(&w, "cbSalesLoc");
+        combo->setCurrentIndex(combo->findData(loc));
+        p.answerYesNo(true);
+        clickRow(&w, "grdWorkstations", 1);
+        QCOMPARE(p.shown, QStringList{S("Save the changes to the workstation \"%1\"?").arg(first)});
+        auto locOf = [&](const QString& name) {
+            return t.db()
+                .scalar(S("select saleslocid from Workstation where name=:n"), {{S("n"), name}})
+                .toInt();
+        };
+        QCOMPARE(locOf(first), loc);
+        // Row 1 is edited and the window left: the edit is written.
+        click(&w, "btEdit");
+        combo->setCurrentIndex(combo->findData(loc));
+        w.hide();
+        QCOMPARE(locOf(grid->item(1, 0)->text()), loc);
+        QCOMPARE(p.shown.size(), 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TstSecurityWindows)
+#include "tst_securitywindows.moc"
