@@ -76,36 +76,27 @@ void wire()
                        [] { TfrmBillConfig().exec(); });
     };
     h.createWorkWindows = [](TfrmMain& main, TfrmDM& dm) {
-        main.addEntry(MainMenu::Configuration, QStringLiteral("actPreferences"),
-                      Translate(8124, QStringLiteral("Preferences...")), RuleAdmin(), [&main] {
-                          TfrmPreferences w(Prefs(), Globals(), Settings(), &main);
-                          if (w.exec() == QDialog::Accepted) main.ApplySettingsToMain();
-                      });
-        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkers"),
-                            Translate(8450, QStringLiteral("Workers...")),
-                            RuleAdminOrRight(Right::CreateWorkers), [&main, &dm] {
-                                const TPrefs& p = Prefs();
-                                return new TfrmWorkers(dm.co(), p.UseBarcodeReader && p.LoginEmplBarcodeCard,
-                                                       p.UseMSR && p.LoginEmplSwipeCard, &main);
-                            });
-        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actSecRoles"),
-                            Translate(8451, QStringLiteral("Security Roles...")), RuleAdmin(),
-                            [&main, &dm] { return new TfrmSecRoles(dm.co(), &main); });
-        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actPayMethods"),
-                            Translate(9052, QStringLiteral("Payment Methods...")), RuleAdmin(),
-                            [&main, &dm] { return new TfrmPayMethods(dm.co(), &main); });
-        main.addEntry(MainMenu::Configuration, QStringLiteral("actBillConfig"),
-                      Translate(8453, QStringLiteral("Bill Configuration...")), RuleAdmin(),
-                      [&main, &dm] { TfrmBillConfig(0, dm.co(), &main).exec(); });
-        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actDiscounts"),
-                            Translate(2317, QStringLiteral("Discounts...")), RuleAdmin(),
-                            [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });
-        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actTemplates"),
-                            Translate(8454, QStringLiteral("Templates...")), RuleAdmin(),
-                            [&main, &dm] { return new TfrmTempates(dm.co(), &main); });
-        main.addWindowEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"),
-                            Translate(8452, QStringLiteral("Workstations...")), RuleAdmin(),
-                            [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
+        main.addTableEntry(QStringLiteral("actPreferences"), [&main] {
+            TfrmPreferences w(Prefs(), Globals(), Settings(), &main);
+            if (w.exec() == QDialog::Accepted) main.ApplySettingsToMain();
+        });
+        main.addTableWindowEntry(QStringLiteral("actWorkers"), [&main, &dm] {
+            const TPrefs& p = Prefs();
+            return new TfrmWorkers(dm.co(), p.UseBarcodeReader && p.LoginEmplBarcodeCard,
+                                   p.UseMSR && p.LoginEmplSwipeCard, &main);
+        });
+        main.addTableWindowEntry(QStringLiteral("actSecRoles"),
+                                 [&main, &dm] { return new TfrmSecRoles(dm.co(), &main); });
+        main.addTableWindowEntry(QStringLiteral("actPayMethods"),
+                                 [&main, &dm] { return new TfrmPayMethods(dm.co(), &main); });
+        main.addTableEntry(QStringLiteral("actBillConfig"),
+                           [&main, &dm] { TfrmBillConfig(0, dm.co(), &main).exec(); });
+        main.addTableWindowEntry(QStringLiteral("actDiscounts"),
+                                 [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });
+        main.addTableWindowEntry(QStringLiteral("actTemplates"),
+                                 [&main, &dm] { return new TfrmTempates(dm.co(), &main); });
+        main.addTableWindowEntry(QStringLiteral("actWorkstations"),
+                                 [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
         // Hidden service commands (the main window lets only an administrator run them).
         main.setServiceCommand(ServiceCommand::NextOrderNumber, [] { ChangeNextOrderNumber(AppPrompter()); });
         main.setServiceCommand(ServiceCommand::RenumberOrders, [&dm] {

@@ -12,7 +12,10 @@
 namespace velmora {
 
 namespace {
-QString appTitle() { return QApplication::applicationName(); }
+QString appTitle()
+{
+    return QApplication::applicationName();
+}
 } // namespace
 
 void MessageBoxPrompter::error(const QString& text)
@@ -25,16 +28,21 @@ void MessageBoxPrompter::errorWithCaption(const QString& caption, const QString&
     QMessageBox::warning(parent(), caption, text);
 }
 
-void MessageBoxPrompter::information(const QString& text) { QMessageBox::information(parent(), appTitle(), text); }
+void MessageBoxPrompter::information(const QString& text)
+{
+    QMessageBox::information(parent(), appTitle(), text);
+}
 
 bool MessageBoxPrompter::confirm(const QString& text)
 {
-    return QMessageBox::information(parent(), appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return QMessageBox::information(parent(), appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
 }
 
 bool MessageBoxPrompter::yesNo(const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent(), title, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent(), title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 bool MessageBoxPrompter::yesNoDontShow(const QString& title, const QString& text, bool& dontShowAgain)
@@ -48,18 +56,18 @@ bool MessageBoxPrompter::yesNoDontShow(const QString& title, const QString& text
     return yes;
 }
 
-std::optional<QString> MessageBoxPrompter::askText(const QString& title, const QString& label, const QString& initial,
-                                                   bool password)
+std::optional<QString> MessageBoxPrompter::askText(const QString& title, const QString& label,
+                                                   const QString& initial, bool password)
 {
     bool ok = false;
-    const QString t = QInputDialog::getText(parent(), title, label, password ? QLineEdit::Password : QLineEdit::Normal,
-                                            initial, &ok);
+    const QString t = QInputDialog::getText(parent(), title, label,
+                                            password ? QLineEdit::Password : QLineEdit::Normal, initial, &ok);
     if (!ok) return std::nullopt;
     return t;
 }
 
-std::optional<double> MessageBoxPrompter::askNumber(const QString& title, const QString& label, double initial,
-                                                    double min, double max, int decimals)
+std::optional<double> MessageBoxPrompter::askNumber(const QString& title, const QString& label,
+                                                    double initial, double min, double max, int decimals)
 {
     bool ok = false;
     const double v = QInputDialog::getDouble(parent(), title, label, initial, min, max, decimals, &ok);
@@ -93,6 +101,9 @@ bool MessageBoxPrompter::progressStep(int value)
     return !m_progress->wasCanceled();
 }
 
-void MessageBoxPrompter::progressEnd() { delete m_progress; }
+void MessageBoxPrompter::progressEnd()
+{
+    delete m_progress;
+}
 
 } // namespace velmora

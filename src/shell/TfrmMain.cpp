@@ -4,6 +4,7 @@
 #include "core/ui/WindowTranslator.h"
 #include "security/LogOn.h"
 #include "settings/Prefs.h"
+#include "shell/MainEntries.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -20,6 +21,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <stdexcept>
 
 namespace velmora {
 
@@ -189,6 +191,31 @@ QAction* TfrmMain::addWindowEntry(MainMenu m, const QString& objectName, const Q
         },
         {}, toolbar);
     return *entry;
+}
+
+namespace {
+const MainEntryDef& tableEntry(const QString& objectName)
+{
+    const MainEntryDef* d = FindMainEntry(objectName);
+    if (!d) throw std::logic_error("no menu entry " + objectName.toStdString());
+    return *d;
+}
+} // namespace
+
+QAction* TfrmMain::addTableEntry(const QString& objectName, std::function<void()> run)
+{
+    const MainEntryDef& d = tableEntry(objectName);
+    return addEntry(d.menu, d.objectName, Translate(d.textNumber, d.caption), d.rule, std::move(run),
+                    d.shortcut, d.toolbar);
+}
+
+QAction* TfrmMain::addTableWindowEntry(const QString& objectName, std::function<QWidget*()> create)
+{
+    const MainEntryDef& d = tableEntry(objectName);
+    QAction* a = addWindowEntry(d.menu, d.objectName, Translate(d.textNumber, d.caption), d.rule,
+                                std::move(create), d.toolbar);
+    if (!d.shortcut.isEmpty()) a->setShortcut(d.shortcut);
+    return a;
 }
 
 void TfrmMain::setServiceCommand(ServiceCommand c, std::function<void()> run)

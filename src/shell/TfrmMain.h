@@ -47,6 +47,10 @@ public:
     // An entry that opens a working window, created on first use and kept.
     QAction* addWindowEntry(MainMenu menu, const QString& objectName, const QString& caption, EntryRule rule,
                             std::function<QWidget*()> create, bool toolbar = false);
+    // The entry of the program's table (MainEntries) by its name, with its place and rule from
+    // there; throws std::logic_error for a name the table does not hold.
+    QAction* addTableEntry(const QString& objectName, std::function<void()> run);
+    QAction* addTableWindowEntry(const QString& objectName, std::function<QWidget*()> create);
     QMenu* menu(MainMenu m) const { return m_menus.value(int(m)); }
     QMenu* configurationMenu() const { return menu(MainMenu::Configuration); }
     QMenu* helpMenu() const { return menu(MainMenu::Help); }

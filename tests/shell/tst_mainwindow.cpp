@@ -1,5 +1,6 @@
 #include "security/LogOn.h"
 #include "settings/Prefs.h"
+#include "shell/MainEntries.h"
 #include "shell/TfrmMain.h"
 #include "support/TestMain.h"
 
@@ -35,15 +36,19 @@ QStringList visibleEntries(QMenu* m)
     return out;
 }
 
-// The configuration entries as the program adds them.
+// Every entry of the program's own table, added the way the program adds them.
 void addConfiguration(TfrmMain& w)
 {
-    w.addEntry(MainMenu::Configuration, QStringLiteral("actWorkers"), QStringLiteral("Workers..."),
-               RuleAdminOrRight(Right::CreateWorkers), {});
-    w.addEntry(MainMenu::Configuration, QStringLiteral("actSecRoles"), QStringLiteral("Security Roles..."),
-               RuleAdmin(), {});
-    w.addEntry(MainMenu::Configuration, QStringLiteral("actWorkstations"), QStringLiteral("Workstations..."),
-               RuleAdmin(), {});
+    for (const MainEntryDef& d : MainEntryTable())
+        w.addTableEntry(d.objectName, {});
+}
+
+QStringList tableEntries(MainMenu m)
+{
+    QStringList out;
+    for (const MainEntryDef& d : MainEntryTable())
+        if (d.menu == m) out << d.objectName;
+    return out;
 }
 } // namespace
 
@@ -75,13 +80,63 @@ private slots:
         w.ApplyRights();
         QVERIFY(menuShown(w, MainMenu::Action) && menuShown(w, MainMenu::View) &&
                 menuShown(w, MainMenu::Help));
-        QCOMPARE(visibleEntries(w.configurationMenu()),
-                 (QStringList{QStringLiteral("actWorkers"), QStringLiteral("actSecRoles"),
-                              QStringLiteral("actWorkstations")}));
+        QCOMPARE(visibleEntries(w.configurationMenu()), tableEntries(MainMenu::Configuration));
         // The login goes to the second status panel.
         QCOMPARE(w.statusText(1), QStringLiteral("admin"));
-        // Menus whose entries do not exist yet are absent, not empty.
+    }
+
+    void menusWithoutEntriesAreAbsent()
+    {
+        TfrmMain w;
+        w.addTableEntry(QStringLiteral("actWorkers"), {});
+        logIn(true, {}, QStringLiteral("admin"));
+        w.ApplyRights();
         QVERIFY(!menuShown(w, MainMenu::Hotel));
+    }
+
+    void entriesFollowTheirRules_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<bool>("admin");
+        QTest::addColumn<QString>("flag"); // cashier, clerk, purchasing
+        QTest::addColumn<QList<int>>("rights");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("reports by right 2") << "actReports" << false << "" << QList<int>{2} << true;
+        QTest::newRow("reports by admin") << "actReports" << true << "" << QList<int>{} << true;
+        QTest::newRow("reports refused") << "actReports" << false << "" << QList<int>{0, 15} << false;
+        QTest::newRow("print bill by orders") << "actPrintBill" << false << "" << QList<int>{12} << true;
+        QTest::newRow("close order by new order") << "actCloseOrder" << false << "" << QList<int>{11} << true;
+        QTest::newRow("close order refused") << "actCloseOrder" << true << "" << QList<int>{} << false;
+        QTest::newRow("end of day by cashier") << "actEndOfDay" << false << "cashier" << QList<int>{} << true;
+        QTest::newRow("end of day refused") << "actEndOfDay" << false << "" << QList<int>{24} << false;
+        QTest::newRow("inventory by clerk") << "actPhysInv" << false << "clerk" << QList<int>{} << true;
+        QTest::newRow("inventory module off") << "actPhysInv" << true << "nomodule" << QList<int>{} << false;
+        QTest::newRow("vendors by purchasing") << "actVendors" << false << "purchasing" << QList<int>{} << true;
+        QTest::newRow("transfer never") << "actTransferOrder" << true << "" << QList<int>{6} << false;
+        QTest::newRow("stays by right 20") << "actStays" << false << "" << QList<int>{20} << true;
+        QTest::newRow("menu items by right 15") << "actMenuItems" << false << "" << QList<int>{15} << true;
+        QTest::newRow("security roles admin only") << "actSecRoles" << false << "" << QList<int>{0, 1} << false;
+    }
+    void entriesFollowTheirRules()
+    {
+        QFETCH(QString, entry);
+        QFETCH(bool, admin);
+        QFETCH(QString, flag);
+        QFETCH(QList<int>, rights);
+        QFETCH(bool, shown);
+        const bool module = Prefs().UseInventoryModule;
+        Prefs().UseInventoryModule = flag != QLatin1String("nomodule");
+        TfrmMain w;
+        addConfiguration(w);
+        logIn(admin, {});
+        for (int n : rights)
+            LogOn().rights.set(n);
+        LogOn().isCashier = flag == QLatin1String("cashier");
+        LogOn().isInvClerk = flag == QLatin1String("clerk");
+        LogOn().isPurchMan = flag == QLatin1String("purchasing");
+        w.ApplyRights();
+        QCOMPARE(w.findChild<QAction*>(entry)->isVisible(), shown);
+        Prefs().UseInventoryModule = module;
     }
 
     void rightZeroAloneOpensConfigurationWithWorkersOnly()
@@ -91,7 +146,8 @@ private slots:
         logIn(false, {0});
         w.ApplyRights();
         QVERIFY(menuShown(w, MainMenu::Configuration));
-        QCOMPARE(visibleEntries(w.configurationMenu()), QStringList{QStringLiteral("actWorkers")});
+        QCOMPARE(visibleEntries(w.configurationMenu()),
+                 (QStringList{QStringLiteral("actWorkers"), QStringLiteral("actStockLocations")}));
         logIn(false, {12, 20});
         w.ApplyRights();
         QVERIFY(!menuShown(w, MainMenu::Configuration));
@@ -100,8 +156,7 @@ private slots:
     void hideMainMenuHidesActionViewAndHelpFromNonAdmins()
     {
         TfrmMain w;
-        w.addEntry(MainMenu::Action, QStringLiteral("actOrders"), QStringLiteral("Orders..."),
-                   RuleRight(Right::Orders), {}, {}, true);
+        w.addTableEntry(QStringLiteral("actOrders"), {});
         Globals().HideMainMenu = true;
         logIn(false, {12});
         w.ApplyRights();

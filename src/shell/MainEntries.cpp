@@ -1,0 +1,218 @@
+#include "shell/MainEntries.h"
+
+#include "security/LogOn.h"
+#include "settings/Prefs.h"
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+} // namespace
+
+const QList<MainEntryDef>& MainEntryTable()
+{
+    const EntryRule never = [] { return false; }; // entries this product does not offer
+    // "Print Bill", "Close Order" and "Gift Cards..." follow "New Order" and "Orders...".
+    const EntryRule orderEntries = [] {
+        return LogOn().rights.has(Right::NewOrder) || LogOn().rights.has(Right::Orders);
+    };
+    const EntryRule giftCards = [orderEntries] { return orderEntries() && Prefs().UseGiftCards; };
+    const EntryRule adminOrCashier = [] { return LogOn().isAdmin || LogOn().isCashier; };
+    const EntryRule inventory = [] {
+        return (LogOn().isAdmin || LogOn().isInvClerk) && Prefs().UseInventoryModule;
+    };
+    const EntryRule purchasing = [] {
+        return (LogOn().isAdmin || LogOn().isPurchMan) && Prefs().UseInventoryModule;
+    };
+    static const QList<MainEntryDef> table{
+        {MainMenu::Action, S("actNewOrder"), 8700, S("New Order"), RuleRight(Right::NewOrder),
+         QKeySequence(Qt::Key_Insert), true},
+        {MainMenu::Action, S("actPrintNotifications"), 8701, S("Print Notifications"), RuleAlways(),
+         QKeySequence(Qt::Key_F7), false},
+        {MainMenu::Action, S("actPrintBill"), 8702, S("Print Bill"), orderEntries, QKeySequence(Qt::Key_F8),
+         false},
+        {MainMenu::Action, S("actCloseOrder"), 8703, S("Close Order"), orderEntries, QKeySequence(Qt::Key_F9),
+         false},
+        {MainMenu::Action, S("actTransferOrder"), 8704, S("Transfer Order"), never, QKeySequence(Qt::Key_F4),
+         false},
+        {MainMenu::Action, S("actSplitOrder"), 8705, S("Split Order"), RuleRight(Right::SplitOrder),
+         QKeySequence(Qt::Key_F5), false},
+        {MainMenu::Action, S("actDivideOrder"), 8706, S("Divide Order"), never, QKeySequence(Qt::Key_F6),
+         false},
+        {MainMenu::Action, S("actEnterBeginCash"), 8707, S("Enter Begin Cash"), adminOrCashier, {}, false},
+        {MainMenu::Action,
+         S("actReconcileCashDrawer"),
+         8708,
+         S("Reconcile Cash Drawer"),
+         adminOrCashier,
+         {},
+         false},
+        {MainMenu::Action, S("actEndOfDay"), 8709, S("End of Day"), adminOrCashier, {}, true},
+        {MainMenu::View, S("actOrders"), 8710, S("Orders..."), RuleRight(Right::Orders), {}, true},
+        {MainMenu::View, S("actClients"), 8711, S("Clients..."), RuleRight(Right::Clients), {}, true},
+        {MainMenu::View, S("actGiftCards"), 8712, S("Gift Cards..."), giftCards, {}, false},
+        {MainMenu::View, S("actShifts"), 8713, S("Shifts..."), RuleRight(Right::Shifts), {}, true},
+        {MainMenu::View,
+         S("actReports"),
+         8714,
+         S("Reports..."),
+         RuleAdminOrRight(Right::ViewReports),
+         {},
+         true},
+        {MainMenu::View, S("actNotes"), 8715, S("Notes..."), RuleRight(Right::Notes), {}, false},
+        {MainMenu::View, S("actTasks"), 8716, S("Tasks..."), RuleRight(Right::Tasks), {}, false},
+        {MainMenu::View, S("actEmailSender"), 8717, S("Email Sender..."), RuleAdmin(), {}, true},
+        {MainMenu::View, S("actStoreSync"), 8718, S("StoreSync..."), RuleAdmin(), {}, false},
+        {MainMenu::Hotel,
+         S("actReservations"),
+         8719,
+         S("Reservations..."),
+         RuleRight(Right::ReservationsAndStays),
+         {},
+         true},
+        {MainMenu::Hotel,
+         S("actStays"),
+         8720,
+         S("Stays..."),
+         RuleRight(Right::ReservationsAndStays),
+         {},
+         true},
+        {MainMenu::Hotel,
+         S("actDailyRoomCharges"),
+         8721,
+         S("Calculate Daily Room Charges"),
+         RuleRight(Right::ReservationsAndStays),
+         {},
+         false},
+        {MainMenu::Hotel,
+         S("actRooms"),
+         8722,
+         S("Rooms..."),
+         RuleRight(Right::HotelConfiguration),
+         {},
+         false},
+        {MainMenu::Hotel,
+         S("actRoomTypes"),
+         8723,
+         S("Room Types..."),
+         RuleRight(Right::HotelConfiguration),
+         {},
+         false},
+        {MainMenu::Hotel, S("actRoomsCalendar"), 8724, S("Rooms Calendar"), RuleAlways(), {}, false},
+        {MainMenu::Hotel,
+         S("actRoomCleaning"),
+         8725,
+         S("Room Cleaning..."),
+         RuleRight(Right::RoomCleaning),
+         {},
+         false},
+        {MainMenu::Inventory, S("actPhysInv"), 8726, S("Physical Inventory..."), inventory, {}, false},
+        {MainMenu::Inventory,
+         S("actInvCategories"),
+         8727,
+         S("Inventory Categories..."),
+         inventory,
+         {},
+         false},
+        {MainMenu::Inventory, S("actInvUnits"), 8728, S("Inventory Units..."), inventory, {}, false},
+        {MainMenu::Purchasing, S("actPurchaseOrders"), 8729, S("Purchase Orders..."), purchasing, {}, false},
+        {MainMenu::Purchasing,
+         S("actReceiveVouchers"),
+         8730,
+         S("Receive Vouchers..."),
+         purchasing,
+         {},
+         false},
+        {MainMenu::Purchasing, S("actReturnVouchers"), 8731, S("Return Vouchers..."), purchasing, {}, false},
+        {MainMenu::Purchasing, S("actVendors"), 8732, S("Vendors..."), purchasing, {}, false},
+        {MainMenu::Configuration,
+         S("actPropSettings"),
+         8733,
+         S("Property Settings..."),
+         RuleAdmin(),
+         {},
+         false},
+        {MainMenu::Configuration, S("actPreferences"), 8124, S("Preferences..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actPayMethods"), 9052, S("Payment Methods..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration,
+         S("actBillConfig"),
+         8453,
+         S("Bill Configuration..."),
+         RuleAdmin(),
+         {},
+         false},
+        {MainMenu::Configuration,
+         S("actNPrinters"),
+         8734,
+         S("Notification Printers..."),
+         RuleAdmin(),
+         {},
+         false},
+        {MainMenu::Configuration,
+         S("actItemCats"),
+         8735,
+         S("Menu Item Categories..."),
+         RuleAdmin(),
+         {},
+         false},
+        {MainMenu::Configuration,
+         S("actItemMods"),
+         8736,
+         S("Menu Item Modifiers..."),
+         RuleAdmin(),
+         {},
+         false},
+        {MainMenu::Configuration, S("actTables"), 8737, S("Tables..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actTablesPlan"), 8738, S("Tables Plan..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actOrderTypes"), 8739, S("Order Types..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actOrderTags"), 8740, S("Order Tags..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actClientTypes"), 8741, S("Client Types..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actDiscounts"), 2317, S("Discounts..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actTemplates"), 8454, S("Templates..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration,
+         S("actSalesLocations"),
+         8742,
+         S("Sales Locations..."),
+         RuleAdmin(),
+         {},
+         false},
+        {MainMenu::Configuration, S("actWorkstations"), 8452, S("Workstations..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration, S("actSecRoles"), 8451, S("Security Roles..."), RuleAdmin(), {}, false},
+        {MainMenu::Configuration,
+         S("actWorkers"),
+         8450,
+         S("Workers..."),
+         RuleAdminOrRight(Right::CreateWorkers),
+         {},
+         false},
+        {MainMenu::Configuration,
+         S("actMenuItems"),
+         8743,
+         S("Menu Items..."),
+         RuleAdminOrRight(Right::ItemsWindow),
+         {},
+         false},
+        {MainMenu::Configuration,
+         S("actStockLocations"),
+         8744,
+         S("Stock Locations..."),
+         RuleAlways(),
+         {},
+         false},
+        {MainMenu::Help, S("actHelpContents"), 8745, S("Contents"), RuleAlways(), {}, false},
+        {MainMenu::Help, S("actBackup"), 8746, S("Backup"), RuleAlways(), {}, false},
+    };
+    return table;
+}
+
+const MainEntryDef* FindMainEntry(const QString& objectName)
+{
+    for (const MainEntryDef& d : MainEntryTable())
+        if (d.objectName == objectName) return &d;
+    return nullptr;
+}
+
+} // namespace velmora
