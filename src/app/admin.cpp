@@ -2,6 +2,7 @@
 #include "core/AppValues.h"
 #include "core/Db.h"
 #include "db/CreateDatabase.h"
+#include "db/StructureSteps.h"
 #include "db/Upgrader.h"
 #include "devices/DeviceConfig.h"
 #include "inventory/StockEngine.h"
@@ -124,8 +125,11 @@ int main(int argc, char** argv)
             Upgrader up(db);
             const int from = up.ReadDbVersion();
             up.UpgradeDb(from, ExpectedDbVersion);
-            out << "Upgraded from " << from << " to " << up.ReadDbVersion() << '\n';
-            if (!up.errors().isEmpty()) return fail(Upgrader::ErrorMessage(up.errors()));
+            const int reached = up.ReadDbVersion();
+            out << "Upgraded from " << from << " to " << reached << '\n';
+            QString errors = up.errors();
+            if (reached == ExpectedDbVersion) errors += ApplyStructureSteps(db);
+            if (!errors.isEmpty()) return fail(Upgrader::ErrorMessage(errors));
             return 0;
         });
     }

@@ -1,6 +1,7 @@
 #include "db/CreateDatabase.h"
 
 #include "db/ScriptRunner.h"
+#include "db/StructureSteps.h"
 #include "db/Upgrader.h"
 
 #include <QDir>
@@ -26,12 +27,16 @@ QString statusText(const ISC_STATUS* status)
     return out;
 }
 
-QString quoted(QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
+QString quoted(QString s)
+{
+    return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+}
 
 QString target(const QString& path, const CreateOptions& o)
 {
     if (o.host.isEmpty()) return path;
-    return o.host + (o.port > 0 ? QLatin1Char('/') + QString::number(o.port) : QString()) + QLatin1Char(':') + path;
+    return o.host + (o.port > 0 ? QLatin1Char('/') + QString::number(o.port) : QString()) + QLatin1Char(':') +
+           path;
 }
 
 QString resourceText(const QString& path)
@@ -61,8 +66,9 @@ QString setAsyncWrites(const QByteArray& dbName, const CreateOptions& o)
 QString CreateEmptyDatabase(const QString& path, const CreateOptions& o)
 {
     if (o.host.isEmpty()) QDir().mkpath(QFileInfo(path).absolutePath());
-    const QString sql = QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
-                            .arg(quoted(target(path, o)), quoted(o.user), quoted(o.password));
+    const QString sql =
+        QStringLiteral("CREATE DATABASE %1 USER %2 PASSWORD %3 PAGE_SIZE 8192 DEFAULT CHARACTER SET UTF8")
+            .arg(quoted(target(path, o)), quoted(o.user), quoted(o.password));
     const QByteArray stmt = sql.toUtf8();
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
@@ -80,13 +86,14 @@ QString BuildSchema(const Db& db)
     if (!baseError.isEmpty()) return baseError;
     Upgrader up(db);
     up.UpgradeDb(up.ReadDbVersion(), ExpectedDbVersion);
-    return up.errors().trimmed();
+    return (up.errors() + ApplyStructureSteps(db)).trimmed();
 }
 
 QString OpenConnection(const QString& name, const QString& path, const CreateOptions& o)
 {
-    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
-                                                   : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    QSqlDatabase db = QSqlDatabase::contains(name)
+                          ? QSqlDatabase::database(name, false)
+                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
     db.setDatabaseName(path);
     db.setHostName(o.host);
     if (o.port > 0) db.setPort(o.port);
@@ -114,6 +121,9 @@ QString CreateDatabase(const QString& path, const CreateOptions& o)
     return error;
 }
 
-QString LoadDemoData(const Db& db) { return RunScriptText(db, resourceText(QStringLiteral(":/db/demo.sql"))); }
+QString LoadDemoData(const Db& db)
+{
+    return RunScriptText(db, resourceText(QStringLiteral(":/db/demo.sql")));
+}
 
 } // namespace velmora

@@ -10,7 +10,7 @@ namespace velmora {
 
 struct CreateOptions
 {
-    QString host;          // empty: the embedded engine
+    QString host; // empty: the embedded engine
     int port = 0;
     QString user = QStringLiteral("SYSDBA");
     QString password = QStringLiteral("masterkey");
@@ -20,7 +20,8 @@ struct CreateOptions
 // Creates an empty database file; returns an error text, empty on success.
 QString CreateEmptyDatabase(const QString& path, const CreateOptions& options = {});
 
-// Runs the base structure on an open, empty database and upgrades it to the current version.
+// Runs the base structure on an open, empty database, upgrades it to the current version and
+// applies the structure steps.
 // Returns the collected error text (empty when all went through).
 QString BuildSchema(const Db& db);
 

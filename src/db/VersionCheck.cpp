@@ -3,6 +3,7 @@
 #include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
+#include "db/StructureSteps.h"
 #include "db/Upgrader.h"
 
 namespace velmora {
@@ -15,19 +16,23 @@ bool CheckDatabaseVersion(const Db& db)
     TraceMark(QStringLiteral("cdbv 2 = %1 %2").arg(found).arg(ExpectedDbVersion));
     if (found < ExpectedDbVersion) {
         const bool ok = AppPrompter().confirm(Translate(
-            179, QStringLiteral("The database has to be upgraded to the structure this version of the program uses.\n"
-                                "Make a backup copy of the database first if you have not done so.\n\n"
-                                "Press OK to upgrade the database now, or Cancel to leave it as it is.")));
+            179, QStringLiteral(
+                     "The database has to be upgraded to the structure this version of the program uses.\n"
+                     "Make a backup copy of the database first if you have not done so.\n\n"
+                     "Press OK to upgrade the database now, or Cancel to leave it as it is.")));
         if (!ok) return false;
         up.UpgradeDb(found, ExpectedDbVersion);
+        ApplyStructureStepsAtLogin(db);
         return true;
     }
     if (found > ExpectedDbVersion) {
-        AppPrompter().error(Translate(178, QStringLiteral("You are trying to access database created by new version of "
-                                                          "the software.\nPlease update the software with new version.\n"
-                                                          "Then try to access database again.")));
+        AppPrompter().error(
+            Translate(178, QStringLiteral("You are trying to access database created by new version of "
+                                          "the software.\nPlease update the software with new version.\n"
+                                          "Then try to access database again.")));
         return false;
     }
+    ApplyStructureStepsAtLogin(db);
     return true;
 }
 

@@ -1,4 +1,5 @@
-// The version check of the login: upgrade an older database after consent, refuse a newer one.
+// The version check of the login: upgrade an older database after consent, refuse a newer one,
+// then add this program's structure where it is missing (StructureSteps).
 #pragma once
 
 #include "core/Db.h"
