@@ -13,19 +13,33 @@ QString S(const char* s)
 }
 } // namespace
 
-static const QString kInsertMovement =
-    S("insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid,stayid) values "
-      "(CURRENT_TIMESTAMP, :clientid, :amount, :movetypeid, :moveorderid, :stayid)");
+static const QString kInsertMovement = S(
+    "insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid,stayid) values "
+    "(CURRENT_TIMESTAMP, :clientid, :amount, :movetypeid, :moveorderid, :stayid) returning clientaccountid");
 
-void PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
-                         double amount)
+int PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
+                        double amount)
 {
-    db.exec(kInsertMovement, {{S("clientid"), clientId},
-                              {S("amount"), amount},
-                              {S("movetypeid"), code(moveType)},
-                              {S("moveorderid"), moveOrderId},
-                              {S("stayid"), stayId}});
+    const int key = db.insertReturning(kInsertMovement, {{S("clientid"), clientId},
+                                                         {S("amount"), amount},
+                                                         {S("movetypeid"), code(moveType)},
+                                                         {S("moveorderid"), moveOrderId},
+                                                         {S("stayid"), stayId}});
     AdjustBalance(db, clientId, amount);
+    return key;
+}
+
+static const QString kMovement =
+    S("select clientaccountid, clientid, amount, movetypeid, moveorderid, stayid "
+      "from ClientAccount where clientaccountid=:clientaccountid");
+
+std::optional<AccountMovement> LoadAccountMovement(Db& db, int clientaccountid)
+{
+    const auto rows = db.rows(kMovement, {{S("clientaccountid"), clientaccountid}});
+    if (rows.isEmpty()) return std::nullopt;
+    const QSqlRecord& r = rows.first();
+    return AccountMovement{r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(),
+                           r.value(3).toInt(), r.value(4).toInt(), r.value(5).toInt()};
 }
 
 static const QString kAdjustBalance =
@@ -96,14 +110,13 @@ void AddPoints(Db& db, int clientId, int orderId, int points)
 }
 
 static const QString kFindPointsRow =
-    S("select first 1 loyaltypointid from loyaltypoint where clientid=:clientid and "
-      "orderid=:orderid and points=:points order by loyaltypointid desc");
+    S("select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and points=:points "
+      "order by loyaltypointid desc");
 static const QString kDeletePointsRow = S("delete from loyaltypoint where loyaltypointid=:loyaltypointid");
 
-bool RemovePointsRow(Db& db, int clientId, int orderId, int points)
+bool RemovePointsRow(Db& db, int orderId, int points)
 {
-    const QVariant id = db.scalar(
-        kFindPointsRow, {{S("clientid"), clientId}, {S("orderid"), orderId}, {S("points"), points}});
+    const QVariant id = db.scalar(kFindPointsRow, {{S("orderid"), orderId}, {S("points"), points}});
     if (id.isNull()) return false;
     db.exec(kDeletePointsRow, {{S("loyaltypointid"), id}});
     return true;

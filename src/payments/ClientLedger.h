@@ -21,9 +21,23 @@ struct BalanceAndLimit
     double accountlimit = 0;
 };
 
+// One ClientAccount row.
+struct AccountMovement
+{
+    int clientaccountid = 0;
+    int clientid = 0;
+    double amount = 0;
+    int movetypeid = 0;
+    int moveorderid = 0;
+    int stayid = 0;
+};
+
 // Writes the movement and changes the balance by the same amount (positive: the client owes more).
-void PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
-                         double amount);
+// Returns the movement's key.
+int PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
+                        double amount);
+// None when there is no movement with this key.
+std::optional<AccountMovement> LoadAccountMovement(Db& db, int clientaccountid);
 void AdjustBalance(Db& db, int clientId, double amount);
 // None when the client does not exist.
 std::optional<BalanceAndLimit> GetBalanceAndLimit(Db& db, int clientId);
@@ -36,8 +50,8 @@ std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove move
 // The sum of the client's points (0 without rows).
 int TotalPoints(Db& db, int clientId);
 void AddPoints(Db& db, int clientId, int orderId, int points);
-// Removes one movement of exactly these points for the client and order (the newest, by its
-// key); false when there is none.
-bool RemovePointsRow(Db& db, int clientId, int orderId, int points);
+// Removes one movement of exactly these points for the order (the newest, by its key), whichever
+// client it was written for: the order's client may have changed since. False when there is none.
+bool RemovePointsRow(Db& db, int orderId, int points);
 
 } // namespace velmora

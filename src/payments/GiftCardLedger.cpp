@@ -38,12 +38,16 @@ static const QString kSoldCardByCode =
 static const QString kGiveBack =
     S("update giftcard set balance=balance+:amount, edate=null where giftcardid=:giftcardid");
 
+bool RestoreGiftCard(Db& db, int giftcardid, double amount)
+{
+    return db.exec(kGiveBack, {{S("amount"), amount}, {S("giftcardid"), giftcardid}}).numRowsAffected() > 0;
+}
+
 bool RestoreGiftCard(Db& db, const QString& code, double amount)
 {
     const QVariant id = db.scalar(kSoldCardByCode, {{S("code"), code}});
     if (id.isNull()) return false;
-    db.exec(kGiveBack, {{S("amount"), amount}, {S("giftcardid"), id}});
-    return true;
+    return RestoreGiftCard(db, id.toInt(), amount);
 }
 
 } // namespace velmora

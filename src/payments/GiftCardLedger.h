@@ -10,8 +10,12 @@ namespace velmora {
 // the amount (another workstation used it meanwhile).
 bool RedeemGiftCard(Db& db, int giftcardid, double amount);
 
-// Gives amount back to the sold card with this code (the newest when codes repeat) and makes a
-// used-up card active again. False when no sold card has the code.
+// Gives amount back to this card and makes a used-up card active again. False when the card is
+// gone.
+bool RestoreGiftCard(Db& db, int giftcardid, double amount);
+
+// For payment rows that did not keep the card's key: gives amount back to the sold card with this code (the
+// newest when codes repeat) and makes a used-up card active again. False when no sold card has the code.
 bool RestoreGiftCard(Db& db, const QString& code, double amount);
 
 } // namespace velmora

@@ -26,6 +26,14 @@ QString text(const QSqlRecord& r, const char* name)
     return v.toString().trimmed();
 }
 
+// NULL, or a column the database does not have (yet): nothing recorded.
+std::optional<int> key(const QSqlRecord& r, const char* name)
+{
+    const QVariant v = r.value(S(name));
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return v.toInt();
+}
+
 PaymentRow fromRecord(const QSqlRecord& r)
 {
     PaymentRow p;
@@ -44,6 +52,8 @@ PaymentRow fromRecord(const QSqlRecord& r)
     p.transid = text(r, "transid");
     p.status = r.value(S("status")).toInt();
     p.mediainfo = text(r, "mediainfo");
+    p.clientaccountid = key(r, "clientaccountid");
+    p.giftcardid = key(r, "giftcardid");
     p.pmntname = text(r, "pmntname");
     p.pmntfiscname = text(r, "pmntfiscname");
     p.mediatype = r.value(S("pmntmediatype")).toInt();
@@ -93,14 +103,17 @@ std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid)
 static const QString kInsertRow = S(
     "insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, medianumber, "
     "workstationid, "
-    "status, paidforid, authcode, transid, mediainfo) values (:orderid, :paid, :change, :net, :payoptionid, "
-    ":workerid, :edate, :medianumber, :workstationid, :status, :paidforid, :authcode, :transid, :mediainfo) "
-    "returning orderpmntid");
+    "status, paidforid, authcode, transid, mediainfo, clientaccountid, giftcardid) values (:orderid, :paid, "
+    ":change, :net, :payoptionid, :workerid, :edate, :medianumber, :workstationid, :status, :paidforid, "
+    ":authcode, :transid, :mediainfo, :clientaccountid, :giftcardid) returning orderpmntid");
 
 int InsertPaymentRow(Db& db, const PaymentRow& row)
 {
     auto orNull = [](const QString& s) {
         return s.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(s);
+    };
+    auto keyOrNull = [](std::optional<int> key) {
+        return key ? QVariant(*key) : QVariant(QMetaType(QMetaType::Int));
     };
     return db.insertReturning(kInsertRow, {{S("orderid"), row.orderid},
                                            {S("paid"), row.paid},
@@ -115,14 +128,16 @@ int InsertPaymentRow(Db& db, const PaymentRow& row)
                                            {S("paidforid"), row.paidforid},
                                            {S("authcode"), orNull(row.authcode)},
                                            {S("transid"), orNull(row.transid)},
-                                           {S("mediainfo"), orNull(row.mediainfo)}});
+                                           {S("mediainfo"), orNull(row.mediainfo)},
+                                           {S("clientaccountid"), keyOrNull(row.clientaccountid)},
+                                           {S("giftcardid"), keyOrNull(row.giftcardid)}});
 }
 
 static const QString kDeleteRow = S("delete from OrderPmnt where orderpmntid=:orderpmntid");
 
-void DeletePaymentRow(Db& db, int orderpmntid)
+bool DeletePaymentRow(Db& db, int orderpmntid)
 {
-    db.exec(kDeleteRow, {{S("orderpmntid"), orderpmntid}});
+    return db.exec(kDeleteRow, {{S("orderpmntid"), orderpmntid}}).numRowsAffected() > 0;
 }
 
 static const QString kStoreApproval = S("update OrderPmnt set mediainfo=null, authcode=:authcode, "

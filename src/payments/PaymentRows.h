@@ -27,6 +27,11 @@ struct PaymentRow
     QString transid;
     int status = 0;
     QString mediainfo;
+    // What the payment posted, so that deleting it undoes exactly that: the account movement's
+    // key and the gift card's key, 0 when it posted nothing of the kind. None on a row written
+    // by a copy of the program that does not keep them (such a row is reversed by searching).
+    std::optional<int> clientaccountid;
+    std::optional<int> giftcardid;
     // Computed
     QString pmntname;
     QString pmntfiscname;
@@ -55,7 +60,8 @@ std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid);
 
 // Inserts the row (its key and computed columns are ignored) and returns the new key.
 int InsertPaymentRow(Db& db, const PaymentRow& row);
-void DeletePaymentRow(Db& db, int orderpmntid);
+// False when the row is gone.
+bool DeletePaymentRow(Db& db, int orderpmntid);
 // Stores the approval of a pending card payment and clears its card data.
 void StoreCardApproval(Db& db, int orderpmntid, const QString& authcode, const QString& transid,
                        const QString& medianumber);

@@ -22,10 +22,49 @@ QString S(const char* s)
     return QString::fromLatin1(s);
 }
 
-// Thrown inside the saving transaction when the gift card no longer covers the payment.
-struct GiftCardShort
+// Two tills writing one order take turns; a few more tries than the default, since each
+// conflict means another workstation's write went in.
+constexpr int kAttempts = 5;
+
+QString dueZeroText()
 {
-};
+    return Translate(9003, S("Cannot add a payment because remaining amount due is already zero."));
+}
+QString aboveDueText()
+{
+    return Translate(9004, S("Amount paid cannot be greater than amount due for this payment method."));
+}
+QString pointsShortText()
+{
+    return Translate(9005, S("Amount paid is greater than total loyalty points for this client."));
+}
+QString closedElsewhereText()
+{
+    return Translate(7030, S("This order has already been closed on another workstation."));
+}
+QString accountPostingGoneText()
+{
+    return Translate(
+        9062, S("This payment cannot be deleted: the client account posting it made cannot be found."));
+}
+QString giftCardGoneText()
+{
+    return Translate(9063,
+                     S("This payment cannot be deleted: the gift card it was paid with cannot be found."));
+}
+QString pointsGoneText()
+{
+    return Translate(9064, S("This payment cannot be deleted: the loyalty points it used cannot be found."));
+}
+
+// Takes the order row for this transaction while the order is open: a second writer waits here
+// and, once the first commits, gets an update conflict and starts again on fresh figures.
+const QString kLockOpenOrder = S("update SOrder set status = status where orderid = :orderid and status = 0");
+
+bool LockOpenOrder(Db& db, int orderId)
+{
+    return db.exec(kLockOpenOrder, {{S("orderid"), orderId}}).numRowsAffected() > 0;
+}
 
 const QString kOrderTotal = S("select total from SOrder where orderid=:orderid");
 const QString kOrderWorker = S("select workerid from SOrder where orderid=:orderid");
@@ -180,6 +219,27 @@ int PaymentSession::creditedWorker()
     return Current().workerId;
 }
 
+std::optional<QString> PaymentSession::dueRefusal(double amount, double due) const
+{
+    if (m_deposit) return std::nullopt;
+    // Nothing is left to pay or to pay back (tips are paid on their own).
+    if (due == 0 && !m_tips) return dueZeroText();
+    if (m_tips) return std::nullopt;
+    // A refund pays back at most what is owed: no change is given on money paid out.
+    const bool beyond = m_refund
+                            ? (amount < 0) != (due < 0) || RoundMoney(std::abs(amount) - std::abs(due)) > 0
+                            : !m_isCash && amount > due;
+    if (beyond) return aboveDueText();
+    return std::nullopt;
+}
+
+double PaymentSession::changeOf(double paid, double due) const
+{
+    if (!changeVisible()) return 0.0;
+    const double c = RoundMoney(paid - due);
+    return c > 0 ? c : 0.0;
+}
+
 bool PaymentSession::add(const QString& amountPaid)
 {
     const TPrefs& prefs = Prefs();
@@ -192,33 +252,17 @@ bool PaymentSession::add(const QString& amountPaid)
     if (amount == 0) return false;
     if (amount < 0 && !m_refund) return false; // only a refund pays money back
 
-    const double due = m_figures.amountDue;
-    if (!m_deposit) {
-        if (due == 0 && !m_refund && !(m_tipsSeparate && m_tips)) {
-            m_prompter.error(
-                Translate(9003, S("Cannot add a payment because remaining amount due is already zero.")));
-            return false;
-        }
-        if (!m_isCash && !m_tips && amount > due) {
-            m_prompter.error(
-                Translate(9004, S("Amount paid cannot be greater than amount due for this payment method.")));
-            return false;
-        }
+    // Checked here on the figures shown, so that no dialog opens for a payment that cannot be
+    // taken, and again below with the order row held.
+    if (const auto refusal = dueRefusal(amount, m_figures.amountDue)) {
+        m_prompter.error(*refusal);
+        return false;
     }
 
     const int media = m_mediaType;
-    const bool changeShown = changeVisible();
-    auto changeOf = [&](double paid) {
-        if (!changeShown) return 0.0;
-        const double c = RoundMoney(paid - due);
-        return c > 0 ? c : 0.0;
-    };
-
-    // Checks that can still abort come first; nothing is written until the row is saved.
     if (media == code(MediaType::LoyaltyPoints)) {
         if (m_clientId <= 0 || TotalPoints(m_db, m_clientId) < amount) {
-            m_prompter.error(
-                Translate(9005, S("Amount paid is greater than total loyalty points for this client.")));
+            m_prompter.error(pointsShortText());
             return false;
         }
     }
@@ -226,7 +270,7 @@ bool PaymentSession::add(const QString& amountPaid)
     std::optional<AccountMove> posting;
     if (m_clientId >= 1 && prefs.UseClientAccounts && (m_deposit || media == code(MediaType::Account))) {
         posting = m_deposit ? AccountMove::Deposit : AccountMove::SalesOrder;
-        const double net = amount - changeOf(amount);
+        const double net = amount - changeOf(amount, m_figures.amountDue);
         const double signedAmount = m_deposit ? -net : net;
         // Only what raises the client's debt is held against the limit: a deposit or a
         // settlement is always welcome.
@@ -252,7 +296,7 @@ bool PaymentSession::add(const QString& amountPaid)
     std::optional<GiftCardChoice> giftCard;
     if (media == code(MediaType::GiftCard)) {
         if (!m_hooks.chooseGiftCard) {
-            TraceMark(S("TakePayment: no gift card redemption"));
+            m_prompter.error(Translate(9060, S("Gift card payments are not set up on this workstation.")));
             return false;
         }
         giftCard = m_hooks.chooseGiftCard(amount);
@@ -262,7 +306,7 @@ bool PaymentSession::add(const QString& amountPaid)
         row.medianumber = giftCard->code;
     } else if (media == code(MediaType::Card) && prefs.ProcessCreditCards) {
         if (!m_hooks.processCard) {
-            TraceMark(S("TakePayment: no card processing"));
+            m_prompter.error(Translate(9061, S("Card processing is not set up on this workstation.")));
             return false;
         }
         const CardOutcome outcome = m_hooks.processCard(amount, m_orderId);
@@ -278,8 +322,6 @@ bool PaymentSession::add(const QString& amountPaid)
 
     row.orderid = m_orderId;
     row.paid = amount;
-    row.change = changeOf(amount);
-    row.net = amount - row.change;
     row.payoptionid = *m_methodId;
     row.workerid = creditedWorker();
     row.edate = AppClock().now();
@@ -287,20 +329,47 @@ bool PaymentSession::add(const QString& amountPaid)
     row.status = code(OrderStatus::Open);
     row.paidforid = paidforForNewRow();
 
+    // The order row is taken first, so that two tills paying one order take turns; the amount
+    // due is then read again, as it stands once the other till's payment is in.
+    std::optional<double> total;
     try {
-        RunInTransaction(m_db, [&] {
-            InsertPaymentRow(m_db, row);
-            if (posting)
-                PostAccountMovement(m_db, m_clientId, *posting, m_orderId, m_stayId,
-                                    m_deposit ? -row.net : row.net);
-            if (media == code(MediaType::LoyaltyPoints))
-                AddPoints(m_db, m_clientId, m_orderId, -int(std::trunc(row.net)));
-            if (giftCard && !RedeemGiftCard(m_db, giftCard->giftcardid, row.net)) throw GiftCardShort{};
-        });
-    } catch (const GiftCardShort&) {
-        m_prompter.error(Translate(9007, S("Amount paid exceeds current balance.")));
+        RunInTransaction(
+            m_db,
+            [&] {
+                double due = m_figures.amountDue;
+                if (!m_deposit) {
+                    if (!LockOpenOrder(m_db, m_orderId)) throw Refusal{closedElsewhereText()};
+                    total = m_db.scalar(kOrderTotal, {{S("orderid"), m_orderId}}).toDouble();
+                    due = RoundMoney(*total -
+                                     LoadPaymentTotals(m_db, m_orderId, code(PaidFor::Order)).netTotal);
+                    if (const auto refusal = dueRefusal(amount, due)) throw Refusal{*refusal};
+                }
+                row.change = changeOf(amount, due);
+                row.net = amount - row.change;
+                row.clientaccountid = 0;
+                row.giftcardid = 0;
+                if (posting)
+                    row.clientaccountid = PostAccountMovement(m_db, m_clientId, *posting, m_orderId, m_stayId,
+                                                              m_deposit ? -row.net : row.net);
+                if (media == code(MediaType::LoyaltyPoints)) {
+                    if (TotalPoints(m_db, m_clientId) < row.net) throw Refusal{pointsShortText()};
+                    AddPoints(m_db, m_clientId, m_orderId, -int(std::trunc(row.net)));
+                }
+                if (giftCard) {
+                    if (!RedeemGiftCard(m_db, giftCard->giftcardid, row.net))
+                        throw Refusal{Translate(9007, S("Amount paid exceeds current balance."))};
+                    row.giftcardid = giftCard->giftcardid;
+                }
+                InsertPaymentRow(m_db, row);
+            },
+            kAttempts);
+    } catch (const Refusal& r) {
+        if (total) m_totalToPay = *total;
+        refresh();
+        m_prompter.error(r.text);
         return false;
     }
+    if (total) m_totalToPay = *total;
 
     m_figures.lastPaid = row.paid;
     m_figures.lastChange = row.change;
@@ -310,30 +379,67 @@ bool PaymentSession::add(const QString& amountPaid)
     return true;
 }
 
+void PaymentSession::reverseAccountPosting(const PaymentRow& row)
+{
+    const bool depositRow = row.paidforid == code(PaidFor::Deposit);
+    if (row.clientaccountid) {
+        if (*row.clientaccountid == 0) return;
+        // Back to the client the movement was posted for, whoever the order's client is now.
+        const auto posted = LoadAccountMovement(m_db, *row.clientaccountid);
+        if (!posted) throw Refusal{accountPostingGoneText()};
+        PostAccountMovement(m_db, posted->clientid, AccountMove(posted->movetypeid), posted->moveorderid,
+                            posted->stayid, -posted->amount);
+        return;
+    }
+    // A row that did not keep its posting: found by client, kind, order and amount.
+    if (!depositRow && row.mediatype != code(MediaType::Account)) return;
+    const AccountMove move = depositRow ? AccountMove::Deposit : AccountMove::SalesOrder;
+    const double amount = depositRow ? -row.net : row.net;
+    const auto stay =
+        m_clientId > 0 ? UnreversedMovementStay(m_db, m_clientId, move, row.orderid, amount) : std::nullopt;
+    if (!stay) throw Refusal{accountPostingGoneText()};
+    PostAccountMovement(m_db, m_clientId, move, row.orderid, *stay, -amount);
+}
+
+void PaymentSession::reverseGiftCard(const PaymentRow& row)
+{
+    if (row.giftcardid) {
+        if (*row.giftcardid > 0 && !RestoreGiftCard(m_db, *row.giftcardid, row.net))
+            throw Refusal{giftCardGoneText()};
+        return;
+    }
+    if (row.mediatype != code(MediaType::GiftCard)) return;
+    if (row.medianumber.isEmpty() || !RestoreGiftCard(m_db, row.medianumber, row.net))
+        throw Refusal{giftCardGoneText()};
+}
+
 bool PaymentSession::deleteRow(int orderpmntid)
 {
     const auto found = LoadPaymentRow(m_db, orderpmntid);
     if (!found || found->isProcessedCard()) return false;
     const PaymentRow row = *found;
-    const bool depositRow = row.paidforid == code(PaidFor::Deposit);
-
-    RunInTransaction(m_db, [&] {
-        if (m_clientId > 0 && Prefs().UseClientAccounts &&
-            (depositRow || row.mediatype == code(MediaType::Account))) {
-            // Undo exactly the posting the row made when it was added (if it made one).
-            const AccountMove move = depositRow ? AccountMove::Deposit : AccountMove::SalesOrder;
-            const double posted = depositRow ? -row.net : row.net;
-            if (const auto stay = UnreversedMovementStay(m_db, m_clientId, move, row.orderid, posted))
-                PostAccountMovement(m_db, m_clientId, move, row.orderid, *stay, -posted);
-        }
-        if (m_clientId > 0 && row.mediatype == code(MediaType::LoyaltyPoints))
-            RemovePointsRow(m_db, m_clientId, row.orderid, -int(std::trunc(row.net)));
-        if (row.mediatype == code(MediaType::GiftCard) && !row.medianumber.isEmpty())
-            RestoreGiftCard(m_db, row.medianumber, row.net);
-        DeletePaymentRow(m_db, row.orderpmntid);
-    });
+    bool deleted = false;
+    try {
+        RunInTransaction(
+            m_db,
+            [&] {
+                if (row.paidforid != code(PaidFor::Deposit) && !LockOpenOrder(m_db, row.orderid))
+                    throw Refusal{closedElsewhereText()};
+                reverseAccountPosting(row);
+                if (row.mediatype == code(MediaType::LoyaltyPoints) &&
+                    !RemovePointsRow(m_db, row.orderid, -int(std::trunc(row.net))))
+                    throw Refusal{pointsGoneText()};
+                reverseGiftCard(row);
+                // Another workstation deleted it first: nothing to undo twice.
+                if (!DeletePaymentRow(m_db, row.orderpmntid)) throw Refusal{};
+                deleted = true;
+            },
+            kAttempts);
+    } catch (const Refusal& r) {
+        if (!r.text.isEmpty()) m_prompter.error(r.text);
+    }
     refresh();
-    return true;
+    return deleted;
 }
 
 bool PaymentSession::pendingCardsResolved()

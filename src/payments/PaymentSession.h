@@ -79,12 +79,16 @@ public:
     bool finish(bool okPressed);
 
 private:
-    struct AccountPosting
+    // Thrown inside a payment's transaction: nothing is written, the user sees text (if any).
+    struct Refusal
     {
-        AccountMove moveType;
-        int stayId = 0;
-        double signedAmount = 0;
+        QString text;
     };
+    // Why an amount cannot be added against this amount due; none when it can.
+    std::optional<QString> dueRefusal(double amount, double due) const;
+    double changeOf(double paid, double due) const;
+    void reverseAccountPosting(const PaymentRow& row);
+    void reverseGiftCard(const PaymentRow& row);
     void reloadRows();
     void applyAmountPaid();
     bool applyMethod();

@@ -18,6 +18,13 @@ const QString kPointsShort =
 const QString kOverdraw = QStringLiteral("This payment overdraws client's account limit.");
 const QString kPending = QStringLiteral("Cannot close order: there is unprocessed credit card payment.");
 const QString kMismatch = QStringLiteral("Cannot close order: amount paid does not match to amount due.");
+const QString kClosedElsewhere = QStringLiteral("This order has already been closed on another workstation.");
+const QString kAccountGone =
+    QStringLiteral("This payment cannot be deleted: the client account posting it made cannot be found.");
+const QString kCardGone =
+    QStringLiteral("This payment cannot be deleted: the gift card it was paid with cannot be found.");
+const QString kPointsGone =
+    QStringLiteral("This payment cannot be deleted: the loyalty points it used cannot be found.");
 
 enum class Mode { Order, Refund, Deposit };
 enum class Amount { Below, Equal, Above };
@@ -63,9 +70,11 @@ private slots:
                     QTest::addRow("order-%s-%s-%s", mname, tips ? "tips" : "notips", aname)
                         << Mode::Order << m << tips << a << message << change << (tips ? 1 : 0);
                 }
+        // A refund pays back at most what is owed.
         for (const auto& [a, aname] : amounts)
             QTest::addRow("refund-cash-%s", aname)
-                << Mode::Refund << MediaType::Cash << false << a << QString() << 0.0 << 0;
+                << Mode::Refund << MediaType::Cash << false << a
+                << (a == Amount::Above ? kAboveDue : QString()) << 0.0 << 0;
         for (const auto& [m, mname] : media) {
             if (m == MediaType::Account) continue; // never offered for a deposit
             for (const auto& [a, aname] : amounts)
@@ -441,6 +450,165 @@ private slots:
         QVERIFY(d.deleteRow(d.rows().constFirst().orderpmntid));
         QCOMPARE(f.balance(c), 0.0);
         QCOMPARE(f.ledger(c), 0.0);
+    }
+
+    void deletingFollowsWhatTheRowPosted()
+    {
+        PaymentFixture f;
+        const int guest = f.client(0, 1000);
+        const int other = f.client(0, 1000);
+        const int paying = f.giftCard(QStringLiteral("G1"), 30);
+        f.chooseCardPaying(paying, QStringLiteral("G1"));
+        const int id = f.order(50, guest);
+        PaymentSession s(f.db(), f.prompter, f.hooks);
+        s.open(id, guest, false);
+        s.chooseMethod(f.method(MediaType::Account));
+        QVERIFY(s.add(QStringLiteral("20")));
+        const int account = s.rows().constLast().orderpmntid;
+        s.chooseMethod(f.method(MediaType::GiftCard));
+        QVERIFY(s.add(QStringLiteral("10")));
+        const int gift = s.rows().constLast().orderpmntid;
+
+        // Since then the order went to another client, accounts were switched off here and a
+        // newer card was sold under the same code.
+        f.db().exec(QStringLiteral("update SOrder set clientid=:c where orderid=:o"),
+                    {{QStringLiteral("c"), other}, {QStringLiteral("o"), id}});
+        Prefs().UseClientAccounts = false;
+        const int newer = f.giftCard(QStringLiteral("G1"), 5);
+        PaymentSession later(f.db(), f.prompter, f.hooks);
+        later.open(id, other, false);
+        QVERIFY(later.deleteRow(account));
+        QCOMPARE(f.balance(guest), 0.0);
+        QCOMPARE(f.ledger(guest), 0.0);
+        QCOMPARE(f.ledger(other), 0.0);
+        QVERIFY(later.deleteRow(gift));
+        QCOMPARE(f.cardBalance(paying), 30.0);
+        QCOMPARE(f.cardBalance(newer), 5.0);
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
+    void deletingIsRefusedWhenThePostingIsGone_data()
+    {
+        QTest::addColumn<MediaType>("media");
+        QTest::addColumn<bool>("keysKept");   // false: written by a copy that does not keep them
+        QTest::addColumn<QString>("removed"); // what another hand removed meanwhile
+        QTest::addColumn<QString>("message"); // empty: deleted and reversed
+        const QString movement = QStringLiteral("delete from ClientAccount");
+        const QString card = QStringLiteral("delete from GiftCard");
+        QTest::newRow("movement gone") << MediaType::Account << true << movement << kAccountGone;
+        QTest::newRow("card gone") << MediaType::GiftCard << true << card << kCardGone;
+        QTest::newRow("points gone") << MediaType::LoyaltyPoints << true
+                                     << QStringLiteral("delete from loyaltypoint where points<0")
+                                     << kPointsGone;
+        QTest::newRow("older row, movement found") << MediaType::Account << false << QString() << QString();
+        QTest::newRow("older row, card found by code")
+            << MediaType::GiftCard << false << QString() << QString();
+        QTest::newRow("older row, movement gone") << MediaType::Account << false << movement << kAccountGone;
+        QTest::newRow("older row, card gone") << MediaType::GiftCard << false << card << kCardGone;
+    }
+    void deletingIsRefusedWhenThePostingIsGone()
+    {
+        QFETCH(MediaType, media);
+        QFETCH(bool, keysKept);
+        QFETCH(QString, removed);
+        QFETCH(QString, message);
+        PaymentFixture f;
+        Prefs().UseLoyaltyPointsProgram = true;
+        const int c = f.client(0, 1000);
+        f.givePoints(c, 50);
+        const int card = f.giftCard(QStringLiteral("G1"), 30);
+        f.chooseCardPaying(card, QStringLiteral("G1"));
+        const int id = f.order(50, c);
+        PaymentSession s(f.db(), f.prompter, f.hooks);
+        s.open(id, c, false);
+        s.chooseMethod(f.method(media));
+        QVERIFY(s.add(QStringLiteral("10")));
+        const int row = s.rows().constLast().orderpmntid;
+        if (!keysKept)
+            f.db().exec(QStringLiteral("update OrderPmnt set clientaccountid=null, giftcardid=null where "
+                                       "orderpmntid=:p"),
+                        {{QStringLiteral("p"), row}});
+        if (!removed.isEmpty()) f.db().execRaw(removed);
+        const double balance = f.balance(c);
+
+        QCOMPARE(s.deleteRow(row), message.isEmpty());
+        QCOMPARE(f.prompter.errors, message.isEmpty() ? QStringList{} : QStringList{message});
+        QCOMPARE(f.rowCount(id), message.isEmpty() ? 0 : 1);
+        if (message.isEmpty()) {
+            QCOMPARE(f.balance(c), 0.0);
+            QCOMPARE(f.cardBalance(card), 30.0);
+        } else {
+            QCOMPARE(f.balance(c), balance);
+        }
+    }
+
+    void methodWithoutItsBackEndSaysSo_data()
+    {
+        QTest::addColumn<MediaType>("media");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("gift card") << MediaType::GiftCard
+                                   << QStringLiteral(
+                                          "Gift card payments are not set up on this workstation.");
+        QTest::newRow("card") << MediaType::Card
+                              << QStringLiteral("Card processing is not set up on this workstation.");
+    }
+    void methodWithoutItsBackEndSaysSo()
+    {
+        QFETCH(MediaType, media);
+        QFETCH(QString, message);
+        PaymentFixture f;
+        Prefs().ProcessCreditCards = true;
+        const int id = f.order(10);
+        PaymentSession s(f.db(), f.prompter, f.hooks); // no redemption, no card processing
+        s.open(id, 0, false);
+        s.chooseMethod(f.method(media));
+        QVERIFY(!s.add(QStringLiteral("10")));
+        QCOMPARE(f.prompter.errors, QStringList{message});
+        QCOMPARE(f.rowCount(id), 0);
+    }
+
+    // Another workstation acts between this till's look at the amount due and its save (here
+    // while this till asks for the guest's stay): the save goes by what is there by then.
+    void paymentGoesByTheOrderAsItIsWhenSaved_data()
+    {
+        QTest::addColumn<QString>("elsewhere"); // paid: the other till's cash payment; or closed
+        QTest::addColumn<double>("paidElsewhere");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("paid in full") << QStringLiteral("paid") << 50.0 << kDueZero;
+        QTest::newRow("paid in part") << QStringLiteral("paid") << 20.0 << kAboveDue;
+        QTest::newRow("closed") << QStringLiteral("closed") << 0.0 << kClosedElsewhere;
+    }
+    void paymentGoesByTheOrderAsItIsWhenSaved()
+    {
+        QFETCH(QString, elsewhere);
+        QFETCH(double, paidElsewhere);
+        QFETCH(QString, message);
+        PaymentFixture f;
+        f.method(MediaType::Cash);
+        const int c = f.client(0, 1000);
+        const int id = f.order(50, c);
+        Db& other = f.t.other();
+        f.hooks.chooseOpenStay = [&](int) {
+            if (elsewhere == QLatin1String("closed")) {
+                other.exec(QStringLiteral("update SOrder set status=1 where orderid=:o"),
+                           {{QStringLiteral("o"), id}});
+            } else {
+                SilentPrompter quiet;
+                PaymentSession till(other, quiet, PaymentHooks{});
+                till.open(id, c, false);
+                [&] { QVERIFY(till.add(QString::number(paidElsewhere))); }();
+            }
+            return std::optional<int>(0);
+        };
+        PaymentSession s(f.db(), f.prompter, f.hooks);
+        s.open(id, c, false);
+        s.chooseMethod(f.method(MediaType::Account));
+        QCOMPARE(s.amountDue(), 50.0);
+        QVERIFY(!s.add(QStringLiteral("50")));
+        QCOMPARE(f.prompter.errors, QStringList{message});
+        QCOMPARE(f.rowCount(id), paidElsewhere > 0 ? 1 : 0);
+        QCOMPARE(f.balance(c), 0.0);
+        QCOMPARE(s.amountDue(), 50 - paidElsewhere); // the window shows the new amount due
     }
 
     void processedCardRowsStay_data()
