@@ -42,11 +42,11 @@ struct CardApproval
 struct PaymentHooks
 {
     // The redemption window with the amount to pay; none when cancelled. Empty: gift-card
-    // payments cannot be taken (the Add stops).
+    // payments cannot be taken (the Add says they are not set up).
     std::function<std::optional<GiftCardChoice>(double amount)> chooseGiftCard;
 
     // Reads the card (reader or manual entry) and sends the transaction for amount and order.
-    // Empty while card processing is on: card payments cannot be taken (the Add stops).
+    // Empty while card processing is on: card payments cannot be taken (the Add says so).
     std::function<CardOutcome(double amount, int orderId)> processCard;
     // Whether the workstation can reach the Internet (pending card payments at OK).
     std::function<bool()> isOnline;
