@@ -100,12 +100,19 @@ std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid)
     return fromRecord(rows.first());
 }
 
-static const QString kInsertRow = S(
-    "insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, medianumber, "
-    "workstationid, "
-    "status, paidforid, authcode, transid, mediainfo, clientaccountid, giftcardid) values (:orderid, :paid, "
-    ":change, :net, :payoptionid, :workerid, :edate, :medianumber, :workstationid, :status, :paidforid, "
-    ":authcode, :transid, :mediainfo, :clientaccountid, :giftcardid) returning orderpmntid");
+static const QString kInsertRow =
+    S("insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, medianumber, "
+      "workstationid, status, paidforid, authcode, transid, mediainfo%1) values (:orderid, :paid, :change, "
+      ":net, "
+      ":payoptionid, :workerid, :edate, :medianumber, :workstationid, :status, :paidforid, :authcode, "
+      ":transid, "
+      ":mediainfo%2) returning orderpmntid");
+
+// The login adds the key columns; where it could not (a user without the right to alter the
+// table), payments are still taken and are reversed as rows without them.
+static const QString kKeyColumns =
+    S("select count(*) from rdb$relation_fields where rdb$relation_name='ORDERPMNT' and "
+      "rdb$field_name in ('CLIENTACCOUNTID', 'GIFTCARDID')");
 
 int InsertPaymentRow(Db& db, const PaymentRow& row)
 {
@@ -115,22 +122,26 @@ int InsertPaymentRow(Db& db, const PaymentRow& row)
     auto keyOrNull = [](std::optional<int> key) {
         return key ? QVariant(*key) : QVariant(QMetaType(QMetaType::Int));
     };
-    return db.insertReturning(kInsertRow, {{S("orderid"), row.orderid},
-                                           {S("paid"), row.paid},
-                                           {S("change"), row.change},
-                                           {S("net"), row.net},
-                                           {S("payoptionid"), row.payoptionid},
-                                           {S("workerid"), row.workerid},
-                                           {S("edate"), row.edate},
-                                           {S("medianumber"), orNull(row.medianumber)},
-                                           {S("workstationid"), row.workstationid},
-                                           {S("status"), row.status},
-                                           {S("paidforid"), row.paidforid},
-                                           {S("authcode"), orNull(row.authcode)},
-                                           {S("transid"), orNull(row.transid)},
-                                           {S("mediainfo"), orNull(row.mediainfo)},
-                                           {S("clientaccountid"), keyOrNull(row.clientaccountid)},
-                                           {S("giftcardid"), keyOrNull(row.giftcardid)}});
+    Params params{{S("orderid"), row.orderid},
+                  {S("paid"), row.paid},
+                  {S("change"), row.change},
+                  {S("net"), row.net},
+                  {S("payoptionid"), row.payoptionid},
+                  {S("workerid"), row.workerid},
+                  {S("edate"), row.edate},
+                  {S("medianumber"), orNull(row.medianumber)},
+                  {S("workstationid"), row.workstationid},
+                  {S("status"), row.status},
+                  {S("paidforid"), row.paidforid},
+                  {S("authcode"), orNull(row.authcode)},
+                  {S("transid"), orNull(row.transid)},
+                  {S("mediainfo"), orNull(row.mediainfo)}};
+    if (db.scalar(kKeyColumns).toInt() < 2)
+        return db.insertReturning(kInsertRow.arg(QString(), QString()), params);
+    params[S("clientaccountid")] = keyOrNull(row.clientaccountid);
+    params[S("giftcardid")] = keyOrNull(row.giftcardid);
+    return db.insertReturning(
+        kInsertRow.arg(S(", clientaccountid, giftcardid"), S(", :clientaccountid, :giftcardid")), params);
 }
 
 static const QString kDeleteRow = S("delete from OrderPmnt where orderpmntid=:orderpmntid");

@@ -542,6 +542,32 @@ private slots:
         }
     }
 
+    void withoutTheKeyColumnsPaymentsAreTakenAndReversed()
+    {
+        PaymentFixture f;
+        // A database whose login user could not add them.
+        f.db().execRaw(QStringLiteral("alter table ORDERPMNT drop CLIENTACCOUNTID"));
+        f.db().execRaw(QStringLiteral("alter table ORDERPMNT drop GIFTCARDID"));
+        const int c = f.client(0, 1000);
+        const int card = f.giftCard(QStringLiteral("G1"), 30);
+        f.chooseCardPaying(card, QStringLiteral("G1"));
+        const int id = f.order(50, c);
+        PaymentSession s(f.db(), f.prompter, f.hooks);
+        s.open(id, c, false);
+        s.chooseMethod(f.method(MediaType::Account));
+        QVERIFY(s.add(QStringLiteral("20")));
+        s.chooseMethod(f.method(MediaType::GiftCard));
+        QVERIFY(s.add(QStringLiteral("10")));
+        QCOMPARE(f.balance(c), 20.0);
+        QCOMPARE(f.cardBalance(card), 20.0);
+        QVERIFY(!s.rows().constFirst().clientaccountid);
+        QVERIFY(s.deleteRow(s.rows().constFirst().orderpmntid));
+        QVERIFY(s.deleteRow(s.rows().constFirst().orderpmntid));
+        QCOMPARE(f.balance(c), 0.0);
+        QCOMPARE(f.cardBalance(card), 30.0);
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
     void methodWithoutItsBackEndSaysSo_data()
     {
         QTest::addColumn<MediaType>("media");
