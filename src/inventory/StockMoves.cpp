@@ -35,8 +35,18 @@ const QString kUpdateLineCost = QStringLiteral("update MenuItem set cost=:cost w
 const QString kLineModifierKeys =
     QStringLiteral("select menumodid from MenuMod where menuitemid=:menuitemid order by menumodid");
 const QString kMovementsOfKey = QStringLiteral(
-    "select invchangeid, itemid, qty, cost, changetypeid, serialn, expdate from InvChange "
+    "select invchangeid, itemid, qty, cost, changetypeid, serialn, expdate, stocklocid from InvChange "
     "where orderitemid=:orderitemid and changetypeid in (%1, %2, %3, %4) order by invchangeid");
+// Movements still out under one key: the sales and refunds recorded for it less their reversals.
+const QString kUnreversedOfKey =
+    QStringLiteral("select sum(case when changetypeid in (%1, %2) then 1 else -1 end) from InvChange "
+                   "where orderitemid=:orderitemid and changetypeid in (%1, %2, %3, %4)");
+// Taking the order row (or the line row) serialises two workstations moving the same order's
+// stock: the second waits for the first, then sees what it recorded, or conflicts and starts over.
+const QString kLockOrder = QStringLiteral("update SOrder set partscount=partscount where orderid=:orderid");
+const QString kLockLine = QStringLiteral("update MenuItem set qty=qty where menuitemid=:menuitemid");
+const QString kLockModifier = QStringLiteral("update MenuMod set qty=qty where menumodid=:menumodid");
+const QString kItemForSale = QStringLiteral("select isstockitem from Item where itemid=:itemid");
 const QString kItemForCost = QStringLiteral("select name, isstockitem from Item where itemid=:itemid");
 const QString kOnHandAtLocation = QStringLiteral(
     "select sum(qty) as onhqty, sum(cost*qty) as onhcost from invchange where invchange.itemid=:itemid and "
@@ -111,11 +121,54 @@ void reverseMovements(TInvChange& inv, int lineKey, StockChangeType sale, StockC
             continue;
         }
         const StockChangeType back = ReversalOf(t);
-        inv.RecordStockChange(item, back, r.value(QStringLiteral("expdate")).toDateTime(),
-                              r.value(QStringLiteral("serialn")).toString().trimmed(),
-                              r.value(QStringLiteral("cost")).toDouble(), lineKey,
-                              std::fabs(r.value(QStringLiteral("qty")).toDouble()) * StockSign(back));
+        // Back to where it was taken from, whichever workstation reverses it.
+        inv.RecordStockChangeAt(r.value(QStringLiteral("stocklocid")).toInt(), item, back,
+                                r.value(QStringLiteral("expdate")).toDateTime(),
+                                r.value(QStringLiteral("serialn")).toString().trimmed(),
+                                r.value(QStringLiteral("cost")).toDouble(), lineKey,
+                                std::fabs(r.value(QStringLiteral("qty")).toDouble()) * StockSign(back));
     }
+}
+
+// True while the key has a sale or refund movement that is not reversed: its stock is out.
+bool stockIsOut(const Db& db, int key, StockChangeType sale, StockChangeType refund)
+{
+    const QString sql = kUnreversedOfKey.arg(static_cast<int>(sale))
+                            .arg(static_cast<int>(refund))
+                            .arg(static_cast<int>(ReversalOf(sale)))
+                            .arg(static_cast<int>(ReversalOf(refund)));
+    return db.scalar(sql, {{QStringLiteral("orderitemid"), key}}).toInt() > 0;
+}
+
+// Gives back the stock of one line and its modifiers.
+void returnLineStock(TInvChange& inv, int lineId)
+{
+    for (const QSqlRecord& mod : inv.db().rows(kLineModifierKeys, {{QStringLiteral("menuitemid"), lineId}}))
+        reverseMovements(inv, mod.value(0).toInt(), StockChangeType::ModifierSold,
+                         StockChangeType::RefundModifier);
+    reverseMovements(inv, lineId, StockChangeType::Sold, StockChangeType::Refund);
+}
+
+// Whether each stock item that selling one unit of itemId takes out has some stock here.
+bool stockAllowsSale(const TInvChange& inv, int itemId, QList<int>& path)
+{
+    const Db& db = inv.db();
+    const QVariant stock = db.scalar(kItemForSale, {{QStringLiteral("itemid"), itemId}});
+    if (stock.isNull()) return true;
+    if (IsFlagSet(stock)) return inv.StockOnHand(itemId) > 0;
+    if (path.contains(itemId) || path.size() >= MaxComponentDepth) return true;
+    path << itemId;
+    bool allowed = true;
+    for (const QSqlRecord& r : db.rows(kComponents, {{QStringLiteral("itemid"), itemId}})) {
+        const int comp = r.value(QStringLiteral("compitemid")).toInt();
+        if (inv.settings().unlimitedPropagation)
+            allowed = stockAllowsSale(inv, comp, path);
+        else if (IsFlagSet(r.value(QStringLiteral("isstockitem"))))
+            allowed = inv.StockOnHand(comp) > 0;
+        if (!allowed) break;
+    }
+    path.removeLast();
+    return allowed;
 }
 
 double itemUnitCost(const Db& db, int itemId, double qty, QList<int>& path)
@@ -168,6 +221,7 @@ void StockOutForOrder(TInvChange& inv, int orderId)
     if (!inv.settings().useInventoryModule) return;
     Db& db = inv.db();
     RunStockWork(db, [&] {
+        if (db.exec(kLockOrder, {{QStringLiteral("orderid"), orderId}}).numRowsAffected() != 1) return;
         const auto order = db.rows(kOrder, {{QStringLiteral("orderid"), orderId}});
         if (order.isEmpty()) return;
         // A divided order is closed once per part, each taking its share.
@@ -177,8 +231,12 @@ void StockOutForOrder(TInvChange& inv, int orderId)
             const int lineId = line.value(QStringLiteral("menuitemid")).toInt();
             const bool sale = line.value(QStringLiteral("price")).toDouble() >= 0;
             const double lineQty = line.value(QStringLiteral("qty")).toDouble();
+            // Stock leaves once: a line (or modifier) whose stock is out already is passed over,
+            // as when an order is closed again or by two workstations.
             for (const QSqlRecord& mod : db.rows(kLineModifiers, {{QStringLiteral("menuitemid"), lineId}})) {
                 const int modId = mod.value(QStringLiteral("menumodid")).toInt();
+                if (stockIsOut(db, modId, StockChangeType::ModifierSold, StockChangeType::RefundModifier))
+                    continue;
                 const double modQty = mod.value(QStringLiteral("ModQty")).toDouble();
                 const double qty = lineQty * mod.value(QStringLiteral("qty")).toInt() * modQty / n;
                 QList<int> path;
@@ -189,6 +247,7 @@ void StockOutForOrder(TInvChange& inv, int orderId)
                 db.exec(kUpdateModifierCost,
                         {{QStringLiteral("cost"), modQty * u}, {QStringLiteral("menumodid"), modId}});
             }
+            if (stockIsOut(db, lineId, StockChangeType::Sold, StockChangeType::Refund)) continue;
             QList<int> path;
             const double u =
                 moveItemStock(inv, line.value(QStringLiteral("itemid")).toInt(), lineId,
@@ -205,14 +264,36 @@ void ReturnStockOfOrder(TInvChange& inv, int orderId)
     if (!inv.settings().useInventoryModule) return;
     Db& db = inv.db();
     RunStockWork(db, [&] {
-        for (const QSqlRecord& line : db.rows(kOrderLines, {{QStringLiteral("orderid"), orderId}})) {
-            const int lineId = line.value(QStringLiteral("menuitemid")).toInt();
-            for (const QSqlRecord& mod : db.rows(kLineModifierKeys, {{QStringLiteral("menuitemid"), lineId}}))
-                reverseMovements(inv, mod.value(0).toInt(), StockChangeType::ModifierSold,
-                                 StockChangeType::RefundModifier);
-            reverseMovements(inv, lineId, StockChangeType::Sold, StockChangeType::Refund);
-        }
+        db.exec(kLockOrder, {{QStringLiteral("orderid"), orderId}});
+        for (const QSqlRecord& line : db.rows(kOrderLines, {{QStringLiteral("orderid"), orderId}}))
+            returnLineStock(inv, line.value(QStringLiteral("menuitemid")).toInt());
     });
+}
+
+void ReturnStockOfLine(TInvChange& inv, int menuitemid)
+{
+    if (!inv.settings().useInventoryModule) return;
+    Db& db = inv.db();
+    RunStockWork(db, [&] {
+        db.exec(kLockLine, {{QStringLiteral("menuitemid"), menuitemid}});
+        returnLineStock(inv, menuitemid);
+    });
+}
+
+void ReturnStockOfModifier(TInvChange& inv, int menumodid)
+{
+    if (!inv.settings().useInventoryModule) return;
+    Db& db = inv.db();
+    RunStockWork(db, [&] {
+        db.exec(kLockModifier, {{QStringLiteral("menumodid"), menumodid}});
+        reverseMovements(inv, menumodid, StockChangeType::ModifierSold, StockChangeType::RefundModifier);
+    });
+}
+
+bool StockAllowsSale(const TInvChange& inv, int itemId)
+{
+    QList<int> path;
+    return stockAllowsSale(inv, itemId, path);
 }
 
 double ItemUnitCost(const Db& db, int itemId, double qty)

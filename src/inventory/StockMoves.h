@@ -18,12 +18,24 @@ double MoveItemStock(TInvChange& inv, int itemId, int lineKey, StockChangeType t
 
 // Takes out the stock of a closed order (its lines and item-linked modifiers, each part of a
 // divided order consuming its share) and stores the costs found on the lines and modifiers.
+// Stock leaves once: a line or modifier whose stock is out (not reversed) is passed over, so
+// closing again after a reopening, or two workstations closing together, take nothing twice.
 // Written whole or not at all; nothing happens when the inventory module is off.
 void StockOutForOrder(TInvChange& inv, int orderId);
 
-// Before an order is deleted: reverses, with the paired kind, every sale or refund movement
-// recorded for its lines and modifiers (components included) that is not reversed yet.
+// Before an order is deleted, and when it is reopened: reverses, with the paired kind and at
+// the stock location it was taken from, every sale or refund movement recorded for its lines
+// and modifiers (components included) that is not reversed yet.
 void ReturnStockOfOrder(TInvChange& inv, int orderId);
+// The same for one line with its modifiers, before the line is deleted.
+void ReturnStockOfLine(TInvChange& inv, int menuitemid);
+// The same for one modifier row, before it is deleted.
+void ReturnStockOfModifier(TInvChange& inv, int menumodid);
+
+// The add-to-order check with AllowSellWithZeroQty off: true when every stock item that a sale
+// of the item takes out (the item itself, or the components of a composed item) has stock
+// above 0 at the current stock location. An item that keeps no stock always passes.
+bool StockAllowsSale(const TInvChange& inv, int itemId);
 
 // Estimated cost of qty units: the average over the item's movements at the current stock
 // location, or the sum over its components. Display only.

@@ -25,8 +25,14 @@ const QString kInsertMovement = QStringLiteral(
 const QString kOpenLots = QStringLiteral("select invchangeid, avqty, cost from InvChange where "
                                          "itemid=:itemid and stocklocid=:stocklocid and qty>0 "
                                          "and avqty>0 and not cost is null order by invchangeid");
-const QString kUpdateAvqty =
-    QStringLiteral("update InvChange set avqty=:avqty where invchangeid=:invchangeid");
+// The lots of one serial-numbered unit: a sale of that unit takes its own lot.
+const QString kSerialLots = QStringLiteral(
+    "select invchangeid, avqty, cost from InvChange where itemid=:itemid and stocklocid=:stocklocid "
+    "and serialn=:serialn and qty>0 and avqty>0 and not cost is null order by invchangeid");
+// A lot changes only while it still holds what was read: two workstations never both take
+// the same units.
+const QString kTakeFromLot =
+    QStringLiteral("update InvChange set avqty=:avqty where invchangeid=:invchangeid and avqty=:wasavqty");
 const QString kInsertCover = QStringLiteral(
     "insert into InvCover (qty,sinvchangeid,dinvchangeid) values (:qty,:sinvchangeid,:dinvchangeid)");
 const QString kUpdateCost = QStringLiteral("update InvChange set cost=:cost where invchangeid=:invchangeid");
@@ -34,9 +40,13 @@ const QString kSerialCost = QStringLiteral(
     "select first 1 cost from InvChange where itemid=:itemid and stocklocid=:stocklocid and serialn=:serialn "
     "and qty>0 and not cost is null order by invchangeid desc");
 
-Params itemAtLocation(int itemId)
+// Lots taken by another workstation while this one was reading them: read again this often,
+// then let the transaction start over.
+constexpr int kLotReadings = 5;
+
+Params itemAt(int itemId, int stockLocId)
 {
-    return {{QStringLiteral("itemid"), itemId}, {QStringLiteral("stocklocid"), Current().stockLocationId}};
+    return {{QStringLiteral("itemid"), itemId}, {QStringLiteral("stocklocid"), stockLocId}};
 }
 
 QString openLotsStatement(const StockSettings& s)
@@ -87,12 +97,17 @@ TInvChange::TInvChange(Db& db, StockSettings settings) : m_db(db), m_settings(st
 
 double TInvChange::StockOnHand(int itemId) const
 {
-    return m_db.scalar(kStockOnHand, itemAtLocation(itemId)).toDouble();
+    return StockOnHandAt(itemId, Current().stockLocationId);
+}
+
+double TInvChange::StockOnHandAt(int itemId, int stockLocId) const
+{
+    return m_db.scalar(kStockOnHand, itemAt(itemId, stockLocId)).toDouble();
 }
 
 double TInvChange::StockValue(int itemId) const
 {
-    return m_db.scalar(kStockValue, itemAtLocation(itemId)).toDouble();
+    return m_db.scalar(kStockValue, itemAt(itemId, Current().stockLocationId)).toDouble();
 }
 
 bool TInvChange::EnoughStockToRemove(int itemId, double qty) const
@@ -103,9 +118,18 @@ bool TInvChange::EnoughStockToRemove(int itemId, double qty) const
 double TInvChange::RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate,
                                      const QString& serial, double cost, int orderLineKey, double qty)
 {
+    return RecordStockChangeAt(Current().stockLocationId, itemId, type, expDate, serial, cost, orderLineKey,
+                               qty);
+}
+
+double TInvChange::RecordStockChangeAt(int stockLocId, int itemId, StockChangeType type,
+                                       const QDateTime& expDate, const QString& serial, double cost,
+                                       int orderLineKey, double qty)
+{
     double result = 0;
     RunStockWork(m_db, [&] {
-        Params p = itemAtLocation(itemId);
+        const Place at{itemId, stockLocId};
+        Params p = itemAt(itemId, stockLocId);
         p.insert(QStringLiteral("qty"), qty);
         p.insert(QStringLiteral("avqty"), qty);
         p.insert(QStringLiteral("changetypeid"), static_cast<int>(type));
@@ -116,13 +140,13 @@ double TInvChange::RecordStockChange(int itemId, StockChangeType type, const QDa
         p.insert(QStringLiteral("expdate"),
                  expDate.isValid() ? QVariant(expDate) : QVariant(QMetaType::fromType<QDateTime>()));
         const int id = m_db.insertReturning(kInsertMovement, p);
-        result = computeCost(itemId, id, type, serial, cost, qty);
+        result = computeCost(at, id, type, serial, cost, qty);
         m_db.exec(kUpdateCost, {{QStringLiteral("cost"), result}, {QStringLiteral("invchangeid"), id}});
     });
     return result;
 }
 
-double TInvChange::computeCost(int itemId, int movementId, StockChangeType type, const QString& serial,
+double TInvChange::computeCost(const Place& at, int movementId, StockChangeType type, const QString& serial,
                                double cost, double qty)
 {
     // A manual entry without a cost is costed like a physical count (the row keeps its kind).
@@ -132,74 +156,90 @@ double TInvChange::computeCost(int itemId, int movementId, StockChangeType type,
     double lot = 0;
     if (IsIncoming(type)) {
         if (!isComputedIn(type)) return cost;
-        if (m_settings.lotCosting() && firstLotCost(itemId, lot)) return lot;
-        return averageCost(itemId, cost);
+        if (m_settings.lotCosting() && firstLotCost(at, lot)) return lot;
+        return averageCost(at, cost);
     }
 
     if (!serial.isEmpty()) {
-        // A serial-numbered unit leaving without a cost carries the cost it came in with.
-        if (isComputedOut(type) && cost == 0 && serialCost(itemId, serial, lot)) return lot;
+        if (m_settings.lotCosting()) {
+            // A serial-numbered unit leaves from its own lot, so that no later movement takes that
+            // lot as the first one still open; a unit received without its number takes the first.
+            double wanted = -qty;
+            consumeLots(at, movementId, serial, wanted);
+            consumeLots(at, movementId, {}, wanted);
+        }
+        // It carries the cost it came in with.
+        if (isComputedOut(type) && cost == 0 && serialCost(at, serial, lot)) return lot;
         return cost;
     }
 
-    if (!m_settings.lotCosting()) return isComputedOut(type) ? averageCost(itemId, cost) : cost;
+    if (!m_settings.lotCosting()) return isComputedOut(type) ? averageCost(at, cost) : cost;
 
-    const double value = consumeLots(itemId, movementId, qty);
+    double wanted = -qty;
+    const double value = consumeLots(at, movementId, {}, wanted);
     if (!isComputedOut(type)) return cost;
     if (-qty > kQtyEpsilon) return value / std::fabs(qty);
     // Nothing to take (a zero movement): the price the next unit would leave at.
-    if (firstLotCost(itemId, lot)) return lot;
-    return averageCost(itemId, cost);
+    if (firstLotCost(at, lot)) return lot;
+    return averageCost(at, cost);
 }
 
-double TInvChange::averageCost(int itemId, double fallback) const
+double TInvChange::averageCost(const Place& at, double fallback) const
 {
     // The new row's cost is still NULL, so it is not in these sums.
-    const double q = StockOnHand(itemId);
-    if (q > kQtyEpsilon) return StockValue(itemId) / q;
+    const Params p = itemAt(at.itemId, at.stockLocId);
+    const double q = m_db.scalar(kStockOnHand, p).toDouble();
+    if (q > kQtyEpsilon) return m_db.scalar(kStockValue, p).toDouble() / q;
     return fallback;
 }
 
-bool TInvChange::firstLotCost(int itemId, double& cost) const
+bool TInvChange::firstLotCost(const Place& at, double& cost) const
 {
-    const auto lots = m_db.rows(openLotsStatement(m_settings), itemAtLocation(itemId));
+    const auto lots = m_db.rows(openLotsStatement(m_settings), itemAt(at.itemId, at.stockLocId));
     if (lots.isEmpty()) return false;
     cost = lots.first().value(QStringLiteral("cost")).toDouble();
     return true;
 }
 
-double TInvChange::consumeLots(int itemId, int movementId, double qty)
+double TInvChange::consumeLots(const Place& at, int movementId, const QString& serial, double& wanted)
 {
-    double remaining = -qty;
     double value = 0;
-    if (remaining <= kQtyEpsilon) return 0;
-    const auto lots = m_db.rows(openLotsStatement(m_settings), itemAtLocation(itemId));
-    for (const QSqlRecord& lot : lots) {
-        if (remaining <= kQtyEpsilon) break;
-        const int lotId = lot.value(QStringLiteral("invchangeid")).toInt();
-        const double available = lot.value(QStringLiteral("avqty")).toDouble();
-        double given = available;
-        double left = 0;
-        if (available >= remaining - kQtyEpsilon) {
-            given = remaining;
-            left = available - remaining;
+    Params where = itemAt(at.itemId, at.stockLocId);
+    if (!serial.isEmpty()) where.insert(QStringLiteral("serialn"), serial);
+    const QString lotsSql = serial.isEmpty() ? openLotsStatement(m_settings) : kSerialLots;
+    for (int reading = 1; wanted > kQtyEpsilon; ++reading) {
+        if (reading > kLotReadings)
+            throw DbError(QStringLiteral("update conflicts with concurrent update (stock lots)"),
+                          kTakeFromLot);
+        bool taken = false; // another workstation took from a lot since it was read
+        for (const QSqlRecord& lot : m_db.rows(lotsSql, where)) {
+            if (wanted <= kQtyEpsilon) break;
+            const int lotId = lot.value(QStringLiteral("invchangeid")).toInt();
+            const double available = lot.value(QStringLiteral("avqty")).toDouble();
+            const double given = qMin(available, wanted);
+            double left = available - given;
             if (left < kQtyEpsilon) left = 0;
-            remaining = 0;
-        } else {
-            remaining -= available;
+            const QSqlQuery q = m_db.exec(kTakeFromLot, {{QStringLiteral("avqty"), left},
+                                                         {QStringLiteral("invchangeid"), lotId},
+                                                         {QStringLiteral("wasavqty"), available}});
+            if (q.numRowsAffected() != 1) {
+                taken = true;
+                break;
+            }
+            wanted = wanted - given > kQtyEpsilon ? wanted - given : 0;
+            value += given * lot.value(QStringLiteral("cost")).toDouble();
+            m_db.exec(kInsertCover, {{QStringLiteral("qty"), given},
+                                     {QStringLiteral("sinvchangeid"), lotId},
+                                     {QStringLiteral("dinvchangeid"), movementId}});
         }
-        value += given * lot.value(QStringLiteral("cost")).toDouble();
-        m_db.exec(kUpdateAvqty, {{QStringLiteral("avqty"), left}, {QStringLiteral("invchangeid"), lotId}});
-        m_db.exec(kInsertCover, {{QStringLiteral("qty"), given},
-                                 {QStringLiteral("sinvchangeid"), lotId},
-                                 {QStringLiteral("dinvchangeid"), movementId}});
+        if (!taken) break;
     }
     return value;
 }
 
-bool TInvChange::serialCost(int itemId, const QString& serial, double& cost) const
+bool TInvChange::serialCost(const Place& at, const QString& serial, double& cost) const
 {
-    Params p = itemAtLocation(itemId);
+    Params p = itemAt(at.itemId, at.stockLocId);
     p.insert(QStringLiteral("serialn"), serial);
     const QVariant v = m_db.scalar(kSerialCost, p);
     if (v.isNull()) return false;

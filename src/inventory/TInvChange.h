@@ -23,6 +23,8 @@ public:
     // Sums over the costed movements of the item at the current stock location (0 when none).
     double StockOnHand(int itemId) const;
     double StockValue(int itemId) const;
+    // The same at a given stock location.
+    double StockOnHandAt(int itemId, int stockLocId) const;
     // A removal of qty may go ahead: it does not take more than is on hand.
     bool EnoughStockToRemove(int itemId, double qty) const;
 
@@ -31,18 +33,28 @@ public:
     // cost 0 lets the engine compute it for the kinds that are costed here.
     double RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate,
                              const QString& serial, double cost, int orderLineKey, double qty);
+    // The same at a given stock location: a reversal goes where the movement it undoes was.
+    double RecordStockChangeAt(int stockLocId, int itemId, StockChangeType type, const QDateTime& expDate,
+                               const QString& serial, double cost, int orderLineKey, double qty);
 
     static int Sign(StockChangeType type) { return StockSign(type); }
 
 private:
-    double averageCost(int itemId, double fallback) const;
+    // What a movement being costed is about: the item at one stock location.
+    struct Place
+    {
+        int itemId = 0;
+        int stockLocId = 0;
+    };
+    double averageCost(const Place& at, double fallback) const;
     // The unit cost of the first open lot in costing order; false when there is none.
-    bool firstLotCost(int itemId, double& cost) const;
-    // Takes up to -qty from the open lots for the movement; returns the value taken.
-    double consumeLots(int itemId, int movementId, double qty);
-    bool serialCost(int itemId, const QString& serial, double& cost) const;
-    double computeCost(int itemId, int movementId, StockChangeType type, const QString& serial, double cost,
-                       double qty);
+    bool firstLotCost(const Place& at, double& cost) const;
+    // Takes up to `wanted` from the open lots (those of one serial number when it is given) for
+    // the movement; returns the value taken and lowers `wanted` by the quantity taken.
+    double consumeLots(const Place& at, int movementId, const QString& serial, double& wanted);
+    bool serialCost(const Place& at, const QString& serial, double& cost) const;
+    double computeCost(const Place& at, int movementId, StockChangeType type, const QString& serial,
+                       double cost, double qty);
 
     Db& m_db;
     StockSettings m_settings;

@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
+#include "inventory/StockMoves.h"
 #include "inventory/TInvChange.h"
 #include "orders/ItemLookup.h"
 #include "orders/LineModifiers.h"
@@ -37,6 +38,19 @@ const QString kReleaseGiftCard =
 const QString kSetHostess =
     QStringLiteral("update MenuItem set hostessid=:hostessid where menuitemid=:menuitemid");
 const QString kLastLine = QStringLiteral("select max(menuitemid) from MenuItem where orderid=:orderid");
+
+// A line deleted while its stock is out (an order reopened by a copy that left it out) gives
+// it back; a stock error is traced and does not stop the deletion.
+void returnLineStock(Db& db, int menuitemid)
+{
+    try {
+        TInvChange inv(db);
+        ReturnStockOfLine(inv, menuitemid);
+    } catch (const DbError& e) {
+        if (e.isUpdateConflict()) throw;
+        TraceMark(QStringLiteral("Error (DbError): ") + e.message());
+    }
+}
 
 // Quantities compare with a little slack: 2.5 - 1 - 1.5 is not exactly zero in binary.
 constexpr double kQtyEpsilon = 1e-9;
@@ -96,12 +110,6 @@ bool OrderEngine::orderWasDropped()
     return true;
 }
 
-double OrderEngine::onHand(int itemid)
-{
-    if (m_hooks.onHandQty) return m_hooks.onHandQty(itemid);
-    return TInvChange(m_db).StockOnHand(itemid);
-}
-
 void OrderEngine::AddToOrder(int itemid, double price, double qty)
 {
     TraceMark(QStringLiteral("ato begin"));
@@ -113,7 +121,8 @@ void OrderEngine::AddToOrder(int itemid, double price, double qty)
 
     const std::optional<SaleItem> item = LoadSaleItem(m_db, itemid);
     if (!item) return end();
-    if (m_settings.useInventoryModule && !m_settings.allowSellWithZeroQty && onHand(itemid) <= 0) {
+    if (m_settings.useInventoryModule && !m_settings.allowSellWithZeroQty &&
+        !StockAllowsSale(TInvChange(m_db), itemid)) {
         m_prompter.error(Translate(
             7031, QStringLiteral("Cannot add item to order because on hand quantity of item is zero")));
         return end();
@@ -262,6 +271,7 @@ bool OrderEngine::RemoveItemQty(int orderid, int menuitemid, bool force, double 
     const std::optional<SaleItem> item = LoadSaleItem(m_db, line->itemid);
     RunInTransaction(m_db, [&] {
         const Params key{{QStringLiteral("menuitemid"), menuitemid}};
+        returnLineStock(m_db, menuitemid);
         m_db.exec(kDeleteLineMods, key);
         m_db.exec(kDeleteLine, key);
         if (m_settings.useGiftCards && item && item->isGiftCard())

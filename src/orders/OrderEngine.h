@@ -30,8 +30,6 @@ struct OrderEngineHooks
     std::function<void()> orderDropped;
     // Offers clock-in when the worker has not clocked in.
     std::function<void()> offerClockIn;
-    // Quantity of the item on hand at this workstation's stock location.
-    std::function<double(int itemid)> onHandQty;
     // The gift-card sale: before the line of a gift-card item is added, and with the new line.
     std::function<void(int itemid)> giftCardSale;
     std::function<void(int menuitemid)> giftCardLineAdded;
@@ -101,7 +99,6 @@ private:
     void ensureOrder();
     bool orderWasDropped();
     void raiseAddedToOrder(const SaleItem& item, double price);
-    double onHand(int itemid);
 
     Db& m_db;
     OrderContext& m_ctx;

@@ -88,6 +88,18 @@ public:
                          {{S("i"), itemId}});
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
+    double onHandAt(int itemId, int loc) { return inv.StockOnHandAt(itemId, loc); }
+    void location(int id, const QString& name)
+    {
+        db().exec(S("insert into stockloc (stocklocid, name) values (:i, :n)"),
+                  {{S("i"), id}, {S("n"), name}});
+    }
+    // The sales and refunds of an order's lines and modifiers less their reversals.
+    int movementsOut()
+    {
+        return count(S("select sum(case when changetypeid in (4, 5, 8, 9) then 1 else -1 end) from invchange "
+                       "where changetypeid in (1, 2, 4, 5, 8, 9, 11, 12)"));
+    }
     double lineCost(int lineId)
     {
         return db().scalar(S("select cost from menuitem where menuitemid=:l"), {{S("l"), lineId}}).toDouble();
@@ -154,7 +166,7 @@ private slots:
         QTest::newRow("fifo refund in")      << 1 << Case::RefundIn << 2.0 << untouched << 0 << 25.0;
         QTest::newRow("lifo refund in")      << 2 << Case::RefundIn << 4.0 << untouched << 0 << 25.0;
         QTest::newRow("avg serial sale")     << 0 << Case::SerialSale << 9.0 << untouched << 0 << 20.0;
-        QTest::newRow("fifo serial sale")    << 1 << Case::SerialSale << 9.0 << untouched << 0 << 20.0;
+        QTest::newRow("fifo serial sale")    << 1 << Case::SerialSale << 9.0 << untouched << 1 << 20.0;
         QTest::newRow("avg without stock")   << 0 << Case::SaleWithoutStock << 0.0 << QList<double>{} << 0 << -5.0;
         QTest::newRow("fifo without stock")  << 1 << Case::SaleWithoutStock << 0.0 << QList<double>{} << 0 << -5.0;
         QTest::newRow("lifo without stock")  << 2 << Case::SaleWithoutStock << 0.0 << QList<double>{} << 0 << -5.0;
@@ -205,6 +217,9 @@ private slots:
             const double covered = shop.db().scalar(S("select sum(qty) from invcover")).toDouble();
             QCOMPARE(covered, qMin(-qty, 20.0));
         }
+        // A serial-numbered unit leaves from its own lot.
+        if (scenario == Case::SerialSale)
+            QCOMPARE(rows.at(2).value(S("avqty")).toDouble(), method ? 0.0 : 1.0);
     }
 
     void removalAllowsExactlyTheQuantityOnHand()
@@ -456,6 +471,184 @@ private slots:
         QVERIFY(marks.contains(S("ingredients:")));
         QVERIFY(marks.contains(S("ingredient: Salt")));
         QVERIFY(marks.contains(S("total item cost: 6")));
+    }
+
+    // Closing again after a reopening (whose return gives the stock back) takes it once more;
+    // running the stock-out twice in a row takes nothing the second time.
+    void stockLeavesOncePerLine()
+    {
+        Shop shop;
+        const int flour = shop.item(S("Flour")), bread = shop.item(S("Bread")),
+                  pepper = shop.item(S("Pepper"));
+        const int toast = shop.item(S("Toast"));
+        shop.component(toast, bread, 2);
+        for (int item : {flour, bread, pepper})
+            shop.receive(item, 10, 1);
+        const int order = shop.order();
+        const int line = shop.line(order, flour, 2, 5);
+        shop.line(order, toast, 1, 3);
+        shop.modifier(line, pepper, 1, 1);
+        const auto expect = [&](double f, double b, double p, int out) {
+            QCOMPARE(shop.onHand(flour), f);
+            QCOMPARE(shop.onHand(bread), b);
+            QCOMPARE(shop.onHand(pepper), p);
+            QCOMPARE(shop.movementsOut(), out);
+        };
+        StockOutForOrder(shop.inv, order);
+        expect(8, 8, 8, 3);
+        StockOutForOrder(shop.inv, order);
+        expect(8, 8, 8, 3);
+        ReturnStockOfOrder(shop.inv, order);
+        expect(10, 10, 10, 0);
+        StockOutForOrder(shop.inv, order);
+        expect(8, 8, 8, 3);
+    }
+
+    // This workstation's transaction began before the other one took the order's stock out:
+    // taking the order row makes it start over and find the stock gone.
+    void closeByTwoWorkstationsAtOnceTakesStockOnce()
+    {
+        Shop shop;
+        const int flour = shop.item(S("Flour")), pepper = shop.item(S("Pepper"));
+        shop.receive(flour, 10, 1);
+        shop.receive(pepper, 10, 1);
+        const int order = shop.order();
+        shop.modifier(shop.line(order, flour, 2, 5), pepper, 1, 1);
+        TInvChange other(shop.t.other(), shop.inv.settings());
+        int attempts = 0;
+        RunInTransaction(shop.db(), [&] {
+            shop.onHand(flour); // this transaction reads before the other workstation writes
+            if (++attempts == 1) StockOutForOrder(other, order);
+            StockOutForOrder(shop.inv, order);
+        });
+        QCOMPARE(shop.onHand(flour), 8.0);
+        QCOMPARE(shop.onHand(pepper), 8.0); // line qty 2 x 1
+        QCOMPARE(shop.movementsOut(), 2);
+    }
+
+    // Lines taken out at two workstations' stock locations and returned at a third.
+    void returnsGoWhereTheStockWasTaken()
+    {
+        Shop shop;
+        shop.location(2, S("Bar"));
+        shop.location(3, S("Terrace"));
+        const int wine = shop.item(S("Wine")), olives = shop.item(S("Olives"));
+        for (int loc : {1, 2}) {
+            Current().stockLocationId = loc;
+            shop.receive(wine, 10, 4);
+            shop.receive(olives, 10, 1);
+        }
+        const int order = shop.order();
+        const int glass = shop.line(order, wine, 1, 6);
+        shop.modifier(glass, olives, 2, 1);
+        Current().stockLocationId = 2;
+        StockOutForOrder(shop.inv, order);
+        const int bottle = shop.line(order, wine, 3, 20);
+        Current().stockLocationId = 1;
+        StockOutForOrder(shop.inv, order); // the bottle only: the glass is out already
+        QCOMPARE(shop.onHandAt(wine, 1), 7.0);
+        QCOMPARE(shop.onHandAt(wine, 2), 9.0);
+        QCOMPARE(shop.onHandAt(olives, 2), 8.0);
+
+        Current().stockLocationId = 3;
+        ReturnStockOfLine(shop.inv, bottle);
+        QCOMPARE(shop.onHandAt(wine, 1), 10.0);
+        ReturnStockOfOrder(shop.inv, order);
+        for (int loc : {1, 2}) {
+            QCOMPARE(shop.onHandAt(wine, loc), 10.0);
+            QCOMPARE(shop.onHandAt(olives, loc), 10.0);
+        }
+        QCOMPARE(shop.count(S("select count(*) from invchange where stocklocid=3")), 0);
+        QCOMPARE(shop.movementsOut(), 0);
+    }
+
+    // The other workstation sells the last unit of the first lot after this one read the lots.
+    void lastUnitOfALotIsTakenOnce_data()
+    {
+        QTest::addColumn<int>("method");
+        QTest::newRow("fifo") << 1;
+        QTest::newRow("lifo") << 2;
+    }
+    void lastUnitOfALotIsTakenOnce()
+    {
+        QFETCH(int, method);
+        Shop shop(method);
+        const int flour = shop.item(S("Flour"));
+        // The lot of one unit at 2.00 is the first in costing order; the other holds 5 at 4.00.
+        if (method == 1) shop.receive(flour, 1, 2);
+        shop.receive(flour, 5, 4);
+        if (method == 2) shop.receive(flour, 1, 2);
+        TInvChange other(shop.t.other(), shop.inv.settings());
+        int attempts = 0;
+        double mine = 0;
+        RunInTransaction(shop.db(), [&] {
+            shop.onHand(flour);
+            if (++attempts == 1) other.RecordStockChange(flour, T::Sold, {}, {}, 0, 1, -1);
+            mine = shop.inv.RecordStockChange(flour, T::Sold, {}, {}, 0, 2, -1);
+        });
+        QCOMPARE(attempts, 2);
+        QCOMPARE(mine, 4.0);
+        QCOMPARE(shop.db().scalar(S("select cost from invchange where orderitemid=1")).toDouble(), 2.0);
+        QCOMPARE(shop.count(S("select sum(qty) from invcover")), 2);
+        QCOMPARE(
+            shop.count(S("select count(*) from invcover c join invchange l on l.invchangeid=c.sinvchangeid "
+                         "where l.qty=1")),
+            1);
+        QCOMPARE(shop.count(S("select sum(avqty) from invchange where qty>0")), 4);
+    }
+
+    // The lot a serial-numbered unit came in with leaves with it: a refund priced by the first
+    // open lot then takes the lot of the units still here.
+    void serialSaleTakesItsOwnLot()
+    {
+        Shop shop(1);
+        const int phone = shop.item(S("Phone"));
+        shop.receive(phone, 1, 90, S("SN-1"));
+        shop.receive(phone, 4, 70);
+        QCOMPARE(shop.inv.RecordStockChange(phone, T::Sold, {}, S("SN-1"), 0, 1, -1), 90.0);
+        QCOMPARE(shop.moves(phone).at(0).value(S("avqty")).toDouble(), 0.0);
+        QCOMPARE(shop.moves(phone).at(1).value(S("avqty")).toDouble(), 4.0);
+        QCOMPARE(shop.inv.RecordStockChange(phone, T::Refund, {}, {}, 0, 2, 1), 70.0);
+        QCOMPARE(shop.inv.RecordStockChange(phone, T::ManualIn, {}, {}, 0, 0, 1), 70.0);
+    }
+
+    // The add-to-order check with selling at zero refused: what the sale would take out.
+    void stockAllowsSale_data()
+    {
+        QTest::addColumn<QString>("sold");
+        QTest::addColumn<bool>("unlimited");
+        QTest::addColumn<double>("flourOnHand");
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("stock item with stock") << "Flour" << false << 3.0 << true;
+        QTest::newRow("stock item at zero") << "Flour" << false << 0.0 << false;
+        QTest::newRow("stock item below zero") << "Flour" << false << -2.0 << false;
+        QTest::newRow("composed, components in stock") << "Bread" << false << 3.0 << true;
+        QTest::newRow("composed, a component at zero") << "Bread" << false << 0.0 << false;
+        QTest::newRow("nested, followed") << "Sandwich" << true << 0.0 << false;
+        QTest::newRow("nested, one level") << "Sandwich" << false << 0.0 << true;
+        QTest::newRow("no stock kept") << "Service" << false << 0.0 << true;
+    }
+    void stockAllowsSale()
+    {
+        QFETCH(QString, sold);
+        QFETCH(bool, unlimited);
+        QFETCH(double, flourOnHand);
+        QFETCH(bool, allowed);
+        Shop shop;
+        StockSettings s = shop.inv.settings();
+        s.unlimitedPropagation = unlimited;
+        shop.inv.setSettings(s);
+        QHash<QString, int> ids;
+        for (const char* name : {"Flour", "Salt"})
+            ids[S(name)] = shop.item(S(name));
+        for (const char* name : {"Bread", "Sandwich", "Service"})
+            ids[S(name)] = shop.item(S(name), false);
+        shop.component(ids[S("Bread")], ids[S("Flour")], 0.5);
+        shop.component(ids[S("Bread")], ids[S("Salt")], 0.1);
+        shop.component(ids[S("Sandwich")], ids[S("Bread")], 2);
+        shop.receive(ids[S("Salt")], 1, 1);
+        if (flourOnHand != 0) shop.receive(ids[S("Flour")], flourOnHand, 1);
+        QCOMPARE(StockAllowsSale(shop.inv, ids[sold]), allowed);
     }
 
     void movementsStayAtTheirStockLocation()

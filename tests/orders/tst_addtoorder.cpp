@@ -1,7 +1,10 @@
 #include "FakeOrderDialogs.h"
 #include "OrderFixture.h"
+#include "core/AppValues.h"
 #include "core/Clock.h"
 #include "core/Trace.h"
+#include "inventory/StockMoves.h"
+#include "inventory/TInvChange.h"
 #include "orders/LineCommands.h"
 #include "orders/OrderEngine.h"
 #include "support/ScriptedPrompter.h"
@@ -144,21 +147,74 @@ private slots:
         QVERIFY(sc.lines().isEmpty());
     }
 
+    // The on-hand check runs on the stock engine: what the sale would take out, at this
+    // workstation's stock location.
+    void zeroStockRefusedUnlessAllowed_data()
+    {
+        QTest::addColumn<bool>("allowZero");
+        QTest::addColumn<QString>("sold");
+        QTest::addColumn<double>("onHand"); // of the stock item, Wine
+        QTest::addColumn<bool>("added");
+        QTest::newRow("in stock") << false << "Wine" << 3.0 << true;
+        QTest::newRow("none left") << false << "Wine" << 0.0 << false;
+        QTest::newRow("none left, allowed") << true << "Wine" << 0.0 << true;
+        QTest::newRow("composed, component in stock") << false << "Spritzer" << 3.0 << true;
+        QTest::newRow("composed, component out") << false << "Spritzer" << 0.0 << false;
+        QTest::newRow("keeps no stock") << false << "Corkage" << 0.0 << true;
+    }
     void zeroStockRefusedUnlessAllowed()
     {
+        QFETCH(bool, allowZero);
+        QFETCH(QString, sold);
+        QFETCH(double, onHand);
+        QFETCH(bool, added);
         OrderEngineSettings s = plainSettings();
         s.useInventoryModule = true;
-        s.allowSellWithZeroQty = false;
+        s.allowSellWithZeroQty = allowZero;
         Screen sc(s);
-        const int itemid = AddItem(sc.db(), QStringLiteral("Wine"), 20);
+        Current().stockLocationId = 1;
+        const int wine = AddItem(sc.db(), QStringLiteral("Wine"), 20, flag("isstockitem"));
+        const int spritzer = AddItem(sc.db(), QStringLiteral("Spritzer"), 6, flag("hascomps"));
+        AddItem(sc.db(), QStringLiteral("Corkage"), 5);
+        InsertRow(sc.db(), QStringLiteral("itemcomp"), QStringLiteral("itemcompid"),
+                  {{QStringLiteral("itemid"), spritzer},
+                   {QStringLiteral("compitemid"), wine},
+                   {QStringLiteral("qty"), 0.5}});
+        TInvChange inv(sc.db(), StockSettings{});
+        // Stock at another location does not count here.
+        Current().stockLocationId = 2;
+        inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 8, 0, 5);
+        Current().stockLocationId = 1;
+        if (onHand > 0) inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 8, 0, onHand);
+        const int itemid = sc.db()
+                               .scalar(QStringLiteral("select itemid from item where name=:n"),
+                                       {{QStringLiteral("n"), sold}})
+                               .toInt();
         sc.engine.AddToOrder(itemid, 0, 1);
+        QCOMPARE(sc.lines().size(), added ? 1 : 0);
         QCOMPARE(sc.prompter.errors,
-                 QStringList{"Cannot add item to order because on hand quantity of item is zero"});
-        QVERIFY(sc.lines().isEmpty());
+                 added ? QStringList{}
+                       : QStringList{"Cannot add item to order because on hand quantity of item is zero"});
+    }
 
-        sc.engine.hooks().onHandQty = [](int) { return 3.0; };
-        sc.engine.AddToOrder(itemid, 0, 1);
-        QCOMPARE(sc.lines().size(), 1);
+    // An order reopened by a copy that leaves the stock out: deleting a line gives it back,
+    // where it was taken.
+    void deletedLineGivesBackItsStock()
+    {
+        Screen sc;
+        const int wine = AddItem(sc.db(), QStringLiteral("Wine"), 20, flag("isstockitem"));
+        sc.db().exec(QStringLiteral("insert into stockloc (stocklocid, name) values (2, 'Bar')"));
+        TInvChange inv(sc.db(), StockSettings{});
+        Current().stockLocationId = 2;
+        inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 8, 0, 5);
+        const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, wine, 2, 20);
+        StockOutForOrder(inv, sc.ctx.CurrentOrderId);
+        QCOMPARE(inv.StockOnHandAt(wine, 2), 3.0);
+        Current().stockLocationId = 1;
+        QVERIFY(sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, true, 2));
+        QVERIFY(sc.lines().isEmpty());
+        QCOMPARE(inv.StockOnHandAt(wine, 2), 5.0);
+        QCOMPARE(inv.StockOnHandAt(wine, 1), 0.0);
     }
 
     void hooksAroundANewLine()

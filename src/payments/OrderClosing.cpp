@@ -1,0 +1,105 @@
+#include "payments/OrderClosing.h"
+
+#include "core/AppValues.h"
+#include "core/Clock.h"
+#include "core/Trace.h"
+#include "inventory/StockMoves.h"
+#include "orders/OrderCodes.h"
+#include "payments/ClientLedger.h"
+#include "settings/Prefs.h"
+
+#include <QSqlQuery>
+
+namespace velmora {
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+// The order row changes only from the state expected: the row count says whether this call
+// made the change.
+const QString kCloseOrder = S("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
+                              "=:workstationid  WHERE orderid = :orderid and status = 0");
+const QString kReopenOrder = S("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
+                               "=:workstationid  WHERE orderid = :orderid and status <> 0");
+const QString kLineStatus = S("UPDATE MenuItem SET status=:status WHERE orderid =:orderid");
+const QString kPaymentStatus = S("UPDATE OrderPmnt SET status=:status WHERE orderid =:orderid and "
+                                 "(paidforid=%1 or paidforid=%2)");
+const QString kOrderPoints = S("select clientid, points from SOrder where orderid=:orderid");
+
+void setStatuses(Db& db, int orderId, OrderStatus order, LineStatus lines, const QVariant& edate,
+                 const QString& orderSql, bool& changed)
+{
+    changed = db.exec(orderSql, {{S("status"), code(order)},
+                                 {S("edate"), edate},
+                                 {S("workstationid"), Current().workstationId},
+                                 {S("orderid"), orderId}})
+                  .numRowsAffected() == 1;
+    if (!changed) return;
+    db.exec(kLineStatus, {{S("status"), code(lines)}, {S("orderid"), orderId}});
+    db.exec(kPaymentStatus.arg(code(PaidFor::Order)).arg(code(PaidFor::Tips)),
+            {{S("status"), code(order)}, {S("orderid"), orderId}});
+}
+
+// Stock errors are traced and leave the rest of the closing standing (the stock work rolled
+// back its own part); a conflict with another workstation starts the whole transaction over.
+void moveStock(const std::function<void()>& work)
+{
+    try {
+        work();
+    } catch (const DbError& e) {
+        if (e.isUpdateConflict()) throw;
+        TraceMark(S("Error (DbError): ") + e.message());
+    }
+}
+
+} // namespace
+
+OrderClosingSettings LoadOrderClosingSettings()
+{
+    OrderClosingSettings s;
+    s.useLoyaltyPointsProgram = Prefs().UseLoyaltyPointsProgram;
+    return s;
+}
+
+bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSettings& s)
+{
+    TraceMark(S("inside CloseOrder PaymentId"));
+    bool closed = false;
+    RunInTransaction(db, [&] {
+        setStatuses(db, orderId, OrderStatus::Closed, LineStatus::Closed, AppClock().now(), kCloseOrder,
+                    closed);
+        if (!closed) return;
+        const auto order = db.rows(kOrderPoints, {{S("orderid"), orderId}});
+        const int clientId = order.isEmpty() ? 0 : order.first().value(0).toInt();
+        if (s.useLoyaltyPointsProgram && clientId > 0)
+            AddPoints(db, clientId, orderId, order.first().value(1).toInt());
+        moveStock([&] { StockOutForOrder(inv, orderId); });
+    });
+    TraceMark(S("after CloseOrder PaymentId"));
+    return closed;
+}
+
+bool ReopenOrder(Db& db, TInvChange& inv, int orderId)
+{
+    TraceMark(S("inside CloseOrder PaymentId"));
+    bool reopened = false;
+    RunInTransaction(db, [&] {
+        setStatuses(db, orderId, OrderStatus::Open, LineStatus::Done,
+                    QVariant(QMetaType::fromType<QDateTime>()), kReopenOrder, reopened);
+        if (!reopened) return;
+        // A closed order does not change, so its stored points are those its closing awarded;
+        // without this a second closing would award them again.
+        const auto order = db.rows(kOrderPoints, {{S("orderid"), orderId}});
+        const int clientId = order.isEmpty() ? 0 : order.first().value(0).toInt();
+        if (clientId > 0) RemovePointsRow(db, orderId, order.first().value(1).toInt());
+        moveStock([&] { ReturnStockOfOrder(inv, orderId); });
+    });
+    TraceMark(S("after CloseOrder PaymentId"));
+    return reopened;
+}
+
+} // namespace velmora

@@ -1,0 +1,115 @@
+#include "core/AppValues.h"
+#include "inventory/TInvChange.h"
+#include "payments/OrderClosing.h"
+#include "support/TestDb.h"
+#include "support/TestMain.h"
+
+using namespace velmora;
+using velmora::test::TestDb;
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+// A client's order of two units of a stock item (10 in stock), worth 3 points, with an order
+// payment, a tips payment and a deposit payment on the same key.
+struct Till
+{
+    TestDb t;
+    TInvChange inv{t.db(), StockSettings{}};
+    OrderClosingSettings settings{true};
+    int item = 0, order = 0, line = 0, client = 0;
+
+    Till()
+    {
+        Db& db = t.db();
+        client = db.insertReturning(S("insert into client (lname) values ('Brand') returning clientid"));
+        item = db.insertReturning(
+            S("insert into item (name, isstockitem) values ('Wine', '1') returning itemid"));
+        inv.RecordStockChange(item, StockChangeType::Received, {}, {}, 4, 0, 10);
+        order = db.insertReturning(S("insert into sorder (status, partscount, clientid, points, total) "
+                                     "values (0, 1, :c, 3, 30) returning orderid"),
+                                   {{S("c"), client}});
+        line = db.insertReturning(S("insert into menuitem (orderid, itemid, qty, price, status) "
+                                    "values (:o, :i, 2, 15, 1) returning menuitemid"),
+                                  {{S("o"), order}, {S("i"), item}});
+        for (int paidFor : {0, 1, 2})
+            db.exec(
+                S("insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, :p, 0, 10, 10)"),
+                {{S("o"), order}, {S("p"), paidFor}});
+    }
+    int scalar(const QString& sql) { return t.db().scalar(sql, {{S("o"), order}}).toInt(); }
+    // Order status, line status, payment statuses (order, tips, deposit), points, units out.
+    QList<int> state()
+    {
+        return {scalar(S("select status from sorder where orderid=:o")),
+                scalar(S("select status from menuitem where orderid=:o")),
+                scalar(S("select status from orderpmnt where orderid=:o and paidforid=0")),
+                scalar(S("select status from orderpmnt where orderid=:o and paidforid=1")),
+                scalar(S("select status from orderpmnt where orderid=:o and paidforid=2")),
+                scalar(S("select coalesce(sum(points), 0) from loyaltypoint where orderid=:o")),
+                10 - int(inv.StockOnHand(item))};
+    }
+};
+} // namespace
+
+class TstOrderClosing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Current().stockLocationId = 1; }
+
+    void closeReopenClose()
+    {
+        Till till;
+        const QList<int> closed{1, 8, 1, 1, 0, 3, 2}, open{0, 2, 0, 0, 0, 0, 0};
+        QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(till.state(), closed);
+        QVERIFY(!CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(till.state(), closed);
+
+        QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order));
+        QCOMPARE(till.state(), open);
+        QCOMPARE(till.scalar(S("select count(*) from loyaltypoint where orderid=:o")), 0);
+        QVERIFY(!ReopenOrder(till.t.db(), till.inv, till.order));
+        QCOMPARE(till.state(), open);
+
+        QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(till.state(), closed);
+        QCOMPARE(till.scalar(S("select count(*) from invchange where changetypeid=8")), 2);
+        QCOMPARE(till.scalar(S("select count(*) from invchange where changetypeid=1")), 1);
+    }
+
+    void pointsOnlyWithTheProgram()
+    {
+        Till till;
+        till.settings.useLoyaltyPointsProgram = false;
+        QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(till.state().at(5), 0);
+        QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order));
+        QCOMPARE(till.state().at(5), 0);
+    }
+
+    // The other workstation closes the order after this one's transaction began: this one
+    // starts over, finds it closed and writes nothing.
+    void closedByTwoWorkstationsAtOnce()
+    {
+        Till till;
+        TInvChange other(till.t.other(), StockSettings{});
+        int attempts = 0;
+        bool mine = true, theirs = false;
+        RunInTransaction(till.t.db(), [&] {
+            till.state();
+            if (++attempts == 1) theirs = CloseOrderOnce(till.t.other(), other, till.order, till.settings);
+            mine = CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings);
+        });
+        QVERIFY(theirs);
+        QVERIFY(!mine);
+        QCOMPARE(till.state(), (QList<int>{1, 8, 1, 1, 0, 3, 2}));
+    }
+};
+
+VELMORA_TEST_MAIN(TstOrderClosing)
+#include "tst_orderclosing.moc"
