@@ -1,0 +1,114 @@
+#include "core/AppValues.h"
+#include "core/DataModule.h"
+#include "support/FirebirdServer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QProcess>
+
+using namespace velmora;
+using velmora::test::FirebirdServer;
+
+namespace {
+constexpr int kRounds = 5;
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+} // namespace
+
+// Two workstations on the private server move the same stock at the same moment, each in a
+// transaction that read the stock before either wrote.
+class TstStockServer : public QObject
+{
+    Q_OBJECT
+    FirebirdServer m_server;
+    QString m_descriptor;
+
+    // Runs the two workstations with the same arguments, both past their reading before either
+    // goes on.
+    void runBoth(const QStringList& args)
+    {
+        const QString till = QCoreApplication::applicationDirPath() + S("/stock_till");
+        QProcess a, b;
+        a.start(till, QStringList{m_descriptor} + args);
+        b.start(till, QStringList{m_descriptor} + args);
+        for (QProcess* t : {&a, &b}) {
+            while (!t->canReadLine())
+                QVERIFY2(t->waitForReadyRead(60000), t->readAllStandardError().constData());
+            QCOMPARE(t->readLine().trimmed(), QByteArray("ready"));
+        }
+        a.write("go\n");
+        b.write("go\n");
+        QVERIFY(a.waitForBytesWritten(10000));
+        QVERIFY(b.waitForBytesWritten(10000));
+        for (QProcess* t : {&a, &b}) {
+            QVERIFY(t->waitForFinished(60000));
+            QVERIFY2(t->exitCode() == 0, t->readAllStandardError().constData());
+            QCOMPARE(t->readAllStandardOutput().trimmed(), QByteArray("done"));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString error = m_server.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QString createError;
+        const QString path = m_server.createDatabase(S("stock.fdb"), &createError);
+        QVERIFY2(createError.isEmpty(), qPrintable(createError));
+        m_descriptor = m_server.descriptor(path);
+    }
+    void cleanupTestCase() { m_server.stop(); }
+
+    void twoWorkstationsClosingOneOrderTakeItsStockOnce()
+    {
+        test::ScriptedPrompter p;
+        TfrmDM dm(S("stock-check"));
+        QVERIFY(dm.OpenDatabase(m_descriptor));
+        Db& db = dm.co();
+        const int wine = db.insertReturning(
+            S("insert into item (name, isstockitem) values ('Wine', '1') returning itemid"));
+        for (int round = 0; round < kRounds; ++round) {
+            const int order = db.insertReturning(
+                S("insert into sorder (status, partscount) values (1, 1) returning orderid"));
+            db.exec(S("insert into menuitem (orderid, itemid, qty, price) values (:o, :i, 2, 10)"),
+                    {{S("o"), order}, {S("i"), wine}});
+            runBoth({S("stockout"), QString::number(order), QString::number(wine), S("0")});
+            QCOMPARE(
+                db.scalar(S("select sum(qty) from invchange where itemid=:i"), {{S("i"), wine}}).toDouble(),
+                -2.0 * (round + 1));
+        }
+    }
+
+    void twoWorkstationsSellingTheLastUnitOfALot()
+    {
+        test::ScriptedPrompter p;
+        TfrmDM dm(S("lot-check"));
+        QVERIFY(dm.OpenDatabase(m_descriptor));
+        Db& db = dm.co();
+        for (int round = 0; round < kRounds; ++round) {
+            const int flour = db.insertReturning(
+                S("insert into item (name, isstockitem) values ('Flour', '1') returning itemid"));
+            // FIFO: the first lot holds one unit at 2.00, the second five at 4.00.
+            for (const auto& [qty, cost] : {std::pair{1.0, 2.0}, std::pair{5.0, 4.0}})
+                db.exec(S("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, "
+                          "cost) values (1, :i, :q, :q, 3, 0, :c)"),
+                        {{S("i"), flour}, {S("q"), qty}, {S("c"), cost}});
+            runBoth({S("sell"), S("1"), QString::number(flour), S("1")});
+            const auto costs = db.rows(S("select cost from invchange where itemid=:i and changetypeid=8 "
+                                         "order by cost"),
+                                       {{S("i"), flour}});
+            QCOMPARE(costs.size(), 2);
+            QCOMPARE(costs.at(0).value(0).toDouble(), 2.0);
+            QCOMPARE(costs.at(1).value(0).toDouble(), 4.0);
+            QCOMPARE(
+                db.scalar(S("select sum(avqty) from invchange where itemid=:i and qty>0"), {{S("i"), flour}})
+                    .toDouble(),
+                4.0);
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TstStockServer)
+#include "tst_stockserver.moc"
