@@ -4,6 +4,7 @@
 //
 //   [POSPrinter]                      one section per kind (see DeviceSection)
 //   Receipt=escpos tcp:127.0.0.1:9100 logical name = service and its address
+//   Bar=escpos serial:COM2 codepage=CP858  ... and the printer's code page
 //   Test=simulator
 //   [RawPrinters]
 //   Kitchen=tcp:10.0.0.5:9100         printer name = raw address

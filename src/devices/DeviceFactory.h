@@ -2,7 +2,8 @@
 // The configured factory looks the name up in the device configuration; a name that is not
 // there gives a control whose open reports "no such device", as the control objects do.
 //
-// Services: "simulator" (every kind), "escpos ADDRESS" (Printer, CashDrawer).
+// Services: "simulator" (every kind), "escpos ADDRESS [codepage=NAME] [statustimeout=MS]"
+// (Printer, CashDrawer; see EscPosDevices.h).
 #pragma once
 
 #include "devices/OposDevices.h"

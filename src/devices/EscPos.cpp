@@ -6,26 +6,34 @@ namespace {
 constexpr char ESC = 0x1B, GS = 0x1D, DLE = 0x10, FS = 0x1C, LF = 0x0A, CR = 0x0D, EOT = 0x04;
 }
 
-QByteArray initialize()
+QByteArray initialize(const PrinterCodePage& page)
 {
-    return QByteArray("\x1B@\x1Bt\x10", 5);
+    QByteArray b("\x1B@\x1Bt", 4);
+    b += char(page.escPosNumber);
+    return b;
 }
 
-QByteArray text(const QString& s)
+QByteArray text(const QString& s, const PrinterCodePage& page)
 {
-    QByteArray out;
-    out.reserve(s.size());
+    QString clean;
+    clean.reserve(s.size());
     for (qsizetype i = 0; i < s.size(); ++i) {
-        const QChar c = s.at(i);
+        const char16_t c = s.at(i).unicode();
         if (c == u'\r') {
             if (i + 1 < s.size() && s.at(i + 1) == u'\n') continue;
-            out += LF;
-        } else if (c.unicode() > 0xFF) {
-            out += '?';
-        } else {
-            out += char(c.unicode());
+            clean += u'\n';
+        } else if (c == u'\n') {
+            clean += u'\n';
+        } else if (c == u'\t') {
+            clean += u' ';
+        } else if (c >= 0x20 && !(c >= 0x7F && c <= 0x9F)) {
+            clean += QChar(c);
         }
     }
+    QByteArray out = EncodeText(clean, page);
+    // A page may place a picture character on a control code: it must not act as one.
+    for (char& b : out)
+        if ((quint8(b) < 0x20 && b != LF) || b == 0x7F) b = '?';
     return out;
 }
 
@@ -51,9 +59,39 @@ QByteArray drawerKick(int pin, int onMs, int offMs)
     return b;
 }
 
-QByteArray drawerStatusRequest()
+QByteArray beep(int times, int durationMs)
 {
-    return QByteArray("\x10\x04\x01", 3);
+    QByteArray b("\x1B" "B", 2);
+    b += char(qBound(1, times, 9));
+    b += char(qBound(1, durationMs / 100, 9));
+    return b;
+}
+
+QByteArray statusRequest(int n)
+{
+    QByteArray b;
+    b += DLE;
+    b += EOT;
+    b += char(n);
+    return b;
+}
+
+QByteArray printerStatusRequests()
+{
+    return statusRequest(PrinterStatus) + statusRequest(OfflineCause) + statusRequest(PaperSensor);
+}
+
+PrinterProblem ReadPrinterStatus(const QByteArray& answers)
+{
+    if (answers.size() < 3) return PrinterProblem::NoAnswer;
+    for (int i = 0; i < 3; ++i)
+        if ((quint8(answers.at(i)) & kStatusFixedMask) != kStatusFixedBits) return PrinterProblem::NoAnswer;
+    const quint8 status = quint8(answers.at(0)), cause = quint8(answers.at(1)), paper = quint8(answers.at(2));
+    if (cause & kCoverOpenBit) return PrinterProblem::CoverOpen;
+    if ((paper & kPaperEndBits) || (cause & kPaperStopBit)) return PrinterProblem::PaperOut;
+    if (cause & kErrorBit) return PrinterProblem::Error;
+    if (status & kOfflineBit) return PrinterProblem::Offline;
+    return PrinterProblem::None;
 }
 
 qsizetype Decoder::commandLength() const
@@ -85,6 +123,7 @@ qsizetype Decoder::commandLength() const
         case 'r':
             return need(3);
         case 'c':
+        case 'B':
             return need(4);
         case '*': {
             if (p.size() < 5) return 0;
@@ -156,9 +195,14 @@ QByteArray Decoder::feed(const QByteArray& bytes)
         m_pending.remove(0, n);
         if (cmd.at(0) == ESC && cmd.size() >= 2) {
             if (cmd.at(1) == '@') {
+                m_codePage = PowerOnCodePage().escPosNumber;
                 if (onInitialize) onInitialize();
+            } else if (cmd.at(1) == 't') {
+                m_codePage = quint8(cmd.at(2));
             } else if (cmd.at(1) == 'p' && onDrawerKick) {
                 onDrawerKick(quint8(cmd.at(2)), quint8(cmd.at(3)) * 2, quint8(cmd.at(4)) * 2);
+            } else if (cmd.at(1) == 'B' && cmd.size() == 4) {
+                if (onBeep) onBeep(quint8(cmd.at(2)));
             } else if (cmd.at(1) == 'd') {
                 for (int i = 0; i < quint8(cmd.at(2)); ++i)
                     flushLine();
@@ -180,7 +224,8 @@ QByteArray Decoder::feed(const QByteArray& bytes)
 
 void Decoder::flushLine()
 {
-    const QString line = QString::fromLatin1(m_line);
+    const auto page = CodePageByNumber(m_codePage);
+    const QString line = page ? DecodeText(m_line, *page) : QString::fromLatin1(m_line);
     m_line.clear();
     if (onLine) onLine(line);
 }

@@ -23,7 +23,8 @@ public:
     virtual bool deviceEnabled() const = 0;
     virtual OposResult releaseDevice() = 0;
     virtual OposResult close() = 0;
-    // Text of the last failure, for messages beyond the result code.
+    // Text of the last failure, for messages beyond the result code. After a failed operation it
+    // reads as the rest of a sentence that starts with the device ("is out of paper").
     virtual QString lastErrorText() const { return {}; }
 };
 

@@ -30,6 +30,7 @@ public:
         return true;
     }
     bool isOpen() const override { return m_socket.state() == QAbstractSocket::ConnectedState; }
+    bool canAnswer() const override { return true; }
     bool write(const QByteArray& bytes) override
     {
         if (!isOpen()) {
@@ -91,6 +92,7 @@ public:
         return true;
     }
     bool isOpen() const override { return m_port.isOpen(); }
+    bool canAnswer() const override { return true; }
     bool write(const QByteArray& bytes) override
     {
         if (m_port.write(bytes) != bytes.size()) {

@@ -21,6 +21,8 @@ public:
     virtual bool isOpen() const = 0;
     // True when every byte was written.
     virtual bool write(const QByteArray& bytes) = 0;
+    // Whether the device can answer on this transport (a printer's status, a drawer's state).
+    virtual bool canAnswer() const { return false; }
     // Waits up to waitMs for an answer of the device and returns what came (empty when the
     // transport cannot answer).
     virtual QByteArray read(int waitMs)

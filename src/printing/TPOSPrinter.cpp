@@ -153,15 +153,17 @@ bool TPOSPrinter::printOpos(const QString& text, Prompter& prompter)
         if (transactions) run(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Normal));
     }
     if (ok(failed)) return true;
-    QString message = DeviceCaption(DeviceKind::Printer) +
-                      Translate(9409, QStringLiteral(" returned an error with code ")) +
-                      QString::number(code(failed));
-    if (!p->lastErrorText().isEmpty()) message += QStringLiteral(" (") + p->lastErrorText() + u')';
-    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) +
-                   QStringLiteral("(OposError) ") + message);
-    // A device that lost its connection is opened afresh by the next job.
-    if (failed == OposResult::Offline || failed == OposResult::Closed || failed == OposResult::NoHardware)
-        m_opos.release();
+    // The message names the printer and why it did not print: the reason its back end gave, else
+    // the result code.
+    const QString reason = p->lastErrorText().isEmpty()
+                               ? Translate(9409, QStringLiteral(" returned an error with code ")).trimmed() +
+                                     u' ' + QString::number(code(failed))
+                               : p->lastErrorText();
+    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) + QStringLiteral("(OposError) ") +
+                   DeviceCaption(DeviceKind::Printer) + QStringLiteral(" \"") + m_printerName +
+                   QStringLiteral("\" ") + reason);
+    // The device is let go: the next job opens it afresh and initialises the printer again.
+    m_opos.release();
     return false;
 }
 
