@@ -47,7 +47,8 @@ trap 'stop_all; exit 130' INT
 trap 'stop_all; exit 143' TERM
 PORT=9100
 while [ "$PORT" -lt 9120 ]; do
-  "$SIM" --port "$PORT" --ready "$SIM_DIR/ready" --out "$SIM_LOG" 2>>"$SIM_LOG" &
+  "$SIM" --port "$PORT" --control-port $((PORT + 1)) --ready "$SIM_DIR/ready" --out "$SIM_LOG" \
+    2>>"$SIM_LOG" &
   SIM_PID=$!
   i=0
   while [ ! -s "$SIM_DIR/ready" ] && kill -0 "$SIM_PID" 2>/dev/null && [ "$i" -lt 50 ]; do
@@ -61,6 +62,7 @@ while [ "$PORT" -lt 9120 ]; do
 done
 if [ -n "$SIM_PID" ]; then
   echo "Receipt printer simulator on 127.0.0.1:$PORT; its printout goes to $SIM_LOG"
+  echo "Its state: $SIM --set off|paper-out|cover-open|slow|ready --control-port $((PORT + 1))"
   "$ADMIN" democonfig "$PORT"
 else
   echo "The receipt printer simulator could not start (see $SIM_LOG); bills will not print." >&2

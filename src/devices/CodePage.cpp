@@ -11,12 +11,11 @@ namespace {
 
 // ESC t numbers of the common ESC/POS character code tables.
 constexpr std::array<std::pair<const char*, int>, 25> kPages{{
-    {"CP437", 0},       {"CP850", 2},       {"CP860", 3},  {"CP863", 4},  {"CP865", 5},
-    {"CP857", 13},      {"CP737", 14},      {"ISO-8859-7", 15},           {"CP1252", 16},
-    {"CP866", 17},      {"CP852", 18},      {"CP858", 19}, {"CP775", 33}, {"CP855", 34},
-    {"CP861", 35},      {"CP862", 36},      {"CP864", 37}, {"CP869", 38}, {"ISO-8859-2", 39},
-    {"ISO-8859-15", 40}, {"CP1250", 45},    {"CP1251", 46}, {"CP1253", 47}, {"CP1254", 48},
-    {"CP1257", 51},
+    {"CP437", 0},   {"CP850", 2},   {"CP860", 3},       {"CP863", 4},       {"CP865", 5},
+    {"CP857", 13},  {"CP737", 14},  {"ISO-8859-7", 15}, {"CP1252", 16},     {"CP866", 17},
+    {"CP852", 18},  {"CP858", 19},  {"CP775", 33},      {"CP855", 34},      {"CP861", 35},
+    {"CP862", 36},  {"CP864", 37},  {"CP869", 38},      {"ISO-8859-2", 39}, {"ISO-8859-15", 40},
+    {"CP1250", 45}, {"CP1251", 46}, {"CP1253", 47},     {"CP1254", 48},     {"CP1257", 51},
 }};
 
 PrinterCodePage page(const std::pair<const char*, int>& p)
@@ -82,9 +81,12 @@ qsizetype skipByte(const char*, size_t)
 std::optional<PrinterCodePage> FindCodePage(const QString& name)
 {
     QString n = name.trimmed().toUpper();
-    if (n.startsWith(QLatin1String("WPC"))) n = QStringLiteral("CP") + n.mid(3);
-    else if (n.startsWith(QLatin1String("PC"))) n = QStringLiteral("CP") + n.mid(2);
-    else if (n.startsWith(QLatin1String("ISO8859-"))) n = QStringLiteral("ISO-8859-") + n.mid(8);
+    if (n.startsWith(QLatin1String("WPC")))
+        n = QStringLiteral("CP") + n.mid(3);
+    else if (n.startsWith(QLatin1String("PC")))
+        n = QStringLiteral("CP") + n.mid(2);
+    else if (n.startsWith(QLatin1String("ISO8859-")))
+        n = QStringLiteral("ISO-8859-") + n.mid(8);
     for (const auto& p : kPages)
         if (n == QLatin1String(p.first)) return page(p);
     return std::nullopt;

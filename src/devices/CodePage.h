@@ -11,8 +11,8 @@ namespace velmora {
 
 struct PrinterCodePage
 {
-    QString name;       // "CP1252"
-    int escPosNumber;   // n of ESC t n
+    QString name;     // "CP1252"
+    int escPosNumber; // n of ESC t n
     const char* iconvName;
 };
 

@@ -61,7 +61,9 @@ QByteArray drawerKick(int pin, int onMs, int offMs)
 
 QByteArray beep(int times, int durationMs)
 {
-    QByteArray b("\x1B" "B", 2);
+    QByteArray b("\x1B"
+                 "B",
+                 2);
     b += char(qBound(1, times, 9));
     b += char(qBound(1, durationMs / 100, 9));
     return b;

@@ -15,7 +15,7 @@ QByteArray initialize(const PrinterCodePage& page = DefaultCodePage());
 // Data as printable text in the page: lines end in LF, a tab becomes a blank, every other control
 // character is dropped (data never carries commands), a character the page lacks becomes "?".
 QByteArray text(const QString& s, const PrinterCodePage& page = DefaultCodePage());
-QByteArray cut(int percentage);    // feed to the cutter and cut: full at 100, partial below
+QByteArray cut(int percentage); // feed to the cutter and cut: full at 100, partial below
 QByteArray drawerKick(int pin = 0, int onMs = 50, int offMs = 500); // ESC p
 QByteArray beep(int times, int durationMs);                         // ESC B n t
 QByteArray statusRequest(int n);                                    // DLE EOT n

@@ -32,12 +32,15 @@ EscPosOptions parseOptions(const QString& spec)
         const QString key = eq < 0 ? QString() : word.left(eq).toLower();
         const QString value = word.mid(eq + 1);
         if (key == QLatin1String("codepage")) {
-            if (const auto page = FindCodePage(value)) o.page = *page;
-            else o.error = QStringLiteral("Unknown code page \"%1\"").arg(value);
+            if (const auto page = FindCodePage(value))
+                o.page = *page;
+            else
+                o.error = QStringLiteral("Unknown code page \"%1\"").arg(value);
         } else if (key == QLatin1String("statustimeout")) {
             bool ok = false;
             o.statusTimeoutMs = value.toInt(&ok);
-            if (!ok || o.statusTimeoutMs <= 0) o.error = QStringLiteral("Bad status timeout \"%1\"").arg(value);
+            if (!ok || o.statusTimeoutMs <= 0)
+                o.error = QStringLiteral("Bad status timeout \"%1\"").arg(value);
         } else {
             address << word;
         }
@@ -51,7 +54,8 @@ EscPosOptions parseOptions(const QString& spec)
 template <class Interface> class EscPosBase : public Interface
 {
 public:
-    EscPosBase(const QString& spec, const DeviceConfig& config) : m_options(parseOptions(spec)), m_config(config)
+    EscPosBase(const QString& spec, const DeviceConfig& config)
+        : m_options(parseOptions(spec)), m_config(config)
     {
     }
     OposResult open(const QString&) override
@@ -85,7 +89,8 @@ public:
             m_enabled = false;
             return;
         }
-        m_enabled = m_port->write(escpos::initialize(m_options.page));
+        const QByteArray init = initialization();
+        m_enabled = init.isEmpty() || m_port->write(init);
         if (!m_enabled) m_error = m_port->errorString();
     }
     bool deviceEnabled() const override { return m_enabled; }
@@ -105,6 +110,8 @@ public:
     QString lastErrorText() const override { return m_error; }
 
 protected:
+    // What the device is sent whenever it is (re)connected.
+    virtual QByteArray initialization() const = 0;
     OposResult ready() const
     {
         if (!m_port) return OposResult::Closed;
@@ -133,6 +140,45 @@ protected:
         }
         return answer;
     }
+    escpos::PrinterProblem status()
+    {
+        return escpos::ReadPrinterStatus(ask(escpos::printerStatusRequests(), 3));
+    }
+
+    // A printer that was switched off or restarted closed the old connection and forgot its
+    // settings: connect again and initialise it again.
+    bool reconnect()
+    {
+        m_port->close();
+        if (!m_port->open()) return false;
+        const QByteArray init = initialization();
+        return init.isEmpty() || m_port->write(init);
+    }
+
+    OposResult fail(escpos::PrinterProblem problem)
+    {
+        switch (problem) {
+        case escpos::PrinterProblem::NoAnswer:
+            m_error = Translate(9550, QStringLiteral("does not answer"));
+            return OposResult::Timeout;
+        case escpos::PrinterProblem::Offline:
+            m_error = Translate(9551, QStringLiteral("is offline"));
+            return OposResult::Offline;
+        case escpos::PrinterProblem::CoverOpen:
+            m_error = Translate(9552, QStringLiteral("has its cover open"));
+            return OposResult::Extended;
+        case escpos::PrinterProblem::PaperOut:
+            m_error = Translate(9553, QStringLiteral("is out of paper"));
+            return OposResult::Extended;
+        case escpos::PrinterProblem::Error:
+            m_error = Translate(9554, QStringLiteral("reports an error"));
+            return OposResult::Failure;
+        case escpos::PrinterProblem::None:
+            break;
+        }
+        return OposResult::Success;
+    }
+
     EscPosOptions m_options;
     DeviceConfig m_config;
     std::unique_ptr<RawPort> m_port;
@@ -145,6 +191,7 @@ class EscPosPrinter : public EscPosBase<OposPosPrinter>
 public:
     using EscPosBase::EscPosBase;
     bool capTransaction() const override { return true; }
+    QByteArray initialization() const override { return escpos::initialize(m_options.page); }
     // A transaction is collected and sent in one write, so a cut never splits a receipt.
     OposResult transactionPrint(PrinterStation, TransactionControl control) override
     {
@@ -183,8 +230,8 @@ private:
         if (!m_port->canAnswer()) {
             const OposResult r = send(bytes);
             if (!ok(r))
-                m_error = Translate(9555, QStringLiteral("cannot be written to")) + QStringLiteral(" (") + m_error +
-                          u')';
+                m_error = Translate(9555, QStringLiteral("cannot be written to")) + QStringLiteral(" (") +
+                          m_error + u')';
             return r;
         }
         escpos::PrinterProblem problem = status();
@@ -193,43 +240,6 @@ private:
         if (!m_port->write(bytes)) return fail(escpos::PrinterProblem::NoAnswer);
         problem = status();
         if (problem != escpos::PrinterProblem::None) return fail(problem);
-        return OposResult::Success;
-    }
-
-    escpos::PrinterProblem status()
-    {
-        return escpos::ReadPrinterStatus(ask(escpos::printerStatusRequests(), 3));
-    }
-
-    // A printer that was switched off or restarted closed the old connection and forgot its
-    // settings: connect again and initialise it again.
-    bool reconnect()
-    {
-        m_port->close();
-        return m_port->open() && m_port->write(escpos::initialize(m_options.page));
-    }
-
-    OposResult fail(escpos::PrinterProblem problem)
-    {
-        switch (problem) {
-        case escpos::PrinterProblem::NoAnswer:
-            m_error = Translate(9550, QStringLiteral("does not answer"));
-            return OposResult::Timeout;
-        case escpos::PrinterProblem::Offline:
-            m_error = Translate(9551, QStringLiteral("is offline"));
-            return OposResult::Offline;
-        case escpos::PrinterProblem::CoverOpen:
-            m_error = Translate(9552, QStringLiteral("has its cover open"));
-            return OposResult::Extended;
-        case escpos::PrinterProblem::PaperOut:
-            m_error = Translate(9553, QStringLiteral("is out of paper"));
-            return OposResult::Extended;
-        case escpos::PrinterProblem::Error:
-            m_error = Translate(9554, QStringLiteral("reports an error"));
-            return OposResult::Failure;
-        case escpos::PrinterProblem::None:
-            break;
-        }
         return OposResult::Success;
     }
 
@@ -243,7 +253,17 @@ class EscPosDrawer : public EscPosBase<OposCashDrawer>
 {
 public:
     using EscPosBase::EscPosBase;
-    OposResult openDrawer() override { return send(escpos::drawerKick()); }
+    // The drawer shares the printer: resetting it here would undo the printer's settings.
+    QByteArray initialization() const override { return {}; }
+    // A printer switched off and on again since the last opening gets a new connection first.
+    OposResult openDrawer() override
+    {
+        m_error.clear();
+        if (const OposResult r = ready(); !ok(r)) return r;
+        if (m_port->canAnswer() && !answers() && !(reconnect() && answers()))
+            return fail(escpos::PrinterProblem::NoAnswer);
+        return send(escpos::drawerKick());
+    }
     bool drawerOpened() const override { return const_cast<EscPosDrawer*>(this)->askOpen(); }
     // Waits until the drawer is shut, at most the beep timeout: then the printer beeps once and the
     // wait ends with Timeout, so a drawer left open never holds the till.
@@ -264,6 +284,12 @@ public:
 
 private:
     static constexpr int kPollMs = 100;
+    bool answers()
+    {
+        const QByteArray answer = ask(escpos::drawerStatusRequest(), 1);
+        return !answer.isEmpty() &&
+               (quint8(answer.back()) & escpos::kStatusFixedMask) == escpos::kStatusFixedBits;
+    }
     bool askOpen()
     {
         if (!m_port || !m_enabled || !m_port->canAnswer()) return false;

@@ -159,9 +159,9 @@ bool TPOSPrinter::printOpos(const QString& text, Prompter& prompter)
                                ? Translate(9409, QStringLiteral(" returned an error with code ")).trimmed() +
                                      u' ' + QString::number(code(failed))
                                : p->lastErrorText();
-    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) + QStringLiteral("(OposError) ") +
-                   DeviceCaption(DeviceKind::Printer) + QStringLiteral(" \"") + m_printerName +
-                   QStringLiteral("\" ") + reason);
+    prompter.error(Translate(9501, QStringLiteral("Error during printing: ")) +
+                   QStringLiteral("(OposError) ") + DeviceCaption(DeviceKind::Printer) +
+                   QStringLiteral(" \"") + m_printerName + QStringLiteral("\" ") + reason);
     // The device is let go: the next job opens it afresh and initialises the printer again.
     m_opos.release();
     return false;

@@ -18,7 +18,8 @@ namespace {
 // One print job as the bill printer sends it: a transaction with the text and a cut.
 OposResult printJob(OposPosPrinter& p, const QString& text)
 {
-    if (const OposResult r = p.transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction); !ok(r))
+    if (const OposResult r = p.transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction);
+        !ok(r))
         return r;
     if (const OposResult r = p.printNormal(PrinterStation::Receipt, text); !ok(r)) return r;
     if (const OposResult r = p.cutPaper(100); !ok(r)) return r;
@@ -47,7 +48,8 @@ private slots:
             << "CP1252" << QString::fromLatin1("Tea\x1Bp\x00\x19\xFA", 8) << QByteArray("Teap\xFA");
         QTest::newRow("reset, cut, status request")
             << "CP1252" << QStringLiteral("a\x1B@b\x1DVAc\x10\x04\x01") << QByteArray("a@bVAc");
-        QTest::newRow("C1 controls and DEL") << "CP1252" << QStringLiteral("x\u009B1m\u007Fy") << QByteArray("x1my");
+        QTest::newRow("C1 controls and DEL")
+            << "CP1252" << QStringLiteral("x\u009B1m\u007Fy") << QByteArray("x1my");
         QTest::newRow("line breaks stay, tab is a blank")
             << "CP1252" << QStringLiteral("a\r\nb\rc\nd\te\ff") << QByteArray("a\nb\nc\nd ef");
     }
@@ -112,16 +114,16 @@ private slots:
         QTest::addColumn<QString>("reason");
         for (const bool serial : {false, true}) {
             const char* line = serial ? "serial, " : "tcp, ";
-            QTest::addRow("%sout of paper", line) << serial << "paper-out" << int(OposResult::Extended)
-                                                  << "is out of paper";
-            QTest::addRow("%scover open", line) << serial << "cover-open" << int(OposResult::Extended)
-                                                << "has its cover open";
-            QTest::addRow("%sswitched off", line) << serial << "off" << int(OposResult::Timeout)
-                                                  << "does not answer";
-            QTest::addRow("%sslower than the timeout", line) << serial << "slow 1500" << int(OposResult::Timeout)
-                                                             << "does not answer";
-            QTest::addRow("%sslow within the timeout", line) << serial << "slow 50" << int(OposResult::Success)
-                                                             << "";
+            QTest::addRow("%sout of paper", line)
+                << serial << "paper-out" << int(OposResult::Extended) << "is out of paper";
+            QTest::addRow("%scover open", line)
+                << serial << "cover-open" << int(OposResult::Extended) << "has its cover open";
+            QTest::addRow("%sswitched off", line)
+                << serial << "off" << int(OposResult::Timeout) << "does not answer";
+            QTest::addRow("%sslower than the timeout", line)
+                << serial << "slow 1500" << int(OposResult::Timeout) << "does not answer";
+            QTest::addRow("%sslow within the timeout", line)
+                << serial << "slow 50" << int(OposResult::Success) << "";
         }
     }
     void aPrinterThatCannotPrintFailsTheJobWithTheReason()

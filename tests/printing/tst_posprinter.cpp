@@ -87,10 +87,12 @@ private slots:
         printer.setPrinterType(2);
         ScriptedPrompter prompter;
         QVERIFY(!printer.printText("x", prompter));
-        QCOMPARE(prompter.errors, QStringList{"Error during printing: (OposError) Printer \"Receipt\" returned "
-                                              "an error with code 111"});
+        QCOMPARE(prompter.errors,
+                 QStringList{"Error during printing: (OposError) Printer \"Receipt\" returned "
+                             "an error with code 111"});
         // The device is let go, so the next job opens it afresh.
-        QCOMPARE(m_receipt->calls.mid(m_receipt->calls.size() - 3), (QStringList{"enable 0", "release", "close"}));
+        QCOMPARE(m_receipt->calls.mid(m_receipt->calls.size() - 3),
+                 (QStringList{"enable 0", "release", "close"}));
         m_receipt->operationResult = OposResult::Success;
         QVERIFY(printer.printText("y", prompter));
         QCOMPARE(m_receipt->calls.count("open Receipt"), 2);

@@ -24,8 +24,8 @@ struct PrinterSim
         const QString ready = dir.filePath(QStringLiteral("ready"));
         process.start(QStringLiteral(VELMORA_PRINTER_SIM),
                       QStringList{QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--pty"),
-                                  QStringLiteral("--control-port"), QStringLiteral("0"), QStringLiteral("--ready"),
-                                  ready, QStringLiteral("--out"), outPath()} +
+                                  QStringLiteral("--control-port"), QStringLiteral("0"),
+                                  QStringLiteral("--ready"), ready, QStringLiteral("--out"), outPath()} +
                           extraArgs);
         if (!process.waitForStarted()) return false;
         for (int i = 0; i < 100 && !QFile::exists(ready); ++i)

@@ -5,19 +5,17 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <fcntl.h>
-#include <utility>
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <utility>
 
 namespace velmora {
 
 namespace {
 const std::pair<ReceiptPrinterSim::State, const char*> kStateNames[] = {
-    {ReceiptPrinterSim::State::Ready, "ready"},
-    {ReceiptPrinterSim::State::Off, "off"},
-    {ReceiptPrinterSim::State::PaperOut, "paper-out"},
-    {ReceiptPrinterSim::State::CoverOpen, "cover-open"},
+    {ReceiptPrinterSim::State::Ready, "ready"},        {ReceiptPrinterSim::State::Off, "off"},
+    {ReceiptPrinterSim::State::PaperOut, "paper-out"}, {ReceiptPrinterSim::State::CoverOpen, "cover-open"},
     {ReceiptPrinterSim::State::Slow, "slow"},
 };
 } // namespace
@@ -112,8 +110,10 @@ void ReceiptPrinterSim::answerPty(const QByteArray& bytes)
         if (m_ptyMaster >= 0 && ::write(m_ptyMaster, bytes.constData(), size_t(bytes.size())) < 0)
             m_out << "[pty write failed]" << Qt::endl;
     };
-    if (m_state == State::Slow) QTimer::singleShot(m_slowMs, this, write);
-    else write();
+    if (m_state == State::Slow)
+        QTimer::singleShot(m_slowMs, this, write);
+    else
+        write();
 }
 
 void ReceiptPrinterSim::drawerKicked()
@@ -140,7 +140,8 @@ void ReceiptPrinterSim::acceptConnections()
     while (QTcpSocket* s = m_server->nextPendingConnection()) {
         m_clients.append(s);
         auto decoder = std::make_shared<std::unique_ptr<escpos::Decoder>>(makeDecoder());
-        connect(s, &QTcpSocket::readyRead, s, [this, s, decoder] { answer(s, (*decoder)->feed(s->readAll())); });
+        connect(s, &QTcpSocket::readyRead, s,
+                [this, s, decoder] { answer(s, (*decoder)->feed(s->readAll())); });
         connect(s, &QTcpSocket::disconnected, s, [this, s, decoder] {
             if (m_state != State::Off) (*decoder)->feed(s->readAll());
             m_clients.removeAll(s);

@@ -63,9 +63,10 @@ int main(int argc, char** argv)
     const QCommandLineOption readyOpt(QStringLiteral("ready"),
                                       QStringLiteral("Write the addresses here when ready."),
                                       QStringLiteral("file"));
-    const QCommandLineOption closeOpt(QStringLiteral("drawer-close-ms"),
-                                      QStringLiteral("The drawer shuts this long after it opened (-1: never)."),
-                                      QStringLiteral("ms"), QStringLiteral("3000"));
+    const QCommandLineOption closeOpt(
+        QStringLiteral("drawer-close-ms"),
+        QStringLiteral("The drawer shuts this long after it opened (-1: never)."), QStringLiteral("ms"),
+        QStringLiteral("3000"));
     const QCommandLineOption stateOpt(
         QStringLiteral("state"),
         QStringLiteral("Start in this state: ready, off, paper-out, cover-open or slow."),
