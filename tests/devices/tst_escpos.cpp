@@ -161,6 +161,27 @@ private slots:
         QCOMPARE(sim.printout().contains("| second"), result == int(OposResult::Success));
     }
 
+    void aDrawerWhosePrinterWasSwitchedOffAndOnConnectsAgain()
+    {
+        PrinterSim sim;
+        QVERIFY(sim.start({"--drawer-close-ms", "0"}));
+        DeviceConfig config;
+        config.setValue("CashDrawer", "Drawer", "escpos " + sim.tcpAddress() + " statustimeout=400");
+        ConfiguredDeviceFactory factory(&config);
+        ScriptedPrompter prompter;
+        OposHandle<OposCashDrawer> handle(DeviceKind::CashDrawer);
+        OposCashDrawer* d = handle.ensureOpen("Drawer", prompter, factory);
+        QVERIFY(d);
+        QCOMPARE(d->openDrawer(), OposResult::Success);
+        QVERIFY(sim.command("off").startsWith("ok"));
+        QVERIFY(sim.command("ready").startsWith("ok"));
+        QCOMPARE(d->openDrawer(), OposResult::Success);
+        QTRY_COMPARE(sim.printout().count("[drawer opened]"), 2);
+        QVERIFY(sim.command("off").startsWith("ok"));
+        QCOMPARE(d->openDrawer(), OposResult::Timeout);
+        QCOMPARE(d->lastErrorText(), QStringLiteral("does not answer"));
+    }
+
     // A file address has no way back from the printer: the job counts as done once written.
     void aDeviceFileCannotAnswerAndKeepsPrintingBlind()
     {
