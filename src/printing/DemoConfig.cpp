@@ -1,5 +1,6 @@
 #include "printing/DemoConfig.h"
 
+#include "devices/CodePage.h"
 #include "devices/DeviceConfig.h"
 #include "settings/BrenloMemIniFile.h"
 #include "settings/Prefs.h"
@@ -19,10 +20,16 @@ QString simulatorAddress(quint16 port)
     return QStringLiteral("escpos tcp:127.0.0.1:%1").arg(port);
 }
 
+// The printer's code page is written out, so the setting is there to be changed.
+QString simulatorPrinter(quint16 port)
+{
+    return simulatorAddress(port) + QStringLiteral(" codepage=") + DefaultCodePage().name;
+}
+
 bool writeDevices(const QString& path, quint16 port)
 {
     DeviceConfig config;
-    config.setValue(DeviceSection(DeviceKind::Printer), DemoPrinterName(), simulatorAddress(port));
+    config.setValue(DeviceSection(DeviceKind::Printer), DemoPrinterName(), simulatorPrinter(port));
     config.setValue(DeviceSection(DeviceKind::CashDrawer), DemoDrawerName(), simulatorAddress(port));
     return config.save(path);
 }

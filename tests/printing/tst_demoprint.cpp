@@ -112,7 +112,7 @@ private slots:
         QVERIFY(WriteDemoConfig(dir, 9100).ok());
         const QString devices = readText(dir + QStringLiteral("devices.cfg"));
         const QString settings = readText(dir + QStringLiteral("default.cfg"));
-        QVERIFY(devices.contains(QStringLiteral("tcp:127.0.0.1:9100")));
+        QVERIFY(devices.contains(QStringLiteral("Receipt=escpos tcp:127.0.0.1:9100 codepage=CP1252")));
 
         const DemoConfigResult again = WriteDemoConfig(dir, 9101);
         QVERIFY(again.ok());
