@@ -121,8 +121,10 @@ void reverseMovements(TInvChange& inv, int lineKey, StockChangeType sale, StockC
             continue;
         }
         const StockChangeType back = ReversalOf(t);
-        // Back to where it was taken from, whichever workstation reverses it.
-        inv.RecordStockChangeAt(r.value(QStringLiteral("stocklocid")).toInt(), item, back,
+        // Back to where it was taken from, whichever workstation reverses it (a row written
+        // without a location goes back here).
+        const QVariant loc = r.value(QStringLiteral("stocklocid"));
+        inv.RecordStockChangeAt(loc.isNull() ? Current().stockLocationId : loc.toInt(), item, back,
                                 r.value(QStringLiteral("expdate")).toDateTime(),
                                 r.value(QStringLiteral("serialn")).toString().trimmed(),
                                 r.value(QStringLiteral("cost")).toDouble(), lineKey,

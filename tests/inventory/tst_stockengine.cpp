@@ -560,6 +560,15 @@ private slots:
         }
         QCOMPARE(shop.count(S("select count(*) from invchange where stocklocid=3")), 0);
         QCOMPARE(shop.movementsOut(), 0);
+
+        // A sale written without a location comes back to this workstation's.
+        const int old = shop.line(order, wine, 1, 6);
+        shop.db().exec(
+            S("insert into invchange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
+              "values (null, :i, -1, -1, 4, 8, :l)"),
+            {{S("i"), wine}, {S("l"), old}});
+        ReturnStockOfLine(shop.inv, old);
+        QCOMPARE(shop.onHandAt(wine, 3), 1.0);
     }
 
     // The other workstation sells the last unit of the first lot after this one read the lots.
