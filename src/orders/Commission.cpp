@@ -2,6 +2,7 @@
 
 #include "core/Flags.h"
 #include "core/Money.h"
+#include "orders/OrderLock.h"
 
 namespace velmora {
 
@@ -80,9 +81,11 @@ double CommissionAmount(double price, double rate)
     return RoundMoney(rate * price / 100);
 }
 
-void SetLineCommission(const Db& db, const CommissionLine& line, int workerId, int rate)
+bool SetLineCommission(Db& db, const CommissionLine& line, int workerId, int rate)
 {
-    updateLine(db, line.menuitemid, workerId, rate, CommissionAmount(line.itemPrice, rate));
+    return WriteOpenOrderOfLine(db, line.menuitemid, [&] {
+        updateLine(db, line.menuitemid, workerId, rate, CommissionAmount(line.itemPrice, rate));
+    });
 }
 
 bool ClientTypeCalcsCommission(const Db& db, int clientTypeId)
@@ -98,7 +101,7 @@ int ApplyClientTypeCommission(Db& db, int orderId, int clientTypeId,
     const std::optional<int> worker = chooseWorker ? chooseWorker() : std::nullopt;
     if (!worker || *worker <= 0) return 0;
     int changed = 0;
-    RunInTransaction(db, [&] {
+    WriteOpenOrder(db, orderId, [&] {
         changed = 0;
         const auto lines = db.rows(kOrderLinesSql, {{QStringLiteral("orderid"), orderId}});
         for (const QSqlRecord& r : lines) {

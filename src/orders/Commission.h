@@ -30,13 +30,15 @@ std::optional<int> LastCommissionRate(const Db& db, int itemid, int workerId);
 
 // The amount credited per unit: rate percent of price.
 double CommissionAmount(double price, double rate);
-// Stores worker, rate and the per-unit amount (of the item's price) on the line.
-void SetLineCommission(const Db& db, const CommissionLine& line, int workerId, int rate);
+// Stores worker, rate and the per-unit amount (of the item's price) on the line; false, with
+// nothing stored, when the line's order is no longer open.
+bool SetLineCommission(Db& db, const CommissionLine& line, int workerId, int rate);
 
 // True when the client type calculates commission (calccom = '1').
 bool ClientTypeCalcsCommission(const Db& db, int clientTypeId);
 // With a client type that calculates commission, asks chooseWorker for the worker and gives every
-// line whose item has a commission rate that rate, on the line's price. Returns the lines changed.
+// line whose item has a commission rate that rate, on the line's price. Returns the lines changed
+// (none once the order is no longer open).
 int ApplyClientTypeCommission(Db& db, int orderId, int clientTypeId,
                               const std::function<std::optional<int>()>& chooseWorker);
 

@@ -1,6 +1,7 @@
 #include "orders/LineModifiers.h"
 
 #include "core/Flags.h"
+#include "orders/OrderLock.h"
 #include "orders/PriceSchedule.h"
 
 namespace velmora {
@@ -17,14 +18,22 @@ const QString kChosen = QStringLiteral("select MenuMod.menumodid, MenuMod.modifi
                                        "MenuMod.menuitemid=:menuitemid order by MenuMod.menumodid");
 const QString kModOnLine = QStringLiteral("select menumodid, qty from MenuMod where menuitemid=:menuitemid "
                                           "and modifierid=:modifierid order by menumodid");
-const QString kSetModQty = QStringLiteral("UPDATE MenuMod set qty=:qty where menumodid=:menumodid");
+// Quantities change relative to what is stored: another workstation's change stays.
+const QString kIncModQty = QStringLiteral("UPDATE MenuMod set qty = qty + 1 where menumodid=:menumodid");
 const QString kInsertMod = QStringLiteral("INSERT INTO MenuMod (menuitemid, modifierid, price, qty) VALUES "
                                           "(:menuitemid, :modifierid, :price, :qty)");
 const QString kDeleteMod =
     QStringLiteral("DELETE FROM MenuMod WHERE menuitemid = :menuitemid and modifierid=:modifierid");
-const QString kModQty = QStringLiteral("select qty from MenuMod where menumodid=:menumodid");
-const QString kDeleteModRow = QStringLiteral("delete from MenuMod where menumodid=:menumodid");
-const QString kDecModRow = QStringLiteral("update MenuMod set qty=qty-1 where menumodid=:menumodid");
+// One less while two or more are left; otherwise the row goes.
+const QString kDecModQty =
+    QStringLiteral("update MenuMod set qty = qty - 1 where menumodid=:menumodid and qty >= 2");
+// Both keep to the modifiers of the order's own lines.
+const QString kDecOrderModQty = QStringLiteral(
+    "update MenuMod set qty = qty - 1 where menumodid=:menumodid and qty >= 2 and menuitemid in "
+    "(select menuitemid from MenuItem where orderid=:orderid)");
+const QString kDeleteOrderMod =
+    QStringLiteral("delete from MenuMod where menumodid=:menumodid and menuitemid in "
+                   "(select menuitemid from MenuItem where orderid=:orderid)");
 } // namespace
 
 ModifierSession::ModifierSession(Db& db, int menuitemid) : m_db(db), m_menuitemid(menuitemid)
@@ -53,37 +62,43 @@ QList<ChosenModifier> ModifierSession::chosen() const
     return list;
 }
 
-void ModifierSession::add(int modifierid)
+bool ModifierSession::write(const std::function<void()>& work)
+{
+    if (m_orderClosed) return false;
+    m_orderClosed = !WriteOpenOrderOfLine(m_db, m_menuitemid, work);
+    return !m_orderClosed;
+}
+
+bool ModifierSession::add(int modifierid)
 {
     const Params key{{QStringLiteral("menuitemid"), m_menuitemid},
                      {QStringLiteral("modifierid"), modifierid}};
-    const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
-    if (!rows.isEmpty()) {
-        m_db.exec(kSetModQty, {{QStringLiteral("qty"), rows.first().value(1).toInt() + 1},
-                               {QStringLiteral("menumodid"), rows.first().value(0)}});
-        return;
-    }
     double price = 0;
     for (const AvailableModifier& m : m_available)
         if (m.modifierid == modifierid) price = m.nowPrice;
-    Params p = key;
-    p.insert(QStringLiteral("price"), price);
-    p.insert(QStringLiteral("qty"), 1);
-    m_db.exec(kInsertMod, p);
+    return write([&] {
+        const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
+        if (!rows.isEmpty()) {
+            m_db.exec(kIncModQty, {{QStringLiteral("menumodid"), rows.first().value(0)}});
+            return;
+        }
+        Params p = key;
+        p.insert(QStringLiteral("price"), price);
+        p.insert(QStringLiteral("qty"), 1);
+        m_db.exec(kInsertMod, p);
+    });
 }
 
-void ModifierSession::remove(int modifierid)
+bool ModifierSession::remove(int modifierid)
 {
     const Params key{{QStringLiteral("menuitemid"), m_menuitemid},
                      {QStringLiteral("modifierid"), modifierid}};
-    const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
-    if (rows.isEmpty()) return;
-    const int qty = rows.first().value(1).toInt();
-    if (qty < 2)
-        m_db.exec(kDeleteMod, key);
-    else
-        m_db.exec(kSetModQty,
-                  {{QStringLiteral("qty"), qty - 1}, {QStringLiteral("menumodid"), rows.first().value(0)}});
+    return write([&] {
+        const QList<QSqlRecord> rows = m_db.rows(kModOnLine, key);
+        if (rows.isEmpty()) return;
+        const QSqlQuery less = m_db.exec(kDecModQty, {{QStringLiteral("menumodid"), rows.first().value(0)}});
+        if (less.numRowsAffected() == 0) m_db.exec(kDeleteMod, key);
+    });
 }
 
 bool ModifierSession::addByBarcode(const QString& text)
@@ -99,14 +114,10 @@ bool ModifierSession::addByBarcode(const QString& text)
     return false;
 }
 
-void RemoveModifier(Db& db, int menumodid)
+void RemoveModifier(Db& db, int orderid, int menumodid)
 {
-    const QList<QSqlRecord> rows = db.rows(kModQty, {{QStringLiteral("menumodid"), menumodid}});
-    if (rows.isEmpty()) return;
-    if (rows.first().value(0).toInt() < 2)
-        db.exec(kDeleteModRow, {{QStringLiteral("menumodid"), menumodid}});
-    else
-        db.exec(kDecModRow, {{QStringLiteral("menumodid"), menumodid}});
+    const Params key{{QStringLiteral("menumodid"), menumodid}, {QStringLiteral("orderid"), orderid}};
+    if (db.exec(kDecOrderModQty, key).numRowsAffected() == 0) db.exec(kDeleteOrderMod, key);
 }
 
 } // namespace velmora

@@ -3,6 +3,8 @@
 
 #include "core/Db.h"
 
+#include <functional>
+
 namespace velmora {
 
 struct AvailableModifier
@@ -34,19 +36,26 @@ public:
     QList<ChosenModifier> chosen() const;
 
     // One more of the modifier on the line (a new row at its current price, quantity 1).
-    void add(int modifierid);
+    // Each change is written only while the line's order is open: false when it is not.
+    bool add(int modifierid);
     // One less; the row goes when its quantity is below 2.
-    void remove(int modifierid);
+    bool remove(int modifierid);
     // Adds the offered modifier whose barcode is the (trimmed) text; false when none has it.
     bool addByBarcode(const QString& text);
+    // A change found the order closed or deleted on another workstation: nothing more is written.
+    bool orderClosed() const { return m_orderClosed; }
 
 private:
+    bool write(const std::function<void()>& work);
+
     Db& m_db;
     int m_menuitemid;
     QList<AvailableModifier> m_available;
+    bool m_orderClosed = false;
 };
 
-// The "Remove Modifier" command on one modifier row.
-void RemoveModifier(Db& db, int menumodid);
+// The "Remove Modifier" command on one modifier row of the order. It runs inside the
+// transaction that holds the order's row.
+void RemoveModifier(Db& db, int orderid, int menumodid);
 
 } // namespace velmora

@@ -12,6 +12,7 @@
 #include "orders/LineModifiers.h"
 #include "orders/LinePrice.h"
 #include "orders/OrderCodes.h"
+#include "orders/OrderLock.h"
 #include "orders/OrderNumbering.h"
 #include "orders/PriceSchedule.h"
 
@@ -20,7 +21,10 @@
 namespace velmora {
 
 namespace {
-const QString kMergeQty = QStringLiteral("UPDATE MenuItem SET qty = :qty WHERE menuitemid = :menuitemid");
+// Quantities change relative to what is stored, so that no add or removal of another
+// workstation is overwritten.
+const QString kMergeQty =
+    QStringLiteral("UPDATE MenuItem SET qty = qty + :qty WHERE menuitemid = :menuitemid");
 const QString kInsertLine =
     QStringLiteral("INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) "
                    "VALUES (:orderid, :itemid, "
@@ -31,6 +35,9 @@ const QString kOnHandDisplay = QStringLiteral(
     "invchange on item.itemid=invchange.itemid  where item.isstockitem = '1' and item.itemid=:itemid and "
     "invchange.stocklocid=%1");
 const QString kSetLineQty = QStringLiteral("update MenuItem set qty=:qty where menuitemid=:menuitemid");
+// Takes qty off a line only while something is left; otherwise the line goes.
+const QString kTakeLineQty =
+    QStringLiteral("update MenuItem set qty = qty - :qty where menuitemid = :menuitemid and qty > :keep");
 const QString kDeleteLineMods = QStringLiteral("DELETE FROM MenuMod WHERE menuitemid = :menuitemid");
 const QString kDeleteLine = QStringLiteral("DELETE FROM MenuItem WHERE menuitemid = :menuitemid");
 const QString kReleaseGiftCard =
@@ -101,13 +108,36 @@ bool OrderEngine::orderWasDropped()
     if (m_ctx.CurrentOrderId <= 0) return true;
     const std::optional<int> status = ReadOrderStatus(m_db, m_ctx.CurrentOrderId);
     if (status && *status == code(OrderStatus::Open)) return false;
+    dropOrder();
+    return true;
+}
+
+void OrderEngine::dropOrder()
+{
     // Closed or deleted on another workstation: either way the screen must let go of it.
     m_prompter.information(
         Translate(7030, QStringLiteral("This order has already been closed on another workstation.")));
     m_ctx.CurrentOrderId = 0;
     m_ctx.blOrderOpened = false;
     if (m_hooks.orderDropped) m_hooks.orderDropped();
-    return true;
+}
+
+void OrderEngine::orderFoundClosed(int orderid)
+{
+    if (orderid <= 0 || orderid != m_ctx.CurrentOrderId) return;
+    const std::optional<int> status = ReadOrderStatus(m_db, orderid);
+    if (status && *status == code(OrderStatus::Open)) return; // only the line is gone
+    // The screen's own re-read drops a closed order; a deleted one is let go of here.
+    if (m_hooks.checkOrderStillOpen && m_hooks.checkOrderStillOpen()) return;
+    if (m_ctx.CurrentOrderId == orderid) dropOrder();
+}
+
+bool OrderEngine::writeLine(int menuitemid, const std::function<void()>& work)
+{
+    const int orderid = m_ctx.CurrentOrderId;
+    if (WriteOpenOrderOfLine(m_db, menuitemid, work)) return true;
+    orderFoundClosed(orderid);
+    return false;
 }
 
 void OrderEngine::AddToOrder(int itemid, double price, double qty)
@@ -130,13 +160,16 @@ void OrderEngine::AddToOrder(int itemid, double price, double qty)
     const bool giftCard = m_settings.useGiftCards && item->isGiftCard();
     if (giftCard && m_hooks.giftCardSale) m_hooks.giftCardSale(itemid);
 
-    const int menuitemid =
-        InsertOrMergeLine(m_ctx.CurrentOrderId, itemid, true, price, std::nullopt, {}, qty);
+    const int orderid = m_ctx.CurrentOrderId;
+    const int menuitemid = InsertOrMergeLine(orderid, itemid, true, price, std::nullopt, {}, qty);
     if (menuitemid < 0) return end();
     if (giftCard && m_hooks.giftCardLineAdded) m_hooks.giftCardLineAdded(menuitemid);
+    // Each dialog's answer is written only while the order is still open; once another
+    // workstation has closed it, the remaining dialogs are not shown.
+    const auto stillShown = [&] { return m_ctx.CurrentOrderId == orderid; };
     if (item->modcatid != 0) ChooseModifiers(menuitemid);
-    if (item->choosehostess) ChooseLineWorker(menuitemid);
-    if (item->askforprice) AskLinePrice(menuitemid);
+    if (item->choosehostess && stillShown()) ChooseLineWorker(menuitemid);
+    if (item->askforprice && stillShown()) AskLinePrice(menuitemid);
     RefreshOrder();
     end();
 }
@@ -153,31 +186,42 @@ int OrderEngine::InsertOrMergeLine(int orderid, int itemid, bool matchNewOnly, d
     if (unitPrice == 0)
         unitPrice = item->usepricesched ? ScheduledPrice(m_db, itemid, false, item->price) : item->price;
 
-    if (m_settings.groupSameItems && item->mayMerge()) {
-        for (const OrderLine& line : LoadOrderLines(m_db, orderid)) {
-            if (line.itemid != itemid) continue;
-            if (matchNewOnly && line.status != code(LineStatus::New)) continue;
-            // A line priced by a barcode or a typed price keeps its own line.
-            if (!SameMoney(line.price, unitPrice)) continue;
-            m_db.exec(kMergeQty, {{QStringLiteral("qty"), line.qty + qty},
-                                  {QStringLiteral("menuitemid"), line.menuitemid}});
-            TraceMark(QStringLiteral("atoid end"));
-            return line.menuitemid;
+    // Under the order's row the lines read are the lines there are: a second workstation
+    // adding the same item waits, then merges into the line this one made.
+    int menuitemid = -1;
+    bool merged = false;
+    const bool open = WriteOpenOrder(m_db, orderid, [&] {
+        merged = false;
+        if (m_settings.groupSameItems && item->mayMerge()) {
+            for (const OrderLine& line : LoadOrderLines(m_db, orderid)) {
+                if (line.itemid != itemid) continue;
+                if (matchNewOnly && line.status != code(LineStatus::New)) continue;
+                // A line priced by a barcode or a typed price keeps its own line.
+                if (!SameMoney(line.price, unitPrice)) continue;
+                m_db.exec(kMergeQty,
+                          {{QStringLiteral("qty"), qty}, {QStringLiteral("menuitemid"), line.menuitemid}});
+                menuitemid = line.menuitemid;
+                merged = true;
+                return;
+            }
         }
+        menuitemid = m_db.insertReturning(
+            kInsertLine, {{QStringLiteral("orderid"), orderid},
+                          {QStringLiteral("itemid"), itemid},
+                          {QStringLiteral("qty"), qty},
+                          {QStringLiteral("price"), unitPrice},
+                          {QStringLiteral("status"), code(LineStatus::New)},
+                          {QStringLiteral("serialn"),
+                           serialn.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serialn)},
+                          {QStringLiteral("expdate"), expdate ? QVariant(QDateTime(*expdate, QTime(0, 0)))
+                                                              : QVariant(QMetaType::fromType<QDateTime>())},
+                          {QStringLiteral("addtime"), AppClock().now()}});
+    });
+    if (!open) {
+        orderFoundClosed(orderid);
+        return -1;
     }
-
-    const int menuitemid = m_db.insertReturning(
-        kInsertLine, {{QStringLiteral("orderid"), orderid},
-                      {QStringLiteral("itemid"), itemid},
-                      {QStringLiteral("qty"), qty},
-                      {QStringLiteral("price"), unitPrice},
-                      {QStringLiteral("status"), code(LineStatus::New)},
-                      {QStringLiteral("serialn"),
-                       serialn.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serialn)},
-                      {QStringLiteral("expdate"), expdate ? QVariant(QDateTime(*expdate, QTime(0, 0)))
-                                                          : QVariant(QMetaType::fromType<QDateTime>())},
-                      {QStringLiteral("addtime"), AppClock().now()}});
-    raiseAddedToOrder(*item, unitPrice);
+    if (!merged) raiseAddedToOrder(*item, unitPrice);
     TraceMark(QStringLiteral("atoid end"));
     return menuitemid;
 }
@@ -211,8 +255,10 @@ void OrderEngine::ChooseModifiers(int menuitemid)
         if (last.isNull()) return;
         menuitemid = last.toInt();
     }
+    const int orderid = m_ctx.CurrentOrderId;
     ModifierSession session(m_db, menuitemid);
     m_dialogs.chooseModifiers(session, m_settings.useBarcodeReader);
+    if (session.orderClosed()) orderFoundClosed(orderid);
 }
 
 void OrderEngine::ChooseLineWorker(int menuitemid)
@@ -221,8 +267,10 @@ void OrderEngine::ChooseLineWorker(int menuitemid)
         m_dialogs.chooseWorker({WorkerDialogMode::Hostess, m_lastHostessId, false});
     if (!w) return;
     m_lastHostessId = w->workerid;
-    m_db.exec(kSetHostess,
-              {{QStringLiteral("hostessid"), w->workerid}, {QStringLiteral("menuitemid"), menuitemid}});
+    writeLine(menuitemid, [&] {
+        m_db.exec(kSetHostess,
+                  {{QStringLiteral("hostessid"), w->workerid}, {QStringLiteral("menuitemid"), menuitemid}});
+    });
 }
 
 bool OrderEngine::AskLinePrice(int menuitemid)
@@ -239,8 +287,7 @@ bool OrderEngine::AskLinePrice(int menuitemid)
     };
     const std::optional<double> price = m_dialogs.askLinePrice(request);
     if (!price) return false;
-    StoreLinePrice(m_db, menuitemid, *price);
-    return true;
+    return writeLine(menuitemid, [&] { StoreLinePrice(m_db, menuitemid, *price); });
 }
 
 void OrderEngine::ChangeItemQty(int menuitemid)
@@ -250,34 +297,39 @@ void OrderEngine::ChangeItemQty(int menuitemid)
     const std::optional<double> qty =
         m_dialogs.askItemQty({m_settings.clearItemQty, m_settings.useTouchScreen});
     if (!qty || *qty == line->qty) return;
-    m_db.exec(kSetLineQty, {{QStringLiteral("qty"), *qty}, {QStringLiteral("menuitemid"), menuitemid}});
-    RefreshOrder();
+    // The typed quantity is what the line is to hold, whatever it held meanwhile.
+    const bool written = writeLine(menuitemid, [&] {
+        m_db.exec(kSetLineQty, {{QStringLiteral("qty"), *qty}, {QStringLiteral("menuitemid"), menuitemid}});
+    });
+    if (written) RefreshOrder();
 }
 
 bool OrderEngine::RemoveItemQty(int orderid, int menuitemid, bool force, double qty)
 {
     if (!addToOrderEnabled()) return false;
-    std::optional<OrderLine> line;
-    for (const OrderLine& l : LoadOrderLines(m_db, orderid))
-        if (l.menuitemid == menuitemid) line = l;
-    if (!line) return false;
-    if (!force && !m_settings.canRemoveNotifiedItems && line->status != code(LineStatus::New)) return false;
-
-    const double left = line->qty - qty;
-    if (left > kQtyEpsilon) {
-        m_db.exec(kSetLineQty, {{QStringLiteral("qty"), left}, {QStringLiteral("menuitemid"), menuitemid}});
-        return true;
-    }
-    const std::optional<SaleItem> item = LoadSaleItem(m_db, line->itemid);
-    RunInTransaction(m_db, [&] {
+    bool removed = false;
+    const bool open = WriteOpenOrder(m_db, orderid, [&] {
+        removed = false;
+        std::optional<OrderLine> line;
+        for (const OrderLine& l : LoadOrderLines(m_db, orderid))
+            if (l.menuitemid == menuitemid) line = l;
+        if (!line) return;
+        if (!force && !m_settings.canRemoveNotifiedItems && line->status != code(LineStatus::New)) return;
+        removed = true;
         const Params key{{QStringLiteral("menuitemid"), menuitemid}};
+        QSqlQuery taken = m_db.exec(kTakeLineQty, {{QStringLiteral("qty"), qty},
+                                                   {QStringLiteral("menuitemid"), menuitemid},
+                                                   {QStringLiteral("keep"), qty + kQtyEpsilon}});
+        if (taken.numRowsAffected() == 1) return;
+        const std::optional<SaleItem> item = LoadSaleItem(m_db, line->itemid);
         returnLineStock(m_db, menuitemid);
         m_db.exec(kDeleteLineMods, key);
         m_db.exec(kDeleteLine, key);
         if (m_settings.useGiftCards && item && item->isGiftCard())
             m_db.exec(kReleaseGiftCard, {{QStringLiteral("soitemid"), menuitemid}});
     });
-    return true;
+    if (!open) orderFoundClosed(orderid);
+    return open && removed;
 }
 
 void OrderEngine::RemoveItem(int menuitemid, double qty)
@@ -300,7 +352,11 @@ void OrderEngine::RemoveItemCommand(int menuitemid)
 
 void OrderEngine::RemoveModifier(int menumodid)
 {
-    velmora::RemoveModifier(m_db, menumodid);
+    const int orderid = m_ctx.CurrentOrderId;
+    if (!WriteOpenOrder(m_db, orderid, [&] { velmora::RemoveModifier(m_db, orderid, menumodid); })) {
+        orderFoundClosed(orderid);
+        return;
+    }
     RefreshOrder();
 }
 

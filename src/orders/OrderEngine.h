@@ -98,6 +98,12 @@ public:
 private:
     void ensureOrder();
     bool orderWasDropped();
+    // Tells the user the order is gone and lets go of it.
+    void dropOrder();
+    // A write found the order no longer open: the screen drops it (when it is the one shown).
+    void orderFoundClosed(int orderid);
+    // Runs work on one line while its order is open; false (and the order dropped) otherwise.
+    bool writeLine(int menuitemid, const std::function<void()>& work);
     void raiseAddedToOrder(const SaleItem& item, double price);
 
     Db& m_db;

@@ -98,23 +98,29 @@ void computeOpen(OrderTotals& t, const TotalsOrder& order, const OrderDiscount& 
         t.discountableBase[k] = RoundMoney(t.discountableBase[k] / parts, factor);
     }
 
+    // A discount takes at most what may be discounted: a sale never turns into a payout.
+    // A surcharge has no such bound, and a refund keeps its negative total.
     t.discount = discount;
     if (discount.type == DiscountType::Percent) {
-        t.discountAmount = RoundMoney(t.discountable * discount.fraction, factor);
+        t.discount.fraction = std::min(discount.fraction, 1.0);
+        t.discountAmount = RoundMoney(t.discountable * t.discount.fraction, factor);
     } else {
         // Each part of a divided order grants its share, so the parts together grant it once.
         t.discountAmount = RoundMoney(discount.amount / parts, factor);
+        if (t.discountAmount > 0)
+            t.discountAmount = std::min(t.discountAmount, std::max(t.discountable, 0.0));
         t.discount.fraction = t.discountable != 0 ? t.discountAmount / t.discountable : 0;
     }
     t.net = t.subtotal - t.discountAmount;
 
     const double tipsBase = s.tipsAreDiscountable ? t.net : t.subtotal;
-    if (!s.calcTips) {
-        t.tipsRate = 0;
-        t.tips = 0;
-    } else if (s.tipsCalcMethod == TipsMethod::Manual) {
+    if (s.tipsCalcMethod == TipsMethod::Manual) {
+        // Typed tips are what was paid as tips, whether or not tips are computed.
         t.tips = order.tipsPaid;
         t.tipsRate = tipsBase != 0 ? t.tips * 100 / tipsBase : 0;
+    } else if (!s.calcTips) {
+        t.tipsRate = 0;
+        t.tips = 0;
     } else if (order.hasOrderType && !order.orderTypeChargeTips) {
         t.tipsRate = 0;
         t.tips = 0;
@@ -296,7 +302,7 @@ TotalsInput LoadTotalsInput(const Db& db, int orderId, int workerId, const Total
             if (s.applyWaitressTipsRate && o.hasWaiter) o.waiterTipsRate = rateOf(waiterId);
             o.workerTipsRate = rateOf(workerId);
         }
-        if (o.open && s.calcTips && s.tipsCalcMethod == TipsMethod::Manual)
+        if (o.open && s.tipsCalcMethod == TipsMethod::Manual)
             o.tipsPaid = db.scalar(kTipsPaidSql, byOrder).toDouble();
 
         StoredTotals& st = o.stored;

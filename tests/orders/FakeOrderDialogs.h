@@ -18,6 +18,8 @@ public:
     QList<std::optional<int>> itemAnswers;
     QList<std::optional<WorkerRow>> workerAnswers;
     std::function<void(ModifierSession&)> onModifiers;
+    // Runs while a dialog is open, before it answers (another workstation acts meanwhile).
+    std::function<void()> whileOpen;
 
     int qtyAsked = 0;
     QList<LinePriceRequest> priceRequests;
@@ -28,6 +30,7 @@ public:
     std::optional<double> askItemQty(const ItemQtyRequest&) override
     {
         ++qtyAsked;
+        if (whileOpen) whileOpen();
         if (qtyAnswers.isEmpty()) {
             QTest::qFail("unexpected quantity dialog", __FILE__, __LINE__);
             return std::nullopt;
@@ -37,16 +40,19 @@ public:
     void chooseModifiers(ModifierSession& session, bool) override
     {
         ++modifierDialogs;
+        if (whileOpen) whileOpen();
         if (onModifiers) onModifiers(session);
     }
     std::optional<WorkerRow> chooseWorker(const WorkerRequest& request) override
     {
         workerRequests << request;
+        if (whileOpen) whileOpen();
         return workerAnswers.isEmpty() ? std::nullopt : workerAnswers.takeFirst();
     }
     std::optional<double> askLinePrice(const LinePriceRequest& request) override
     {
         priceRequests << request;
+        if (whileOpen) whileOpen();
         return priceAnswers.isEmpty() ? std::nullopt : priceAnswers.takeFirst();
     }
     std::optional<int> chooseItem(const QString& text, ChooserMode) override

@@ -120,6 +120,9 @@ private slots:
         ModifierSession session(t.db(), line);
         TfrmChooseModifiers dlg(session, true, nullptr);
         dlg.show();
+        // A scanner types into whatever has the focus: the barcode field takes it on opening.
+        QVERIFY(QTest::qWaitForWindowActive(&dlg));
+        QVERIFY(child<QLineEdit>(&dlg, "edBarcode")->hasFocus());
         auto* available = child<QTableWidget>(&dlg, "grdAvailable");
         auto* chosen = child<QTableWidget>(&dlg, "grdChosen");
         QCOMPARE(column(available), (QStringList{"Fries", "Salad"}));
@@ -143,7 +146,6 @@ private slots:
         QCOMPARE(column(chosen), QStringList{"Fries"});
 
         auto* barcode = child<QLineEdit>(&dlg, "edBarcode");
-        QVERIFY(barcode->hasFocus() || !dlg.isActiveWindow());
         QTest::keyClicks(barcode, "88");
         QCOMPARE(barcode->text(), QStringLiteral("88"));
         QTest::keyClicks(barcode, "1");

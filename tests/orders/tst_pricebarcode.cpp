@@ -224,7 +224,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("sale items by name")
-            << 0 << false << false << "" << QStringList{"100% Juice", "Apple_Pie", "Tonic"};
+            << 0 << false << false << "" << QStringList{"100% Juice", "Apple_Pie", "O'Hara", "Tonic"};
         QTest::newRow("capitals match any case")
             << 0 << false << false << "APPLE" << QStringList{"Apple_Pie"};
         QTest::newRow("code matches") << 0 << false << false << "tn-7" << QStringList{"Tonic"};
@@ -233,7 +233,7 @@ private slots:
             << 0 << false << false << "%" << QStringList{"100% Juice"};
         QTest::newRow("underscore is a plain character")
             << 0 << false << false << "e_p" << QStringList{"Apple_Pie"};
-        QTest::newRow("quote is a plain character") << 0 << false << false << "o'" << QStringList{};
+        QTest::newRow("quote is a plain character") << 0 << false << false << "o'h" << QStringList{"O'Hara"};
         QTest::newRow("sales location 1") << 0 << true << false << "" << QStringList{"Tonic"};
         QTest::newRow("purchase items") << 1 << false << false << "" << QStringList{"Flour"};
         QTest::newRow("stock items") << 3 << false << false << "" << QStringList{"Flour"};
@@ -251,6 +251,7 @@ private slots:
         const int tonic = AddItem(t.db(), "Tonic", 2, {{"code", "TN-7"}, {"barcode", "5099887"}});
         AddItem(t.db(), "Apple_Pie", 3);
         AddItem(t.db(), "100% Juice", 3);
+        AddItem(t.db(), "O'Hara", 3);
         AddItem(t.db(), "Retired", 3, {{"status", 1}});
         AddItem(t.db(), "Flour", 1, {{"issaleitem", "0"}, {"ispurchaseitem", "1"}, {"isstockitem", "1"}});
         AddItem(t.db(), "Dough", 1, {{"issaleitem", "0"}, {"hascomps", "1"}});

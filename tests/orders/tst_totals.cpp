@@ -131,7 +131,40 @@ const QList<Case>& cases()
              f.lines = {nondisc(100)};
              currencyOff(f, 5);
          },
-         {.discount = 5, .fraction = 0, .net = 95, .total = 95}},
+         {.discount = 0, .fraction = 0, .net = 100, .total = 100}},
+        {"currency discount above the discountable part",
+         [](Fixture& f) {
+             f.lines = {item(20), nondisc(10)};
+             taxes(f, {1});
+             currencyOff(f, 50);
+         },
+         {.discount = 20, .fraction = 1, .net = 10, .tax1 = 0.65, .base1 = 10, .total = 10.65}},
+        {"currency discount above the whole sale",
+         [](Fixture& f) {
+             f.lines = {item(20)};
+             taxes(f, {1});
+             tips(f, 10);
+             currencyOff(f, 50);
+         },
+         {.discount = 20, .net = 0, .tax1 = 0, .tips = 0, .total = 0}},
+        {"percent discount above 100",
+         [](Fixture& f) {
+             f.lines = {item(60), nondisc(40)};
+             percentOff(f, 150);
+         },
+         {.discount = 60, .fraction = 1, .net = 40, .total = 40}},
+        {"refund keeps its negative total under a currency discount",
+         [](Fixture& f) {
+             f.lines = {item(-30)};
+             currencyOff(f, 5);
+         },
+         {.discount = 0, .net = -30, .total = -30}},
+        {"refund with a percent discount",
+         [](Fixture& f) {
+             f.lines = {item(-30)};
+             percentOff(f, 10);
+         },
+         {.discount = -3, .net = -27, .total = -27}},
         {"currency discount shares the tax base",
          [](Fixture& f) {
              f.lines = {item(80), nondisc(20)};
@@ -173,7 +206,7 @@ const QList<Case>& cases()
              f.order.partsCount = 3;
              currencyOff(f, 30);
          },
-         {.subtotal = 0, .discount = 30, .total = -30}},
+         {.subtotal = 0, .discount = 0, .total = 0}},
         {"modifier amount ignores the line quantity",
          [](Fixture& f) {
              TotalsLine l = item(10, 2);
@@ -384,6 +417,13 @@ const QList<Case>& cases()
              f.order.tipsPaid = 5;
          },
          {.tipsRate = 10, .tips = 5, .total = 50, .totalNet = 50}},
+        {"manual tips without CalcTips",
+         [](Fixture& f) {
+             f.lines = {item(50)};
+             f.s.tipsCalcMethod = TipsMethod::Manual;
+             f.order.tipsPaid = 5;
+         },
+         {.tipsRate = 10, .tips = 5, .total = 50}},
         {"manual tips on an empty order",
          [](Fixture& f) {
              tips(f, 15);

@@ -141,13 +141,15 @@ private slots:
         pay(1, 3);
         pay(1, 2);
         pay(2, 100);
-        TotalsSettings s;
-        s.calcTips = true;
-        s.tipsCalcMethod = TipsMethod::Manual;
-        const OrderTotals r = CalcTotal(db, order, 0, OrderDiscount{}, s);
-        QCOMPARE(r.tips, 5.0);
-        QCOMPARE(r.tipsRate, 10.0);
-        QCOMPARE(r.total, 50.0);
+        for (const bool calcTips : {true, false}) { // typed tips count either way
+            TotalsSettings s;
+            s.calcTips = calcTips;
+            s.tipsCalcMethod = TipsMethod::Manual;
+            const OrderTotals r = CalcTotal(db, order, 0, OrderDiscount{}, s);
+            QCOMPARE(r.tips, 5.0);
+            QCOMPARE(r.tipsRate, 10.0);
+            QCOMPARE(r.total, 50.0);
+        }
     }
 
     void individualTipsComeFromTheWorkers()

@@ -89,13 +89,18 @@ void TfrmChooseCommission::choose()
     bool ok = false;
     const int rate = m_rate->text().trimmed().toInt(&ok);
     if (!ok || m_line.workerId <= 0) return;
+    bool stored = false;
     try {
-        SetLineCommission(m_db, m_line, m_line.workerId, rate);
+        stored = SetLineCommission(m_db, m_line, m_line.workerId, rate);
     } catch (const DbError& e) {
         AppPrompter().error(e.message());
         return;
     }
-    accept();
+    // Not stored: the order was closed elsewhere, and the screen lets go of it.
+    if (stored)
+        accept();
+    else
+        reject();
 }
 
 bool ChooseLineCommission(QWidget* parent, Db& db, int menuitemid, std::function<void(int)> chooseLineWorker)

@@ -124,6 +124,11 @@ void TfrmChooseModifiers::barcodeEntered()
 
 void TfrmChooseModifiers::showChosen()
 {
+    // Closed on another workstation: nothing more can be chosen for its lines.
+    if (m_session.orderClosed()) {
+        reject();
+        return;
+    }
     const int keep = m_chosen->currentRow();
     const QList<ChosenModifier> chosen = m_session.chosen();
     m_chosen->setRowCount(int(chosen.size()));

@@ -1,0 +1,102 @@
+// Two tills, each its own process, working on one order through the server at the same moment.
+#include "OrderFixture.h"
+#include "db/CreateDatabase.h"
+#include "orders/OrderRecords.h"
+#include "support/FirebirdServer.h"
+#include "support/TestMain.h"
+
+#include <QProcess>
+#include <QSqlDatabase>
+#include <memory>
+
+using namespace velmora;
+using namespace velmora::test;
+
+class TstOrderServer : public QObject
+{
+    Q_OBJECT
+    FirebirdServer m_server;
+    QString m_path;
+    std::unique_ptr<Db> m_db;
+
+    // Both tills connect, then start together; each returns the count of its failed actions.
+    QList<int> runTills(int orderid, const QString& mode, int key, int count)
+    {
+        const QString client = QCoreApplication::applicationDirPath() + QStringLiteral("/order_workstation");
+        const QStringList args{m_path,
+                               QString::number(m_server.port()),
+                               QString::number(orderid),
+                               mode,
+                               QString::number(key),
+                               QString::number(count)};
+        QProcess tills[2];
+        for (QProcess& p : tills)
+            p.start(client, args);
+        for (QProcess& p : tills) {
+            p.waitForStarted();
+            while (!p.canReadLine() && p.state() == QProcess::Running)
+                p.waitForReadyRead(100);
+            if (p.readLine().trimmed() != "ready") {
+                QTest::qFail(p.readAllStandardError().constData(), __FILE__, __LINE__);
+                return {};
+            }
+        }
+        for (QProcess& p : tills)
+            p.write("go\n");
+        QList<int> failed;
+        for (QProcess& p : tills) {
+            if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+                QTest::qFail(p.readAllStandardError().constData(), __FILE__, __LINE__);
+                return {};
+            }
+            failed << p.readAllStandardOutput().trimmed().toInt();
+        }
+        return failed;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString error = m_server.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QString createError;
+        m_path = m_server.createDatabase(QStringLiteral("tills.fdb"), &createError);
+        QVERIFY2(createError.isEmpty(), qPrintable(createError));
+        const QString openError = OpenConnection(QStringLiteral("co"), m_path, m_server.options());
+        QVERIFY2(openError.isEmpty(), qPrintable(openError));
+        m_db = std::make_unique<Db>();
+    }
+    void cleanupTestCase()
+    {
+        if (m_db) m_db->handle().close();
+        m_db.reset();
+        QSqlDatabase::removeDatabase(QStringLiteral("co"));
+        m_server.stop();
+    }
+
+    void addsOfTwoTillsAllLandOnOneLine()
+    {
+        const int itemid = AddItem(*m_db, QStringLiteral("Espresso"), 2.2);
+        for (int round = 1; round <= 3; ++round) {
+            const int orderid = AddOrder(*m_db, round);
+            QCOMPARE(runTills(orderid, QStringLiteral("add"), itemid, 100), (QList<int>{0, 0}));
+            const QList<OrderLine> lines = LoadOrderLines(*m_db, orderid);
+            QCOMPARE(lines.size(), 1);
+            QCOMPARE(lines.first().qty, 200.0);
+        }
+    }
+
+    void removalsOfTwoTillsAllCount()
+    {
+        const int itemid = AddItem(*m_db, QStringLiteral("Water"), 1);
+        for (int round = 1; round <= 3; ++round) {
+            const int orderid = AddOrder(*m_db, round);
+            const int line = AddLine(*m_db, orderid, itemid, 300, 1);
+            QCOMPARE(runTills(orderid, QStringLiteral("remove"), line, 100), (QList<int>{0, 0}));
+            QCOMPARE(LoadOrderLine(*m_db, line)->qty, 100.0);
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TstOrderServer)
+#include "tst_orderserver.moc"
