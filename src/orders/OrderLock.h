@@ -17,8 +17,10 @@ bool LockOpenOrder(Db& db, int orderid);
 // The same for the order a line belongs to; false also when the line is gone.
 bool LockOpenOrderOfLine(Db& db, int menuitemid);
 
-// How often an order write is run again after an update conflict with another workstation.
-constexpr int OrderWriteAttempts = 50;
+// How often an order write is run again after an update conflict. Each conflict means another
+// workstation's write to the order went through meanwhile, so the retries end once the others
+// pause; a till hammering one order can win many rounds in a row, hence the generous bound.
+constexpr int OrderWriteAttempts = 1000;
 
 // Runs work in one transaction that holds the open order's row, again from the start on an
 // update conflict. False, with nothing written, when the order is no longer open.

@@ -19,6 +19,8 @@ class TstOrderServer : public QObject
     QString m_path;
     std::unique_ptr<Db> m_db;
 
+    QString m_errors; // what the tills of the last run wrote to stderr
+
     // Both tills connect, then start together; each returns the count of its failed actions.
     QList<int> runTills(int orderid, const QString& mode, int key, int count)
     {
@@ -43,13 +45,17 @@ class TstOrderServer : public QObject
         }
         for (QProcess& p : tills)
             p.write("go\n");
+        for (QProcess& p : tills)
+            p.waitForBytesWritten();
         QList<int> failed;
+        m_errors.clear();
         for (QProcess& p : tills) {
             if (!p.waitForFinished(120000) || p.exitCode() != 0) {
                 QTest::qFail(p.readAllStandardError().constData(), __FILE__, __LINE__);
                 return {};
             }
             failed << p.readAllStandardOutput().trimmed().toInt();
+            m_errors += QString::fromUtf8(p.readAllStandardError());
         }
         return failed;
     }
@@ -79,10 +85,18 @@ private slots:
         const int itemid = AddItem(*m_db, QStringLiteral("Espresso"), 2.2);
         for (int round = 1; round <= 3; ++round) {
             const int orderid = AddOrder(*m_db, round);
-            QCOMPARE(runTills(orderid, QStringLiteral("add"), itemid, 100), (QList<int>{0, 0}));
+            const QList<int> failed = runTills(orderid, QStringLiteral("add"), itemid, 100);
             const QList<OrderLine> lines = LoadOrderLines(*m_db, orderid);
-            QCOMPARE(lines.size(), 1);
-            QCOMPARE(lines.first().qty, 200.0);
+            double qty = 0;
+            for (const OrderLine& l : lines)
+                qty += l.qty;
+            const QString figures = QStringLiteral("round %1: %2 on %3 lines, failed %4 + %5")
+                                        .arg(round)
+                                        .arg(qty)
+                                        .arg(lines.size())
+                                        .arg(failed.value(0))
+                                        .arg(failed.value(1));
+            QVERIFY2(lines.size() == 1 && qty == 200 && failed == (QList<int>{0, 0}), qPrintable(figures + m_errors));
         }
     }
 
@@ -92,8 +106,14 @@ private slots:
         for (int round = 1; round <= 3; ++round) {
             const int orderid = AddOrder(*m_db, round);
             const int line = AddLine(*m_db, orderid, itemid, 300, 1);
-            QCOMPARE(runTills(orderid, QStringLiteral("remove"), line, 100), (QList<int>{0, 0}));
-            QCOMPARE(LoadOrderLine(*m_db, line)->qty, 100.0);
+            const QList<int> failed = runTills(orderid, QStringLiteral("remove"), line, 100);
+            const double qty = LoadOrderLine(*m_db, line)->qty;
+            const QString figures = QStringLiteral("round %1: %2 left, failed %3 + %4")
+                                        .arg(round)
+                                        .arg(qty)
+                                        .arg(failed.value(0))
+                                        .arg(failed.value(1));
+            QVERIFY2(qty == 100 && failed == (QList<int>{0, 0}), qPrintable(figures + m_errors));
         }
     }
 };
