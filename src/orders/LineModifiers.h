@@ -42,7 +42,8 @@ public:
     bool remove(int modifierid);
     // Adds the offered modifier whose barcode is the (trimmed) text; false when none has it.
     bool addByBarcode(const QString& text);
-    // A change found the order closed or deleted on another workstation: nothing more is written.
+    // A change found the order closed or deleted on another workstation (or the line removed
+    // there): nothing more is written.
     bool orderClosed() const { return m_orderClosed; }
 
 private:

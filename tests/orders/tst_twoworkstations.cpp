@@ -4,6 +4,7 @@
 #include "OrderFixture.h"
 #include "core/Prompter.h"
 #include "db/CreateDatabase.h"
+#include "inventory/StockMoves.h"
 #include "orders/LineModifiers.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderLock.h"
@@ -109,7 +110,7 @@ private slots:
     {
         TestDb t;
         const int orderid = AddOrder(t.db(), 1);
-        const int itemid = AddItem(t.db(), "Espresso", 2.2);
+        const int itemid = AddItem(t.db(), "Espresso", 2.2, {{"isstockitem", "1"}});
         const QStringList problems = onTwoWorkstations(t.path(), orderid, [&](OrderEngine& e, Db&, int) {
             for (int i = 0; i < 100; ++i)
                 e.AddToOrder(itemid, 0, 1);
@@ -118,6 +119,16 @@ private slots:
         const QList<OrderLine> lines = LoadOrderLines(t.db(), orderid);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().qty, 200.0);
+        // and the close takes all two hundred out of stock
+        StockSettings stock;
+        stock.useInventoryModule = true;
+        TInvChange inv(t.db(), stock);
+        StockOutForOrder(inv, orderid);
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("select sum(qty) from invchange where itemid=:itemid"),
+                             {{QStringLiteral("itemid"), itemid}})
+                     .toDouble(),
+                 -200.0);
     }
 
     void removalsAndModifiersOfTwoWorkstationsAllCount()
