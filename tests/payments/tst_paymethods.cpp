@@ -111,6 +111,26 @@ private slots:
         QCOMPARE(list->count(), before);
     }
 
+    void cancelAndEscapeLeaveTheMethodsAsTheyWere()
+    {
+        PaymentFixture f;
+        TfrmPayMethods w(f.db());
+        w.show();
+        const auto before = LoadPayOptions(f.db());
+        click(w, "btnAdd");
+        child<QLineEdit>(w, "edtName")->setText(QStringLiteral("Voucher"));
+        click(w, "btnCancel");
+        click(w, "btnEdit");
+        auto* name = child<QLineEdit>(w, "edtName");
+        name->setText(QStringLiteral("Cheque"));
+        QTest::keyClick(name, Qt::Key_Escape);
+        QVERIFY(!child<QPushButton>(w, "btnSave")->isEnabled());
+        QCOMPARE(name->text(), before.first().name);
+        QCOMPARE(LoadPayOptions(f.db()).size(), before.size());
+        QCOMPARE(LoadPayOptions(f.db()).first().name, before.first().name);
+        QVERIFY(f.prompter.shown.isEmpty());
+    }
+
     void editAndDeleteNeedRows()
     {
         PaymentFixture f;

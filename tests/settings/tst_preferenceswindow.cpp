@@ -20,15 +20,17 @@ using namespace velmora;
 using velmora::test::ScriptedPrompter;
 
 namespace {
-template <class W>
-W* find(QWidget& w, const char* name)
+template <class W> W* find(QWidget& w, const char* name)
 {
     W* child = w.findChild<W*>(QString::fromLatin1(name));
     if (!child) qWarning("no widget %s", name);
     return child;
 }
 
-void click(QWidget& w, const char* name) { QTest::mouseClick(find<QPushButton>(w, name), Qt::LeftButton); }
+void click(QWidget& w, const char* name)
+{
+    QTest::mouseClick(find<QPushButton>(w, name), Qt::LeftButton);
+}
 
 void setCell(QTableWidget* grid, int row, int column, const QString& text)
 {
@@ -49,30 +51,56 @@ private slots:
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("fields");
-        QTest::newRow("General") << "General" << QStringList{"chkUseTouchScreen", "chkShowHelpButtons", "chkAutostart"};
-        QTest::newRow("Order") << "Order" << QStringList{"chkCloseOrderAfterPrint", "chkTakepayment", "cmbWindowAfterCloseOrder"};
-        QTest::newRow("Order Buttons") << "Order Buttons" << QStringList{"chkShowChooseDiscount", "chkAwaysNewOrder"};
-        QTest::newRow("Order Details") << "Order Details" << QStringList{"edtOrderNoFormat", "edtTotalRoundAmount", "cmbTotalRoundMethod"};
-        QTest::newRow("Item Buttons") << "Item Buttons" << QStringList{"chkShowItemBtnsLeft", "chkCPAllowNegativePrices"};
+        QTest::newRow("General") << "General"
+                                 << QStringList{"chkUseTouchScreen", "chkShowHelpButtons", "chkAutostart"};
+        QTest::newRow("Order") << "Order"
+                               << QStringList{"chkCloseOrderAfterPrint", "chkTakepayment",
+                                              "cmbWindowAfterCloseOrder"};
+        QTest::newRow("Order Buttons")
+            << "Order Buttons" << QStringList{"chkShowChooseDiscount", "chkAwaysNewOrder"};
+        QTest::newRow("Order Details")
+            << "Order Details"
+            << QStringList{"edtOrderNoFormat", "edtTotalRoundAmount", "cmbTotalRoundMethod"};
+        QTest::newRow("Item Buttons")
+            << "Item Buttons" << QStringList{"chkShowItemBtnsLeft", "chkCPAllowNegativePrices"};
         QTest::newRow("Orders") << "Orders" << QStringList{"chkShowDeleteOrder", "chkShowDailyTotals"};
-        QTest::newRow("Clients") << "Clients" << QStringList{"edtDefaultCAccountLimit", "edtClientTypeOrderNoFormat"};
-        QTest::newRow("Take Payment") << "Take Payment" << QStringList{"chkShowOpenCashDrawer", "chkAutoChooseDefPmntMethod"};
-        QTest::newRow("Fonts") << "Fonts" << QStringList{"lstFontTargets", "pnlSample", "btnFont", "btnFillColor"};
-        QTest::newRow("Shifts") << "Shifts" << QStringList{"chkTillStartServer", "cmbZOutPrintMode", "chkLoginByPasswordOnly"};
-        QTest::newRow("End of Day") << "End of Day" << QStringList{"chkShowBackupDataOption", "chkShowUploadSalesDataOption"};
-        QTest::newRow("Menu Items") << "Menu Items" << QStringList{"spnItemIconWidth", "chkUseSalesLocations"};
-        QTest::newRow("Advanced") << "Advanced" << QStringList{"edtKitchenBarNewItemsSound", "btnBrowseSound", "edtFTPFileName"};
-        QTest::newRow("Inventory") << "Inventory" << QStringList{"cmbInvMethod", "edtInvQtyFormat", "chkUnlimitedPropagation"};
-        QTest::newRow("Email") << "Email" << QStringList{"edtSMTPServer", "chkEmailDoAuth", "edtEmailPassword"};
-        QTest::newRow("Barcode Reader") << "Barcode Reader" << QStringList{"edtBarcodeReaderLDN", "chkIs18DigitsBarcode"};
+        QTest::newRow("Clients") << "Clients"
+                                 << QStringList{"edtDefaultCAccountLimit", "edtClientTypeOrderNoFormat"};
+        QTest::newRow("Take Payment")
+            << "Take Payment" << QStringList{"chkShowOpenCashDrawer", "chkAutoChooseDefPmntMethod"};
+        QTest::newRow("Fonts") << "Fonts"
+                               << QStringList{"lstFontTargets", "pnlSample", "btnFont", "btnFillColor"};
+        QTest::newRow("Shifts") << "Shifts"
+                                << QStringList{"chkTillStartServer", "cmbZOutPrintMode",
+                                               "chkLoginByPasswordOnly"};
+        QTest::newRow("End of Day") << "End of Day"
+                                    << QStringList{"chkShowBackupDataOption", "chkShowUploadSalesDataOption"};
+        QTest::newRow("Menu Items") << "Menu Items"
+                                    << QStringList{"spnItemIconWidth", "chkUseSalesLocations"};
+        QTest::newRow("Advanced") << "Advanced"
+                                  << QStringList{"edtKitchenBarNewItemsSound", "btnBrowseSound",
+                                                 "edtFTPFileName"};
+        QTest::newRow("Inventory") << "Inventory"
+                                   << QStringList{"cmbInvMethod", "edtInvQtyFormat",
+                                                  "chkUnlimitedPropagation"};
+        QTest::newRow("Email") << "Email"
+                               << QStringList{"edtSMTPServer", "chkEmailDoAuth", "edtEmailPassword"};
+        QTest::newRow("Barcode Reader")
+            << "Barcode Reader" << QStringList{"edtBarcodeReaderLDN", "chkIs18DigitsBarcode"};
         QTest::newRow("MSR") << "MSR" << QStringList{"chkUseMSR", "edtMSRLDN"};
-        QTest::newRow("Caller ID") << "Caller ID" << QStringList{"cmbCallerIDComPort", "cmbCallerIDComSpeed", "cmbCallerIDInitCmd"};
-        QTest::newRow("Credit Cards") << "Credit Cards" << QStringList{"cmbCCGateway", "edtCCAPILoginID", "chkCCIsTestMode"};
+        QTest::newRow("Caller ID") << "Caller ID"
+                                   << QStringList{"cmbCallerIDComPort", "cmbCallerIDComSpeed",
+                                                  "cmbCallerIDInitCmd"};
+        QTest::newRow("Credit Cards")
+            << "Credit Cards" << QStringList{"cmbCCGateway", "edtCCAPILoginID", "chkCCIsTestMode"};
         QTest::newRow("Reports") << "Reports" << QStringList{"chkShowChart", "spnMidnightMinutes"};
-        QTest::newRow("Items Custom Fields") << "Items Custom Fields" << QStringList{"edtItemCField1Name", "edtItemCField9Name"};
+        QTest::newRow("Items Custom Fields")
+            << "Items Custom Fields" << QStringList{"edtItemCField1Name", "edtItemCField9Name"};
         QTest::newRow("Gift Cards") << "Gift Cards" << QStringList{"chkUseGiftCards"};
-        QTest::newRow("Loyalty Programs") << "Loyalty Programs" << QStringList{"grdTurnover", "btnTurnoverAdd", "spnCurrToPointsRate"};
-        QTest::newRow("Accounting") << "Accounting" << QStringList{"cmbAccExportType", "edtAccountCOGS", "edtTax4VendorName"};
+        QTest::newRow("Loyalty Programs")
+            << "Loyalty Programs" << QStringList{"grdTurnover", "btnTurnoverAdd", "spnCurrToPointsRate"};
+        QTest::newRow("Accounting") << "Accounting"
+                                    << QStringList{"cmbAccExportType", "edtAccountCOGS", "edtTax4VendorName"};
     }
     void everyPageShowsItsFields()
     {
@@ -138,7 +166,8 @@ private slots:
 
         QCOMPARE(store.readBool(QStringLiteral("Main"), QStringLiteral("GroupSameItems"), true), false);
         QCOMPARE(store.readBool(QStringLiteral("PropSettings"), QStringLiteral("Takepayment"), true), false);
-        QCOMPARE(store.readString(QStringLiteral("Main"), QStringLiteral("ItemCField9Name"), {}), QStringLiteral("Allergens"));
+        QCOMPARE(store.readString(QStringLiteral("Main"), QStringLiteral("ItemCField9Name"), {}),
+                 QStringLiteral("Allergens"));
     }
 
     void cancelLeavesEverythingUnchanged()
@@ -168,7 +197,9 @@ private slots:
         find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
         find<QLineEdit>(w, "edtTotalRoundAmount")->setText(QStringLiteral("five cents"));
         QVERIFY(!w.apply());
-        QCOMPARE(p.errors, QStringList{QStringLiteral("'five cents' is not a valid number.")});
+        QCOMPARE(p.errors,
+                 QStringList{QStringLiteral("\"Round order total to\" is not a number: \"f\" cannot "
+                                            "stand in it.\nType digits and at most one decimal point.")});
         QVERIFY(prefs.GroupSameItems);
         QVERIFY(store.sections().isEmpty());
     }
@@ -265,11 +296,38 @@ private slots:
         QCOMPARE(sub->currentWidget()->objectName(), QStringLiteral("pgGatewayXml"));
         find<QComboBox>(w, "cmbCCGateway")->setCurrentIndex(1);
         QCOMPARE(sub->currentWidget()->objectName(), QStringLiteral("pgGatewayNETePay"));
+    }
 
+    // A typed character is never dropped in silence: 250.75 must not become 25075.
+    void theAccountLimitRefusesWhatItCannotHold_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("fraction") << "250.75"
+                                  << "\"Default account limit\" takes a whole number.";
+        QTest::newRow("letters") << "1a2"
+                                 << "\"Default account limit\" is not a number: \"a\" cannot stand in "
+                                    "it.\nType digits and at most one decimal point.";
+        QTest::newRow("negative") << "-3"
+                                  << "\"Default account limit\" must be between 0 and 999999999.";
+    }
+    void theAccountLimitRefusesWhatItCannotHold()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, refusal);
+        ScriptedPrompter p;
+        TPrefs prefs;
+        prefs.DefaultCAccountLimit = 100;
+        TGlobals globals;
+        TBrenloMemIniFile store;
+        TfrmPreferences w(prefs, globals, store);
         auto* limit = find<QLineEdit>(w, "edtDefaultCAccountLimit");
         limit->clear();
-        QTest::keyClicks(limit, QStringLiteral("1a2-3"));
-        QCOMPARE(limit->text(), QStringLiteral("123"));
+        QTest::keyClicks(limit, typed);
+        QCOMPARE(limit->text(), typed);
+        QVERIFY(!w.apply());
+        QCOMPARE(p.errors, QStringList{refusal});
+        QCOMPARE(prefs.DefaultCAccountLimit, 100);
     }
 
     void soundFileIsChosenThroughThePrompter()

@@ -2,6 +2,7 @@
 
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "payments/MediaType.h"
 
 #include <QCheckBox>
@@ -67,8 +68,9 @@ TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QWidget(parent), m_db(
     m_add = button(Translate(9047, S("Add")), "btnAdd", this);
     m_edit = button(Translate(9048, S("Edit")), "btnEdit", this);
     m_save = button(Translate(9049, S("Save")), "btnSave", this);
+    m_cancel = button(Translate(8662, S("Cancel")), "btnCancel", this);
     m_delete = button(Translate(9050, S("Delete")), "btnDelete", this);
-    for (auto* b : {m_add, m_edit, m_save, m_delete})
+    for (auto* b : {m_add, m_edit, m_save, m_cancel, m_delete})
         buttons->addWidget(b);
     right->addLayout(buttons);
     right->addStretch();
@@ -82,7 +84,9 @@ TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QWidget(parent), m_db(
     connect(m_add, &QPushButton::clicked, this, &TfrmPayMethods::addClicked);
     connect(m_edit, &QPushButton::clicked, this, &TfrmPayMethods::editClicked);
     connect(m_save, &QPushButton::clicked, this, &TfrmPayMethods::saveClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmPayMethods::cancelClicked);
     connect(m_delete, &QPushButton::clicked, this, &TfrmPayMethods::deleteClicked);
+    CancelOnEscape(this, [this] { cancelClicked(); });
     reload(0);
 }
 
@@ -128,6 +132,7 @@ void TfrmPayMethods::setEditing(bool editing)
         w->setEnabled(editing);
     m_list->setEnabled(!editing);
     m_save->setEnabled(editing);
+    m_cancel->setEnabled(editing);
     m_add->setEnabled(!editing);
     m_edit->setEnabled(!editing && !m_rows.isEmpty());
     m_delete->setEnabled(!editing && !m_rows.isEmpty());
@@ -177,6 +182,13 @@ void TfrmPayMethods::saveClicked()
     } catch (const DbError& e) {
         AppPrompter().error(e.message());
     }
+}
+
+void TfrmPayMethods::cancelClicked()
+{
+    if (!m_isEditing) return;
+    m_isEditing = false;
+    reload(m_editing.payoptionid);
 }
 
 void TfrmPayMethods::deleteClicked()

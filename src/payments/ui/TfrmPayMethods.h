@@ -27,6 +27,7 @@ private:
     void addClicked();
     void editClicked();
     void saveClicked();
+    void cancelClicked();
     void deleteClicked();
 
     Db& m_db;
@@ -45,6 +46,7 @@ private:
     QPushButton* m_add = nullptr;
     QPushButton* m_edit = nullptr;
     QPushButton* m_save = nullptr;
+    QPushButton* m_cancel = nullptr;
     QPushButton* m_delete = nullptr;
 };
 

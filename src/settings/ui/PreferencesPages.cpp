@@ -1,4 +1,5 @@
 // The pages of the Preferences window, in the order of its page tree.
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "settings/Autostart.h"
@@ -20,20 +21,18 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-// A number typed by the user: the user's own decimal separator, or a ".".
-std::optional<double> parseUserNumber(const QString& text)
+QString S(const char* s)
 {
-    bool ok = false;
-    double v = QLocale().toDouble(text.trimmed(), &ok);
-    if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
-    return ok ? std::optional<double>(v) : std::nullopt;
+    return QString::fromUtf8(s);
 }
 
-QString notANumber(const QString& text)
+// The number fields of the pages go through the one parser, which names the field it refuses.
+NumberRule notNegative(int decimals)
 {
-    return Translate(8122, QStringLiteral("'%1' is not a valid number.")).arg(text);
+    NumberRule r;
+    r.decimals = decimals;
+    r.min = 0;
+    return r;
 }
 } // namespace
 
@@ -70,11 +69,13 @@ void TfrmPreferences::buildOrderPages()
     check(f, S("OnlyAdminsCanCloseOrder"), S("Only admins can close orders"), g.OnlyAdminsCanCloseOrder);
     check(f, S("PrintBillBeforeCloseOrder"), S("Print bill before Close Order"), g.PrintBillBeforeCloseOrder);
     check(f, S("PrintBillAfterCloseOrder"), S("Print bill after Close Order"), g.PrintBillAfterCloseOrder);
-    check(f, S("PrintInvoiceAfterCloseOrder"), S("Print invoice after Close Order"), g.PrintInvoiceAfterCloseOrder);
-    comboIndex(f, S("WindowAfterCloseOrder"), S("Window after Close Order"), {S("Order"), S("Orders"), S("Clients")},
-               p.WindowAfterCloseOrder);
+    check(f, S("PrintInvoiceAfterCloseOrder"), S("Print invoice after Close Order"),
+          g.PrintInvoiceAfterCloseOrder);
+    comboIndex(f, S("WindowAfterCloseOrder"), S("Window after Close Order"),
+               {S("Order"), S("Orders"), S("Clients")}, p.WindowAfterCloseOrder);
     check(f, S("SortItemsByName"), S("Sort menu items by name"), g.SortItemsByName);
-    check(f, S("PrintBillsForCashOrders"), S("Print bills only for orders paid by cash"), p.PrintBillsForCashOrders);
+    check(f, S("PrintBillsForCashOrders"), S("Print bills only for orders paid by cash"),
+          p.PrintBillsForCashOrders);
     check(f, S("GroupSameItems"), S("Group same items"), p.GroupSameItems);
     check(f, S("AskForPrintBill"), S("Ask before printing a bill"), p.AskForPrintBill);
 
@@ -88,7 +89,8 @@ void TfrmPreferences::buildOrderPages()
     check(f, S("ShowPrintBillButton"), S("Show \"Print Bill\" button"), p.ShowPrintBillButton);
     check(f, S("AllowCurrencyDiscounts"), S("Allow currency discounts"), p.AllowCurrencyDiscounts);
     check(f, S("ShowPrintInvoiceButton"), S("Show \"Print Invoice\" button"), p.ShowPrintInvoiceButton);
-    check(f, S("ShowDocProduced"), S("Show \"Document Produced With\" on printed documents"), p.ShowDocProduced);
+    check(f, S("ShowDocProduced"), S("Show \"Document Produced With\" on printed documents"),
+          p.ShowDocProduced);
     check(f, S("AwaysNewOrder"), S("\"New Order\" always creates a new order"), p.AwaysNewOrder);
     check(f, S("ShowItemCodeField"), S("Show item code field"), p.ShowItemCodeField);
 
@@ -107,8 +109,12 @@ void TfrmPreferences::buildOrderPages()
     auto* round = new QLineEdit(SettingsFloatText(p.TotalRoundAmount));
     round->setObjectName(S("edtTotalRoundAmount"));
     f->addRow(S("Round order total to"), round);
-    m_checks << [round] { return parseUserNumber(round->text()) ? QString() : notANumber(round->text()); };
-    m_stores << [round, &p] { p.TotalRoundAmount = *parseUserNumber(round->text()); };
+    const NumberRule roundRule = notNegative(MoneyRule().decimals);
+    m_checks <<
+        [round, roundRule] { return ParseNumber(round->text(), S("Round order total to"), roundRule).error; };
+    m_stores << [round, roundRule, &p] {
+        p.TotalRoundAmount = ParseNumber(round->text(), S("Round order total to"), roundRule).value;
+    };
     comboIndex(f, S("TotalRoundMethod"), S("Rounding method"), {S("Nearest"), S("Down")}, p.TotalRoundMethod);
     check(f, S("AutoSearchItem"), S("Search items while typing"), p.AutoSearchItem);
     check(f, S("SearchItemName"), S("Item code field also searches item names"), p.SearchItemName);
@@ -118,8 +124,10 @@ void TfrmPreferences::buildOrderPages()
     check(f, S("ShowItemBtnsLeft"), S("Item buttons on the left"), p.ShowItemBtnsLeft);
     check(f, S("ShowRemoveItem"), S("Show \"Remove Item\" button"), p.ShowRemoveItem);
     check(f, S("OnlyAdminsCanRemoveItem"), S("Only admins can remove items"), p.OnlyAdminsCanRemoveItem);
-    check(f, S("RemoveAllItemsOnePress"), S("Remove whole quantity with one press"), p.RemoveAllItemsOnePress);
-    check(f, S("CanRemoveNotifiedItems"), S("Items sent to kitchen or bar can be removed"), p.CanRemoveNotifiedItems);
+    check(f, S("RemoveAllItemsOnePress"), S("Remove whole quantity with one press"),
+          p.RemoveAllItemsOnePress);
+    check(f, S("CanRemoveNotifiedItems"), S("Items sent to kitchen or bar can be removed"),
+          p.CanRemoveNotifiedItems);
     check(f, S("ShowRefundItem"), S("Show \"Refund Item\" button"), p.ShowRefundItem);
     check(f, S("OnlyAdminsCanRefundItem"), S("Only admins can refund items"), p.OnlyAdminsCanRefundItem);
     check(f, S("ShowChangePrice"), S("Show \"Change Price\" button"), p.ShowChangePrice);
@@ -127,7 +135,8 @@ void TfrmPreferences::buildOrderPages()
     check(f, S("CPAllowNegativePrices"), S("Allow negative prices"), p.CPAllowNegativePrices);
     check(f, S("ShowChangeQty"), S("Show \"Change Qty\" button"), p.ShowChangeQty);
     check(f, S("ShowRemoveModifier"), S("Show \"Remove Modifier\" button"), p.ShowRemoveModifier);
-    check(f, S("OnlyAdminsCanRemoveModifier"), S("Only admins can remove modifiers"), p.OnlyAdminsCanRemoveModifier);
+    check(f, S("OnlyAdminsCanRemoveModifier"), S("Only admins can remove modifiers"),
+          p.OnlyAdminsCanRemoveModifier);
 }
 
 void TfrmPreferences::buildListPages()
@@ -147,20 +156,29 @@ void TfrmPreferences::buildListPages()
     check(f, S("UseClientAccounts"), S("Use client accounts"), p.UseClientAccounts);
     auto* limit = new QLineEdit(QString::number(p.DefaultCAccountLimit));
     limit->setObjectName(S("edtDefaultCAccountLimit"));
-    limit->setValidator(new QRegularExpressionValidator(QRegularExpression(S("[0-9]{0,9}")), limit));
     f->addRow(S("Default account limit"), limit);
-    m_checks << [limit] { return limit->text().isEmpty() ? notANumber(limit->text()) : QString(); };
-    m_stores << [limit, &p] { p.DefaultCAccountLimit = limit->text().toInt(); };
-    edit(f, S("ClientTypeOrderNoFormat"), S("Order number format for client types"), p.ClientTypeOrderNoFormat);
+    // The limit is kept as a whole amount: a fraction is refused rather than cut off.
+    NumberRule limitRule = notNegative(0);
+    limitRule.max = 999999999.0;
+    m_checks << [limit, limitRule] {
+        return ParseNumber(limit->text(), S("Default account limit"), limitRule).error;
+    };
+    m_stores << [limit, limitRule, &p] {
+        p.DefaultCAccountLimit = int(ParseNumber(limit->text(), S("Default account limit"), limitRule).value);
+    };
+    edit(f, S("ClientTypeOrderNoFormat"), S("Order number format for client types"),
+         p.ClientTypeOrderNoFormat);
 
     f = addPage(S("Take Payment"), S("pgTakePayment"));
     check(f, S("ShowOpenCashDrawer"), S("Show \"Open Cash Drawer\" button"), p.ShowOpenCashDrawer);
-    check(f, S("OnlyAdminsOpenCashDrawer"), S("Only admins can open the cash drawer"), p.OnlyAdminsOpenCashDrawer);
+    check(f, S("OnlyAdminsOpenCashDrawer"), S("Only admins can open the cash drawer"),
+          p.OnlyAdminsOpenCashDrawer);
     check(f, S("ShowMoreButton"), S("Show \"More\" button"), p.ShowMoreButton);
     check(f, S("ClearAmountPaid"), S("Amount paid starts empty"), p.ClearAmountPaid);
     check(f, S("ClearAmountPaidCash"), S("...only for cash payments"), p.ClearAmountPaidCash);
     check(f, S("AlwaysMultiPayments"), S("Always accept several payments"), p.AlwaysMultiPayments);
-    check(f, S("AutoChooseDefPmntMethod"), S("Choose default payment method automatically"), p.AutoChooseDefPmntMethod);
+    check(f, S("AutoChooseDefPmntMethod"), S("Choose default payment method automatically"),
+          p.AutoChooseDefPmntMethod);
 }
 
 void TfrmPreferences::buildStaffPages()
@@ -172,14 +190,16 @@ void TfrmPreferences::buildStaffPages()
     check(f, S("AutoClockInOnLogon"), S("Clock in automatically on log on"), g.AutoClockInOnLogon);
     check(f, S("AutoClockOutOnLogoff"), S("Clock out automatically on log off"), g.AutoClockOutOnLogoff);
     check(f, S("OnlyAdminCanSeeAllShifts"), S("Only admins can see all shifts"), g.OnlyAdminCanSeeAllShifts);
-    check(f, S("TillStartServer"), S("Till is always assigned to server who started order"), p.TillStartServer);
-    comboIndex(f, S("ZOutPrintMode"), S("Print Z-out report on the bill printer"), {S("Ask"), S("Yes"), S("No")},
-               p.ZOutPrintMode);
+    check(f, S("TillStartServer"), S("Till is always assigned to server who started order"),
+          p.TillStartServer);
+    comboIndex(f, S("ZOutPrintMode"), S("Print Z-out report on the bill printer"),
+               {S("Ask"), S("Yes"), S("No")}, p.ZOutPrintMode);
     check(f, S("XZOutShowOrderTypesForPayMeth"), S("X/Z reports show order types per payment method"),
           p.XZOutShowOrderTypesForPayMeth);
     check(f, S("XZOutShowDepositsForPayMeth"), S("X/Z reports show deposits per payment method"),
           p.XZOutShowDepositsForPayMeth);
-    check(f, S("LoginByPasswordOnly"), S("Login by password only (username will be hidden)"), p.LoginByPasswordOnly);
+    check(f, S("LoginByPasswordOnly"), S("Login by password only (username will be hidden)"),
+          p.LoginByPasswordOnly);
 
     f = addPage(S("End of Day"), S("pgEndOfDay"));
     check(f, S("ShowBackupDataOption"), S("Offer \"Backup Data\""), p.ShowBackupDataOption);
@@ -214,11 +234,13 @@ void TfrmPreferences::buildStaffPages()
 
     f = addPage(S("Inventory"), S("pgInventory"));
     check(f, S("UseInventoryModule"), S("Use inventory module"), p.UseInventoryModule);
-    comboIndex(f, S("InvMethod"), S("Cost method"), {S("Weighted Average"), S("FIFO"), S("LIFO")}, p.InvMethod);
+    comboIndex(f, S("InvMethod"), S("Cost method"), {S("Weighted Average"), S("FIFO"), S("LIFO")},
+               p.InvMethod);
     edit(f, S("InvQtyFormat"), S("Quantity format"), p.InvQtyFormat);
     check(f, S("AllowSellWithZeroQty"), S("Allow selling items with zero quantity"), p.AllowSellWithZeroQty);
     check(f, S("SpreadDiscount"), S("Spread discount, freight and fee over voucher lines"), p.SpreadDiscount);
-    check(f, S("UnlimitedPropagation"), S("Follow components of components to any depth"), p.UnlimitedPropagation);
+    check(f, S("UnlimitedPropagation"), S("Follow components of components to any depth"),
+          p.UnlimitedPropagation);
 
     f = addPage(S("Email"), S("pgEmail"));
     edit(f, S("EmailFromAddress"), S("From address"), p.EmailFromAddress);
@@ -239,7 +261,8 @@ void TfrmPreferences::buildDevicePages()
     check(f, S("UseBarcodeReaderForClientCards"), S("Read client cards with the barcode reader"),
           p.UseBarcodeReaderForClientCards);
     check(f, S("PriceInBarcode"), S("Weighed-item barcodes carry the price"), p.PriceInBarcode);
-    spin(f, S("BarcodeDigitsAfterDecimal"), S("Digits after the decimal point"), 0, 6, p.BarcodeDigitsAfterDecimal);
+    spin(f, S("BarcodeDigitsAfterDecimal"), S("Digits after the decimal point"), 0, 6,
+         p.BarcodeDigitsAfterDecimal);
     check(f, S("Is18DigitsBarcode"), S("18-digit barcodes"), p.Is18DigitsBarcode);
     check(f, S("BarcodeQtyOne"), S("Items from barcodes are added with quantity 1"), p.BarcodeQtyOne);
     check(f, S("ProcVarLenBarcodes"), S("Process variable-length barcodes"), p.ProcVarLenBarcodes);
@@ -253,7 +276,8 @@ void TfrmPreferences::buildDevicePages()
     f = addPage(S("Caller ID"), S("pgCallerID"));
     check(f, S("UseCallerID"), S("Use caller ID"), p.UseCallerID);
     QList<QPair<QString, QString>> ports;
-    for (int i = 1; i <= 9; ++i) ports << qMakePair(S("COM%1").arg(i), S("COM%1").arg(i));
+    for (int i = 1; i <= 9; ++i)
+        ports << qMakePair(S("COM%1").arg(i), S("COM%1").arg(i));
     ports << qMakePair(S("COM24"), S("COM24"));
     comboValue(f, S("CallerIDComPort"), S("Port"), ports, p.CallerIDComPort);
     auto* speed = new QComboBox;
@@ -265,13 +289,15 @@ void TfrmPreferences::buildDevicePages()
     m_stores << [speed, &p] {
         if (speed->currentIndex() >= 0) p.CallerIDComSpeed = speed->currentData().toInt();
     };
-    QComboBox* device = comboValue(f, S("CallerIDDevice"), S("Device"),
-                                   {qMakePair(S("Modem"), S("modem")), qMakePair(S("Whozz Calling?"), S("whozzcalling"))},
-                                   p.CallerIDDevice);
+    QComboBox* device =
+        comboValue(f, S("CallerIDDevice"), S("Device"),
+                   {qMakePair(S("Modem"), S("modem")), qMakePair(S("Whozz Calling?"), S("whozzcalling"))},
+                   p.CallerIDDevice);
     QList<QPair<QString, QString>> commands;
     for (const char* c : {"AT#CID=1", "AT+VCID=1", "AT#CID=2", "AT%CCID=1", "AT%CCID=2", "AT#CC1", "AT*ID1"})
         commands << qMakePair(S(c), S(c));
-    QComboBox* init = comboValue(f, S("CallerIDInitCmd"), S("Initialisation command"), commands, p.CallerIDInitCmd);
+    QComboBox* init =
+        comboValue(f, S("CallerIDInitCmd"), S("Initialisation command"), commands, p.CallerIDInitCmd);
     auto showInit = [f, device, init] { f->setRowVisible(init, device->currentIndex() != 1); };
     connect(device, &QComboBox::currentIndexChanged, this, showInit);
     showInit();
@@ -304,7 +330,8 @@ void TfrmPreferences::buildCreditCardsPage()
     edit(nf, S("CCMerchantID"), S("Merchant ID"), p.CCMerchantID);
     edit(nf, S("CCTerminalID"), S("Terminal ID (only if given by the processor)"), p.CCTerminalID);
     QList<QPair<QString, QString>> pads;
-    for (const char* pad : {"None", "VFI1000", "VX810", "UIC795", "IPAD100", "L5300"}) pads << qMakePair(S(pad), S(pad));
+    for (const char* pad : {"None", "VFI1000", "VX810", "UIC795", "IPAD100", "L5300"})
+        pads << qMakePair(S(pad), S(pad));
     comboValue(nf, S("CCPadType"), S("PIN pad"), pads, p.CCPadType);
     edit(nf, S("CCSecureDevice"), S("Secure device"), p.CCSecureDevice);
     spin(nf, S("CCCOMPort"), S("COM port (0 for USB devices)"), 0, 255, p.CCCOMPort);
@@ -337,7 +364,8 @@ void TfrmPreferences::buildMoneyPages()
     check(f, S("UseGiftCards"), S("Use gift cards"), p.UseGiftCards);
 
     f = addPage(S("Loyalty Programs"), S("pgLoyaltyPrograms"));
-    check(f, S("SetClientDiscountOnTurnover"), S("Set client discount on turnover"), p.SetClientDiscountOnTurnover);
+    check(f, S("SetClientDiscountOnTurnover"), S("Set client discount on turnover"),
+          p.SetClientDiscountOnTurnover);
     m_turnover = new QTableWidget(0, 2);
     m_turnover->setObjectName(S("grdTurnover"));
     m_turnover->setHorizontalHeaderLabels({S("Turnover"), S("Discount %")});
@@ -359,8 +387,11 @@ void TfrmPreferences::buildMoneyPages()
         for (int r = 0; r < m_turnover->rowCount(); ++r)
             for (int c = 0; c < 2; ++c)
                 if (const QTableWidgetItem* item = m_turnover->item(r, c))
-                    if (!item->text().trimmed().isEmpty() && !ParseSettingsFloat(item->text()))
-                        return notANumber(item->text());
+                    if (!item->text().trimmed().isEmpty())
+                        if (const ParsedNumber n = ParseNumber(
+                                item->text(), m_turnover->horizontalHeaderItem(c)->text(), notNegative(-1));
+                            !n.ok)
+                            return n.error;
         return QString();
     };
     check(f, S("UseLoyaltyPointsProgram"), S("Use loyalty points program"), p.UseLoyaltyPointsProgram);
@@ -370,19 +401,37 @@ void TfrmPreferences::buildMoneyPages()
     comboIndex(f, S("AccExportType"), S("Export"), {S("No export"), S("Brenlo Accounting"), S("QuickBooks")},
                p.AccExportType);
     const QList<QPair<const char*, QString*>> accounts = {
-        {"AccountSales", &p.AccountSales},       {"AccountTax", &p.AccountTax},
-        {"AccountTax2", &p.AccountTax2},         {"AccountTax3", &p.AccountTax3},
-        {"AccountTax4", &p.AccountTax4},         {"AccountServiceCharge", &p.AccountServiceCharge},
-        {"AccountInvAsset", &p.AccountInvAsset}, {"AccountCOGS", &p.AccountCOGS},
-        {"AccountAR", &p.AccountAR},             {"AccountAP", &p.AccountAP},
-        {"TaxVendorName", &p.TaxVendorName},     {"Tax2VendorName", &p.Tax2VendorName},
-        {"Tax3VendorName", &p.Tax3VendorName},   {"Tax4VendorName", &p.Tax4VendorName},
+        {"AccountSales", &p.AccountSales},
+        {"AccountTax", &p.AccountTax},
+        {"AccountTax2", &p.AccountTax2},
+        {"AccountTax3", &p.AccountTax3},
+        {"AccountTax4", &p.AccountTax4},
+        {"AccountServiceCharge", &p.AccountServiceCharge},
+        {"AccountInvAsset", &p.AccountInvAsset},
+        {"AccountCOGS", &p.AccountCOGS},
+        {"AccountAR", &p.AccountAR},
+        {"AccountAP", &p.AccountAP},
+        {"TaxVendorName", &p.TaxVendorName},
+        {"Tax2VendorName", &p.Tax2VendorName},
+        {"Tax3VendorName", &p.Tax3VendorName},
+        {"Tax4VendorName", &p.Tax4VendorName},
     };
-    const QStringList captions = {S("Sales account"), S("Tax account"), S("Tax 2 account"), S("Tax 3 account"),
-                                  S("Tax 4 account"), S("Service charge account"), S("Inventory asset account"),
-                                  S("Cost of goods sold account"), S("Accounts receivable"), S("Accounts payable"),
-                                  S("Tax vendor"), S("Tax 2 vendor"), S("Tax 3 vendor"), S("Tax 4 vendor")};
-    for (int i = 0; i < accounts.size(); ++i) edit(f, S(accounts[i].first), captions[i], *accounts[i].second);
+    const QStringList captions = {S("Sales account"),
+                                  S("Tax account"),
+                                  S("Tax 2 account"),
+                                  S("Tax 3 account"),
+                                  S("Tax 4 account"),
+                                  S("Service charge account"),
+                                  S("Inventory asset account"),
+                                  S("Cost of goods sold account"),
+                                  S("Accounts receivable"),
+                                  S("Accounts payable"),
+                                  S("Tax vendor"),
+                                  S("Tax 2 vendor"),
+                                  S("Tax 3 vendor"),
+                                  S("Tax 4 vendor")};
+    for (int i = 0; i < accounts.size(); ++i)
+        edit(f, S(accounts[i].first), captions[i], *accounts[i].second);
 }
 
 } // namespace velmora

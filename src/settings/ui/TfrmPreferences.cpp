@@ -1,6 +1,7 @@
 #include "settings/ui/TfrmPreferences.h"
 
 #include "core/AppValues.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/WindowTranslator.h"
@@ -32,7 +33,8 @@
 namespace velmora {
 
 TfrmPreferences::TfrmPreferences(TPrefs& prefs, TGlobals& globals, TBrenloMemIniFile& store, QWidget* parent)
-    : QDialog(parent), m_prefs(prefs), m_globals(globals), m_store(store), m_programPath(QCoreApplication::applicationFilePath())
+    : QDialog(parent), m_prefs(prefs), m_globals(globals), m_store(store),
+      m_programPath(QCoreApplication::applicationFilePath())
 {
     setObjectName(QStringLiteral("frmPreferences"));
     setWindowTitle(QStringLiteral("Preferences"));
@@ -96,7 +98,8 @@ TfrmPreferences::TfrmPreferences(TPrefs& prefs, TGlobals& globals, TBrenloMemIni
 QStringList TfrmPreferences::pageCaptions() const
 {
     QStringList out;
-    for (int i = 0; i < m_tree->topLevelItemCount(); ++i) out << m_tree->topLevelItem(i)->text(0);
+    for (int i = 0; i < m_tree->topLevelItemCount(); ++i)
+        out << m_tree->topLevelItem(i)->text(0);
     return out;
 }
 
@@ -130,8 +133,8 @@ QCheckBox* TfrmPreferences::check(QFormLayout* form, const QString& key, const Q
     return box;
 }
 
-QLineEdit* TfrmPreferences::edit(QFormLayout* form, const QString& key, const QString& caption, QString& target,
-                                 bool password)
+QLineEdit* TfrmPreferences::edit(QFormLayout* form, const QString& key, const QString& caption,
+                                 QString& target, bool password)
 {
     auto* e = new QLineEdit(target);
     e->setObjectName(QStringLiteral("edt") + key);
@@ -161,7 +164,8 @@ QComboBox* TfrmPreferences::comboValue(QFormLayout* form, const QString& key, co
 {
     auto* c = new QComboBox;
     c->setObjectName(QStringLiteral("cmb") + key);
-    for (const auto& [text, value] : items) c->addItem(text, value);
+    for (const auto& [text, value] : items)
+        c->addItem(text, value);
     c->setCurrentIndex(c->findData(target));
     form->addRow(caption, c);
     m_stores << [c, &target] {
@@ -192,9 +196,11 @@ bool TfrmPreferences::apply()
 
     const bool wanted = m_autostart->isChecked();
     QString autostartError;
-    const bool autostartOk = wanted == IsAutostartEnabled() || SetAutostart(wanted, m_programPath, &autostartError);
+    const bool autostartOk =
+        wanted == IsAutostartEnabled() || SetAutostart(wanted, m_programPath, &autostartError);
 
-    for (const auto& store : m_stores) store();
+    for (const auto& store : m_stores)
+        store();
     for (int i = 0; i < m_fontTargets.size(); ++i) {
         m_prefs.*m_fontTargets[i].font = m_fonts[i];
         if (m_fontTargets[i].fill) m_prefs.*m_fontTargets[i].fill = m_fills[i];
@@ -204,7 +210,9 @@ bool TfrmPreferences::apply()
         const QTableWidgetItem* t = m_turnover->item(r, 0);
         const QTableWidgetItem* d = m_turnover->item(r, 1);
         if (!t || !d || t->text().trimmed().isEmpty() || d->text().trimmed().isEmpty()) continue;
-        list << TTurnoverPair{*ParseSettingsFloat(t->text()), *ParseSettingsFloat(d->text())};
+        // The page's check has refused anything the parser does not read.
+        list << TTurnoverPair{ParseNumber(t->text(), QString(), {}).value,
+                              ParseNumber(d->text(), QString(), {}).value};
     }
     m_prefs.TurnoverDiscount = list;
     m_help->setVisible(m_prefs.ShowHelpButtons);
@@ -221,7 +229,8 @@ void TfrmPreferences::help()
 {
     const QString file = AppDir() + QStringLiteral("Help/preferences.html");
     if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return;
-    AppPrompter().information(Translate(8121, QStringLiteral("The help file is not installed: %1")).arg(file));
+    AppPrompter().information(
+        Translate(8121, QStringLiteral("The help file is not installed: %1")).arg(file));
 }
 
 // --- Fonts page -------------------------------------------------------------------------------
@@ -230,8 +239,10 @@ void TfrmPreferences::buildFontsPage()
 {
     using P = TPrefs;
     m_fontTargets = {
-        {QStringLiteral("Orders window: Normal Open Order"), &P::OrdersOpenNormalFont, &P::OrdersOpenNormalFillColor},
-        {QStringLiteral("Orders window: Selected Open Order"), &P::OrdersOpenSelFont, &P::OrdersOpenSelFillColor},
+        {QStringLiteral("Orders window: Normal Open Order"), &P::OrdersOpenNormalFont,
+         &P::OrdersOpenNormalFillColor},
+        {QStringLiteral("Orders window: Selected Open Order"), &P::OrdersOpenSelFont,
+         &P::OrdersOpenSelFillColor},
         {QStringLiteral("Orders window: Normal Closed Order"), &P::OrdersClosedNormalFont,
          &P::OrdersClosedNormalFillColor},
         {QStringLiteral("Orders window: Selected Closed Order"), &P::OrdersClosedSelFont,
@@ -239,7 +250,8 @@ void TfrmPreferences::buildFontsPage()
         {QStringLiteral("Order window: Ordered Items list"), &P::OrderOrderedItemsFont, nullptr},
         {QStringLiteral("Order window: Total Summary"), &P::OrderTotalSummaryFont, nullptr},
         {QStringLiteral("Order window: Grand Total"), &P::OrderGrandTotalFont, nullptr},
-        {QStringLiteral("Order window: Flagged Items Panel"), &P::OrderFlaggedItemsFont, &P::OrderFlaggedItemsColor},
+        {QStringLiteral("Order window: Flagged Items Panel"), &P::OrderFlaggedItemsFont,
+         &P::OrderFlaggedItemsColor},
         {QStringLiteral("Kitchen/Bar window: list of items"), &P::KitchenBarItemsFont, nullptr},
     };
     for (const FontTarget& t : m_fontTargets) {
@@ -250,7 +262,8 @@ void TfrmPreferences::buildFontsPage()
     QFormLayout* form = addPage(QStringLiteral("Fonts"), QStringLiteral("pgFonts"));
     m_fontList = new QListWidget;
     m_fontList->setObjectName(QStringLiteral("lstFontTargets"));
-    for (const FontTarget& t : m_fontTargets) m_fontList->addItem(t.caption);
+    for (const FontTarget& t : m_fontTargets)
+        m_fontList->addItem(t.caption);
     form->addRow(m_fontList);
     m_sample = new QLabel(QStringLiteral("AaBbYyZz 123.45"));
     m_sample->setObjectName(QStringLiteral("pnlSample"));
