@@ -4,6 +4,7 @@
 #include "core/DataModule.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/HelpPages.h"
 #include "core/ui/TfrmWorkstations.h"
 #include "inventory/StockEngine.h"
 #include "orders/OrderNumbering.h"
@@ -97,6 +98,8 @@ void wire()
                                  [&main, &dm] { return new TfrmTempates(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actWorkstations"),
                                  [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
+        main.addTableEntry(QStringLiteral("actHelpContents"),
+                           [] { ShowHelpPage(QStringLiteral("msgfirststart")); });
         // Hidden service commands (the main window lets only an administrator run them).
         main.setServiceCommand(ServiceCommand::NextOrderNumber, [] { ChangeNextOrderNumber(AppPrompter()); });
         main.setServiceCommand(ServiceCommand::RenumberOrders, [&dm] {

@@ -49,11 +49,14 @@ private slots:
     void initTestCase()
     {
         m_dir = test::TestTmpDir() + QStringLiteral("/Language");
-        writeLng(m_dir, QStringLiteral("english.lng"), "[Strings]\nLanguageName=English\nLanguageLocales=en_US,en_GB\n");
-        writeLng(m_dir, QStringLiteral("deutsch.lng"),
-                 "[Strings]\r\nLanguageName=Deutsch\r\nLanguageLocales=de_DE, de_AT\r\n10=Fehler beim Verbinden:\r\n"
-                 "12=Zeile eins||Zeile zwei\r\n13=\r\n7=Summe:~Summe der Bestellung\r\n"
-                 "[TfrmSample]\r\nSelf=Beispiel\r\nbtOK=Gut~Speichert alles\r\npcPages=Allgemein|Steuern\r\n");
+        writeLng(m_dir, QStringLiteral("english.lng"),
+                 "[Strings]\nLanguageName=English\nLanguageLocales=en_US,en_GB\n");
+        writeLng(
+            m_dir, QStringLiteral("deutsch.lng"),
+            "[Strings]\r\nLanguageName=Deutsch\r\nLanguageLocales=de_DE, de_AT\r\n10=Fehler beim "
+            "Verbinden:\r\n"
+            "12=Zeile eins||Zeile zwei\r\n13=\r\n7=Summe:~Summe der Bestellung\r\n"
+            "[TfrmSample]\r\nSelf=Beispiel\r\nbtOK=Gut~Speichert alles\r\npcPages=Allgemein|Steuern\r\n");
     }
     void cleanup() { AppTranslator().clear(); }
 
@@ -61,9 +64,12 @@ private slots:
     {
         QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("language");
-        QTest::newRow("listed") << "de_AT" << "Deutsch";
-        QTest::newRow("case and dash") << "DE-de" << "Deutsch";
-        QTest::newRow("unknown falls back to English") << "fr_FR" << "English";
+        QTest::newRow("listed") << "de_AT"
+                                << "Deutsch";
+        QTest::newRow("case and dash") << "DE-de"
+                                       << "Deutsch";
+        QTest::newRow("unknown falls back to English") << "fr_FR"
+                                                       << "English";
     }
     void picksLanguageBySystemLocale()
     {
@@ -87,10 +93,27 @@ private slots:
         Translator& t = AppTranslator();
         t.scan(m_dir);
         QVERIFY(t.load(QStringLiteral("Deutsch")));
-        QCOMPARE(Translate(10, QStringLiteral("Error when trying to connect to DB:")), QStringLiteral("Fehler beim Verbinden:"));
+        QCOMPARE(Translate(10, QStringLiteral("Error when trying to connect to DB:")),
+                 QStringLiteral("Fehler beim Verbinden:"));
         QCOMPARE(Translate(12, QString()), QStringLiteral("Zeile eins\nZeile zwei"));
         QCOMPARE(Translate(13, QStringLiteral("empty entry")), QStringLiteral("empty entry"));
         QCOMPARE(Translate(999, QStringLiteral("missing entry")), QStringLiteral("missing entry"));
+    }
+
+    // The shipped files: English is the fallback, Spanish answers every text it is asked for.
+    void theShippedLanguagesLoad()
+    {
+        Translator t;
+        t.scan(QStringLiteral(VELMORA_LANGUAGE_DIR));
+        QCOMPARE(t.pickLanguage(QStringLiteral("es_ES")), QStringLiteral("Español"));
+        QCOMPARE(t.pickLanguage(QStringLiteral("de_DE")), QStringLiteral("English"));
+        QVERIFY(t.load(QStringLiteral("Español")));
+        QCOMPARE(t.text(8233, QStringLiteral("Password is incorrect!")),
+                 QStringLiteral("¡La contraseña es incorrecta!"));
+        QCOMPARE(t.text(9403, QString()), QStringLiteral(" ya está abierto."));
+        QVERIFY(t.load(QStringLiteral("English")));
+        QCOMPARE(t.text(8233, QStringLiteral("Password is incorrect!")),
+                 QStringLiteral("Password is incorrect!"));
     }
 
     void translatesWindowByNameTagAndParts()

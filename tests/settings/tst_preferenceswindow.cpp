@@ -1,3 +1,4 @@
+#include "core/AppValues.h"
 #include "settings/Autostart.h"
 #include "settings/ui/TfrmPreferences.h"
 #include "support/ScriptedPrompter.h"
@@ -225,19 +226,31 @@ private slots:
         QVERIFY(p.errors.first().startsWith(QStringLiteral("The autostart entry could not be changed:")));
     }
 
-    void helpFollowsShowHelpButtons()
+    // Help is offered only where a page is installed: never a dead button.
+    void helpFollowsShowHelpButtonsAndTheInstalledPage_data()
     {
+        QTest::addColumn<bool>("setting");
+        QTest::addColumn<bool>("installed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("shipped page") << true << true << true;
+        QTest::newRow("setting off") << false << true << false;
+        QTest::newRow("no page") << true << false << false;
+    }
+    void helpFollowsShowHelpButtonsAndTheInstalledPage()
+    {
+        QFETCH(bool, setting);
+        QFETCH(bool, installed);
+        QFETCH(bool, shown);
+        const QString appDir = AppDir();
+        SetAppDir(installed ? QStringLiteral(VELMORA_RESOURCES_DIR) : m_home.path());
         TPrefs prefs;
         TGlobals globals;
         TBrenloMemIniFile store;
-        prefs.ShowHelpButtons = false;
-        TfrmPreferences hidden(prefs, globals, store);
-        hidden.show();
-        QVERIFY(!find<QPushButton>(hidden, "btnHelp")->isVisible());
-        prefs.ShowHelpButtons = true;
-        TfrmPreferences shown(prefs, globals, store);
-        shown.show();
-        QVERIFY(find<QPushButton>(shown, "btnHelp")->isVisible());
+        prefs.ShowHelpButtons = setting;
+        TfrmPreferences w(prefs, globals, store);
+        w.show();
+        QCOMPARE(find<QPushButton>(w, "btnHelp")->isVisible(), shown);
+        SetAppDir(appDir);
     }
 
     void turnoverGridRowsBecomePairs()

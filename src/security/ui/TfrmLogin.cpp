@@ -1,6 +1,7 @@
 #include "security/ui/TfrmLogin.h"
 
 #include "core/Translation.h"
+#include "core/ui/HelpPages.h"
 #include "security/LogOn.h"
 
 #include <QFormLayout>
@@ -50,8 +51,6 @@ TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
     m_moreButton->setObjectName(S("btMore"));
     m_help = new QPushButton(Translate(8275, S("Help")), this);
     m_help->setObjectName(S("btHelp"));
-    m_help->setEnabled(false);
-    m_help->setToolTip(Translate(8276, S("The online help is not part of this installation.")));
 
     auto* form = new QFormLayout;
     form->addRow(m_userLabel, m_user);
@@ -79,7 +78,7 @@ TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
     if (m_options.swipeLogin)
         m_cardRoute.reset(CardDevices().addCardListener(
             [this](const CardTracks& card) { identify(LoginMode::SwipeCard, CardHash(card)); }));
-    m_help->setVisible(m_options.showHelpButtons);
+    SetUpHelpButton(m_help, S("login"), m_options.showHelpButtons);
 
     m_database->setText(m_options.altDb);
     m_user->setText(m_options.lastUserName);

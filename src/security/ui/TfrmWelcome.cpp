@@ -1,6 +1,7 @@
 #include "security/ui/TfrmWelcome.h"
 
 #include "core/Translation.h"
+#include "core/ui/HelpPages.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -38,8 +39,7 @@ TfrmWelcome::TfrmWelcome(LoginSettings& settings, QWidget* parent) : QDialog(par
     ok->setDefault(true);
     auto* help = new QPushButton(Translate(8275, S("Help")), this);
     help->setObjectName(S("btHelp"));
-    help->setEnabled(false);
-    help->setToolTip(Translate(8276, S("The online help is not part of this installation.")));
+    SetUpHelpButton(help, S("msgfirststart"), settings.read().showHelpButtons);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(dontShow);

@@ -51,7 +51,7 @@ void TfrmPreferences::buildGeneral()
     check(f, S("UseWebServer"), S("Use internal web server"), p.UseWebServer);
     check(f, S("ShowMoreForNonAdmins"), S("Show \"More >>\" button on the login window for non-admins"),
           g.ShowMoreForNonAdmins);
-    m_autostart = new QCheckBox(S("Autostart program with Windows"));
+    m_autostart = new QCheckBox(S("Start with the desktop session"));
     m_autostart->setObjectName(S("chkAutostart"));
     m_autostart->setChecked(IsAutostartEnabled());
     f->addRow(m_autostart);

@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/HelpPages.h"
 #include "core/ui/WindowTranslator.h"
 #include "settings/Autostart.h"
 #include "settings/ui/FontColor.h"
@@ -77,12 +78,11 @@ TfrmPreferences::TfrmPreferences(TPrefs& prefs, TGlobals& globals, TBrenloMemIni
     cancel->setObjectName(QStringLiteral("btnCancel"));
     m_help = buttons->addButton(QStringLiteral("Help"), QDialogButtonBox::HelpRole);
     m_help->setObjectName(QStringLiteral("btnHelp"));
-    m_help->setVisible(m_prefs.ShowHelpButtons);
+    SetUpHelpButton(m_help, QStringLiteral("preferences"), m_prefs.ShowHelpButtons);
     connect(ok, &QPushButton::clicked, this, [this] {
         if (apply()) accept();
     });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_help, &QPushButton::clicked, this, &TfrmPreferences::help);
 
     auto* body = new QHBoxLayout;
     body->addWidget(m_tree);
@@ -215,7 +215,7 @@ bool TfrmPreferences::apply()
                               ParseNumber(d->text(), QString(), {}).value};
     }
     m_prefs.TurnoverDiscount = list;
-    m_help->setVisible(m_prefs.ShowHelpButtons);
+    SetUpHelpButton(m_help, QStringLiteral("preferences"), m_prefs.ShowHelpButtons);
     WriteAllSettings(m_store, m_prefs, m_globals);
 
     if (!autostartOk)
@@ -223,14 +223,6 @@ bool TfrmPreferences::apply()
                                 .arg(autostartError));
     emit applied();
     return true;
-}
-
-void TfrmPreferences::help()
-{
-    const QString file = AppDir() + QStringLiteral("Help/preferences.html");
-    if (QFileInfo::exists(file) && QDesktopServices::openUrl(QUrl::fromLocalFile(file))) return;
-    AppPrompter().information(
-        Translate(8121, QStringLiteral("The help file is not installed: %1")).arg(file));
 }
 
 // --- Fonts page -------------------------------------------------------------------------------

@@ -52,8 +52,8 @@ private:
     QCheckBox* check(QFormLayout* form, const QString& key, const QString& caption, bool& target);
     QLineEdit* edit(QFormLayout* form, const QString& key, const QString& caption, QString& target,
                     bool password = false);
-    QComboBox* comboIndex(QFormLayout* form, const QString& key, const QString& caption, const QStringList& items,
-                          int& target);
+    QComboBox* comboIndex(QFormLayout* form, const QString& key, const QString& caption,
+                          const QStringList& items, int& target);
     QComboBox* comboValue(QFormLayout* form, const QString& key, const QString& caption,
                           const QList<QPair<QString, QString>>& items, QString& target);
     void spin(QFormLayout* form, const QString& key, const QString& caption, int min, int max, int& target);
@@ -73,7 +73,6 @@ private:
     void addTurnoverRow();
     void deleteTurnoverRow();
     void fillTurnoverGrid();
-    void help();
 
     TPrefs& m_prefs;
     TGlobals& m_globals;
@@ -88,8 +87,8 @@ private:
     struct FontTarget
     {
         QString caption;
-        std::optional<TFontSettings> TPrefs::* font;
-        qint32 TPrefs::* fill; // null for targets without a fill colour
+        std::optional<TFontSettings> TPrefs::*font;
+        qint32 TPrefs::*fill; // null for targets without a fill colour
     };
     QList<FontTarget> m_fontTargets;
     QList<std::optional<TFontSettings>> m_fonts;
