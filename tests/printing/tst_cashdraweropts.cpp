@@ -37,7 +37,9 @@ private slots:
         QVERIFY(w.findChild<QRadioButton*>("rbPrinter")->isChecked());
         QCOMPARE(w.findChild<QLineEdit*>("edCommand")->text(), QStringLiteral("27;112;0;25;250"));
         QCOMPARE(w.findChild<QComboBox*>("cbFormat")->currentText(), QStringLiteral("ANSI"));
-        QCOMPARE(w.findChild<QComboBox*>("cbComPort")->currentText(), QStringLiteral("COM4"));
+        QCOMPARE(w.findChild<QComboBox*>("cbComPort")->currentData().toString(), QStringLiteral("COM4"));
+        QVERIFY(
+            w.findChild<QComboBox*>("cbComPort")->currentText().startsWith(QStringLiteral("COM4 (/dev/")));
         QVERIFY(!w.findChild<QComboBox*>("cbComPort")->isEnabled());
         w.findChild<QRadioButton*>("rbCom")->click();
         QVERIFY(w.findChild<QComboBox*>("cbComPort")->isEnabled());
@@ -57,8 +59,7 @@ private slots:
         QTest::keyClicks(command, "1G");
         w.findChild<QComboBox*>("cbFormat")->setCurrentIndex(1); // Hexadecimal
         pressOk(w);
-        QCOMPARE(prompter.errors, (QStringList{"Please verify command syntax",
-                                               "Error in Cash Drawer setup. Please correct Params."}));
+        QCOMPARE(prompter.errors, QStringList{"Please verify command syntax"});
         QVERIFY(w.isVisible());
         QCOMPARE(drawer.CommandText, QStringLiteral("27;112;0;25;250"));
     }

@@ -3,8 +3,12 @@
 #include "core/ColumnLengths.h"
 #include "core/Trace.h"
 
+#include <QAction>
+#include <QCompleter>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QStyle>
 
 namespace velmora {
 
@@ -25,6 +29,30 @@ void ApplyColumnLengths(const Db& db, const QString& table, const QHash<QString,
     }
     for (auto it = fields.cbegin(); it != fields.cend(); ++it)
         if (const int n = lengths.value(it.key().toLower()); n > 0 && it.value()) it.value()->setMaxLength(n);
+}
+
+void OfferChoices(QLineEdit* field, const QList<QPair<QString, QString>>& choices)
+{
+    if (!field || choices.isEmpty()) return;
+    QStringList values;
+    auto* menu = new QMenu(field);
+    menu->setObjectName(field->objectName() + QStringLiteral("Choices"));
+    for (const auto& [value, label] : choices) {
+        values << value;
+        QAction* a = menu->addAction(label);
+        QObject::connect(a, &QAction::triggered, field, [field, value = value] {
+            field->setText(value);
+            field->setFocus();
+        });
+    }
+    auto* completer = new QCompleter(values, field);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    field->setCompleter(completer);
+    QAction* open =
+        field->addAction(field->style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    open->setObjectName(field->objectName() + QStringLiteral("List"));
+    QObject::connect(open, &QAction::triggered, field,
+                     [field, menu] { menu->popup(field->mapToGlobal(QPoint(0, field->height()))); });
 }
 
 namespace {

@@ -3,6 +3,8 @@
 #include "core/AppValues.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
+#include "devices/PortChoices.h"
 #include "printing/BillDevices.h"
 #include "printing/BillLoader.h"
 #include "printing/SampleBill.h"
@@ -43,6 +45,25 @@ QWidget* newPage(QTabWidget* tabs, const char* name, const QString& title)
     return page;
 }
 
+} // namespace
+
+namespace {
+// What the printer and port fields offer beside a typed name.
+QList<QPair<QString, QString>> printerChoices()
+{
+    QList<QPair<QString, QString>> out;
+    for (const QString& name : PrinterChoices(AppDeviceConfig()))
+        out << qMakePair(name, name);
+    return out;
+}
+
+QList<QPair<QString, QString>> portChoices()
+{
+    QList<QPair<QString, QString>> out;
+    for (const PortChoice& p : SerialPortChoices(AppDeviceConfig()))
+        out << qMakePair(p.name, p.label);
+    return out;
+}
 } // namespace
 
 struct TfrmBillConfig::Fields
@@ -177,6 +198,7 @@ void TfrmBillConfig::buildPrinterTab()
     formOf(page)->addRow(Translate(1497, QStringLiteral("Printer type")), m_printerType);
     m_fields->addText(page, "BillPrinterName", Translate(1498, QStringLiteral("Printer name")),
                       &TBillConfig::BillPrinterName);
+    OfferChoices(m_fields->texts.back().edit, printerChoices());
     m_fields->addInt(page, "BillCopies", Translate(1499, QStringLiteral("Copies")), &TBillConfig::BillCopies,
                      1, 99);
     m_fields->addBool(page, "IsFiscalPrinter", Translate(1500, QStringLiteral("Fiscal printer")),
@@ -187,6 +209,7 @@ void TfrmBillConfig::buildPrinterTab()
     m_fields->addBool(page, "UseTrainingMode", Translate(1502, QStringLiteral("Training mode")),
                       &TBillConfig::UseTrainingMode);
     m_fields->addText(page, "COMPort", Translate(1503, QStringLiteral("COM port")), &TBillConfig::COMPort);
+    OfferChoices(m_fields->texts.back().edit, portChoices());
     m_fields->addText(page, "AdminPassword", Translate(1504, QStringLiteral("Administrator password")),
                       &TBillConfig::AdminPassword);
     m_fields->addText(page, "ServerURL", Translate(1505, QStringLiteral("Server URL")),
@@ -234,6 +257,7 @@ void TfrmBillConfig::buildDrawerTab()
                       &TBillConfig::PoleLDN);
     m_fields->addText(page, "PoleCOMPort", Translate(1519, QStringLiteral("Display COM port")),
                       &TBillConfig::PoleCOMPort);
+    OfferChoices(m_fields->texts.back().edit, portChoices());
     m_fields->addText(page, "PoleCommandGroup", Translate(1520, QStringLiteral("Command set")),
                       &TBillConfig::PoleCommandGroup);
     m_fields->addBool(page, "PoleOnFlagged", Translate(1521, QStringLiteral("Only flagged items")),

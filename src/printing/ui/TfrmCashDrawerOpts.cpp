@@ -2,6 +2,7 @@
 
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "devices/PortChoices.h"
 #include "printing/TPOSCashDrawer.h"
 #include "settings/Prefs.h"
 
@@ -57,8 +58,9 @@ TfrmCashDrawerOpts::TfrmCashDrawerOpts(TPOSCashDrawer& drawer, const QString& de
     form->addRow(Translate(9539, QStringLiteral("Command format")), m_format);
     m_comPort = new QComboBox(m_direct);
     m_comPort->setObjectName(QStringLiteral("cbComPort"));
-    for (int i = 1; i <= 9; ++i)
-        m_comPort->addItem(QStringLiteral("COM%1").arg(i));
+    // The COMn names with the device each opens here, then this machine's own ports.
+    for (const PortChoice& p : SerialPortChoices(AppDeviceConfig(), 9))
+        m_comPort->addItem(p.label, p.name);
     form->addRow(Translate(9540, QStringLiteral("COM port")), m_comPort);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -75,7 +77,8 @@ TfrmCashDrawerOpts::TfrmCashDrawerOpts(TPOSCashDrawer& drawer, const QString& de
     m_methods->button(method < 0 ? 0 : int(method))->setChecked(true);
     const qsizetype format = kFormats.indexOf(m_drawer.CommandFormat.trimmed().toLower());
     m_format->setCurrentIndex(format < 0 ? 1 : int(format));
-    const int port = m_comPort->findText(m_drawer.ComPort.trimmed().toUpper());
+    int port = m_comPort->findData(m_drawer.ComPort.trimmed());
+    if (port < 0) port = m_comPort->findData(m_drawer.ComPort.trimmed().toUpper());
     m_comPort->setCurrentIndex(port < 0 ? 0 : port);
     connect(m_methods, &QButtonGroup::idToggled, this, &TfrmCashDrawerOpts::methodChanged);
     methodChanged();
@@ -100,11 +103,13 @@ void TfrmCashDrawerOpts::accept()
     trial.ConMethod = method();
     trial.CommandText = m_command->text();
     trial.CommandFormat = kFormats.value(m_format->currentIndex());
-    trial.ComPort = m_comPort->currentText();
+    trial.ComPort = m_comPort->currentData().toString();
     trial.LDN = m_deviceName;
-    if (!trial.valid(m_prompter)) {
-        m_prompter.error(
-            Translate(9541, QStringLiteral("Error in Cash Drawer setup. Please correct Params.")));
+    // A bad command has been named already: one message, not two.
+    if (const auto verdict = trial.verifySettings(m_prompter); verdict != TPOSCashDrawer::Verdict::Valid) {
+        if (verdict != TPOSCashDrawer::Verdict::BadCommand)
+            m_prompter.error(
+                Translate(9541, QStringLiteral("Error in Cash Drawer setup. Please correct Params.")));
         return;
     }
     m_drawer.ConMethod = trial.ConMethod;

@@ -2,6 +2,7 @@
 #include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "devices/PortChoices.h"
 #include "settings/Autostart.h"
 #include "settings/ui/TfrmPreferences.h"
 
@@ -275,10 +276,10 @@ void TfrmPreferences::buildDevicePages()
 
     f = addPage(S("Caller ID"), S("pgCallerID"));
     check(f, S("UseCallerID"), S("Use caller ID"), p.UseCallerID);
+    // The COMn names with the device each opens here, then this machine's own ports.
     QList<QPair<QString, QString>> ports;
-    for (int i = 1; i <= 9; ++i)
-        ports << qMakePair(S("COM%1").arg(i), S("COM%1").arg(i));
-    ports << qMakePair(S("COM24"), S("COM24"));
+    for (const PortChoice& port : SerialPortChoices(AppDeviceConfig()))
+        ports << qMakePair(port.label, port.name);
     comboValue(f, S("CallerIDComPort"), S("Port"), ports, p.CallerIDComPort);
     auto* speed = new QComboBox;
     speed->setObjectName(S("cmbCallerIDComSpeed"));
