@@ -7,6 +7,7 @@
 #include "core/Trace.h"
 #include "core/Translation.h"
 #include "orders/OrderCodes.h"
+#include "orders/OrderLock.h"
 #include "payments/AmountText.h"
 #include "payments/GiftCardLedger.h"
 #include "payments/MediaType.h"
@@ -22,9 +23,9 @@ QString S(const char* s)
     return QString::fromLatin1(s);
 }
 
-// Two tills writing one order take turns; a few more tries than the default, since each
-// conflict means another workstation's write went in.
-constexpr int kAttempts = 5;
+// A payment to an order takes the order's row first (LockOpenOrder), so another till paying or
+// changing the order meanwhile makes it start again on the figures as they are then.
+constexpr int kAttempts = OrderWriteAttempts;
 
 QString dueZeroText()
 {
@@ -55,15 +56,6 @@ QString giftCardGoneText()
 QString pointsGoneText()
 {
     return Translate(9064, S("This payment cannot be deleted: the loyalty points it used cannot be found."));
-}
-
-// Takes the order row for this transaction while the order is open: a second writer waits here
-// and, once the first commits, gets an update conflict and starts again on fresh figures.
-const QString kLockOpenOrder = S("update SOrder set status = status where orderid = :orderid and status = 0");
-
-bool LockOpenOrder(Db& db, int orderId)
-{
-    return db.exec(kLockOpenOrder, {{S("orderid"), orderId}}).numRowsAffected() > 0;
 }
 
 const QString kOrderTotal = S("select total from SOrder where orderid=:orderid");
