@@ -18,7 +18,8 @@ STRING = r'"((?:[^"\\]|\\.)*)"'
 TRANSLATE = re.compile(
     r'Translate\(\s*(\d+)\s*,\s*(?:QStringLiteral|QString::fromLatin1|QString::fromUtf8|QLatin1String|S)?\s*\(?\s*'
     r'((?:"(?:[^"\\]|\\.)*"\s*)+)')
-TABLE = re.compile(r'\{\s*MainMenu::\w+\s*,\s*S\("\w+"\)\s*,\s*(\d+)\s*,\s*S\(((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
+# The main window's menus and its table of entries: MainMenu::X, S("name"), 12, S("text").
+TABLE = re.compile(r'MainMenu::\w+\s*,\s*S\("\w+"\)\s*,\s*(\d+)\s*,\s*S\(((?:"(?:[^"\\]|\\.)*"\s*)+)\)')
 PIECE = re.compile(STRING)
 
 

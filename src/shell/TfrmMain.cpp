@@ -30,6 +30,15 @@ QString S(const char* s)
 {
     return QString::fromLatin1(s);
 }
+
+// Remembers where a menu's or entry's caption comes from, so a change of language can set it
+// again.
+template <typename T> T* textSource(T* o, int number, const QString& english)
+{
+    o->setProperty("textNumber", number);
+    o->setProperty("textEnglish", english);
+    return o;
+}
 } // namespace
 
 EntryRule RuleAlways()
@@ -55,6 +64,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     setWindowTitle(S("Velmora"));
 
     m_toolbar = addToolBar(Translate(8400, S("Standard")));
+    textSource(m_toolbar, 8400, S("Standard"));
     m_toolbar->setObjectName(S("tbStandard"));
     m_toolbar->setMovable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -85,17 +95,18 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         m_panels << l;
     }
 
-    addMenu(MainMenu::Action, S("mnAction"), Translate(8401, S("&Action")));
-    addMenu(MainMenu::View, S("mnView"), Translate(8402, S("&View")));
-    addMenu(MainMenu::Hotel, S("mnHotel"), Translate(8403, S("H&otel")));
-    addMenu(MainMenu::Inventory, S("mnInventory"), Translate(8404, S("&Inventory")));
-    addMenu(MainMenu::Purchasing, S("mnPurchasing"), Translate(8405, S("&Purchasing")));
-    addMenu(MainMenu::Configuration, S("mnConfiguration"), Translate(8406, S("&Configuration")));
-    addMenu(MainMenu::Help, S("mnHelp"), Translate(8407, S("&Help")));
+    addMenu(MainMenu::Action, S("mnAction"), 8401, S("&Action"));
+    addMenu(MainMenu::View, S("mnView"), 8402, S("&View"));
+    addMenu(MainMenu::Hotel, S("mnHotel"), 8403, S("H&otel"));
+    addMenu(MainMenu::Inventory, S("mnInventory"), 8404, S("&Inventory"));
+    addMenu(MainMenu::Purchasing, S("mnPurchasing"), 8405, S("&Purchasing"));
+    addMenu(MainMenu::Configuration, S("mnConfiguration"), 8406, S("&Configuration"));
+    addMenu(MainMenu::Help, S("mnHelp"), 8407, S("&Help"));
 
     m_logOffAction = addEntry(
         MainMenu::Action, S("actLogOff"), Translate(8410, S("Log Off")), RuleAlways(), [this] { LogOff(); },
         QKeySequence(Qt::Key_F10), true);
+    textSource(m_logOffAction, 8410, S("Log Off"));
     menu(MainMenu::Action)->addSeparator();
     addEntry(
         MainMenu::Action, S("actExit"), Translate(8411, S("Exit")), RuleAlways(), [this] { close(); },
@@ -103,6 +114,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 
     // View: tool bar toggles and languages follow the Configuration menu's rule.
     m_toolbars = menu(MainMenu::View)->addMenu(Translate(8412, S("Toolbars")));
+    textSource(m_toolbars, 8412, S("Toolbars"));
     m_toolbars->setObjectName(S("mnToolbars"));
     const QList<std::tuple<const char*, int, const char*, bool TGlobals::*>> toggles{
         {"actToolbarStandard", 8413, "Standard", &TGlobals::ToolbarStandard},
@@ -110,6 +122,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         {"actToolbarStatus", 8415, "Status", &TGlobals::ToolbarStatus}};
     for (const auto& [name, entry, caption, member] : toggles) {
         QAction* a = m_toolbars->addAction(Translate(entry, S(caption)));
+        textSource(a, entry, S(caption));
         a->setObjectName(S(name));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, member = member](bool on) {
@@ -118,6 +131,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         });
     }
     m_languages = menu(MainMenu::View)->addMenu(Translate(8416, S("Language...")));
+    textSource(m_languages, 8416, S("Language..."));
     m_languages->setObjectName(S("mnLanguage"));
     m_languageGroup = new QActionGroup(this);
     buildLanguageMenu();
@@ -125,6 +139,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         MainMenu::View, S("actFullScreen"), Translate(8417, S("Full Screen")), RuleAlways(),
         [this] { toggleFullScreen(); }, QKeySequence(Qt::Key_F11));
     full->setCheckable(true);
+    textSource(full, 8417, S("Full Screen"));
 
     addEntry(MainMenu::Help, S("actAbout"), Translate(8418, S("About...")), RuleAlways(), [this] {
         QMessageBox::about(this, Translate(8419, S("About Velmora")),
@@ -145,9 +160,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     ApplyRights();
 }
 
-QMenu* TfrmMain::addMenu(MainMenu m, const QString& objectName, const QString& caption)
+QMenu* TfrmMain::addMenu(MainMenu m, const QString& objectName, int textNumber, const QString& english)
 {
-    QMenu* menu = menuBar()->addMenu(caption);
+    QMenu* menu = textSource(menuBar()->addMenu(Translate(textNumber, english)), textNumber, english);
     menu->setObjectName(objectName);
     m_menus.insert(int(m), menu);
     return menu;
@@ -301,12 +316,34 @@ void TfrmMain::buildLanguageMenu()
         a->setCheckable(true);
         a->setChecked(f.name == AppTranslator().currentLanguage());
         m_languageGroup->addAction(a);
-        connect(a, &QAction::triggered, this, [name = f.name] {
+        connect(a, &QAction::triggered, this, [this, name = f.name] {
             if (!AppTranslator().load(name)) return;
             Globals().Language = name;
+            retranslate();
             TranslateAllWindows();
         });
     }
+}
+
+void TfrmMain::retranslate()
+{
+    auto text = [](const QObject* o, QString* out) {
+        const int n = o->property("textNumber").toInt();
+        if (n > 0)
+            *out = Translate(n, o->property("textEnglish").toString());
+        else if (const MainEntryDef* d = FindMainEntry(o->objectName()))
+            *out = Translate(d->textNumber, d->caption);
+        else
+            return false;
+        return true;
+    };
+    QString t;
+    for (QMenu* m : findChildren<QMenu*>())
+        if (text(m, &t)) m->setTitle(t);
+    for (QAction* a : findChildren<QAction*>())
+        if (text(a, &t)) a->setText(t);
+    if (text(m_toolbar, &t)) m_toolbar->setWindowTitle(t);
+    if (QWidget* child = m_work->currentWidget()) setHeaderText(Translate(0, child->windowTitle()));
 }
 
 void TfrmMain::applyStartSettings()

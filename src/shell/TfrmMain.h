@@ -87,8 +87,10 @@ private:
         QAction* action;
         EntryRule rule;
     };
-    QMenu* addMenu(MainMenu m, const QString& objectName, const QString& caption);
+    QMenu* addMenu(MainMenu m, const QString& objectName, int textNumber, const QString& english);
     void buildLanguageMenu();
+    // Captions of the menus and entries in the language now loaded.
+    void retranslate();
     void runServiceCommand(ServiceCommand c);
     bool configurationAllowed() const;
 

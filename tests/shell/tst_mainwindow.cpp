@@ -1,3 +1,4 @@
+#include "core/Translation.h"
 #include "security/LogOn.h"
 #include "settings/Prefs.h"
 #include "shell/MainEntries.h"
@@ -111,11 +112,13 @@ private slots:
         QTest::newRow("end of day refused") << "actEndOfDay" << false << "" << QList<int>{24} << false;
         QTest::newRow("inventory by clerk") << "actPhysInv" << false << "clerk" << QList<int>{} << true;
         QTest::newRow("inventory module off") << "actPhysInv" << true << "nomodule" << QList<int>{} << false;
-        QTest::newRow("vendors by purchasing") << "actVendors" << false << "purchasing" << QList<int>{} << true;
+        QTest::newRow("vendors by purchasing")
+            << "actVendors" << false << "purchasing" << QList<int>{} << true;
         QTest::newRow("transfer never") << "actTransferOrder" << true << "" << QList<int>{6} << false;
         QTest::newRow("stays by right 20") << "actStays" << false << "" << QList<int>{20} << true;
         QTest::newRow("menu items by right 15") << "actMenuItems" << false << "" << QList<int>{15} << true;
-        QTest::newRow("security roles admin only") << "actSecRoles" << false << "" << QList<int>{0, 1} << false;
+        QTest::newRow("security roles admin only")
+            << "actSecRoles" << false << "" << QList<int>{0, 1} << false;
     }
     void entriesFollowTheirRules()
     {
@@ -228,6 +231,28 @@ private slots:
         logIn(true, {});
         QTest::keyClick(&w, Qt::Key_C, Qt::ControlModifier | Qt::AltModifier);
         QCOMPARE(ran, 1);
+    }
+
+    void choosingALanguageRetranslatesTheMenus()
+    {
+        AppTranslator().scan(QStringLiteral(VELMORA_LANGUAGE_DIR));
+        TfrmMain w;
+        addConfiguration(w);
+        logIn(true, {});
+        w.ApplyRights();
+        QAction* spanish = nullptr;
+        for (QAction* a : w.findChild<QMenu*>(QStringLiteral("mnLanguage"))->actions())
+            if (a->text() == QStringLiteral("Español")) spanish = a;
+        QVERIFY(spanish);
+        QVERIFY(w.findChild<QMenu*>(QStringLiteral("mnLanguage"))->menuAction()->isVisible());
+        spanish->trigger();
+        QCOMPARE(Globals().Language, QStringLiteral("Español"));
+        QCOMPARE(w.findChild<QAction*>(QStringLiteral("actWorkers"))->text(),
+                 QStringLiteral("Trabajadores..."));
+        QCOMPARE(w.menu(MainMenu::Action)->title(), QStringLiteral("&Acción"));
+        QCOMPARE(w.findChild<QAction*>(QStringLiteral("actLogOff"))->text(), QStringLiteral("Cerrar sesión"));
+        AppTranslator().clear();
+        AppTranslator().scan(QString());
     }
 
     void logOffRunsTheHandler()
