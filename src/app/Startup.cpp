@@ -6,10 +6,10 @@
 #include "core/Trace.h"
 #include "core/Translation.h"
 #include "core/ui/WindowTranslator.h"
+#include "shell/GuardedApplication.h"
 #include "shell/MessageBoxPrompter.h"
 #include "shell/TfrmMain.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTimer>
@@ -22,17 +22,31 @@ StartupHooks& Hooks()
     return h;
 }
 
+namespace {
+// A start-up step that fails shows its error like any event handler would; the sequence goes on.
+template <typename Fn> auto guarded(Fn&& fn) -> decltype(fn())
+{
+    try {
+        return fn();
+    } catch (...) {
+        GuardedApplication::ReportUnexpected(std::current_exception());
+        return decltype(fn())();
+    }
+}
+} // namespace
+
 int RunVelmora(int argc, char** argv)
 {
-    // A second copy only asks the first to come forward: it needs no display for that.
+    // The claim comes before anything else; a second copy only asks the first to come
+    // forward and needs no display for that.
     TraceMark(QStringLiteral("p 1"));
     const QString exe = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    if (SingleInstanceGuard::ActivateRunningInstance(exe)) return 0;
+    SingleInstanceGuard guard;
+    if (!guard.claim(exe)) return 0;
 
-    QApplication app(argc, argv);
+    GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Velmora"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
-    SingleInstanceGuard guard;
     guard.listen(exe);
 
     SetAppDir(QApplication::applicationDirPath());
@@ -57,17 +71,17 @@ int RunVelmora(int argc, char** argv)
     tr.scan(AppDir() + QStringLiteral("Language"));
     const QString lang = tr.pickLanguage(QLocale::system().name());
     if (!lang.isEmpty()) tr.load(lang);
-    if (hooks.buildMainWindow) hooks.buildMainWindow(main);
-    if (hooks.loadSettings && !hooks.loadSettings()) terminate = true;
+    if (hooks.buildMainWindow) guarded([&] { hooks.buildMainWindow(main); });
+    if (hooks.loadSettings && !guarded([&] { return hooks.loadSettings(); })) terminate = true;
 
     bool loggedIn = false;
-    if (!terminate && hooks.runLogin) loggedIn = hooks.runLogin(main, dm);
+    if (!terminate && hooks.runLogin) loggedIn = guarded([&] { return hooks.runLogin(main, dm); });
     if (loggedIn) {
-        if (hooks.afterLogin) hooks.afterLogin(main, dm);
-        if (hooks.applyRights) hooks.applyRights(main, dm);
+        if (hooks.afterLogin) guarded([&] { hooks.afterLogin(main, dm); });
+        if (hooks.applyRights) guarded([&] { hooks.applyRights(main, dm); });
     }
     main.setLogOffHandler([&] {
-        if (!hooks.runLogin || !hooks.runLogin(main, dm)) {
+        if (!hooks.runLogin || !guarded([&] { return hooks.runLogin(main, dm); })) {
             main.close();
             return;
         }
@@ -75,25 +89,26 @@ int RunVelmora(int argc, char** argv)
     });
 
     TraceMark(QStringLiteral("ea 3"));
-    if (hooks.createHotelDataModule) hooks.createHotelDataModule(dm);
+    if (hooks.createHotelDataModule) guarded([&] { hooks.createHotelDataModule(dm); });
     TraceMark(QStringLiteral("ea 4"));
 
     int rc = 0;
     if (loggedIn) {
         TraceMark(QStringLiteral("ea 5"));
-        if (hooks.createWorkWindows) hooks.createWorkWindows(main, dm);
+        if (hooks.createWorkWindows) guarded([&] { hooks.createWorkWindows(main, dm); });
         TraceMark(QStringLiteral("ea 6"));
         TranslateWindow(&main);
         main.show();
         TraceMark(QStringLiteral("ea 7"));
-        if (hooks.onFirstShow) hooks.onFirstShow(main);
+        if (hooks.onFirstShow) guarded([&] { hooks.onFirstShow(main); });
         TraceMark(QStringLiteral("p 12"));
         rc = app.exec();
         TraceMark(QStringLiteral("p 13"));
     }
     dm.Disconnect();
-    if (hooks.shutdown) hooks.shutdown();
+    if (hooks.shutdown) guarded([&] { hooks.shutdown(); });
     SetAppPrompter(nullptr);
+    guard.close();
     return rc;
 }
 

@@ -1,12 +1,17 @@
 // velmora-admin: makes, inspects and upgrades databases from the command line.
 #include "core/AppValues.h"
+#include "core/DataModule.h"
 #include "core/Db.h"
+#include "core/Prompter.h"
+#include "core/RecordRules.h"
 #include "db/CreateDatabase.h"
+#include "db/ProgramUser.h"
 #include "db/StructureSteps.h"
 #include "db/Upgrader.h"
 #include "devices/DeviceConfig.h"
 #include "inventory/StockEngine.h"
 #include "printing/DemoConfig.h"
+#include "security/Workers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -21,8 +26,10 @@ namespace {
 int usage()
 {
     QTextStream(stderr)
-        << "usage: velmora-admin create PATH | demo PATH | version PATH | upgrade PATH | datadir\n"
-           "       | democonfig [PRINTER-PORT]\n";
+        << "usage: velmora-admin create DB | demo DB | version DB | upgrade DB | adduser DB PASSWORD [USER]\n"
+           "       | datadir | democonfig [PRINTER-PORT]\n"
+           "DB is a database file (opened by the embedded engine) or a connection descriptor\n"
+           "\"path;host;port;user;password\" for a database on a server.\n";
     return 2;
 }
 
@@ -32,12 +39,37 @@ int fail(const QString& text)
     return 1;
 }
 
-int withDatabase(const QString& path, const std::function<int(Db&)>& fn)
+// A database file, or a database on a server named by a connection descriptor.
+struct Target
+{
+    QString path;
+    CreateOptions options;
+    bool onServer() const { return !options.host.isEmpty(); }
+};
+
+Target parseTarget(const QString& argument)
+{
+    Target t;
+    if (!argument.contains(QLatin1Char(';'))) {
+        t.path = QFileInfo(argument).absoluteFilePath();
+        return t;
+    }
+    const ConnectionDescriptor d = ConnectionDescriptor::parse(argument);
+    t.path = d.database;
+    t.options.host = d.host;
+    t.options.port = d.port;
+    if (!d.user.isEmpty()) t.options.user = d.user;
+    if (!d.password.isEmpty()) t.options.password = d.password;
+    return t;
+}
+
+int withDatabase(const Target& target, const std::function<int(Db&)>& fn)
 {
     const QString name = QStringLiteral("admin");
+    const QString& path = target.path;
     int rc = 0;
     {
-        const QString e = OpenConnection(name, path);
+        const QString e = OpenConnection(name, path, target.options);
         if (!e.isEmpty()) return fail(QStringLiteral("Cannot open %1: %2").arg(path, e));
         Db db(name);
         try {
@@ -88,26 +120,32 @@ int main(int argc, char** argv)
         return r.ok() ? 0 : fail(r.error);
     }
     if (args.size() < 2) return usage();
-    const QString path = QFileInfo(args.at(1)).absoluteFilePath();
+    const Target target = parseTarget(args.at(1));
+    const QString path = target.path;
     QTextStream out(stdout);
     if (cmd == QLatin1String("create") || cmd == QLatin1String("demo")) {
-        if (QFileInfo::exists(path)) return fail(QStringLiteral("%1 already exists").arg(path));
+        if (!target.onServer() && QFileInfo::exists(path))
+            return fail(QStringLiteral("%1 already exists").arg(path));
         QElapsedTimer t;
         t.start();
-        const QString e = CreateDatabase(path);
+        const QString e = CreateDatabase(path, target.options);
         if (!e.isEmpty()) return fail(QStringLiteral("Creating %1 failed:\n%2").arg(path, e));
         if (cmd == QLatin1String("demo")) {
-            const int rc = withDatabase(path, [](Db& db) {
+            const int rc = withDatabase(target, [](Db& db) {
                 const QString e = LoadDemoData(db);
                 return e.isEmpty() ? 0 : fail(QStringLiteral("Loading the demonstration data failed:\n") + e);
             });
             if (rc) return rc;
         } else {
             // A new installation needs someone who can log in; the password is changed at once.
-            const int rc = withDatabase(path, [](Db& db) {
-                db.exec(QStringLiteral("insert into worker (fname, lname, login, pwd, isadmin) "
-                                       "values ('System', 'Administrator', 'admin', 'admin', '1')"));
-                return 0;
+            // The administrator is saved as the workers window saves a worker (hashed password).
+            const int rc = withDatabase(target, [](Db& db) {
+                SilentPrompter refusals;
+                SetAppPrompter(&refusals);
+                RegisterCoreRecordRules({});
+                const bool saved = CreateFirstAdministrator(db);
+                SetAppPrompter(nullptr);
+                return saved ? 0 : fail(refusals.shown.join(QLatin1Char('\n')));
             });
             if (rc) return rc;
         }
@@ -115,13 +153,13 @@ int main(int argc, char** argv)
         return 0;
     }
     if (cmd == QLatin1String("version")) {
-        return withDatabase(path, [&](Db& db) {
+        return withDatabase(target, [&](Db& db) {
             out << Upgrader(db).ReadDbVersion() << '\n';
             return 0;
         });
     }
     if (cmd == QLatin1String("upgrade")) {
-        return withDatabase(path, [&](Db& db) {
+        return withDatabase(target, [&](Db& db) {
             Upgrader up(db);
             const int from = up.ReadDbVersion();
             up.UpgradeDb(from, ExpectedDbVersion);
@@ -130,6 +168,17 @@ int main(int argc, char** argv)
             QString errors = up.errors();
             if (reached == ExpectedDbVersion) errors += ApplyStructureSteps(db);
             if (!errors.isEmpty()) return fail(Upgrader::ErrorMessage(errors));
+            return 0;
+        });
+    }
+    if (cmd == QLatin1String("adduser")) {
+        if (args.size() < 3) return usage();
+        const QString user = args.value(3, ProgramUserName);
+        return withDatabase(target, [&](Db& db) {
+            const QString e = AddProgramUser(db, args.at(2), user);
+            if (!e.isEmpty())
+                return fail(QStringLiteral("Adding the user %1 failed: %2").arg(user.toUpper(), e));
+            out << "The user " << user.toUpper() << " logs in with the program's rights only\n";
             return 0;
         });
     }

@@ -2,6 +2,7 @@
 #include "app/Startup.h"
 #include "core/AppValues.h"
 #include "core/DataModule.h"
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/HelpPages.h"
@@ -53,6 +54,8 @@ void wire()
     h.loadSettings = [] {
         if (!LoadAllSettingsAtStart()) return false;
         AppCashDrawer().loadSettings(Globals().CashDrawer);
+        // The welcome and login windows come next: they speak the language the worker chose.
+        AppTranslator().load(Globals().Language);
         return true;
     };
     // The settings are written last, after whatever else the shutdown releases.
@@ -102,13 +105,8 @@ void wire()
                            [] { ShowHelpPage(QStringLiteral("msgfirststart")); });
         // Hidden service commands (the main window lets only an administrator run them).
         main.setServiceCommand(ServiceCommand::NextOrderNumber, [] { ChangeNextOrderNumber(AppPrompter()); });
-        main.setServiceCommand(ServiceCommand::RenumberOrders, [&dm] {
-            try {
-                RenumberOrders(dm.co(), AppPrompter());
-            } catch (const DbError& e) {
-                AppPrompter().error(e.message());
-            }
-        });
+        main.setServiceCommand(ServiceCommand::RenumberOrders,
+                               [&dm] { GuardDb([&dm] { RenumberOrders(dm.co(), AppPrompter()); }); });
         main.applyStartSettings();
     };
 }

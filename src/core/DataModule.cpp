@@ -12,10 +12,14 @@
 namespace velmora {
 
 namespace {
-const QString kRenameDemoWorkstation = QStringLiteral("UPDATE WorkStation SET name=:newname WHERE name=:testname");
-const QString kFindWorkstation = QStringLiteral("select workstationid, saleslocid from workstation where name=:name");
-const QString kAddWorkstation = QStringLiteral("insert into workstation (name) values (:name) returning workstationid");
-const QString kStockLocOfSalesLoc = QStringLiteral("select stocklocid from salesloc where saleslocid=:saleslocid");
+const QString kRenameDemoWorkstation =
+    QStringLiteral("UPDATE WorkStation SET name=:newname WHERE name=:testname");
+const QString kFindWorkstation =
+    QStringLiteral("select workstationid, saleslocid from workstation where name=:name");
+const QString kAddWorkstation =
+    QStringLiteral("insert into workstation (name) values (:name) returning workstationid");
+const QString kStockLocOfSalesLoc =
+    QStringLiteral("select stocklocid from salesloc where saleslocid=:saleslocid");
 
 QString connectErrorText(const QString& message)
 {
@@ -38,14 +42,16 @@ ConnectionDescriptor ConnectionDescriptor::parse(const QString& text)
 QString ConnectionDescriptor::text() const
 {
     QStringList f{database, host, port ? QString::number(port) : QString(), user, password};
-    while (!f.isEmpty() && f.last().isEmpty()) f.removeLast();
+    while (!f.isEmpty() && f.last().isEmpty())
+        f.removeLast();
     return f.join(QLatin1Char(';'));
 }
 
 TfrmDM::TfrmDM(const QString& connectionName) : m_db(connectionName)
 {
-    if (!QSqlDatabase::contains(connectionName)) QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
-    m_db.setConnectionLostHandler([this] { connectionLost(); });
+    if (!QSqlDatabase::contains(connectionName))
+        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+    m_db.setConnectionLostHandler([this] { return connectionLost(); });
 }
 
 TfrmDM::~TfrmDM()
@@ -63,8 +69,9 @@ bool TfrmDM::connect(QString& error)
     db.setPort(m_descriptor.host.isEmpty() ? -1 : (m_descriptor.port > 0 ? m_descriptor.port : -1));
     // The embedded engine takes its SQL rights from the user name alone.
     db.setUserName(m_descriptor.user.isEmpty() ? QStringLiteral("SYSDBA") : m_descriptor.user);
-    db.setPassword(m_descriptor.password.isEmpty() && m_descriptor.host.isEmpty() ? QStringLiteral("masterkey")
-                                                                                  : m_descriptor.password);
+    db.setPassword(m_descriptor.password.isEmpty() && m_descriptor.host.isEmpty()
+                       ? QStringLiteral("masterkey")
+                       : m_descriptor.password);
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (db.open()) return true;
     error = db.lastError().databaseText().trimmed();
@@ -93,9 +100,9 @@ void TfrmDM::Disconnect()
     if (db.isValid() && db.isOpen()) db.close();
 }
 
-void TfrmDM::connectionLost()
+bool TfrmDM::connectionLost()
 {
-    if (!m_reconnectWanted || m_reconnecting) return;
+    if (!m_reconnectWanted || m_reconnecting) return false;
     m_reconnecting = true;
     TraceMark(QStringLiteral("reconnect"));
     QSqlDatabase db = m_db.handle();
@@ -105,11 +112,17 @@ void TfrmDM::connectionLost()
         // One attempt and one message; the connection stays closed until the next login.
         m_reconnectWanted = false;
         AppPrompter().error(connectErrorText(error));
+        m_reconnecting = false;
+        return true;
     }
     m_reconnecting = false;
+    return false;
 }
 
-QString TfrmDM::ComputerName() { return QSysInfo::machineHostName(); }
+QString TfrmDM::ComputerName()
+{
+    return QSysInfo::machineHostName();
+}
 
 void TfrmDM::RegisterWorkstation(const QString& computerName, const QString& altDb)
 {
@@ -117,7 +130,8 @@ void TfrmDM::RegisterWorkstation(const QString& computerName, const QString& alt
     const QString name = computerName.left(WorkstationNameSize);
     TraceMark(QStringLiteral("Workstation: ") + name);
     if (QFileInfo(altDb).fileName().compare(QLatin1String("quorv-test.fdb"), Qt::CaseInsensitive) == 0) {
-        m_db.exec(kRenameDemoWorkstation, {{QStringLiteral("newname"), name}, {QStringLiteral("testname"), QStringLiteral("DEV2")}});
+        m_db.exec(kRenameDemoWorkstation,
+                  {{QStringLiteral("newname"), name}, {QStringLiteral("testname"), QStringLiteral("DEV2")}});
     }
     CurrentIds& ids = Current();
     const auto found = m_db.rows(kFindWorkstation, {{QStringLiteral("name"), name}});
@@ -130,7 +144,8 @@ void TfrmDM::RegisterWorkstation(const QString& computerName, const QString& alt
     }
     ids.stockLocationId = 1;
     if (ids.salesLocationId != 0) {
-        const QVariant loc = m_db.scalar(kStockLocOfSalesLoc, {{QStringLiteral("saleslocid"), ids.salesLocationId}});
+        const QVariant loc =
+            m_db.scalar(kStockLocOfSalesLoc, {{QStringLiteral("saleslocid"), ids.salesLocationId}});
         if (!loc.isNull()) ids.stockLocationId = loc.toInt();
     }
 }

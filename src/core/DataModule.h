@@ -43,8 +43,9 @@ public:
     // altDb is the database field of the login (the demonstration database renames "DEV2").
     void RegisterWorkstation(const QString& computerName, const QString& altDb);
 
-    // Called when a statement found the connection gone: reconnects once when wanted.
-    void connectionLost();
+    // Called when a statement found the connection gone: reconnects once when wanted. True
+    // when the reconnect failed and its message was shown.
+    bool connectionLost();
 
     static QString ComputerName();
     static constexpr int WorkstationNameSize = 50;

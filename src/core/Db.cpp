@@ -13,16 +13,22 @@ DbError::DbError(const QString& message, const QString& statement)
 
 bool DbError::isUpdateConflict() const
 {
-    return m_message.contains(QLatin1String("update conflicts with concurrent update"), Qt::CaseInsensitive) ||
+    return m_message.contains(QLatin1String("update conflicts with concurrent update"),
+                              Qt::CaseInsensitive) ||
            m_message.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
 }
 
 bool DbError::isConnectionLost() const
 {
-    static const char* const markers[] = {"connection shutdown", "Error reading data from the connection",
-                                          "Error writing data to the connection", "Unable to complete network request",
-                                          "connection lost", "Database not open", "Driver not loaded",
-                                          "connection rejected", "connection is not open"};
+    static const char* const markers[] = {"connection shutdown",
+                                          "Error reading data from the connection",
+                                          "Error writing data to the connection",
+                                          "Unable to complete network request",
+                                          "connection lost",
+                                          "Database not open",
+                                          "Driver not loaded",
+                                          "connection rejected",
+                                          "connection is not open"};
     for (const char* m : markers) {
         if (m_message.contains(QLatin1String(m), Qt::CaseInsensitive)) return true;
     }
@@ -31,7 +37,10 @@ bool DbError::isConnectionLost() const
 
 Db::Db(QString connectionName) : m_name(std::move(connectionName)) {}
 
-bool Db::isOpen() const { return handle().isOpen(); }
+bool Db::isOpen() const
+{
+    return handle().isOpen();
+}
 
 void Db::fail(const QSqlQuery& q, const QString& sql) const
 {
@@ -40,7 +49,14 @@ void Db::fail(const QSqlQuery& q, const QString& sql) const
     if (msg.isEmpty()) msg = e.text().trimmed();
     if (msg.isEmpty() && !isOpen()) msg = QStringLiteral("Database not open");
     DbError err(msg, sql);
-    if (err.isConnectionLost() && m_lostHandler) m_lostHandler();
+    if (err.isConnectionLost() && m_lostHandler && m_lostHandler()) err.setAlreadyShown();
+    throw err;
+}
+
+void Db::failClosed(const QString& sql) const
+{
+    DbError err(QStringLiteral("Database not open"), sql);
+    if (m_lostHandler && m_lostHandler()) err.setAlreadyShown();
     throw err;
 }
 
@@ -49,11 +65,7 @@ QSqlQuery Db::exec(const QString& sql, const Params& params) const
     QSqlDatabase db = handle();
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!db.isOpen()) {
-        DbError err(QStringLiteral("Database not open"), sql);
-        if (m_lostHandler) m_lostHandler();
-        throw err;
-    }
+    if (!db.isOpen()) failClosed(sql);
     if (!q.prepare(sql)) fail(q, sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
@@ -62,10 +74,12 @@ QSqlQuery Db::exec(const QString& sql, const Params& params) const
     return q;
 }
 
-void Db::forEach(const QString& sql, const Params& params, const std::function<void(const QSqlRecord&)>& fn) const
+void Db::forEach(const QString& sql, const Params& params,
+                 const std::function<void(const QSqlRecord&)>& fn) const
 {
     QSqlQuery q = exec(sql, params);
-    while (q.next()) fn(q.record());
+    while (q.next())
+        fn(q.record());
     // Firebird reports some run-time errors only while rows are fetched.
     if (q.lastError().isValid()) fail(q, sql);
 }
@@ -97,10 +111,7 @@ void Db::execRaw(const QString& sql) const
 {
     QSqlDatabase db = handle();
     QSqlQuery q(db);
-    if (!db.isOpen()) {
-        if (m_lostHandler) m_lostHandler();
-        throw DbError(QStringLiteral("Database not open"), sql);
-    }
+    if (!db.isOpen()) failClosed(sql);
     if (!q.exec(sql)) fail(q, sql);
 }
 
@@ -132,7 +143,8 @@ void Transaction::commit()
     if (m_outer) {
         QSqlDatabase h = m_db.handle();
         if (!h.commit()) {
-            const QString msg = h.lastError().databaseText().isEmpty() ? h.lastError().text() : h.lastError().databaseText();
+            const QString msg =
+                h.lastError().databaseText().isEmpty() ? h.lastError().text() : h.lastError().databaseText();
             h.rollback();
             throw DbError(msg, QStringLiteral("COMMIT"));
         }

@@ -26,10 +26,15 @@ public:
     bool isUpdateConflict() const;
     // The server or the network went away, or the connection is closed.
     bool isConnectionLost() const;
+    // The connection handling has already shown the user what happened (a failed reconnect):
+    // whoever catches the error shows nothing more.
+    bool alreadyShown() const { return m_shown; }
+    void setAlreadyShown() { m_shown = true; }
 
 private:
     QString m_message;
     QString m_statement;
+    bool m_shown = false;
 };
 
 class Db
@@ -46,7 +51,8 @@ public:
     // All rows of a SELECT, fetched and checked.
     QList<QSqlRecord> rows(const QString& sql, const Params& params = {}) const;
     // Calls fn for each row; checks the query for a fetch-time error afterwards.
-    void forEach(const QString& sql, const Params& params, const std::function<void(const QSqlRecord&)>& fn) const;
+    void forEach(const QString& sql, const Params& params,
+                 const std::function<void(const QSqlRecord&)>& fn) const;
     // First column of the first row; a null QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {}) const;
     // An INSERT ... RETURNING key: the returned key.
@@ -55,16 +61,18 @@ public:
     void execRaw(const QString& sql) const;
 
     // Called when a statement fails because the connection was lost (the data module
-    // reconnects there). The failing statement still raises its error.
-    void setConnectionLostHandler(std::function<void()> handler) { m_lostHandler = std::move(handler); }
+    // reconnects there). The failing statement still raises its error; the handler returns
+    // true when it has told the user, and the error then says so (alreadyShown).
+    void setConnectionLostHandler(std::function<bool()> handler) { m_lostHandler = std::move(handler); }
 
     bool inTransaction() const { return m_txDepth > 0; }
 
 private:
     friend class Transaction;
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
+    [[noreturn]] void failClosed(const QString& sql) const;
     QString m_name;
-    std::function<void()> m_lostHandler;
+    std::function<bool()> m_lostHandler;
     int m_txDepth = 0;
 };
 

@@ -12,8 +12,8 @@ namespace velmora {
 constexpr int ExpectedDbVersion = 90;
 
 // Records one opening-balance movement (the stock engine installs the real one).
-using OpeningBalanceRecorder =
-    std::function<void(const Db& db, int itemId, int stockLocId, double qty, double unitCost, int changeType)>;
+using OpeningBalanceRecorder = std::function<void(const Db& db, int itemId, int stockLocId, double qty,
+                                                  double unitCost, int changeType)>;
 
 class Upgrader
 {
@@ -39,6 +39,10 @@ private:
     void applyVersion(int v);
     void runBuiltin(int v);
     void convertOpeningBalances();
+    void keepBalances();
+    void runConversionBlock();
+    void recordKeptBalances();
+    bool exists(const QString& sql, const Params& params) const;
     const Db& m_db;
     QString m_errors;
 };

@@ -19,8 +19,10 @@ const QString kItemsOfCategory =
                    "issaleitem='1' ");
 const QString kChooser = QStringLiteral("select itemid, name from Item where ");
 const QString kChooserSearch =
-    QStringLiteral(" and (lower(name) like :t escape '\\' or lower(code) like :t escape "
-                   "'\\' or lower(barcode) like :t escape '\\')");
+    QStringLiteral(
+        " and (lower(name) like cast(:t as varchar(%1)) escape '\\' or lower(code) like cast(:t as "
+        "varchar(%1)) escape '\\' or lower(barcode) like cast(:t as varchar(%1)) escape '\\')")
+        .arg(ContainsPatternWidth);
 } // namespace
 
 QList<CategoryEntry> CategoriesUnder(Db& db, std::optional<int> parentId)
@@ -89,8 +91,10 @@ QList<ChooserRow> ChooserItems(Db& db, const OrderEngineSettings& s, int salesLo
     }
     Params p;
     if (!searchText.isEmpty()) {
+        const QString pattern = ContainsPattern(searchText);
+        if (pattern.size() > ContainsPatternWidth) return {};
         sql += kChooserSearch;
-        p.insert(QStringLiteral("t"), ContainsPattern(searchText));
+        p.insert(QStringLiteral("t"), pattern);
     }
     sql += QStringLiteral(" order by name");
     QList<ChooserRow> rows;

@@ -8,9 +8,13 @@
 namespace velmora {
 
 namespace {
-const QString kSaleItemsByCode = QStringLiteral(
-    "select itemid from item where (code=:code or barcode=:barcode%1) and status=0 and issaleitem='1'");
-const QString kByName = QStringLiteral(" or lower(name) like :name escape '\\'");
+const QString kSaleItemsByCode =
+    QStringLiteral(
+        "select itemid from item where (code=cast(:code as varchar(%1)) or barcode=cast(:barcode as "
+        "varchar(%1))%2) and status=0 and issaleitem='1'")
+        .arg(ContainsPatternWidth);
+const QString kByName =
+    QStringLiteral(" or lower(name) like cast(:name as varchar(%1)) escape '\\'").arg(ContainsPatternWidth);
 const QString kOrderLineByCode = QStringLiteral(
     "select menuitem.itemid, menuitem.menuitemid from item, menuitem  where item.itemid=menuitem.itemid "
     "and (code=:code or barcode=:barcode) and orderid=:orderid order by menuitem.menuitemid");
@@ -77,6 +81,8 @@ ItemCodeText ParseItemCode(const QString& text)
 QList<int> FindSaleItems(Db& db, const OrderEngineSettings& s, int salesLocationId, const QString& code,
                          bool searchByName)
 {
+    // No column of ours is that wide: nothing can match.
+    if (ContainsPattern(code).size() > ContainsPatternWidth) return {};
     Params p{{QStringLiteral("code"), code}, {QStringLiteral("barcode"), code}};
     if (searchByName) p.insert(QStringLiteral("name"), ContainsPattern(code));
     const QString sql = kSaleItemsByCode.arg(searchByName ? kByName : QString()) +

@@ -15,6 +15,10 @@ QString SalesLocationFilter(const OrderEngineSettings& s, int salesLocationId);
 // A LIKE pattern matching text anywhere, lower-cased, with "\", "%" and "_" escaped
 // (use with ESCAPE '\').
 QString ContainsPattern(const QString& text);
+// The SQL type a pattern parameter is cast to: without the cast the server types the parameter
+// after the column it is compared with, and a longer pattern fails with "string right
+// truncation". A pattern longer than this matches no column of ours.
+constexpr int ContainsPatternWidth = 8191;
 
 // The item-code field: [+|-][count*]code.
 struct ItemCodeText

@@ -2,6 +2,7 @@
 
 #include "core/AppValues.h"
 #include "core/Flags.h"
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
@@ -164,23 +165,25 @@ IdentifyResult LoginFlow::attempt(const QString& databaseField, const IdentifyRe
         LogOn().loginName = request.userName;
         return {IdentifyOutcome::NoDatabase, {}};
     }
-    if (!m_dm.OpenDatabase(databaseField) || !CheckDatabaseVersion(m_dm.co())) {
-        LogOn().loginName = request.userName;
-        return {IdentifyOutcome::NotConnected, {}};
-    }
-    const IdentifyResult r = IdentifyWorker(m_dm.co(), request);
+    // A database error anywhere here (a file that is not one of ours, a version that is not a
+    // number, an upgrade step that fails, a dropped connection) is shown and the login stays.
+    IdentifyResult r{IdentifyOutcome::NotConnected, {}};
+    const bool ran = GuardDb([&] {
+        if (!m_dm.OpenDatabase(databaseField) || !CheckDatabaseVersion(m_dm.co())) return;
+        r = IdentifyWorker(m_dm.co(), request);
+    });
+    if (!ran) r = {IdentifyOutcome::NotConnected, {}};
+    if (r.outcome == IdentifyOutcome::NotConnected) LogOn().loginName = request.userName;
     if (r.outcome == IdentifyOutcome::LoggedIn) m_settings.writeAltDb(databaseField);
     return r;
 }
 
 void LoginFlow::completeLogin()
 {
-    try {
+    GuardDb([&] {
         m_dm.RegisterWorkstation(TfrmDM::ComputerName(),
                                  ConnectionDescriptor::parse(m_settings.read().altDb).database);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    });
     LogOn().clockInPromptPending = true;
     if (SecurityHooks().askClockIn) SecurityHooks().askClockIn();
 }

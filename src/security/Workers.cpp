@@ -271,4 +271,14 @@ bool ImportWorkers(Db& db)
     return true;
 }
 
+bool CreateFirstAdministrator(Db& db)
+{
+    QVariantMap row = NewWorkerRow();
+    row[S("fname")] = S("System");
+    row[S("lname")] = S("Administrator");
+    row[S("login")] = S("admin");
+    row[S("isadmin")] = S("1");
+    return SaveWorker(db, row, S("admin"));
+}
+
 } // namespace velmora

@@ -43,6 +43,10 @@ QString CheckWorkerChangeAllowed(const Db& db, const QVariantMap& row, const QSt
 // a change of rights that by may not make.
 bool SaveWorkerAs(Db& db, QVariantMap& row, const QString& newPassword, const LogOnValues& by);
 
+// The administrator a new database starts with ("admin", password "admin", changed at the
+// first login), saved as the workers window saves a worker. A refusal is shown; false then.
+bool CreateFirstAdministrator(Db& db);
+
 // Refuses to delete the last worker or the only administrator, asks, and deletes the worker
 // with the worker's shifts. True when deleted.
 bool DeleteWorker(Db& db, int workerId);

@@ -406,7 +406,13 @@ QString TfrmMain::statusText(int panel) const
 
 void TfrmMain::LogOff()
 {
+    // The login must not show the previous worker's window or name behind it.
+    m_work->hide();
+    m_header->hide();
+    setStatusText(1, QString());
     if (m_logOff) m_logOff();
+    m_work->show();
+    m_header->setVisible(Globals().ToolbarHeader);
 }
 
 void TfrmMain::closeEvent(QCloseEvent* e)

@@ -3,10 +3,12 @@
 
 #include <QFile>
 #include <QLocalServer>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QSysInfo>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
-#include <QSignalSpy>
 
 using namespace velmora;
 
@@ -16,7 +18,8 @@ class TstSingleInstance : public QObject
 private slots:
     void secondStartActivatesTheFirst()
     {
-        const QString exe = QStringLiteral("/opt/velmora/test-%1/velmora").arg(QCoreApplication::applicationPid());
+        const QString exe =
+            QStringLiteral("/opt/velmora/test-%1/velmora").arg(QCoreApplication::applicationPid());
         SingleInstanceGuard first;
         int activated = 0;
         first.setActivateHandler([&] { ++activated; });
@@ -29,7 +32,8 @@ private slots:
 
     void deadSocketOfACrashedCopyDoesNotLockOut()
     {
-        const QString exe = QStringLiteral("/opt/velmora/crashed-%1/velmora").arg(QCoreApplication::applicationPid());
+        const QString exe =
+            QStringLiteral("/opt/velmora/crashed-%1/velmora").arg(QCoreApplication::applicationPid());
         {
             // A crashed copy leaves its socket file behind with nobody listening.
             QLocalServer probe;
@@ -44,8 +48,50 @@ private slots:
             ::close(fd);
             QVERIFY(QFile::exists(QFile::decodeName(path)));
         }
+        {
+            // ... and its claim, held by a process that is gone.
+            QProcess gone;
+            gone.start(QStringLiteral("true"));
+            QVERIFY(gone.waitForStarted());
+            const qint64 pid = gone.processId();
+            QVERIFY(gone.waitForFinished());
+            QFile lock(SingleInstanceGuard::LockFilePath(exe));
+            QVERIFY(lock.open(QIODevice::WriteOnly));
+            lock.write(QByteArray::number(pid) + "\nvelmora\n" +
+                       QSysInfo::machineHostName().toUtf8() + "\n");
+        }
         SingleInstanceGuard guard;
         QVERIFY(!guard.CheckPreviousInstance(exe));
+    }
+
+    // Two copies started together: the lock decides, exactly one keeps running and the other
+    // asks it to come forward.
+    void twoStartsAtTheSameInstantLeaveOneRunning()
+    {
+        const QString probe = QCoreApplication::applicationDirPath() + QStringLiteral("/instance_probe");
+        for (int round = 0; round < 20; ++round) {
+            const QString exe = QStringLiteral("/opt/velmora/race-%1-%2/velmora")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(round);
+            QProcess a, b;
+            a.start(probe, {exe});
+            b.start(probe, {exe});
+            QVERIFY(a.waitForStarted() && b.waitForStarted());
+            QVERIFY(a.waitForReadyRead(10000) && b.waitForReadyRead(10000));
+            const QByteArray lineA = a.readLine().trimmed(), lineB = b.readLine().trimmed();
+            QCOMPARE(QList<QByteArray>({lineA, lineB}).count("first"), 1);
+            QCOMPARE(QList<QByteArray>({lineA, lineB}).count("second"), 1);
+            QProcess& first = lineA == "first" ? a : b;
+            QProcess& second = lineA == "first" ? b : a;
+            QVERIFY(second.waitForFinished(10000));
+            QCOMPARE(second.exitCode(), 0);
+            QCOMPARE(first.state(), QProcess::Running);
+            if (!first.canReadLine()) QVERIFY(first.waitForReadyRead(10000));
+            QCOMPARE(first.readLine().trimmed(), QByteArray("activated"));
+            first.closeWriteChannel();
+            QVERIFY(first.waitForFinished(10000));
+            QCOMPARE(first.exitCode(), 0);
+        }
     }
 
     void socketNameIgnoresBackslashes()

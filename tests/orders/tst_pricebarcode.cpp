@@ -234,6 +234,12 @@ private slots:
         QTest::newRow("underscore is a plain character")
             << 0 << false << false << "e_p" << QStringList{"Apple_Pie"};
         QTest::newRow("quote is a plain character") << 0 << false << false << "o'h" << QStringList{"O'Hara"};
+        // Longer than the code and barcode columns, and escaped longer than the name column.
+        QTest::newRow("sixty characters") << 0 << false << false << QString(60, u'q') << QStringList{};
+        QTest::newRow("sixty escaped characters")
+            << 0 << false << false << QString(60, u'_') << QStringList{};
+        QTest::newRow("longer than any column")
+            << 0 << false << false << QString(9000, u'a') << QStringList{};
         QTest::newRow("sales location 1") << 0 << true << false << "" << QStringList{"Tonic"};
         QTest::newRow("purchase items") << 1 << false << false << "" << QStringList{"Flour"};
         QTest::newRow("stock items") << 3 << false << false << "" << QStringList{"Flour"};
@@ -265,6 +271,8 @@ private slots:
             got << r.name;
         QCOMPARE(got, names);
         if (salesLocations) QVERIFY(ChooserItems(t.db(), s, 0, ChooserMode(mode), text).isEmpty());
+        // The item-code field never fails on the length of its text either.
+        if (text.size() >= 60) QVERIFY(FindSaleItems(t.db(), s, bar, text, true).isEmpty());
     }
 
     void categoriesAndTheirItems()

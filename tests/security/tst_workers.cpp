@@ -2,6 +2,7 @@
 #include "core/RecordRules.h"
 #include "security/Password.h"
 #include "security/SecRoles.h"
+#include "security/WorkerLogin.h"
 #include "security/Workers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
@@ -72,6 +73,23 @@ private slots:
         QVERIFY(DeleteWorker(t.db(), f.maria));
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker where login='maria'")), 0);
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from wshift")), 1);
+        QVERIFY(p.errors.isEmpty());
+    }
+
+    // A new database's administrator is saved like any worker: hashed, and able to log in.
+    void theFirstAdministratorIsAWorkerLikeAnyOther()
+    {
+        ScriptedPrompter p;
+        TestDb t;
+        QVERIFY(CreateFirstAdministrator(t.db()));
+        const auto rows = t.db().rows(QStringLiteral("select pwd, isadmin from worker where login='admin'"));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY(IsPasswordHash(rows.first().value(0).toString()));
+        IdentifyRequest r;
+        r.userName = QStringLiteral("admin");
+        r.password = QStringLiteral("admin");
+        QCOMPARE(IdentifyWorker(t.db(), r).outcome, IdentifyOutcome::LoggedIn);
+        QVERIFY(LogOn().isAdmin);
         QVERIFY(p.errors.isEmpty());
     }
 

@@ -255,15 +255,35 @@ private slots:
         AppTranslator().scan(QString());
     }
 
-    void logOffRunsTheHandler()
+    // The login after a log off shows nothing of the previous worker: no window, no name.
+    void logOffHidesTheWorkAreaWhileTheLoginRuns()
     {
         TfrmMain w;
-        int runs = 0;
-        w.setLogOffHandler([&runs] { ++runs; });
-        logIn(false, {});
+        w.addWindowEntry(MainMenu::Configuration, QStringLiteral("actA"), QStringLiteral("A..."), RuleAdmin(),
+                         [] { return new QWidget; });
+        logIn(true, {}, QStringLiteral("admin"));
         w.ApplyRights();
+        w.show();
+        w.findChild<QAction*>(QStringLiteral("actA"))->trigger();
+        QWidget* child = w.currentChild();
+        QVERIFY(child->isVisible());
+        int runs = 0;
+        bool childSeen = true;
+        QString nameSeen;
+        w.setLogOffHandler([&] {
+            ++runs;
+            childSeen = child->isVisible();
+            nameSeen = w.statusText(1);
+            logIn(true, {}, QStringLiteral("boss"));
+            w.ApplyRights();
+        });
         w.findChild<QAction*>(QStringLiteral("actLogOff"))->trigger();
         QCOMPARE(runs, 1);
+        QVERIFY(!childSeen);
+        QCOMPARE(nameSeen, QString());
+        // The next worker finds the work area again.
+        QVERIFY(child->isVisible());
+        QCOMPARE(w.statusText(1), QStringLiteral("boss"));
     }
 };
 

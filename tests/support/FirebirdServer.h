@@ -20,6 +20,8 @@ public:
     void stop();
     bool running() const { return m_process.state() == QProcess::Running; }
     int port() const { return m_port; }
+    // The server's own folder, where it may create databases.
+    QString folder() const { return m_root; }
     qint64 pid() const { return m_process.processId(); }
 
     // Creates a version-90 database on the server; returns its path on the server.

@@ -1,5 +1,6 @@
 #include "core/ui/TfrmWorkstations.h"
 
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
@@ -145,12 +146,10 @@ bool TfrmWorkstations::save()
     const int r = m_editRow;
     if (r < 0 || r >= m_rows.size()) return true;
     const int salesLocationId = m_salesLoc->currentData().toInt();
-    try {
+    if (!GuardDb([&] {
         SaveWorkstationSalesLocation(m_db, m_rows.at(r).workstationId, salesLocationId);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
+    }))
         return false;
-    }
     m_rows[r].salesLocationId = salesLocationId;
     m_editRow = -1;
     showRow(m_grid->currentRow());

@@ -1,5 +1,6 @@
 #include "orders/ui/CommissionDialog.h"
 
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 
@@ -68,20 +69,22 @@ void TfrmChooseCommission::updateButtons()
 
 void TfrmChooseCommission::chooseWorker()
 {
-    try {
+    bool lineGone = false;
+    GuardDb([&] {
         m_chooseLineWorker(m_line.menuitemid);
         const auto reloaded = LoadCommissionLine(m_db, m_line.menuitemid);
-        if (!reloaded) return;
+        if (!reloaded) {
+            lineGone = true;
+            return;
+        }
         const bool otherWorker = reloaded->workerId != m_line.workerId;
         m_line = *reloaded;
         // The last rate of the newly credited worker for this item, when there is one.
         if (otherWorker && m_line.workerId > 0)
             if (const auto last = LastCommissionRate(m_db, m_line.itemid, m_line.workerId))
                 m_rate->setText(QString::number(*last));
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
-    showLine();
+    });
+    if (!lineGone) showLine();
 }
 
 void TfrmChooseCommission::choose()
@@ -90,12 +93,7 @@ void TfrmChooseCommission::choose()
     const int rate = m_rate->text().trimmed().toInt(&ok);
     if (!ok || m_line.workerId <= 0) return;
     bool stored = false;
-    try {
-        stored = SetLineCommission(m_db, m_line, m_line.workerId, rate);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return;
-    }
+    if (!GuardDb([&] { stored = SetLineCommission(m_db, m_line, m_line.workerId, rate); })) return;
     // Not stored: the order was closed elsewhere, and the screen lets go of it.
     if (stored)
         accept();
@@ -106,12 +104,7 @@ void TfrmChooseCommission::choose()
 bool ChooseLineCommission(QWidget* parent, Db& db, int menuitemid, std::function<void(int)> chooseLineWorker)
 {
     std::optional<CommissionLine> line;
-    try {
-        line = LoadCommissionLine(db, menuitemid);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return false;
-    }
+    if (!GuardDb([&] { line = LoadCommissionLine(db, menuitemid); })) return false;
     if (!line) return false;
     TfrmChooseCommission dlg(db, *line, std::move(chooseLineWorker), parent);
     return dlg.exec() == QDialog::Accepted;

@@ -1,5 +1,6 @@
 #include "orders/ui/DiscountDialogs.h"
 
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 
@@ -127,12 +128,7 @@ std::optional<DiscountPreset> TfrmChooseDiscount::chosen() const
 bool ChooseDiscountPreset(QWidget* parent, Db& db, const TotalsSettings& settings, OrderDiscount& discount)
 {
     QList<DiscountPreset> presets;
-    try {
-        presets = LoadDiscountPresets(db);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return false;
-    }
+    if (!GuardDb([&] { presets = LoadDiscountPresets(db); })) return false;
     TfrmChooseDiscount dlg(presets, discount.orderDiscId, settings.money, parent);
     if (dlg.exec() != QDialog::Accepted) return false;
     const auto preset = dlg.chosen();

@@ -1,5 +1,6 @@
 #include "orders/ui/TfrmDiscounts.h"
 
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 
@@ -92,12 +93,7 @@ TfrmDiscounts::TfrmDiscounts(Db& db, QWidget* parent) : QWidget(parent), m_db(db
 
 void TfrmDiscounts::reload()
 {
-    try {
-        m_rows = LoadDiscountPresets(m_db);
-    } catch (const DbError& e) {
-        m_rows.clear();
-        AppPrompter().error(e.message());
-    }
+    if (!GuardDb([&] { m_rows = LoadDiscountPresets(m_db); })) m_rows.clear();
     m_deleted.clear();
     m_dirty = false;
     fillGrid();
@@ -207,12 +203,7 @@ bool TfrmDiscounts::save()
         setEditing(false);
         return true;
     }
-    try {
-        SaveDiscountPresets(m_db, m_rows, m_deleted);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return false;
-    }
+    if (!GuardDb([&] { SaveDiscountPresets(m_db, m_rows, m_deleted); })) return false;
     m_deleted.clear();
     m_dirty = false;
     setEditing(false);

@@ -1,5 +1,6 @@
 #include "payments/ui/TfrmPayMethods.h"
 
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
@@ -175,13 +176,11 @@ void TfrmPayMethods::saveClicked()
         m_name->setFocus();
         return;
     }
-    try {
+    GuardDb([&] {
         const int id = SavePayOption(m_db, m_editing);
         m_isEditing = false;
         reload(id);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    });
 }
 
 void TfrmPayMethods::cancelClicked()
@@ -197,13 +196,11 @@ void TfrmPayMethods::deleteClicked()
     if (r < 0 || r >= m_rows.size()) return;
     const PayOptionRecord rec = m_rows.at(r);
     if (!AppPrompter().yesNo(Translate(9051, S("Confirmation")), DeletePayOptionQuestion(rec.name))) return;
-    try {
+    GuardDb([&] {
         DeletePayOption(m_db, rec.payoptionid);
         reload(r + 1 < m_rows.size() ? m_rows.at(r + 1).payoptionid
                                      : (r > 0 ? m_rows.at(r - 1).payoptionid : 0));
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    });
 }
 
 } // namespace velmora

@@ -1,6 +1,7 @@
 #include "payments/ui/TfrmTakePayment.h"
 
 #include "core/DataModule.h"
+#include "core/GuardDb.h"
 #include "core/Money.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
@@ -174,11 +175,7 @@ bool TfrmTakePayment::rowsPanelShown() const
 
 template <typename Fn> void TfrmTakePayment::guarded(Fn&& fn)
 {
-    try {
-        fn();
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    GuardDb(std::forward<Fn>(fn));
 }
 
 void TfrmTakePayment::buildMethods()
@@ -298,20 +295,12 @@ void TfrmTakePayment::moreClicked()
 bool Show_frmTakePayment(Db& db, int orderId, int clientId, bool deposit, QWidget* parent)
 {
     PaymentSession session(db, AppPrompter());
-    try {
-        session.open(orderId, clientId, deposit);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return false;
-    }
+    if (!GuardDb([&] { session.open(orderId, clientId, deposit); })) return false;
     TfrmTakePayment window(session, parent);
     const bool okPressed = window.exec() == QDialog::Accepted;
-    try {
-        return session.finish(okPressed);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return false;
-    }
+    bool finished = false;
+    GuardDb([&] { finished = session.finish(okPressed); });
+    return finished;
 }
 
 bool Show_frmTakePayment(int orderId, int clientId, bool deposit)

@@ -1,6 +1,7 @@
 #include "printing/ui/TfrmBillConfig.h"
 
 #include "core/AppValues.h"
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
@@ -409,12 +410,7 @@ bool TfrmBillConfig::save()
     const TBillConfig c = configFromWidgets();
     const QString templ = m_template->toPlainText();
     if (isNotificationPrinter()) {
-        try {
-            SaveNotificationPrinter(m_db, m_nprinterId, templ, c);
-        } catch (const DbError& e) {
-            AppPrompter().error(e.message());
-            return false;
-        }
+        if (!GuardDb([&] { SaveNotificationPrinter(m_db, m_nprinterId, templ, c); })) return false;
         return true;
     }
     if (!SaveBillTemplate(DataDir(), templ)) {

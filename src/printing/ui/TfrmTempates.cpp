@@ -1,14 +1,15 @@
 #include "printing/ui/TfrmTempates.h"
 
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "printing/ui/DocumentRender.h"
 
 #include <QCloseEvent>
-#include <QHideEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -105,24 +106,18 @@ void TfrmTempates::storeEdits()
 
 void TfrmTempates::save()
 {
-    try {
-        storeEdits();
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    GuardDb([&] { storeEdits(); });
 }
 
 void TfrmTempates::newTemplate()
 {
-    try {
+    GuardDb([&] {
         storeEdits();
         TemplateRow row;
         row.name = Translate(1488, QStringLiteral("New template"));
         row.type = m_current >= 0 ? TemplateType(m_type->currentIndex()) : TemplateType::Invoice;
         reload(InsertTemplate(m_db, row));
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    });
 }
 
 void TfrmTempates::deleteTemplate()
@@ -131,13 +126,11 @@ void TfrmTempates::deleteTemplate()
     if (!AppPrompter().yesNo(
             windowTitle(), Translate(1489, QStringLiteral("Are you sure you want to delete this template?"))))
         return;
-    try {
+    GuardDb([&] {
         DeleteTemplate(m_db, m_rows[m_current].id);
         m_current = -1;
         reload(0);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    });
 }
 
 void TfrmTempates::preview()

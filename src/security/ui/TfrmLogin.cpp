@@ -3,6 +3,7 @@
 #include "core/Translation.h"
 #include "core/ui/HelpPages.h"
 #include "security/LogOn.h"
+#include "security/ui/DescriptorEdit.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
     m_password->setEchoMode(QLineEdit::Password);
     m_more = new QWidget(this);
     m_more->setObjectName(S("pnlMore"));
-    m_database = new QLineEdit(m_more);
+    m_database = new DescriptorEdit(m_more);
     m_database->setObjectName(S("edDatabase"));
     m_database->setMinimumWidth(320);
     auto* moreLay = new QFormLayout(m_more);
@@ -80,12 +81,12 @@ TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
             [this](const CardTracks& card) { identify(LoginMode::SwipeCard, CardHash(card)); }));
     SetUpHelpButton(m_help, S("login"), m_options.showHelpButtons);
 
-    m_database->setText(m_options.altDb);
+    m_database->setDescriptor(m_options.altDb);
     m_user->setText(m_options.lastUserName);
     m_userLabel->setVisible(!m_options.loginByPasswordOnly);
     m_user->setVisible(!m_options.loginByPasswordOnly);
     // ShowMore set means the window opens collapsed; without a database it must open expanded.
-    setExpanded(!m_options.showMore || m_database->text().trimmed().isEmpty());
+    setExpanded(!m_options.showMore || m_database->descriptor().trimmed().isEmpty());
     userNameChanged();
 }
 
@@ -107,7 +108,7 @@ void TfrmLogin::userNameChanged()
     const bool offered = m_options.showMoreForNonAdmins || m_user->text() == S("admin");
     m_moreButton->setVisible(offered);
     // Without the button the window stays collapsed, unless there is no database to open.
-    if (!offered && m_expanded && !m_database->text().trimmed().isEmpty()) setExpanded(false);
+    if (!offered && m_expanded && !m_database->descriptor().trimmed().isEmpty()) setExpanded(false);
 }
 
 void TfrmLogin::showEvent(QShowEvent* e)
@@ -125,15 +126,27 @@ void TfrmLogin::showEvent(QShowEvent* e)
     }
 }
 
+void TfrmLogin::setBusy(bool busy)
+{
+    m_busy = busy;
+    // Widgets disabled on their own (Help) stay so when the window is enabled again.
+    setEnabled(!busy);
+}
+
 void TfrmLogin::identify(LoginMode mode, const QString& data)
 {
+    // Opening the database may run an upgrade that lets the window's events through: a second
+    // OK, Enter, a card or Escape waits until it is over.
+    if (m_busy) return;
     IdentifyRequest r;
     r.mode = mode;
     r.data = data;
     r.userName = m_user->text();
     r.password = mode == LoginMode::Typed ? m_password->text() : QString();
     r.passwordOnly = m_options.loginByPasswordOnly;
-    const IdentifyResult result = m_flow.attempt(m_database->text(), r);
+    setBusy(true);
+    const IdentifyResult result = m_flow.attempt(m_database->descriptor(), r);
+    setBusy(false);
     switch (result.outcome) {
     case IdentifyOutcome::LoggedIn:
         // The field shows who logged in (a card or password-only login typed no name).
@@ -160,6 +173,7 @@ void TfrmLogin::identify(LoginMode mode, const QString& data)
 
 void TfrmLogin::done(int result)
 {
+    if (m_busy) return;
     m_barcodeRoute.reset();
     m_cardRoute.reset();
     LogOn().loginName = m_user->text();

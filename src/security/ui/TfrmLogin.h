@@ -14,6 +14,8 @@ class QWidget;
 
 namespace velmora {
 
+class DescriptorEdit;
+
 class TfrmLogin : public QDialog
 {
     Q_OBJECT
@@ -34,15 +36,17 @@ protected:
 
 private:
     void userNameChanged();
+    void setBusy(bool busy);
     LoginFlow& m_flow;
     LoginOptions m_options;
     bool m_relogin;
     bool m_expanded = false;
     bool m_placed = false;
+    bool m_busy = false;
     QLabel* m_userLabel;
     QLineEdit* m_user;
     QLineEdit* m_password;
-    QLineEdit* m_database;
+    DescriptorEdit* m_database;
     QWidget* m_more;
     QPushButton* m_ok;
     QPushButton* m_moreButton;

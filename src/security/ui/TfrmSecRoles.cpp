@@ -1,5 +1,6 @@
 #include "security/ui/TfrmSecRoles.h"
 
+#include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
@@ -200,17 +201,17 @@ bool TfrmSecRoles::save()
 {
     if (!m_editing) return true;
     const QString name = m_name->text().trimmed();
-    try {
+    bool saved = false;
+    GuardDb([&] {
         if (const QString refusal = CheckSecRoleName(m_db, name); !refusal.isEmpty()) {
             AppPrompter().error(refusal);
-            return false;
+            return;
         }
         if (m_editId == 0) m_editId = AddSecRole(m_db, name);
         SaveSecRole(m_db, m_editId, name, checkedRights());
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return false;
-    }
+        saved = true;
+    });
+    if (!saved) return false;
     m_editing = true; // reload keeps the saved role current
     reload();
     return true;
@@ -227,19 +228,18 @@ void TfrmSecRoles::remove()
 {
     const int r = m_grid->currentRow();
     if (m_editing || r < 0 || r >= m_rows.size()) return;
-    try {
+    bool declined = false;
+    GuardDb([&] {
         const int holders = CountRoleHolders(m_db, m_rows.at(r).secRoleId);
         QString question = Translate(8643, S("Delete the security role \"%1\"?")).arg(m_rows.at(r).name);
         if (holders > 0)
             question += S("\n") + Translate(8644, S("%1 worker(s) hold this role and will be left without a "
                                                     "role (the default rights)."))
                                       .arg(holders);
-        if (!AppPrompter().yesNo(Translate(8231, S("Warning")), question)) return;
-        DeleteSecRole(m_db, m_rows.at(r).secRoleId);
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
-    reload();
+        declined = !AppPrompter().yesNo(Translate(8231, S("Warning")), question);
+        if (!declined) DeleteSecRole(m_db, m_rows.at(r).secRoleId);
+    });
+    if (!declined) reload();
 }
 
 void TfrmSecRoles::hideEvent(QHideEvent* e)

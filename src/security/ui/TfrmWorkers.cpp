@@ -1,6 +1,7 @@
 #include "security/ui/TfrmWorkers.h"
 
 #include "core/Flags.h"
+#include "core/GuardDb.h"
 #include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
@@ -346,16 +347,14 @@ bool TfrmWorkers::save()
         return false;
     }
     row[S("tipsrate")] = tips.empty ? QVariant() : QVariant(tips.value);
-    try {
-        if (!SaveWorkerAs(m_db, row, m_password->text(), LogOn())) {
-            // The admin check may have put the flag back.
-            m_flags.value(S("isadmin"))->setChecked(IsFlagSet(row.value(S("isadmin"))));
-            return false;
-        }
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return false;
-    }
+    bool saved = false, refused = false;
+    GuardDb([&] {
+        saved = SaveWorkerAs(m_db, row, m_password->text(), LogOn());
+        refused = !saved;
+    });
+    // The admin check may have put the flag back.
+    if (refused) m_flags.value(S("isadmin"))->setChecked(IsFlagSet(row.value(S("isadmin"))));
+    if (!saved) return false;
     reload(row.value(S("workerid")).toInt());
     return true;
 }
@@ -370,37 +369,30 @@ void TfrmWorkers::remove()
 {
     const int id = currentWorkerId();
     if (id <= 0) return;
-    try {
-        if (!DeleteWorker(m_db, id)) return;
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-        return;
-    }
-    reload(-1);
+    bool deleted = false;
+    GuardDb([&] { deleted = DeleteWorker(m_db, id); });
+    if (deleted) reload(-1);
 }
 
 void TfrmWorkers::import()
 {
-    try {
+    GuardDb([&] {
         if (ImportWorkers(m_db)) reload();
-    } catch (const DbError& e) {
-        AppPrompter().error(e.message());
-    }
+    });
 }
 
 void TfrmWorkers::barcodeScanned(const QString& text)
 {
     const int id = currentWorkerId();
     if (id <= 0 || m_editing) return;
-    StoreWorkerBarcode(m_db, id, text);
-    reload(id);
+    if (GuardDb([&] { StoreWorkerBarcode(m_db, id, text); })) reload(id);
 }
 
 void TfrmWorkers::cardSwiped(const CardTracks& card)
 {
     const int id = currentWorkerId();
     if (id <= 0 || m_editing) return;
-    StoreWorkerCard(m_db, id, CardHash(card));
+    if (!GuardDb([&] { StoreWorkerCard(m_db, id, CardHash(card)); })) return;
     AppPrompter().information(Translate(8319, S("Employee Swipe Card has been successfully scanned!")));
 }
 

@@ -1,0 +1,93 @@
+// velmora-admin adduser on a server: the workstations' own Firebird user runs the program but
+// cannot change the structure.
+#include "core/AppValues.h"
+#include "core/DataModule.h"
+#include "db/VersionCheck.h"
+#include "security/LogOn.h"
+#include "security/WorkerLogin.h"
+#include "security/Workers.h"
+#include "support/FirebirdServer.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestMain.h"
+
+#include <QProcess>
+
+using namespace velmora;
+using velmora::test::FirebirdServer;
+using velmora::test::ScriptedPrompter;
+
+namespace {
+QString admin(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_ADMIN), args);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+        return QStringLiteral("failed: ") + QString::fromUtf8(p.readAllStandardError());
+    return {};
+}
+} // namespace
+
+class TstAdmin : public QObject
+{
+    Q_OBJECT
+    FirebirdServer m_server;
+    QString m_path;
+
+private slots:
+    void initTestCase()
+    {
+        const QString error = m_server.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QString created;
+        m_path = m_server.createDatabase(QStringLiteral("hotel.fdb"), &created);
+        QVERIFY2(created.isEmpty(), qPrintable(created));
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("setup"));
+        QVERIFY(dm.OpenDatabase(m_server.descriptor(m_path)));
+        QVERIFY(CreateFirstAdministrator(dm.co()));
+        dm.Disconnect();
+    }
+    void cleanupTestCase() { m_server.stop(); }
+
+    void theProgramsUserRunsTheProgramButCannotDropATable_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("the program's user") << QString();
+        QTest::newRow("a user of its own name") << QStringLiteral("till_1");
+    }
+    void theProgramsUserRunsTheProgramButCannotDropATable()
+    {
+        QFETCH(QString, user);
+        QStringList args{QStringLiteral("adduser"), m_server.descriptor(m_path), QStringLiteral("t1ll's")};
+        if (!user.isEmpty()) args << user;
+        const QString added = admin(args);
+        QVERIFY2(added.isEmpty(), qPrintable(added));
+
+        ScriptedPrompter p;
+        TfrmDM dm(QStringLiteral("till"));
+        const QString login = user.isEmpty() ? QStringLiteral("KEDBUSR") : user;
+        QVERIFY(dm.OpenDatabase(
+            QStringLiteral("%1;127.0.0.1;%2;%3;t1ll's").arg(m_path).arg(m_server.port()).arg(login)));
+        // What a login does: the version check, the worker (its password is read and stored),
+        // the workstation; then a row with a generated key, read back and removed.
+        QVERIFY(CheckDatabaseVersion(dm.co()));
+        IdentifyRequest r;
+        r.userName = QStringLiteral("admin");
+        r.password = QStringLiteral("admin");
+        QCOMPARE(IdentifyWorker(dm.co(), r).outcome, IdentifyOutcome::LoggedIn);
+        dm.RegisterWorkstation(QStringLiteral("till-") + login, m_path);
+        QVERIFY(Current().workstationId > 0);
+        const int tag = dm.co().insertReturning(
+            QStringLiteral("insert into ordertag (name) values ('Terrace') returning ordertagid"));
+        dm.co().exec(QStringLiteral("delete from ordertag where ordertagid=:id"),
+                     {{QStringLiteral("id"), tag}});
+        QVERIFY(p.errors.isEmpty());
+
+        QVERIFY_THROWS_EXCEPTION(DbError, dm.co().execRaw(QStringLiteral("DROP TABLE ORDERTAG")));
+        QVERIFY_THROWS_EXCEPTION(DbError, dm.co().execRaw(QStringLiteral("ALTER TABLE WORKER DROP PWD")));
+        dm.Disconnect();
+    }
+};
+
+VELMORA_TEST_MAIN(TstAdmin)
+#include "tst_admin.moc"
