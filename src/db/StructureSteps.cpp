@@ -21,6 +21,36 @@ QList<StructureStep> buildSteps()
         {K::Column, S("ORDERPMNT"), S("CLIENTACCOUNTID"),
          S("ALTER TABLE ORDERPMNT ADD CLIENTACCOUNTID INTEGER;")},
         {K::Column, S("ORDERPMNT"), S("GIFTCARDID"), S("ALTER TABLE ORDERPMNT ADD GIFTCARDID INTEGER;")},
+
+        // Access paths of the tables that grow with the business: each one starts from the rows a
+        // statement needs, in the order it reads them, so its cost does not grow with the history.
+        {K::Index, S("MENUITEM"), S("MENUITEM_ORDER_LINE_IDX"),
+         S("CREATE INDEX MENUITEM_ORDER_LINE_IDX ON MENUITEM (ORDERID, MENUITEMID);")},
+        {K::Index, S("ORDERPMNT"), S("ORDERPMNT_ORDER_ROW_IDX"),
+         S("CREATE INDEX ORDERPMNT_ORDER_ROW_IDX ON ORDERPMNT (ORDERID, ORDERPMNTID);")},
+        {K::Index, S("MENUMOD"), S("MENUMOD_LINE_ROW_IDX"),
+         S("CREATE INDEX MENUMOD_LINE_ROW_IDX ON MENUMOD (MENUITEMID, MENUMODID);")},
+        {K::Index, S("INVCHANGE"), S("INVCHANGE_LINE_ROW_IDX"),
+         S("CREATE INDEX INVCHANGE_LINE_ROW_IDX ON INVCHANGE (ORDERITEMID, INVCHANGEID);")},
+        // The account line a payment posted, looked up by client and key.
+        {K::Index, S("CLIENTACCOUNT"), S("CLIENTACCOUNT_CLIENT_MOVE_IDX"),
+         S("CREATE INDEX CLIENTACCOUNT_CLIENT_MOVE_IDX ON CLIENTACCOUNT (CLIENTID, MOVETYPEID, "
+           "MOVEORDERID, CLIENTACCOUNTID);")},
+        // The last order of a kind and the highest number of a client type, read from the top.
+        {K::Index, S("SORDER"), S("SORDER_TYPE_ORDER_DESC_IDX"),
+         S("CREATE DESCENDING INDEX SORDER_TYPE_ORDER_DESC_IDX ON SORDER (ORDERTYPE, ORDERID);")},
+        {K::Index, S("SORDER"), S("SORDER_CLIENTTYPE_NO_DESC_IDX"),
+         S("CREATE DESCENDING INDEX SORDER_CLIENTTYPE_NO_DESC_IDX ON SORDER (CLIENTTYPEID, CLIENTTYPENO);")},
+        // Lots still open for first-in and last-in costing (used-up lots have nothing left),
+        // and the cost of a serial number.
+        {K::Index, S("INVCHANGE"), S("INVCHANGE_OPEN_LOT_IDX"),
+         S("CREATE INDEX INVCHANGE_OPEN_LOT_IDX ON INVCHANGE (ITEMID, STOCKLOCID, AVQTY);")},
+        {K::Index, S("INVCHANGE"), S("INVCHANGE_SERIAL_IDX"),
+         S("CREATE INDEX INVCHANGE_SERIAL_IDX ON INVCHANGE (ITEMID, SERIALN);")},
+        // A worker's last commission rate for an item, read from the top.
+        {K::Index, S("MENUITEM"), S("MENUITEM_WORKER_ITEM_DESC_IDX"),
+         S("CREATE DESCENDING INDEX MENUITEM_WORKER_ITEM_DESC_IDX ON MENUITEM (HOSTESSID, ITEMID, "
+           "MENUITEMID);")},
     };
 }
 

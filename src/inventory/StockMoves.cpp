@@ -22,21 +22,21 @@ const QString kComponents = QStringLiteral(
     "where ItemComp.itemid=:itemid and ItemComp.compitemid=Item.itemid order by ItemComp.itemcompid");
 const QString kOrder = QStringLiteral("select * from SOrder where orderid=:orderid");
 const QString kOrderLines =
-    QStringLiteral("select * from MenuItem where MenuItem.orderid=:orderid order by menuitemid");
+    QStringLiteral("select * from MenuItem where MenuItem.orderid=:orderid order by orderid, menuitemid");
 const QString kLineModifiers =
     QStringLiteral("select MenuMod.*, Modifier.itemid, Modifier.qty as ModQty from MenuMod, Modifier "
-                   "where MenuMod.menuitemid=:menuitemid and MenuMod.modifierid=Modifier.modifierid "
-                   "and not Modifier.itemid is null order by menumodid");
+                   "where MenuMod.menuitemid=:menuitemid and MenuMod.modifierid+0=Modifier.modifierid "
+                   "and not Modifier.itemid is null order by MenuMod.menuitemid, menumodid");
 const QString kUpdateModifierCost =
     QStringLiteral("update MenuMod set cost=:cost where menumodid=:menumodid");
 const QString kUpdateLineCost = QStringLiteral("update MenuItem set cost=:cost where menuitemid=:menuitemid");
 // Every modifier row of a line: the movements are found by their key, even when the modifier
 // has lost its item link since the sale.
-const QString kLineModifierKeys =
-    QStringLiteral("select menumodid from MenuMod where menuitemid=:menuitemid order by menumodid");
+const QString kLineModifierKeys = QStringLiteral(
+    "select menumodid from MenuMod where menuitemid=:menuitemid order by menuitemid, menumodid");
 const QString kMovementsOfKey = QStringLiteral(
     "select invchangeid, itemid, qty, cost, changetypeid, serialn, expdate, stocklocid from InvChange "
-    "where orderitemid=:orderitemid and changetypeid in (%1, %2, %3, %4) order by invchangeid");
+    "where orderitemid=:orderitemid and changetypeid in (%1, %2, %3, %4) order by orderitemid, invchangeid");
 // Movements still out under one key: the sales and refunds recorded for it less their reversals.
 const QString kUnreversedOfKey =
     QStringLiteral("select sum(case when changetypeid in (%1, %2) then 1 else -1 end) from InvChange "

@@ -24,11 +24,11 @@ const QString kInsertMovement = QStringLiteral(
     "returning invchangeid");
 const QString kOpenLots = QStringLiteral("select invchangeid, avqty, cost from InvChange where "
                                          "itemid=:itemid and stocklocid=:stocklocid and qty>0 "
-                                         "and avqty>0 and not cost is null order by invchangeid");
+                                         "and avqty>0 and not cost is null order by invchangeid+0");
 // The lots of one serial-numbered unit: a sale of that unit takes its own lot.
 const QString kSerialLots = QStringLiteral(
     "select invchangeid, avqty, cost from InvChange where itemid=:itemid and stocklocid=:stocklocid "
-    "and serialn=:serialn and qty>0 and avqty>0 and not cost is null order by invchangeid");
+    "and serialn=:serialn and qty>0 and avqty>0 and not cost is null order by invchangeid+0");
 // A lot changes only while it still holds what was read: two workstations never both take
 // the same units.
 const QString kTakeFromLot =
@@ -36,9 +36,9 @@ const QString kTakeFromLot =
 const QString kInsertCover = QStringLiteral(
     "insert into InvCover (qty,sinvchangeid,dinvchangeid) values (:qty,:sinvchangeid,:dinvchangeid)");
 const QString kUpdateCost = QStringLiteral("update InvChange set cost=:cost where invchangeid=:invchangeid");
-const QString kSerialCost = QStringLiteral(
-    "select first 1 cost from InvChange where itemid=:itemid and stocklocid=:stocklocid and serialn=:serialn "
-    "and qty>0 and not cost is null order by invchangeid desc");
+const QString kSerialCost =
+    QStringLiteral("select first 1 cost from InvChange where itemid=:itemid and stocklocid+0=:stocklocid and "
+                   "serialn=:serialn and qty>0 and not cost is null order by invchangeid+0 desc");
 
 // Lots taken by another workstation while this one was reading them: read again this often,
 // then let the transaction start over.

@@ -10,9 +10,10 @@ namespace {
 const QString kLineSql = QStringLiteral(
     "select item.name, item.itemid, item.price, menuitem.hostessid, menuitem.comrate from item inner join "
     "menuitem  on item.itemid=menuitem.itemid where menuitem.menuitemid=:menuitemid");
-const QString kLastRateSql = QStringLiteral("select first 1 comrate from menuitem where itemid=:itemid and "
-                                            "hostessid=:workerid and not comrate is null "
-                                            "order by menuitemid desc");
+const QString kLastRateSql =
+    QStringLiteral("select first 1 comrate from menuitem where hostessid=:workerid and "
+                   "itemid=:itemid and comrate is not null order by "
+                   "hostessid desc, itemid desc, menuitemid desc");
 const QString kWorkerSql =
     QStringLiteral("select fname, lname, company from worker where workerid=:workerid");
 const QString kUpdateSql = QStringLiteral("update menuitem set hostessid=:workerid, comrate=:comrate, "
@@ -21,7 +22,7 @@ const QString kClientTypeSql =
     QStringLiteral("select calccom from ClientType where clienttypeid=:clienttypeid");
 const QString kOrderLinesSql = QStringLiteral(
     "select item.comrate, menuitem.menuitemid, menuitem.price from item inner join menuitem on "
-    "item.itemid=menuitem.itemid where menuitem.orderid=:orderid and not (item.comrate is null)");
+    "item.itemid=menuitem.itemid+0 where menuitem.orderid=:orderid and not (item.comrate is null)");
 
 int wholeRate(const QVariant& v)
 {

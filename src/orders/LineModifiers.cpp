@@ -12,18 +12,19 @@ const QString kLineModCat =
                    "MenuItem.menuitemid=:menuitemid");
 const QString kAvailable = QStringLiteral("select modifierid, name, price, usepricesched, barcode from "
                                           "Modifier where modcatid=:modcatid order by modifierid");
-const QString kChosen = QStringLiteral("select MenuMod.menumodid, MenuMod.modifierid, Modifier.name, "
-                                       "MenuMod.qty, MenuMod.price from MenuMod left join "
-                                       "Modifier on Modifier.modifierid=MenuMod.modifierid where "
-                                       "MenuMod.menuitemid=:menuitemid order by MenuMod.menumodid");
+const QString kChosen =
+    QStringLiteral("select MenuMod.menumodid, MenuMod.modifierid, Modifier.name, "
+                   "MenuMod.qty, MenuMod.price from MenuMod left join "
+                   "Modifier on Modifier.modifierid=MenuMod.modifierid where "
+                   "MenuMod.menuitemid=:menuitemid order by MenuMod.menuitemid, MenuMod.menumodid");
 const QString kModOnLine = QStringLiteral("select menumodid, qty from MenuMod where menuitemid=:menuitemid "
-                                          "and modifierid=:modifierid order by menumodid");
+                                          "and modifierid+0=:modifierid order by menuitemid, menumodid");
 // Quantities change relative to what is stored: another workstation's change stays.
 const QString kIncModQty = QStringLiteral("UPDATE MenuMod set qty = qty + 1 where menumodid=:menumodid");
 const QString kInsertMod = QStringLiteral("INSERT INTO MenuMod (menuitemid, modifierid, price, qty) VALUES "
                                           "(:menuitemid, :modifierid, :price, :qty)");
 const QString kDeleteMod =
-    QStringLiteral("DELETE FROM MenuMod WHERE menuitemid = :menuitemid and modifierid=:modifierid");
+    QStringLiteral("DELETE FROM MenuMod WHERE menuitemid = :menuitemid and modifierid+0=:modifierid");
 // One less while two or more are left; otherwise the row goes.
 const QString kDecModQty =
     QStringLiteral("update MenuMod set qty = qty - 1 where menumodid=:menumodid and qty >= 2");

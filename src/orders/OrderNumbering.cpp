@@ -11,10 +11,12 @@
 namespace velmora {
 
 namespace {
-const QString kLastOrderOfKind = QStringLiteral("select max(orderid) from SOrder where ordertype=:ordertype");
+const QString kLastOrderOfKind = QStringLiteral(
+    "select first 1 orderid from SOrder where ordertype=:ordertype order by ordertype desc, orderid desc");
 const QString kOrderNoOf = QStringLiteral("select orderno from SOrder where orderid=:orderid");
 const QString kMaxClientTypeNo =
-    QStringLiteral("select max(clienttypeno) from SOrder where clienttypeid=:clienttypeid");
+    QStringLiteral("select first 1 clienttypeno from SOrder where clienttypeid=:clienttypeid "
+                   "order by clienttypeid desc, clienttypeno desc");
 const QString kOrdersFrom =
     QStringLiteral("select orderid, orderno from sorder where orderid>=:orderid order by orderid");
 const QString kSetOrderNo = QStringLiteral("update sorder set orderno=:orderno where orderid=:orderid");

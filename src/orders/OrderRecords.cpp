@@ -13,8 +13,8 @@ const QString kInsertOrder = QStringLiteral("INSERT INTO SOrder (orderno, ordert
                                             ":workstationid, 1, '0'%2) returning orderid");
 const QString kOrderStatus = QStringLiteral("select status from SOrder where orderid=:orderid");
 const QString kPartsCount = QStringLiteral("select partscount from SOrder where orderid=:orderid");
-const QString kOrderLines = QStringLiteral(
-    "select menuitemid, itemid, qty, price, status from MenuItem where orderid=:orderid order by menuitemid");
+const QString kOrderLines = QStringLiteral("select menuitemid, itemid, qty, price, status from MenuItem "
+                                           "where orderid=:orderid order by orderid, menuitemid");
 const QString kOrderLine = QStringLiteral(
     "select menuitemid, itemid, qty, price, status from MenuItem where menuitemid=:menuitemid");
 const QString kSaleItem = QStringLiteral(

@@ -241,7 +241,7 @@ const QString kLinesSql = QStringLiteral(
     "select MenuItem.menuitemid, MenuItem.itemid, Item.name, MenuItem.price, MenuItem.qty, MenuItem.status, "
     "Item.nondisc, Item.nontaxable, Item.applytax, Item.applytax2, Item.applytax3, Item.applytax4 "
     "from MenuItem left join Item on MenuItem.itemid = Item.itemid "
-    "where MenuItem.orderid=:orderid order by MenuItem.menuitemid");
+    "where MenuItem.orderid=:orderid order by MenuItem.orderid, MenuItem.menuitemid");
 
 // "+0" keeps Firebird from walking the whole MenuMod key in menumodid order: the plan then
 // starts from the order's lines (48 fetches instead of ~900,000 on a 100k-order database).

@@ -65,7 +65,7 @@ std::optional<BalanceAndLimit> GetBalanceAndLimit(Db& db, int clientId)
 static const QString kMovementsOfAmount =
     S("select clientaccountid, stayid, amount from ClientAccount where clientid=:clientid and "
       "movetypeid=:movetypeid and moveorderid=:moveorderid and (abs(amount-:amount)<0.00001 or "
-      "abs(amount+:amount)<0.00001) order by clientaccountid");
+      "abs(amount+:amount)<0.00001) order by clientid, movetypeid, moveorderid, clientaccountid");
 
 std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove moveType, int moveOrderId,
                                           double amount)

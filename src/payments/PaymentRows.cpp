@@ -71,7 +71,7 @@ QList<PaymentRow> LoadPaymentRows(Db& db, int orderId, int paidforid, std::optio
         sql += S(" or paidforid=:paidforid2");
         params[S("paidforid2")] = *paidforid2;
     }
-    sql += S(") order by orderpmntid");
+    sql += S(") order by OrderPmnt.orderid, orderpmntid");
     QList<PaymentRow> rows;
     db.forEach(sql, params, [&](const QSqlRecord& r) { rows << fromRecord(r); });
     return rows;

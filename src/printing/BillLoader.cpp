@@ -24,17 +24,18 @@ const QString kSelectOrderType = QStringLiteral("select name from OrderType wher
 const QString kSelectOrderTag = QStringLiteral("select name from OrderTag where ordertagid=:id");
 const QString kSelectClientType = QStringLiteral("select name, code from ClientType where clienttypeid=:id");
 const QString kSelectDiscName = QStringLiteral("select disc_name from OrderDisc where orderdiscid=:id");
-const QString kSelectPayments =
-    QStringLiteral("select OrderPmnt.*, PayOption.name as pmntname, PayOption.mediatype from OrderPmnt "
-                   "left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid "
-                   "where orderid=:orderid and (paidforid=:paidforid ) order by orderpmntid");
+const QString kSelectPayments = QStringLiteral(
+    "select OrderPmnt.*, PayOption.name as pmntname, PayOption.mediatype from OrderPmnt "
+    "left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid "
+    "where orderid=:orderid and (paidforid=:paidforid ) order by OrderPmnt.orderid, orderpmntid");
 const QString kSelectRoomCode = QStringLiteral(
     "select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
     "StayRoom.stayid=ClientAccount.stayid  and ClientAccount.movetypeid=:movetypeid and "
     "ClientAccount.moveorderid= :orderid ");
-const QString kSelectModifiers = QStringLiteral(
-    "select MenuMod.qty, MenuMod.price, Modifier.name from MenuMod left join Modifier on "
-    "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by menumodid");
+const QString kSelectModifiers =
+    QStringLiteral("select MenuMod.qty, MenuMod.price, Modifier.name from MenuMod left join Modifier on "
+                   "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by "
+                   "MenuMod.menuitemid, menumodid");
 
 // Fixed fragments; only the joins and filters of a notification printer are added.
 QString linesStatement(const BillLoadOptions& o)
@@ -42,7 +43,7 @@ QString linesStatement(const BillLoadOptions& o)
     QString sql = QStringLiteral(
         "SELECT Item.*, MenuItem.menuitemid, MenuItem.qty AS lineqty, MenuItem.price AS lineprice, "
         "MenuItem.notes AS linenotes, MenuItem.addtime, MenuItem.refundreason, ItemCat.name AS catname "
-        "FROM MenuItem INNER JOIN Item ON MenuItem.itemid = Item.itemid "
+        "FROM MenuItem INNER JOIN Item ON MenuItem.itemid+0 = Item.itemid "
         "INNER JOIN ItemCat ON Item.itemcatid = ItemCat.itemcatid WHERE (MenuItem.orderid=:orderid)");
     if (o.nprinterId != 0) {
         sql += QStringLiteral(" and (ItemCat.nprinterid = :nprinterid)");

@@ -1,0 +1,192 @@
+// The statements that run at every order, payment and stock movement start from the rows they
+// need: on a table that grows with the business, a plan that reads the table in natural order,
+// walks its primary key for an ORDER BY, or gathers a whole history through an index by item,
+// modifier or worker makes the statement slower with every order the database holds.
+#include "db/StatementPlan.h"
+#include "support/TestMain.h"
+
+#include <QRegularExpression>
+
+using namespace velmora;
+using velmora::test::TestDb;
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+const QStringList kGrowing{S("SORDER"),        S("MENUITEM"),     S("MENUMOD"),
+                           S("ORDERPMNT"),     S("INVCHANGE"),    S("INVCOVER"),
+                           S("CLIENTACCOUNT"), S("LOYALTYPOINT"), S("GIFTCARD")};
+
+// Indexes whose one key value stands for a whole sales or stock history.
+const QStringList kHistoryIndexes{S("MENUITEM_ITEMID_IDX"), S("MENUITEM_HOSTESSID_IDX"),
+                                  S("MENUMOD_MODIFIERID_IDX"), S("INVCHANGE_ITEMID_IDX"),
+                                  S("INVCHANGE_SDATE_IDX")};
+
+// What is wrong with a plan; empty when it starts from the rows it needs.
+QStringList planFaults(Db& db, const QString& plan)
+{
+    QStringList faults;
+    for (const QString& table : kGrowing) {
+        if (QRegularExpression(QStringLiteral("\\b%1 NATURAL\\b").arg(table)).match(plan).hasMatch())
+            faults << table + S(" read in natural order");
+        const QString pk = db.scalar(S("select trim(rdb$index_name) from rdb$relation_constraints where "
+                                       "rdb$relation_name=:t and rdb$constraint_type='PRIMARY KEY'"),
+                                     {{S("t"), table}})
+                               .toString();
+        if (!pk.isEmpty() &&
+            QRegularExpression(QStringLiteral("\\bORDER %1\\b").arg(pk)).match(plan).hasMatch())
+            faults << table + S(" walked along its primary key");
+    }
+    for (const QString& index : kHistoryIndexes)
+        if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(index)).match(plan).hasMatch())
+            faults << S("whole history read through ") + index;
+    return faults;
+}
+} // namespace
+
+class TstPlans : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Each statement as the program sends it; the columns it reads do not change the plan.
+    void hotStatementStartsFromItsRows_data()
+    {
+        QTest::addColumn<QString>("sql");
+        const auto row = [](const char* name, const char* sql) { QTest::newRow(name) << S(sql); };
+        // Orders and their lines.
+        row("next order number", "select first 1 orderid from SOrder where ordertype=:ordertype order by "
+                                 "ordertype desc, orderid desc");
+        row("next client-type number",
+            "select first 1 clienttypeno from SOrder where clienttypeid=:clienttypeid "
+            "order by clienttypeid desc, clienttypeno desc");
+        row("order lines",
+            "select menuitemid, itemid, qty, price, status from MenuItem where orderid=:orderid "
+            "order by orderid, menuitemid");
+        row("totals lines", "select MenuItem.menuitemid, Item.name from MenuItem left join Item on "
+                            "MenuItem.itemid = Item.itemid where MenuItem.orderid=:orderid "
+                            "order by MenuItem.orderid, MenuItem.menuitemid");
+        row("totals modifiers",
+            "select MenuMod.menumodid, Modifier.name from MenuMod inner join MenuItem on MenuMod.menuitemid "
+            "= "
+            "MenuItem.menuitemid+0 left join Modifier on MenuMod.modifierid = Modifier.modifierid where "
+            "MenuItem.orderid=:orderid order by MenuMod.menumodid");
+        row("last line of order", "select max(menuitemid) from MenuItem where orderid=:orderid");
+        row("modifiers of line",
+            "select MenuMod.menumodid, Modifier.name from MenuMod left join Modifier on "
+            "Modifier.modifierid=MenuMod.modifierid where MenuMod.menuitemid=:menuitemid "
+            "order by MenuMod.menuitemid, MenuMod.menumodid");
+        row("modifier on line", "select menumodid, qty from MenuMod where menuitemid=:menuitemid "
+                                "and modifierid+0=:modifierid order by menuitemid, menumodid");
+        row("modifier deleted from line",
+            "DELETE FROM MenuMod WHERE menuitemid = :menuitemid and modifierid+0=:modifierid");
+        row("last commission rate", "select first 1 comrate from menuitem where hostessid=:workerid and "
+                                    "itemid=:itemid and comrate is not null order by "
+                                    "hostessid desc, itemid desc, menuitemid desc");
+        row("commission lines", "select item.comrate, menuitem.menuitemid from item inner join menuitem on "
+                                "item.itemid=menuitem.itemid+0 where menuitem.orderid=:orderid and "
+                                "not (item.comrate is null)");
+        // Bills.
+        row("bill lines",
+            "SELECT Item.*, MenuItem.menuitemid, ItemCat.name AS catname FROM MenuItem INNER JOIN "
+            "Item ON MenuItem.itemid+0 = Item.itemid INNER JOIN ItemCat ON Item.itemcatid = "
+            "ItemCat.itemcatid WHERE (MenuItem.orderid=:orderid) and (ItemCat.nprinterid = "
+            ":nprinterid) and (MenuItem.status = 0)");
+        row("bill payments",
+            "select OrderPmnt.*, PayOption.name as pmntname from OrderPmnt left join PayOption "
+            "on PayOption.payoptionid = OrderPmnt.payoptionid where orderid=:orderid and "
+            "(paidforid=:paidforid ) order by OrderPmnt.orderid, orderpmntid");
+        row("bill modifiers", "select MenuMod.qty, Modifier.name from MenuMod left join Modifier on "
+                              "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid "
+                              "order by MenuMod.menuitemid, menumodid");
+        row("client points", "select sum(points) from LoyaltyPoint where clientid=:clientid");
+        // Payments and accounts.
+        row("payment rows",
+            "select OrderPmnt.*, PayOption.name as pmntname, Worker.login as workername from "
+            "OrderPmnt left join PayOption on PayOption.payoptionid=OrderPmnt.payoptionid left "
+            "join Worker on Worker.workerid=OrderPmnt.workerid where orderid=:orderid and "
+            "(paidforid=:paidforid  or paidforid=:paidforid2) order by OrderPmnt.orderid, "
+            "orderpmntid");
+        row("paid sums", "select sum(paid), sum(net) from OrderPmnt where orderid=:orderid and "
+                         "paidforid=:paidforid");
+        row("account movements of a payment",
+            "select clientaccountid, stayid, amount from ClientAccount where clientid=:clientid and "
+            "movetypeid=:movetypeid and moveorderid=:moveorderid and (abs(amount-:amount)<0.00001 or "
+            "abs(amount+:amount)<0.00001) order by clientid, movetypeid, moveorderid, clientaccountid");
+        row("points of an order",
+            "select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and "
+            "points=:points order by loyaltypointid desc");
+        row("gift card by code",
+            "select first 1 giftcardid from giftcard where code=:code and not sdate is null "
+            "order by giftcardid desc");
+        // Stock.
+        row("stock lines of order",
+            "select * from MenuItem where MenuItem.orderid=:orderid order by orderid, menuitemid");
+        row("stock modifiers of line",
+            "select MenuMod.*, Modifier.itemid from MenuMod, Modifier where MenuMod.menuitemid=:menuitemid "
+            "and "
+            "MenuMod.modifierid+0=Modifier.modifierid and not Modifier.itemid is null "
+            "order by MenuMod.menuitemid, menumodid");
+        row("movements of a line",
+            "select invchangeid, qty from InvChange where orderitemid=:orderitemid and "
+            "changetypeid in (1, 2, 3, 4) order by orderitemid, invchangeid");
+        row("open lots, first in",
+            "select invchangeid, avqty, cost from InvChange where itemid=:itemid and "
+            "stocklocid=:stocklocid and qty>0 and avqty>0 and not cost is null order by "
+            "invchangeid+0");
+        row("open lots, last in",
+            "select invchangeid, avqty, cost from InvChange where itemid=:itemid and "
+            "stocklocid=:stocklocid and qty>0 and avqty>0 and not cost is null order by "
+            "invchangeid+0 desc");
+        row("lots of a serial number",
+            "select invchangeid, avqty, cost from InvChange where itemid=:itemid and stocklocid=:stocklocid "
+            "and serialn=:serialn and qty>0 and avqty>0 and not cost is null order by invchangeid+0");
+        row("cost of a serial number",
+            "select first 1 cost from InvChange where itemid=:itemid and stocklocid+0=:stocklocid and "
+            "serialn=:serialn and qty>0 and not cost is null order by invchangeid+0 desc");
+    }
+    void hotStatementStartsFromItsRows()
+    {
+        QFETCH(QString, sql);
+        TestDb t;
+        const QString plan = StatementPlan(t.db(), sql);
+        QVERIFY2(plan.startsWith(S("PLAN")), qPrintable(plan));
+        const QStringList faults = planFaults(t.db(), plan);
+        QVERIFY2(faults.isEmpty(), qPrintable(plan + S("\n") + faults.join(S("; "))));
+    }
+
+    // The check sees the patterns that made these statements grow with the history.
+    void walksAreFound_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("order by the key")
+            << S("select menuitemid from MenuItem where orderid=:orderid order by "
+                 "menuitemid")
+            << S("MENUITEM walked along its primary key");
+        QTest::newRow("no index") << S("select orderid from SOrder where persons=:persons")
+                                  << S("SORDER read in natural order");
+        QTest::newRow("join from the small table")
+            << S("select MenuItem.menuitemid from MenuItem inner join Item on MenuItem.itemid = Item.itemid "
+                 "inner join ItemCat on Item.itemcatid = ItemCat.itemcatid where MenuItem.orderid=:orderid")
+            << S("whole history read through MENUITEM_ITEMID_IDX");
+    }
+    void walksAreFound()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, fault);
+        TestDb t;
+        QVERIFY(planFaults(t.db(), StatementPlan(t.db(), sql)).contains(fault));
+    }
+
+    void statementThatDoesNotPrepareRaises()
+    {
+        TestDb t;
+        QVERIFY_THROWS_EXCEPTION(DbError, StatementPlan(t.db(), S("select nothing from NoSuchTable")));
+    }
+};
+
+VELMORA_TEST_MAIN(TstPlans)
+#include "tst_plans.moc"
