@@ -10,10 +10,14 @@
 #include "core/Money.h"
 #include "core/Prompter.h"
 #include "db/CreateDatabase.h"
+#include "db/StructureSteps.h"
+#include "inventory/StockMoves.h"
 #include "orders/OrderEngine.h"
+#include "orders/OrderNumbering.h"
 #include "orders/Totals.h"
 #include "payments/MediaType.h"
 #include "payments/PaymentSession.h"
+#include "printing/BillLoader.h"
 #include "settings/Prefs.h"
 
 #include <QCoreApplication>
@@ -193,7 +197,30 @@ struct Row
     double median = 0; // ms
     double floor = 0;  // ms
     int statements = 0;
+    qint64 fetches = 0;      // page fetches of one run of the operation
+    qint64 floorFetches = 0; // and of one replay
 };
+
+// Page fetches of this attachment so far. Each call runs in a transaction of its own, so the
+// monitoring snapshot is new; other jobs on the machine do not change the figure.
+qint64 pageFetches(const Db& db)
+{
+    return db
+        .scalar(
+            QStringLiteral("select r.mon$page_fetches from mon$io_stats r join mon$attachments a on "
+                           "a.mon$stat_id = r.mon$stat_id where a.mon$attachment_id = current_connection"))
+        .toLongLong();
+}
+
+// The fetches of work, less those of reading the figure itself.
+qint64 fetchesOf(const Db& db, const std::function<void()>& work)
+{
+    const qint64 a = pageFetches(db);
+    const qint64 b = pageFetches(db);
+    work();
+    const qint64 c = pageFetches(db);
+    return std::max<qint64>(0, (c - b) - (b - a));
+}
 
 // One operation: prepare() makes a fresh subject (untimed) and returns its order key; run()
 // does the timed work on it.
@@ -221,6 +248,12 @@ Row measure(const Db& db, const Operation& op, int reps)
                          : s.kind == RecordedStep::Kind::Begin   ? "<begin>"
                          : s.kind == RecordedStep::Kind::Commit  ? "<commit>"
                                                                  : "<rollback>");
+    }
+    {
+        const int a = op.prepare();
+        row.fetches = fetchesOf(db, [&] { op.run(a); });
+        const int b = op.prepare();
+        row.floorFetches = fetchesOf(db, [&] { replay(db, steps, recordedOrder, b); });
     }
     row.statements = int(std::count_if(steps.cbegin(), steps.cend(), [](const RecordedStep& s) {
         return s.kind == RecordedStep::Kind::Statement;
@@ -300,6 +333,9 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
     QList<Row> rows;
     {
         Db db(connection);
+        // The indexes this program adds at login; a history generated before they existed gets them here.
+        const QString stepErrors = ApplyStructureSteps(db);
+        if (!stepErrors.isEmpty()) qFatal("bench: structure steps failed: %s", qPrintable(stepErrors));
         const int orders = db.scalar(QStringLiteral("select count(*) from SOrder")).toInt();
         Current().workerId = 2;
         Current().workstationId = 1;
@@ -316,13 +352,22 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                 "and coalesce(askforprice,'0')<>'1' and coalesce(choosehostess,'0')<>'1' and "
                 "coalesce(serialized,'0')<>'1' and price>0 order by itemid"),
             {}, [&](const QSqlRecord& r) { (r.value(1).isNull() ? plain : withMods) << r.value(0).toInt(); });
+        // Stock items that go straight onto a line, for closing with stock out.
+        QList<int> stockItems;
+        db.forEach(QStringLiteral("select itemid from Item where itemtype=0 and isstockitem='1' and "
+                                  "coalesce(usepricesched,'0')<>'1' and coalesce(askforprice,'0')<>'1' and "
+                                  "coalesce(choosehostess,'0')<>'1' and coalesce(serialized,'0')<>'1' and "
+                                  "price>0 order by itemid"),
+                   {}, [&](const QSqlRecord& r) { stockItems << r.value(0).toInt(); });
+        if (stockItems.isEmpty()) stockItems = plain;
         const int cash =
             db.scalar(QStringLiteral("select min(payoptionid) from PayOption where mediatype=:m"),
                       {{QStringLiteral("m"), code(MediaType::Cash)}})
                 .toInt();
 
-        // An open order of n lines (the first ones with two modifiers each), totals stored.
-        const auto makeOrder = [&](int lines) {
+        // An open order of n lines (the first ones with two modifiers each), totals stored; with
+        // stock, every line is a stock item.
+        const auto makeOrder = [&](int lines, bool stock = false) {
             Transaction tx(db);
             const int id = db.insertReturning(QStringLiteral(
                 "insert into SOrder (orderno, ordertype, ordertypeid, tableid, persons, sdate, status, "
@@ -330,7 +375,9 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                 "current_timestamp, 0, 2, 1, 1, '0') returning orderid"));
             for (int i = 0; i < lines; ++i) {
                 const bool mod = i < lines / 2 && !withMods.isEmpty();
-                const int item = mod ? withMods[i % withMods.size()] : plain[(i + 1) % plain.size()];
+                const int item = stock ? stockItems[i % stockItems.size()]
+                                 : mod ? withMods[i % withMods.size()]
+                                       : plain[(i + 1) % plain.size()];
                 const int line = db.insertReturning(
                     QStringLiteral(
                         "insert into MenuItem (orderid, itemid, qty, price, status, addtime) select "
@@ -401,7 +448,47 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                                       if (t.rows.size() < 20) qFatal("bench: the order lost lines");
                                   }};
 
-        for (const Operation* op : {&addLine, &addPayment, &openOrder}) {
+        // A new order's number, and the next number of a client type.
+        const Operation numbering{QStringLiteral("next order number"), [] { return 0; },
+                                  [&](int) { (void)NextOrderNo(db, 1); }};
+        const int clientType =
+            db.scalar(QStringLiteral("select coalesce(max(clienttypeid), 1) from ClientType")).toInt();
+        const Operation clientTypeNo{QStringLiteral("next client-type number"), [] { return 0; },
+                                     [&](int) { (void)NextClientTypeNo(db, clientType, 0); }};
+
+        // Closing an order of 5 stock lines: its stock taken out by each costing method.
+        StockSettings average;
+        average.useInventoryModule = true;
+        average.invMethod = static_cast<int>(InvMethod::WeightedAverage);
+        StockSettings fifo = average;
+        fifo.invMethod = static_cast<int>(InvMethod::Fifo);
+        TInvChange invAverage(db, average), invFifo(db, fifo);
+        const Operation closeAverage{QStringLiteral("close with stock out, average (5 lines)"),
+                                     [&] { return makeOrder(5, true); },
+                                     [&](int order) { StockOutForOrder(invAverage, order); }};
+        const Operation closeFifo{QStringLiteral("close with stock out, FIFO (5 lines)"),
+                                  [&] { return makeOrder(5, true); },
+                                  [&](int order) { StockOutForOrder(invFifo, order); }};
+
+        // The bill of the order of 20 lines (half of them with modifiers) loaded for printing.
+        const Operation billLoad{QStringLiteral("load bill of 20 lines"), [&] { return twenty; },
+                                 [&](int order) {
+                                     BillLoadOptions o;
+                                     o.workerId = Current().workerId;
+                                     if (LoadBillSnapshot(db, order, o).lines.size() < 20)
+                                         qFatal("bench: the bill lost lines");
+                                 }};
+
+        // The on-hand check before a sale and the customer display's quantity and value.
+        const Operation onHand{QStringLiteral("on-hand check with display values"), [] { return 0; },
+                               [&](int) {
+                                   (void)invAverage.EnoughStockToRemove(stockItems.first(), 1);
+                                   (void)invAverage.StockOnHand(stockItems.first());
+                                   (void)invAverage.StockValue(stockItems.first());
+                               }};
+
+        for (const Operation* op : {&addLine, &addPayment, &openOrder, &numbering, &clientTypeNo,
+                                    &closeAverage, &closeFifo, &billLoad, &onHand}) {
             Row r = measure(db, *op, reps);
             r.size = size.orders;
             r.orders = orders;
@@ -499,7 +586,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString dir = QDir::currentPath() + QStringLiteral("/bench-data");
-    QList<int> sizes{1000, 10000, 100000};
+    QList<int> sizes{1000, 10000, 100000, 300000};
     std::uint64_t seed = 1;
     int reps = 30;
     int startRuns = 5;
@@ -530,17 +617,21 @@ int main(int argc, char** argv)
     for (int s : sizes)
         rows << benchSize(dir, sizeFor(s), seed, reps);
 
-    std::printf("\n%-58s %9s %10s %10s %7s %6s %9s\n", "operation", "orders", "median ms", "floor ms",
-                "ratio", "stmts", "vs first");
+    std::printf("\n%-58s %9s %10s %10s %7s %6s %9s %9s %9s %9s\n", "operation", "orders", "median ms",
+                "floor ms", "ratio", "stmts", "vs first", "fetches", "floor f.", "f. vs 1st");
     for (const Row& r : rows) {
         double first = 0;
+        qint64 firstFetches = 0;
         for (const Row& f : rows)
             if (f.operation == r.operation) {
                 first = f.median;
+                firstFetches = f.fetches;
                 break;
             }
-        std::printf("%-58s %9d %10.3f %10.3f %7.2f %6d %9.2f\n", qPrintable(r.operation), r.orders, r.median,
-                    r.floor, r.median / r.floor, r.statements, r.median / first);
+        std::printf("%-58s %9d %10.3f %10.3f %7.2f %6d %9.2f %9lld %9lld %9.2f\n", qPrintable(r.operation),
+                    r.orders, r.median, r.floor, r.median / r.floor, r.statements, r.median / first,
+                    static_cast<long long>(r.fetches), static_cast<long long>(r.floorFetches),
+                    firstFetches ? double(r.fetches) / double(firstFetches) : 1.0);
     }
     std::fflush(stdout);
     if (startRuns > 0 && !sizes.isEmpty()) startFigures(dir, sizeFor(sizes.last()), seed, startRuns);
