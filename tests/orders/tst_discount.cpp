@@ -291,11 +291,40 @@ private slots:
         QVERIFY(!w.hasPendingChanges());
 
         QTest::mouseClick(child<QPushButton>(&w, "btEdit"), Qt::LeftButton);
-        grid->item(0, 0)->setText(QStringLiteral("not a number"));
-        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("15")); // put back
+        grid->item(0, 0)->setText(QStringLiteral("1e3"));
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("15")); // put back, and said why
+        QVERIFY(p.errors.last().contains(QStringLiteral("Discount")));
         grid->item(0, 0)->setText(QStringLiteral("20"));
         w.hide();
         QCOMPARE(LoadDiscountPresets(db).first().value, 20.0);
+    }
+
+    void discountsWindowCancelAndLengths()
+    {
+        TestDb t;
+        ScriptedPrompter p;
+        Db& db = t.db();
+        savedPresets(db, {preset(QStringLiteral("Staff"), 15, DiscountType::Percent)});
+        TfrmDiscounts w(db);
+        w.show();
+        auto* grid = child<QTableWidget>(&w, "grdDiscounts");
+        QTest::mouseClick(child<QPushButton>(&w, "btNew"), Qt::LeftButton);
+        grid->item(1, 1)->setText(QStringLiteral("Mistake"));
+        QTest::keyClick(&w, Qt::Key_Escape); // Escape drops the add
+        QCOMPARE(grid->rowCount(), 1);
+        QVERIFY(!w.hasPendingChanges());
+
+        QTest::mouseClick(child<QPushButton>(&w, "btEdit"), Qt::LeftButton);
+        grid->setCurrentCell(0, 1);
+        grid->editItem(grid->item(0, 1));
+        auto* editor = grid->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        QCOMPARE(editor->maxLength(), 255); // OrderDisc.disc_name
+        grid->item(0, 2)->setText(QStringLiteral("changed"));
+        QTest::mouseClick(child<QPushButton>(&w, "btCancel"), Qt::LeftButton);
+        QCOMPARE(grid->item(0, 2)->text(), QString());
+        w.hide();
+        QCOMPARE(LoadDiscountPresets(db).first().note, QString()); // nothing written
     }
 };
 

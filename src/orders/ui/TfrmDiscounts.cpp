@@ -1,17 +1,23 @@
 #include "orders/ui/TfrmDiscounts.h"
 
+#include "core/ColumnLengths.h"
 #include "core/GuardDb.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace velmora {
 
@@ -22,6 +28,27 @@ QString valueText(double v)
 {
     return QLocale().toString(v, 'g', 12);
 }
+
+// Text cells take no more characters than their columns hold.
+class LengthDelegate : public QStyledItemDelegate
+{
+public:
+    LengthDelegate(QHash<int, int> lengths, QObject* parent)
+        : QStyledItemDelegate(parent), m_lengths(std::move(lengths))
+    {
+    }
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_lengths.value(index.column()) > 0)
+            line->setMaxLength(m_lengths.value(index.column()));
+        return editor;
+    }
+
+private:
+    QHash<int, int> m_lengths;
+};
 
 // A grid that can post the cell being edited, so that Save writes what is on the screen.
 class PresetGrid : public QTableWidget
@@ -35,6 +62,12 @@ public:
             commitData(editor);
             closeEditor(editor, QAbstractItemDelegate::NoHint);
         }
+    }
+    void dropEditor()
+    {
+        if (state() != EditingState) return;
+        if (QWidget* editor = indexWidget(currentIndex()))
+            closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
     }
 };
 } // namespace
@@ -71,9 +104,10 @@ TfrmDiscounts::TfrmDiscounts(Db& db, QWidget* parent) : QWidget(parent), m_db(db
     m_edit = button(22, "Edit", "btEdit");
     m_delete = button(2315, "Delete", "btDelete");
     m_save = button(23, "Save", "btSave");
+    m_cancel = button(2306, "Cancel", "btCancel");
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (auto* b : {m_new, m_edit, m_delete, m_save})
+    for (auto* b : {m_new, m_edit, m_delete, m_save, m_cancel})
         buttons->addWidget(b);
 
     auto* lay = new QVBoxLayout(this);
@@ -88,6 +122,14 @@ TfrmDiscounts::TfrmDiscounts(Db& db, QWidget* parent) : QWidget(parent), m_db(db
     connect(m_edit, &QPushButton::clicked, this, [this] { setEditing(true); });
     connect(m_delete, &QPushButton::clicked, this, &TfrmDiscounts::remove);
     connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmDiscounts::cancel);
+    CancelOnEscape(this, [this] { cancel(); });
+    GuardDb([&] {
+        const QHash<QString, int> lengths = ColumnLengths(m_db, QStringLiteral("OrderDisc"));
+        m_grid->setItemDelegate(new LengthDelegate({{NameColumn, lengths.value(QStringLiteral("disc_name"))},
+                                                    {NoteColumn, lengths.value(QStringLiteral("disc_note"))}},
+                                                   m_grid));
+    });
     reload();
 }
 
@@ -122,11 +164,14 @@ void TfrmDiscounts::rowChanged()
     const bool has = r >= 0 && r < m_rows.size();
     m_edit->setEnabled(has);
     m_delete->setEnabled(has);
-    m_filling = true;
+    m_cancel->setEnabled(m_dirty || m_editing);
+    // Runs inside fillGrid too (the grid moves its current cell while rows are replaced): keep
+    // the outer filling state instead of clearing it.
+    const bool filling = std::exchange(m_filling, true);
     const bool currency = has && m_rows.at(r).type == DiscountType::Currency;
     m_currency->setChecked(currency);
     m_percent->setChecked(!currency);
-    m_filling = false;
+    m_filling = filling;
 }
 
 void TfrmDiscounts::setEditing(bool editing)
@@ -138,6 +183,14 @@ void TfrmDiscounts::setEditing(bool editing)
                                 : QAbstractItemView::NoEditTriggers);
     m_percent->setEnabled(editing);
     m_currency->setEnabled(editing);
+    m_cancel->setEnabled(m_dirty || editing);
+}
+
+void TfrmDiscounts::cancel()
+{
+    static_cast<PresetGrid*>(m_grid)->dropEditor();
+    if (!m_dirty && !m_editing) return;
+    reload(); // drops what was typed since the last Save
 }
 
 void TfrmDiscounts::newRow()
@@ -169,13 +222,15 @@ void TfrmDiscounts::cellEdited(int row, int column)
     const QString text = m_grid->item(row, column)->text();
     switch (column) {
     case ValueColumn: {
-        bool ok = false;
-        double v = QLocale().toDouble(text.trimmed(), &ok);
-        if (!ok) v = QLocale::c().toDouble(text.trimmed(), &ok);
-        if (ok) p.value = v;
+        const ParsedNumber n = ParseNumber(text, Translate(217, QStringLiteral("Discount")), NumberRule{});
+        if (n.ok) p.value = n.value;
         m_filling = true;
-        m_grid->item(row, column)->setText(valueText(p.value)); // an unreadable value is put back
+        m_grid->item(row, column)->setText(valueText(p.value)); // a refused value is put back
         m_filling = false;
+        if (!n.ok) {
+            AppPrompter().error(n.error);
+            return;
+        }
         break;
     }
     case NameColumn:

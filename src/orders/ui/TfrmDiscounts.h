@@ -34,6 +34,8 @@ private:
     void remove();
     void cellEdited(int row, int column);
     void typeChosen();
+    // Drops the changes since the last Save (the button and Escape).
+    void cancel();
 
     Db& m_db;
     QList<DiscountPreset> m_rows;
@@ -48,6 +50,7 @@ private:
     QPushButton* m_edit;
     QPushButton* m_delete;
     QPushButton* m_save;
+    QPushButton* m_cancel;
 };
 
 } // namespace velmora
