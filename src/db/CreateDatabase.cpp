@@ -1,5 +1,6 @@
 #include "db/CreateDatabase.h"
 
+#include "db/FbStatus.h"
 #include "db/ScriptRunner.h"
 #include "db/StructureSteps.h"
 #include "db/Upgrader.h"
@@ -8,25 +9,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <ibase.h>
 
 namespace velmora {
 
 void EnsureDbResources();
 
 namespace {
-QString statusText(const ISC_STATUS* status)
-{
-    QString out;
-    char buf[512];
-    const ISC_STATUS* s = status;
-    while (fb_interpret(buf, sizeof buf, &s)) {
-        if (!out.isEmpty()) out += QLatin1Char('\n');
-        out += QString::fromLocal8Bit(buf);
-    }
-    return out;
-}
-
 QString quoted(QString s)
 {
     return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
@@ -57,7 +45,7 @@ QString setAsyncWrites(const QByteArray& dbName, const CreateOptions& o)
     dpb.append(char(isc_dpb_password)).append(char(pwd.size())).append(pwd);
     dpb.append(char(isc_dpb_force_write)).append(char(1)).append(char(0));
     if (isc_attach_database(status, 0, dbName.constData(), &handle, short(dpb.size()), dpb.constData()))
-        return statusText(status);
+        return FbStatusText(status);
     isc_detach_database(status, &handle);
     return {};
 }
@@ -74,7 +62,7 @@ QString CreateEmptyDatabase(const QString& path, const CreateOptions& o)
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
     if (isc_dsql_execute_immediate(status, &db, &tr, 0, stmt.constData(), SQL_DIALECT_V6, nullptr))
-        return statusText(status);
+        return FbStatusText(status);
     isc_detach_database(status, &db);
     if (o.asyncWrites) return setAsyncWrites(target(path, o).toUtf8(), o);
     return {};

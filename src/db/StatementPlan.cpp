@@ -1,24 +1,13 @@
 #include "db/StatementPlan.h"
 
+#include "db/FbStatus.h"
+
 #include <QRegularExpression>
 #include <QSqlDriver>
-#include <ibase.h>
 
 namespace velmora {
 
 namespace {
-QString statusText(const ISC_STATUS* status)
-{
-    QString out;
-    char buf[512];
-    const ISC_STATUS* s = status;
-    while (fb_interpret(buf, sizeof buf, &s)) {
-        if (!out.isEmpty()) out += QLatin1Char('\n');
-        out += QString::fromLocal8Bit(buf);
-    }
-    return out;
-}
-
 // The driver turns ":name" into "?" before preparing; the client library wants the "?".
 QString positional(const QString& sql)
 {
@@ -50,16 +39,16 @@ QString StatementPlan(const Db& db, const QString& sql)
     isc_stmt_handle stmt = 0;
     QString error;
     QString plan;
-    if (isc_start_transaction(status, &tr, 1, &dbh, 0, nullptr)) throw DbError(statusText(status), sql);
+    if (isc_start_transaction(status, &tr, 1, &dbh, 0, nullptr)) throw DbError(FbStatusText(status), sql);
     const QByteArray text = positional(sql).toUtf8();
     if (isc_dsql_allocate_statement(status, &dbh, &stmt) ||
         isc_dsql_prepare(status, &tr, &stmt, 0, text.constData(), SQL_DIALECT_V6, nullptr)) {
-        error = statusText(status);
+        error = FbStatusText(status);
     } else {
         const char items[] = {isc_info_sql_get_plan};
         QByteArray buf(32000, '\0');
         if (isc_dsql_sql_info(status, &stmt, sizeof items, items, short(buf.size()), buf.data())) {
-            error = statusText(status);
+            error = FbStatusText(status);
         } else if (buf[0] == isc_info_sql_get_plan) {
             const int len = int(isc_vax_integer(buf.constData() + 1, 2));
             plan = QString::fromUtf8(buf.constData() + 3, len).trimmed();

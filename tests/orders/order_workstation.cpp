@@ -3,6 +3,7 @@
 // user action each, and prints how many actions failed.
 //   order_workstation <database path> <port> <orderid> add <itemid> <count>
 //   order_workstation <database path> <port> <orderid> remove <menuitemid> <count>
+#include "NoOrderDialogs.h"
 #include "core/Prompter.h"
 #include "db/CreateDatabase.h"
 #include "orders/OrderEngine.h"
@@ -15,16 +16,7 @@
 using namespace velmora;
 
 namespace {
-// The items used here open no dialog.
-class NoDialogs : public OrderDialogs
-{
-public:
-    std::optional<double> askItemQty(const ItemQtyRequest&) override { return std::nullopt; }
-    void chooseModifiers(ModifierSession&, bool) override {}
-    std::optional<WorkerRow> chooseWorker(const WorkerRequest&) override { return std::nullopt; }
-    std::optional<double> askLinePrice(const LinePriceRequest&) override { return std::nullopt; }
-    std::optional<int> chooseItem(const QString&, ChooserMode) override { return std::nullopt; }
-};
+using NoDialogs = velmora::test::NoOrderDialogs;
 } // namespace
 
 int main(int argc, char** argv)

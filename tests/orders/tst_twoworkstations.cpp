@@ -1,6 +1,7 @@
 // Two workstations on one order: the order's row decides who writes, so no add, removal or
 // dialog answer of one is lost or lands on an order the other has closed.
 #include "FakeOrderDialogs.h"
+#include "NoOrderDialogs.h"
 #include "OrderFixture.h"
 #include "core/Prompter.h"
 #include "db/CreateDatabase.h"
@@ -28,16 +29,7 @@ OrderEngineSettings plainSettings()
     return s;
 }
 
-// The items used by the concurrent workstations open no dialog.
-class NoDialogs : public OrderDialogs
-{
-public:
-    std::optional<double> askItemQty(const ItemQtyRequest&) override { return std::nullopt; }
-    void chooseModifiers(ModifierSession&, bool) override {}
-    std::optional<WorkerRow> chooseWorker(const WorkerRequest&) override { return std::nullopt; }
-    std::optional<double> askLinePrice(const LinePriceRequest&) override { return std::nullopt; }
-    std::optional<int> chooseItem(const QString&, ChooserMode) override { return std::nullopt; }
-};
+using NoDialogs = velmora::test::NoOrderDialogs;
 
 // Runs work on two workstations at once, each a thread with a connection of its own and an
 // order screen showing orderid. Returns what went wrong (errors, messages), empty when nothing.
