@@ -145,10 +145,8 @@ BillClient LoadBillClient(const Db& db, int clientId)
     return c;
 }
 
-BillSnapshot LoadBillBase(const Db& db, int workerId)
+BillSnapshot BillBaseFromSettings(const TGlobals& g, const TPrefs& p)
 {
-    const TGlobals& g = Globals();
-    const TPrefs& p = Prefs();
     BillSnapshot s;
     s.property.name = g.Name;
     s.property.adr = g.Adr;
@@ -156,13 +154,10 @@ BillSnapshot LoadBillBase(const Db& db, int workerId)
     s.property.city = g.City;
     s.property.phone = g.Phone;
     s.property.fax = g.Fax;
-    s.property.stateName = nameOf(db, kSelectState, g.StateId);
-    s.property.countryName = g.CountryId > 0 ? nameOf(db, kSelectCountry, g.CountryId) : QString();
     s.property.countryId = g.CountryId;
     s.property.taxName = {g.TaxName, g.TaxName2, g.TaxName3, g.TaxName4};
     s.property.tipsName = g.TipsName;
     s.property.logoPath = g.LogoPath;
-    s.worker = loadWorker(db, workerId);
     s.formats.money = CurrentMoneyFormat();
     s.formats.secondCurrencySign = g.SecondCurrencySign;
     s.formats.secondCurrencyRate = g.SecondCurrencyRate;
@@ -175,6 +170,16 @@ BillSnapshot LoadBillBase(const Db& db, int workerId)
     s.formats.useLoyaltyPointsProgram = p.UseLoyaltyPointsProgram;
     s.formats.processCreditCards = p.ProcessCreditCards;
     s.now = AppClock().now();
+    return s;
+}
+
+BillSnapshot LoadBillBase(const Db& db, int workerId)
+{
+    const TGlobals& g = Globals();
+    BillSnapshot s = BillBaseFromSettings(g, Prefs());
+    s.property.stateName = nameOf(db, kSelectState, g.StateId);
+    s.property.countryName = g.CountryId > 0 ? nameOf(db, kSelectCountry, g.CountryId) : QString();
+    s.worker = loadWorker(db, workerId);
     return s;
 }
 

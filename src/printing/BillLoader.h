@@ -4,6 +4,7 @@
 
 #include "core/Db.h"
 #include "printing/BillSnapshot.h"
+#include "settings/Prefs.h"
 
 namespace velmora {
 
@@ -16,6 +17,9 @@ struct BillLoadOptions
     bool inOrderWindow = true;
 };
 
+// The property and formats of the settings, without an order, a worker or the names the
+// database holds (state and country).
+BillSnapshot BillBaseFromSettings(const TGlobals& globals, const TPrefs& prefs);
 // The property, worker and formats of the workstation, without an order.
 BillSnapshot LoadBillBase(const Db& db, int workerId);
 BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& options);

@@ -34,6 +34,32 @@ bool writeDevices(const QString& path, quint16 port)
     return config.save(path);
 }
 
+// The property the demonstration prints on its bills: name, address and taxes of section
+// "PropSettings", as the property settings window would store them.
+TGlobals demoProperty()
+{
+    TGlobals g;
+    g.Name = QStringLiteral("Harbour View Hotel");
+    g.Adr = QStringLiteral("12 Harbour Road");
+    g.ZIP = QStringLiteral("4021");
+    g.City = QStringLiteral("Lakeport");
+    g.Phone = QStringLiteral("+1 555 0142");
+    g.Fax = QStringLiteral("+1 555 0143");
+    g.CountryId = -1;
+    g.StateId = -1;
+    g.CalcTax = true;
+    g.TaxName = QStringLiteral("Sales tax");
+    g.TaxRate = 8;
+    g.CalcTips = true;
+    g.TipsName = QStringLiteral("Service charge");
+    g.TipsRate = 10;
+    g.CurrencySign = QStringLiteral("$");
+    g.CurrencyAlign = 1;
+    g.CurrencyFormat = QStringLiteral("0.00");
+    g.CurrencyDenominations = DefaultCurrencyDenominations(g.CountryId, g.CurrencySign);
+    return g;
+}
+
 bool writeSettings(const QString& path, QString& error)
 {
     TBillConfig bill;
@@ -52,6 +78,7 @@ bool writeSettings(const QString& path, QString& error)
     drawer.LDN = DemoDrawerName();
 
     TBrenloMemIniFile store(path);
+    demoProperty().writePropSettings(store);
     bill.write(store);
     drawer.write(store);
     return SaveSettingsFile(store, &error);

@@ -1,6 +1,7 @@
 // The demonstration configuration of a workstation: a receipt printer "Receipt" with its cash
 // drawer "Drawer", both reached over ESC/POS at the printer simulator's TCP port, and the
-// workstation settings that print bills on it and open the drawer after each bill. Files that
+// workstation settings that print bills on it and open the drawer after each bill, with the
+// demonstration property (name, address, taxes) that the bills show. Files that
 // already exist are the user's and are left as they are.
 #pragma once
 

@@ -8,8 +8,9 @@ namespace {
 
 enum class Align { Left, Right };
 
-// One cell in the output's form: cut to width and padded; in HTML the padding blanks are
-// "&nbsp;" and the cell is a <td>, with a span of the given class when there is one.
+// One cell in the output's form: cut to width, escaped as the output needs (script marks always
+// removed) and padded; in the HTML table layout the padding blanks are "&nbsp;" and the cell is a
+// <td>, with a span of the given class when there is one.
 struct Row
 {
     const TagValues& esc;
@@ -19,11 +20,11 @@ struct Row
     void cell(const QString& value, int width, Align align, const char* spanClass = nullptr)
     {
         if (width <= 0) return;
-        const QString cut = value.left(width);
+        const QString cut = StripScriptMarks(value).left(width);
         const int pad = width - int(cut.size());
         if (!html) {
-            text += align == Align::Left ? cut + QString(pad, QLatin1Char(' '))
-                                         : QString(pad, QLatin1Char(' ')) + cut;
+            text += align == Align::Left ? esc.escape(cut) + QString(pad, QLatin1Char(' '))
+                                         : QString(pad, QLatin1Char(' ')) + esc.escape(cut);
             return;
         }
         const QString blanks = QStringLiteral("&nbsp;").repeated(pad);
@@ -86,10 +87,8 @@ QString FixedItemBlock(const TagContext& c, const TagValues& esc)
     auto newRow = [&] { return Row{esc, c.html, {}}; };
     auto textLine = [&](const QString& text) {
         Row r = newRow();
-        if (c.html)
-            r.text = QStringLiteral("<td>") + esc.escape(text) + QStringLiteral("</td>");
-        else
-            r.text = text;
+        r.text =
+            c.html ? QStringLiteral("<td>") + esc.escape(text) + QStringLiteral("</td>") : esc.escape(text);
         out << r.done();
     };
     auto wrapped = [&](const QString& text) {

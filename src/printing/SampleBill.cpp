@@ -14,7 +14,6 @@ namespace velmora {
 namespace {
 
 constexpr int kDrawerAfterPrint = 1;
-constexpr double kSampleTaxRate = 10;
 
 BillLine sampleLine(int catId, const QString& cat, const QString& name, double qty, double price)
 {
@@ -24,22 +23,15 @@ BillLine sampleLine(int catId, const QString& cat, const QString& name, double q
     l.name = name;
     l.qty = qty;
     l.price = price;
-    l.applyTax = {true, false, false, false};
+    l.applyTax = {true, true, true, true};
     return l;
 }
 
 } // namespace
 
-BillSnapshot SampleBillSnapshot(const BillSnapshot& base)
+BillSnapshot SampleBillSnapshot(const BillSnapshot& base, const TGlobals& g)
 {
     BillSnapshot s = base;
-    if (s.property.name.isEmpty()) {
-        s.property.name = QStringLiteral("Hotel Velmora");
-        s.property.adr = QStringLiteral("1 Quay Street");
-        s.property.zip = QStringLiteral("1000");
-        s.property.city = QStringLiteral("Portville");
-        s.property.phone = QStringLiteral("555-0100");
-    }
     if (s.worker.id == 0) s.worker = BillWorker{1, QStringLiteral("Test"), QStringLiteral("Bill"), QString()};
     if (!s.now.isValid()) s.now = QDateTime::currentDateTime();
 
@@ -69,13 +61,23 @@ BillSnapshot SampleBillSnapshot(const BillSnapshot& base)
     BillTotals& t = s.totals;
     t = BillTotals();
     t.subtotal = subtotal;
-    t.totalNet = subtotal;
-    t.calcTax = {true, false, false, false};
-    t.taxRate = {kSampleTaxRate, 0, 0, 0};
-    t.tax = {RoundMoney(subtotal * kSampleTaxRate / 100), 0, 0, 0};
-    t.taxable = {subtotal, 0, 0, 0};
-    t.netTaxable = {subtotal, 0, 0, 0};
-    t.total = RoundMoney(subtotal + t.taxesTotal());
+    t.calcTax = {g.CalcTax, g.CalcTax2, g.CalcTax3, g.CalcTax4};
+    const std::array<double, BillTaxCount> rates{g.TaxRate, g.TaxRate2, g.TaxRate3, g.TaxRate4};
+    for (size_t k = 0; k < size_t(BillTaxCount); ++k) {
+        if (!t.calcTax[k]) continue;
+        t.taxRate[k] = rates[k];
+        // Every tax of the sample is a simple percentage of the subtotal.
+        t.tax[k] = g.TaxesAreIncluded ? RoundMoney(subtotal - subtotal / (1 + rates[k] / 100))
+                                      : RoundMoney(subtotal * rates[k] / 100);
+        t.taxable[k] = subtotal;
+        t.netTaxable[k] = g.TaxesAreIncluded ? subtotal - t.tax[k] : subtotal;
+    }
+    if (g.CalcTips) {
+        t.tipsRate = g.TipsRate;
+        t.tips = RoundMoney(subtotal * g.TipsRate / 100);
+    }
+    t.total = RoundMoney(subtotal + (g.TaxesAreIncluded ? 0 : t.taxesTotal()) + t.tips);
+    t.totalNet = g.TaxesAreIncluded ? RoundMoney(t.total - t.taxesTotal()) : subtotal;
 
     BillPayment cash;
     cash.methodName = QStringLiteral("Cash");
@@ -85,6 +87,13 @@ BillSnapshot SampleBillSnapshot(const BillSnapshot& base)
     s.payments = {cash};
     s.hasClient = false;
     return s;
+}
+
+QString PreviewTestBill(const QString& tmpl, const BillSnapshot& sample, const TBillConfig& config,
+                        TemplateKind kind)
+{
+    const QString text = ExpandTemplate(tmpl, sample, kind, config).text;
+    return config.ShowLogo ? QStringLiteral("<propertylogo>\r\n") + text : text;
 }
 
 bool PrintTestBill(const QString& tmpl, const BillSnapshot& sample, const TBillConfig& config,

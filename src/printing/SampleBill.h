@@ -4,6 +4,7 @@
 #pragma once
 
 #include "printing/BillSnapshot.h"
+#include "printing/TemplateEngine.h"
 
 #include <QString>
 
@@ -13,11 +14,17 @@ class Prompter;
 class TPOSCashDrawer;
 class TPOSPrinter;
 struct TBillConfig;
+struct TGlobals;
 
-// Three lines (one with a modifier), a sales tax and a cash payment with change. The property,
-// worker and formats come from base; where base has no property name or worker the sample's own
-// are used.
-BillSnapshot SampleBillSnapshot(const BillSnapshot& base = BillSnapshot());
+// Three lines (one with a modifier) and a cash payment with change. The property, worker and
+// formats are those of base (a worker of its own only when base has none); the taxes and the
+// service charge are computed as the property settings in globals say.
+BillSnapshot SampleBillSnapshot(const BillSnapshot& base, const TGlobals& globals);
+
+// What the preview of the configuration window shows: tmpl expanded over sample exactly as the
+// test bill prints it, after a line "<propertylogo>" when the logo is printed.
+QString PreviewTestBill(const QString& tmpl, const BillSnapshot& sample, const TBillConfig& config,
+                        TemplateKind kind = TemplateKind::Bill);
 
 // Expands tmpl over sample as a bill and prints it with config on printer. The drawer opens
 // before printing (CashDrawerMode 0) or after a successful print (1), as for a real bill; a

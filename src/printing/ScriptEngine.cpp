@@ -1,539 +1,471 @@
 #include "printing/ScriptEngine.h"
 
-#include <QHash>
-#include <QList>
+#include <QRegularExpression>
 #include <cmath>
-#include <memory>
-#include <stdexcept>
-#include <vector>
+#include <cstdlib>
+#include <cstring>
+#include <lua.hpp>
+#include <string>
+
+// Lua reports errors with longjmp: a C function called by Lua holds no object with a destructor at
+// the point where it raises one.
 
 namespace velmora {
 
 namespace {
 
-constexpr qint64 kMaxSteps = 1000000;
-constexpr qsizetype kMaxOutput = 4 * 1024 * 1024;
+constexpr char kChunkName[] = "=template";
+constexpr int kHookEvery = 1000; // instructions between two calls of the count hook
+constexpr std::size_t kClosingSlack = 64 * 1024;
 
-struct ScriptError : std::runtime_error
+struct Run
 {
-    ScriptError(const QString& text, int line) : std::runtime_error("script"), message(text), line(line) {}
-    QString message;
-    int line;
+    std::size_t used = 0;
+    std::size_t limit = 0;
+    qint64 hookCallsLeft = 0;
+    qint64 instructions = 0;
+    std::size_t outputLimit = 0;
+    std::string output;
+    bool aborted = false; // a limit was reached: nothing may catch the error any more
+    bool memoryError = false;
+    int line = 0;       // where the error was raised, when known
+    int memoryLine = 0; // where memory was last refused
+    lua_State* L = nullptr;
 };
 
-enum class Tok { End, Newline, Number, String, Ident, Op };
-
-struct Token
+// The allocator's data is the Run: reaching it needs no stack space.
+Run& runOf(lua_State* L)
 {
-    Tok kind = Tok::End;
-    QString text;
-    double number = 0;
-    int line = 1;
-};
-
-QList<Token> tokenize(const QString& src)
-{
-    QList<Token> out;
-    int line = 1;
-    qsizetype i = 0;
-    const qsizetype n = src.size();
-    auto push = [&](Tok k, QString text, double num = 0) {
-        out.append(Token{k, std::move(text), num, line});
-    };
-    while (i < n) {
-        const QChar c = src[i];
-        if (c == QLatin1Char('\n')) {
-            push(Tok::Newline, {});
-            ++line;
-            ++i;
-        } else if (c.isSpace()) {
-            ++i;
-        } else if (c == QLatin1Char('/') && i + 1 < n && src[i + 1] == QLatin1Char('/')) {
-            while (i < n && src[i] != QLatin1Char('\n'))
-                ++i;
-        } else if (c == QLatin1Char('"')) {
-            const int startLine = line;
-            QString s;
-            ++i;
-            for (;;) {
-                if (i >= n) throw ScriptError(QStringLiteral("unterminated string"), startLine);
-                const QChar d = src[i++];
-                if (d == QLatin1Char('"')) break;
-                if (d == QLatin1Char('\n')) ++line;
-                if (d != QLatin1Char('\\')) {
-                    s += d;
-                    continue;
-                }
-                if (i >= n) throw ScriptError(QStringLiteral("unterminated string"), startLine);
-                const QChar e = src[i++];
-                switch (e.unicode()) {
-                case 'n':
-                    s += QLatin1Char('\n');
-                    break;
-                case 'r':
-                    s += QLatin1Char('\r');
-                    break;
-                case 't':
-                    s += QLatin1Char('\t');
-                    break;
-                case '\\':
-                    s += QLatin1Char('\\');
-                    break;
-                case '"':
-                    s += QLatin1Char('"');
-                    break;
-                default:
-                    throw ScriptError(QStringLiteral("unknown escape \\") + e, line);
-                }
-            }
-            out.append(Token{Tok::String, s, 0, startLine});
-        } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && src[i + 1].isDigit())) {
-            qsizetype j = i;
-            while (j < n && (src[j].isDigit() || src[j] == QLatin1Char('.')))
-                ++j;
-            bool ok = false;
-            const double v = src.mid(i, j - i).toDouble(&ok);
-            if (!ok) throw ScriptError(QStringLiteral("bad number ") + src.mid(i, j - i), line);
-            push(Tok::Number, src.mid(i, j - i), v);
-            i = j;
-        } else if (c.isLetter() || c == QLatin1Char('_')) {
-            qsizetype j = i;
-            while (j < n && (src[j].isLetterOrNumber() || src[j] == QLatin1Char('_')))
-                ++j;
-            push(Tok::Ident, src.mid(i, j - i));
-            i = j;
-        } else {
-            static const char* const twoChar[] = {"==", "!=", "<=", ">=", "&&", "||"};
-            QString op(c);
-            for (const char* t : twoChar) {
-                if (i + 1 < n && src[i] == QLatin1Char(t[0]) && src[i + 1] == QLatin1Char(t[1]))
-                    op = QString::fromLatin1(t);
-            }
-            if (op.size() == 1 && !QStringLiteral("+-*/%<>!=(){},;").contains(c))
-                throw ScriptError(QStringLiteral("unexpected character ") + c, line);
-            push(Tok::Op, op);
-            i += op.size();
-        }
-    }
-    push(Tok::End, {});
-    return out;
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    return *static_cast<Run*>(ud);
 }
 
-struct Value
+int currentLine(lua_State* L, int fromLevel)
 {
-    bool isText = true;
-    QString text;
-    double number = 0;
-
-    static Value ofText(QString s) { return Value{true, std::move(s), 0}; }
-    static Value ofNumber(double d) { return Value{false, {}, d}; }
-    QString asText() const
-    {
-        if (isText) return text;
-        if (std::isfinite(number) && number == std::floor(number) && std::fabs(number) < 1e15)
-            return QString::number(qint64(number));
-        return QString::number(number, 'g', 15);
+    lua_Debug ar;
+    for (int level = fromLevel; lua_getstack(L, level, &ar); ++level) {
+        if (lua_getinfo(L, "Sl", &ar) && ar.currentline > 0) return ar.currentline;
     }
-    double asNumber() const
-    {
-        if (!isText) return number;
-        bool ok = false;
-        const double d = text.trimmed().toDouble(&ok);
-        return ok ? d : 0;
-    }
-    bool truthy() const { return isText ? !text.isEmpty() : number != 0; }
-};
+    return 0;
+}
 
-struct Expr;
-struct Stmt;
-using ExprPtr = std::unique_ptr<Expr>;
-using StmtPtr = std::unique_ptr<Stmt>;
-using Block = std::vector<StmtPtr>;
-
-struct Expr
+void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize)
 {
-    enum Kind { Literal, Var, Unary, Binary, Call } kind = Literal;
-    Value value;
-    QString name; // variable, operator or function
-    std::vector<ExprPtr> args;
-    int line = 1;
-};
+    Run* r = static_cast<Run*>(ud);
+    const std::size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        r->used -= old;
+        return nullptr;
+    }
+    if (nsize > old && r->used - old + nsize > r->limit) {
+        if (r->L) r->memoryLine = currentLine(r->L, 0);
+        return nullptr;
+    }
+    void* p = std::realloc(ptr, nsize);
+    if (p) r->used = r->used - old + nsize;
+    return p;
+}
 
-struct Stmt
+[[noreturn]] void raiseAt(lua_State* L, const char* message)
 {
-    enum Kind { Puts, Assign, If, While } kind = Puts;
-    QString name;
-    std::vector<ExprPtr> args; // puts arguments, or the one value / condition
-    Block body;
-    Block elseBody;
-    int line = 1;
-};
+    Run& r = runOf(L);
+    const int line = currentLine(L, 0);
+    if (r.line == 0) r.line = line;
+    lua_pushstring(L, message);
+    lua_error(L);
+    std::abort(); // not reached
+}
 
-class Parser
+void countHook(lua_State* L, lua_Debug*)
 {
-public:
-    explicit Parser(QList<Token> tokens) : m_t(std::move(tokens)) {}
+    Run& r = runOf(L);
+    if (--r.hookCallsLeft >= 0 && !r.aborted) return;
+    r.aborted = true;
+    raiseAt(L, "the script runs too long");
+}
 
-    Block program()
-    {
-        Block b = statements(false);
-        if (peek().kind != Tok::End) fail(QStringLiteral("unexpected ") + peek().text);
-        return b;
-    }
-
-private:
-    const Token& peek() const { return m_t[m_pos]; }
-    bool isOp(const char* op) const { return peek().kind == Tok::Op && peek().text == QLatin1String(op); }
-    [[noreturn]] void fail(const QString& text) const { throw ScriptError(text, peek().line); }
-    void expectOp(const char* op)
-    {
-        if (!isOp(op)) fail(QStringLiteral("expected ") + QLatin1String(op));
-        ++m_pos;
-    }
-    void skipSeparators()
-    {
-        while (peek().kind == Tok::Newline || isOp(";"))
-            ++m_pos;
-    }
-
-    Block statements(bool inBraces)
-    {
-        Block b;
-        for (;;) {
-            skipSeparators();
-            if (peek().kind == Tok::End || (inBraces && isOp("}"))) return b;
-            b.push_back(statement());
+int luaPuts(lua_State* L)
+{
+    Run& r = runOf(L);
+    const int n = lua_gettop(L);
+    for (int i = 1; i <= n; ++i) {
+        std::size_t len = 0;
+        const char* s = luaL_tolstring(L, i, &len);
+        if (r.output.size() + len > r.outputLimit) {
+            r.aborted = true;
+            raiseAt(L, "the script writes too much");
         }
+        r.output.append(s, len);
+        lua_pop(L, 1);
     }
+    return 0;
+}
 
-    Block braced()
-    {
-        while (peek().kind == Tok::Newline)
-            ++m_pos;
-        expectOp("{");
-        Block b = statements(true);
-        expectOp("}");
-        return b;
+// pcall that cannot catch a reached limit.
+int luaGuardedPcall(lua_State* L)
+{
+    luaL_checkany(L, 1);
+    const int status = lua_pcall(L, lua_gettop(L) - 1, LUA_MULTRET, 0);
+    Run& r = runOf(L);
+    if (status == LUA_ERRMEM) r.aborted = r.memoryError = true;
+    if (status != LUA_OK) {
+        if (r.aborted) return lua_error(L);
+        lua_pushboolean(L, 0);
+        lua_insert(L, -2);
+        return 2;
     }
+    lua_pushboolean(L, 1);
+    lua_insert(L, 1);
+    return lua_gettop(L);
+}
 
-    StmtPtr statement()
-    {
-        auto s = std::make_unique<Stmt>();
-        s->line = peek().line;
-        if (peek().kind != Tok::Ident) fail(QStringLiteral("statement expected"));
-        const QString word = peek().text;
-        if (word == QLatin1String("puts")) {
-            ++m_pos;
-            s->kind = Stmt::Puts;
-            expectOp("(");
-            if (!isOp(")")) {
-                s->args.push_back(expression());
-                while (isOp(",")) {
-                    ++m_pos;
-                    s->args.push_back(expression());
-                }
-            }
-            expectOp(")");
-        } else if (word == QLatin1String("if") || word == QLatin1String("while")) {
-            ++m_pos;
-            s->kind = word == QLatin1String("if") ? Stmt::If : Stmt::While;
-            expectOp("(");
-            s->args.push_back(expression());
-            expectOp(")");
-            s->body = braced();
-            if (s->kind == Stmt::If) {
-                qsizetype save = m_pos;
-                while (peek().kind == Tok::Newline)
-                    ++m_pos;
-                if (peek().kind == Tok::Ident && peek().text == QLatin1String("else")) {
-                    ++m_pos;
-                    if (peek().kind == Tok::Ident && peek().text == QLatin1String("if")) {
-                        s->elseBody.push_back(statement());
-                    } else {
-                        s->elseBody = braced();
-                    }
-                } else {
-                    m_pos = save;
-                }
-            }
-        } else {
-            ++m_pos;
-            if (!isOp("=")) fail(QStringLiteral("unknown statement ") + word);
-            ++m_pos;
-            s->kind = Stmt::Assign;
-            s->name = word;
-            s->args.push_back(expression());
-        }
-        return s;
-    }
+int luaReadOnly(lua_State* L)
+{
+    return luaL_error(L, "the values of the document are read-only");
+}
 
-    ExprPtr binary(int level)
-    {
-        static const QList<QStringList> levels = {
-            {QStringLiteral("||")},
-            {QStringLiteral("&&")},
-            {QStringLiteral("=="), QStringLiteral("!=")},
-            {QStringLiteral("<"), QStringLiteral(">"), QStringLiteral("<="), QStringLiteral(">=")},
-            {QStringLiteral("+"), QStringLiteral("-")},
-            {QStringLiteral("*"), QStringLiteral("/"), QStringLiteral("%")},
-        };
-        if (level == levels.size()) return unary();
-        ExprPtr left = binary(level + 1);
-        while (peek().kind == Tok::Op && levels[level].contains(peek().text)) {
-            auto e = std::make_unique<Expr>();
-            e->kind = Expr::Binary;
-            e->name = peek().text;
-            e->line = peek().line;
-            ++m_pos;
-            e->args.push_back(std::move(left));
-            e->args.push_back(binary(level + 1));
-            left = std::move(e);
-        }
-        return left;
-    }
-
-    ExprPtr expression() { return binary(0); }
-
-    ExprPtr unary()
-    {
-        if (isOp("-") || isOp("!")) {
-            auto e = std::make_unique<Expr>();
-            e->kind = Expr::Unary;
-            e->name = peek().text;
-            e->line = peek().line;
-            ++m_pos;
-            e->args.push_back(unary());
-            return e;
-        }
-        return primary();
-    }
-
-    ExprPtr primary()
-    {
-        auto e = std::make_unique<Expr>();
-        const Token t = peek();
-        e->line = t.line;
-        if (t.kind == Tok::Number) {
-            ++m_pos;
-            e->value = Value::ofNumber(t.number);
-        } else if (t.kind == Tok::String) {
-            ++m_pos;
-            e->value = Value::ofText(t.text);
-        } else if (t.kind == Tok::Ident) {
-            ++m_pos;
-            e->name = t.text;
-            if (isOp("(")) {
-                ++m_pos;
-                e->kind = Expr::Call;
-                if (!isOp(")")) {
-                    e->args.push_back(expression());
-                    while (isOp(",")) {
-                        ++m_pos;
-                        e->args.push_back(expression());
-                    }
-                }
-                expectOp(")");
+// Pattern items that repeat ("*", "+", "-" and "%b"); sets and escapes are skipped.
+int repeatingItems(const char* p, std::size_t len)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < len; ++i) {
+        const char c = p[i];
+        if (c == '%') {
+            if (i + 1 < len && p[i + 1] == 'b') {
+                ++count;
+                i += 3;
             } else {
-                e->kind = Expr::Var;
+                ++i;
             }
-        } else if (isOp("(")) {
-            ++m_pos;
-            e = expression();
-            expectOp(")");
-        } else {
-            fail(QStringLiteral("value expected"));
+        } else if (c == '[') {
+            ++i;
+            if (i < len && p[i] == '^') ++i;
+            // The first character of a set is taken as it is, even "]".
+            do {
+                if (i < len && p[i] == '%') ++i;
+                ++i;
+            } while (i < len && p[i] != ']');
+        } else if (c == '*' || c == '+' || c == '-') {
+            ++count;
         }
-        return e;
     }
+    return count;
+}
 
-    QList<Token> m_t;
-    qsizetype m_pos = 0;
-};
-
-class Interpreter
+// string.find, match, gmatch and gsub. A search tries every start and backtracks over every
+// repeating item, so its worst case grows as the subject length to the power of (items + 1);
+// when that exceeds the instruction budget the search is refused instead of running unchecked
+// inside the library.
+int luaGuardedPattern(lua_State* L)
 {
-public:
-    QString output;
-
-    void run(const Block& b)
-    {
-        for (const StmtPtr& s : b)
-            exec(*s);
+    std::size_t subjectLen = 0;
+    std::size_t patternLen = 0;
+    luaL_checklstring(L, 1, &subjectLen);
+    const char* pattern = luaL_checklstring(L, 2, &patternLen);
+    const bool plainFind = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
+    if (!plainFind) {
+        const int items = repeatingItems(pattern, patternLen);
+        const double work = std::pow(double(subjectLen) + 1, items + 1);
+        if (work > double(runOf(L).instructions))
+            return luaL_error(L, "the pattern is too complex for a text of this length");
     }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
 
-private:
-    void step(int line)
-    {
-        if (++m_steps > kMaxSteps) throw ScriptError(QStringLiteral("the script runs too long"), line);
+// string.rep and table.move loop inside the library once per element, even when nothing is
+// allocated (an empty text, a range of absent values): the count is held to the budget.
+int luaGuardedCount(lua_State* L)
+{
+    const int first = int(lua_tointeger(L, lua_upvalueindex(2)));
+    const int last = int(lua_tointeger(L, lua_upvalueindex(3)));
+    const lua_Integer from = first == last ? 1 : luaL_checkinteger(L, first);
+    const lua_Integer to = luaL_checkinteger(L, last);
+    const double count = double(to) - double(from) + 1;
+    if (count > double(runOf(L).instructions)) return luaL_error(L, "too many repetitions");
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// The collector runs finalizers with the hooks switched off, so a finalizer could loop beyond any
+// budget: a metatable with "__gc" is refused.
+int luaGuardedSetmetatable(lua_State* L)
+{
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        const int type = lua_rawget(L, 2);
+        lua_pop(L, 1);
+        if (type != LUA_TNIL) return luaL_error(L, "finalizers are not available");
     }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
 
-    void exec(const Stmt& s)
-    {
-        step(s.line);
-        switch (s.kind) {
-        case Stmt::Puts:
-            for (const ExprPtr& a : s.args)
-                output += eval(*a).asText();
-            if (output.size() > kMaxOutput)
-                throw ScriptError(QStringLiteral("the script writes too much"), s.line);
-            break;
-        case Stmt::Assign:
-            m_vars.insert(s.name, eval(*s.args[0]));
-            break;
-        case Stmt::If:
-            if (eval(*s.args[0]).truthy())
-                run(s.body);
-            else
-                run(s.elseBody);
-            break;
-        case Stmt::While:
-            while (eval(*s.args[0]).truthy()) {
-                step(s.line);
-                run(s.body);
-            }
-            break;
+void wrap(lua_State* L, const char* library, const char* name, lua_CFunction guard,
+          std::initializer_list<lua_Integer> extra)
+{
+    lua_getglobal(L, library);
+    lua_getfield(L, -1, name);
+    for (const lua_Integer x : extra)
+        lua_pushinteger(L, x);
+    lua_pushcclosure(L, guard, 1 + int(extra.size()));
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
+void removeField(lua_State* L, const char* table, const char* name)
+{
+    lua_getglobal(L, table);
+    lua_pushnil(L);
+    lua_setfield(L, -2, name);
+    lua_pop(L, 1);
+}
+
+void openSandbox(lua_State* L)
+{
+    luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
+    luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
+    luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
+    luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
+    luaL_requiref(L, LUA_UTF8LIBNAME, luaopen_utf8, 1);
+    lua_pop(L, 5);
+    for (const char* name : {"load", "loadstring", "dofile", "loadfile", "require", "collectgarbage",
+                             "rawset", "rawget", "print", "xpcall"}) {
+        lua_pushnil(L);
+        lua_setglobal(L, name);
+    }
+    // The loaded-modules table would hand the libraries out again under their names.
+    lua_pushnil(L);
+    lua_setfield(L, LUA_REGISTRYINDEX, LUA_LOADED_TABLE);
+    removeField(L, LUA_STRLIBNAME, "dump");
+    lua_getglobal(L, "setmetatable");
+    lua_pushcclosure(L, luaGuardedSetmetatable, 1);
+    lua_setglobal(L, "setmetatable");
+    lua_pushcfunction(L, luaGuardedPcall);
+    lua_setglobal(L, "pcall");
+    lua_pushcfunction(L, luaPuts);
+    lua_setglobal(L, "puts");
+    for (const char* name : {"find", "match", "gmatch", "gsub"}) {
+        lua_getglobal(L, LUA_STRLIBNAME);
+        lua_getfield(L, -1, name);
+        lua_pushboolean(L, std::strcmp(name, "find") == 0);
+        lua_pushcclosure(L, luaGuardedPattern, 2);
+        lua_setfield(L, -2, name);
+        lua_pop(L, 1);
+    }
+    wrap(L, LUA_STRLIBNAME, "rep", luaGuardedCount, {2, 2});  // rep(s, n): n times
+    wrap(L, LUA_TABLIBNAME, "move", luaGuardedCount, {2, 3}); // move(a, f, e, ...): e - f + 1
+}
+
+void pushValue(lua_State* L, const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        lua_pushinteger(L, v.toLongLong());
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float: {
+        // Whole amounts are integers, so that they print as "25" and not "25.0".
+        const double x = v.toDouble();
+        if (std::isfinite(x) && x == std::trunc(x) && std::fabs(x) < 9.0e15)
+            lua_pushinteger(L, lua_Integer(x));
+        else
+            lua_pushnumber(L, x);
+        break;
+    }
+    case QMetaType::Bool:
+        lua_pushboolean(L, v.toBool());
+        break;
+    default: {
+        const QByteArray text = v.toString().toUtf8();
+        lua_pushlstring(L, text.constData(), std::size_t(text.size()));
+    }
+    }
+}
+
+// The document's values: a table that only the library holds, read through "tags" and as
+// globals. Both metatables are protected, so a script can neither reach nor change it.
+void installValues(lua_State* L, const QVariantHash& values)
+{
+    lua_createtable(L, 0, int(values.size()));
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QByteArray key = it.key().toUtf8();
+        lua_pushlstring(L, key.constData(), std::size_t(key.size()));
+        pushValue(L, it.value());
+        lua_rawset(L, -3);
+    }
+    const int valuesIndex = lua_gettop(L);
+    auto pushMetatable = [&](bool readOnly) {
+        lua_createtable(L, 0, 3);
+        lua_pushvalue(L, valuesIndex);
+        lua_setfield(L, -2, "__index");
+        if (readOnly) {
+            lua_pushcfunction(L, luaReadOnly);
+            lua_setfield(L, -2, "__newindex");
+        }
+        lua_pushliteral(L, "locked");
+        lua_setfield(L, -2, "__metatable");
+    };
+    lua_createtable(L, 0, 0);
+    pushMetatable(true);
+    lua_setmetatable(L, -2);
+    lua_setglobal(L, "tags");
+    lua_pushglobaltable(L);
+    pushMetatable(false);
+    lua_setmetatable(L, -2);
+    lua_pop(L, 2);
+}
+
+int messageHandler(lua_State* L)
+{
+    Run& r = runOf(L);
+    if (r.line == 0) r.line = currentLine(L, 1);
+    return 1;
+}
+
+// "template:12: text" -> 12 and "text".
+void splitMessage(const QString& raw, int& line, QString& message)
+{
+    static const QRegularExpression position(QStringLiteral("^template:(\\d+): "));
+    const QRegularExpressionMatch m = position.match(raw);
+    if (!m.hasMatch()) {
+        message = raw;
+        return;
+    }
+    if (line == 0) line = m.captured(1).toInt();
+    message = raw.mid(m.capturedLength());
+}
+
+// The parser reports running out of nesting levels without a position: the line where the
+// brackets first nest that deep, or the last line.
+int deepestNestingLine(const QByteArray& code)
+{
+    constexpr int kDeep = 150;
+    int depth = 0;
+    int line = 1;
+    for (const char ch : code) {
+        if (ch == '\n') ++line;
+        if (ch == '(' || ch == '{' || ch == '[') {
+            if (++depth > kDeep) return line;
+        } else if (ch == ')' || ch == '}' || ch == ']') {
+            --depth;
         }
     }
+    return line;
+}
 
-    Value eval(const Expr& e)
-    {
-        switch (e.kind) {
-        case Expr::Literal:
-            return e.value;
-        case Expr::Var: {
-            const auto it = m_vars.constFind(e.name);
-            if (it == m_vars.constEnd())
-                throw ScriptError(QStringLiteral("unknown variable ") + e.name, e.line);
-            return *it;
-        }
-        case Expr::Unary: {
-            const Value v = eval(*e.args[0]);
-            if (e.name == QLatin1String("!")) return Value::ofNumber(v.truthy() ? 0 : 1);
-            return Value::ofNumber(-v.asNumber());
-        }
-        case Expr::Binary:
-            return binary(e);
-        case Expr::Call:
-            return call(e);
-        }
-        return {};
-    }
-
-    Value binary(const Expr& e)
-    {
-        const QString& op = e.name;
-        if (op == QLatin1String("&&"))
-            return Value::ofNumber(eval(*e.args[0]).truthy() && eval(*e.args[1]).truthy());
-        if (op == QLatin1String("||"))
-            return Value::ofNumber(eval(*e.args[0]).truthy() || eval(*e.args[1]).truthy());
-        const Value a = eval(*e.args[0]);
-        const Value b = eval(*e.args[1]);
-        const bool text = a.isText || b.isText;
-        if (op == QLatin1String("+")) {
-            if (text) return Value::ofText(a.asText() + b.asText());
-            return Value::ofNumber(a.number + b.number);
-        }
-        if (op == QLatin1String("==") || op == QLatin1String("!=") || op == QLatin1String("<") ||
-            op == QLatin1String(">") || op == QLatin1String("<=") || op == QLatin1String(">=")) {
-            const int cmp = text ? QString::compare(a.asText(), b.asText())
-                                 : (a.number < b.number ? -1 : (a.number > b.number ? 1 : 0));
-            bool r = false;
-            if (op == QLatin1String("=="))
-                r = cmp == 0;
-            else if (op == QLatin1String("!="))
-                r = cmp != 0;
-            else if (op == QLatin1String("<"))
-                r = cmp < 0;
-            else if (op == QLatin1String(">"))
-                r = cmp > 0;
-            else if (op == QLatin1String("<="))
-                r = cmp <= 0;
-            else
-                r = cmp >= 0;
-            return Value::ofNumber(r ? 1 : 0);
-        }
-        const double x = a.asNumber();
-        const double y = b.asNumber();
-        if (op == QLatin1String("-")) return Value::ofNumber(x - y);
-        if (op == QLatin1String("*")) return Value::ofNumber(x * y);
-        if (y == 0) throw ScriptError(QStringLiteral("division by zero"), e.line);
-        if (op == QLatin1String("/")) return Value::ofNumber(x / y);
-        return Value::ofNumber(std::fmod(x, y));
-    }
-
-    Value call(const Expr& e)
-    {
-        std::vector<Value> a;
-        for (const ExprPtr& x : e.args)
-            a.push_back(eval(*x));
-        auto need = [&](size_t count) {
-            if (a.size() != count)
-                throw ScriptError(e.name + QStringLiteral(" takes ") + QString::number(count) +
-                                      QStringLiteral(" values"),
-                                  e.line);
-        };
-        const QString& f = e.name;
-        if (f == QLatin1String("len")) {
-            need(1);
-            return Value::ofNumber(double(a[0].asText().size()));
-        }
-        if (f == QLatin1String("upper")) {
-            need(1);
-            return Value::ofText(a[0].asText().toUpper());
-        }
-        if (f == QLatin1String("lower")) {
-            need(1);
-            return Value::ofText(a[0].asText().toLower());
-        }
-        if (f == QLatin1String("trim")) {
-            need(1);
-            return Value::ofText(a[0].asText().trimmed());
-        }
-        if (f == QLatin1String("str")) {
-            need(1);
-            return Value::ofText(a[0].asText());
-        }
-        if (f == QLatin1String("num")) {
-            need(1);
-            return Value::ofNumber(a[0].asNumber());
-        }
-        if (f == QLatin1String("fmt")) {
-            need(2);
-            const int decimals = qBound(0, int(a[1].asNumber()), 10);
-            return Value::ofText(QString::number(a[0].asNumber(), 'f', decimals));
-        }
-        throw ScriptError(QStringLiteral("unknown function ") + f, e.line);
-    }
-
-    QHash<QString, Value> m_vars;
-    qint64 m_steps = 0;
+struct StateCloser
+{
+    lua_State* L;
+    ~StateCloser() { lua_close(L); }
 };
 
 } // namespace
 
-ScriptResult RunTemplateScript(const QString& program)
+QString ScriptResult::error() const
 {
-    ScriptResult r;
-    Interpreter in;
-    try {
-        Parser p(tokenize(program));
-        const Block b = p.program();
-        in.run(b);
-        r.output = in.output;
-    } catch (const ScriptError& e) {
-        r.ok = false;
-        r.output = in.output;
-        r.error = QStringLiteral("line %1: %2").arg(e.line).arg(e.message);
-    }
-    return r;
+    return ok ? QString() : QStringLiteral("line %1: %2").arg(line).arg(message);
 }
 
 QString ScriptStringLiteral(const QString& text)
 {
-    QString s = text;
-    s.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    s.replace(QLatin1Char('"'), QStringLiteral("\\\""));
-    return QLatin1Char('"') + s + QLatin1Char('"');
+    QString out;
+    out.reserve(text.size() + 8);
+    out += QLatin1Char('"');
+    for (const QChar ch : text) {
+        if (ch == QLatin1Char('\\'))
+            out += QStringLiteral("\\\\");
+        else if (ch == QLatin1Char('"'))
+            out += QStringLiteral("\\\"");
+        else if (ch == QLatin1Char('\r'))
+            out += QStringLiteral("\\r");
+        else if (ch == QLatin1Char('\n'))
+            out += QStringLiteral("\\\n");
+        else
+            out += ch;
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+ScriptResult RunTemplateScript(const QString& program, const QVariantHash& values, const ScriptLimits& limits)
+{
+    ScriptResult result;
+    Run run;
+    run.limit = limits.memoryBytes;
+    run.instructions = limits.instructions;
+    run.hookCallsLeft = limits.instructions / kHookEvery;
+    run.outputLimit = std::size_t(std::max<qint64>(0, limits.outputBytes));
+    lua_State* L = lua_newstate(allocate, &run);
+    if (!L) {
+        result.ok = false;
+        result.message = QStringLiteral("the script engine could not start");
+        return result;
+    }
+    const StateCloser closer{L};
+
+    // Setting up runs protected: the memory limit applies already.
+    struct Setup
+    {
+        const QVariantHash* values;
+    } setup{&values};
+    lua_pushcfunction(L, [](lua_State* S) {
+        const auto* s = static_cast<const Setup*>(lua_touserdata(S, 1));
+        openSandbox(S);
+        installValues(S, *s->values);
+        return 0;
+    });
+    lua_pushlightuserdata(L, &setup);
+    int status = lua_pcall(L, 1, 0, 0);
+    QString raw;
+    const QByteArray code = program.toUtf8();
+    bool loaded = false;
+    if (status == LUA_OK) {
+        run.L = L;
+        status = luaL_loadbufferx(L, code.constData(), std::size_t(code.size()), kChunkName, "t");
+        if (status == LUA_OK) {
+            loaded = true;
+            lua_pushcfunction(L, messageHandler);
+            lua_insert(L, -2);
+            lua_sethook(L, countHook, LUA_MASKCOUNT, kHookEvery);
+            status = lua_pcall(L, 0, 0, -2);
+            lua_sethook(L, nullptr, 0, 0);
+        }
+        run.L = nullptr;
+    }
+    // Reading the outcome must not fail for lack of memory; the finalizers that lua_close runs
+    // get the limit back and no instructions.
+    run.limit = std::size_t(-1);
+    if (status != LUA_OK) {
+        result.ok = false;
+        if (status == LUA_ERRMEM || run.memoryError) {
+            raw = QStringLiteral("the script uses too much memory");
+            run.line = run.memoryLine;
+        } else if (lua_type(L, -1) == LUA_TSTRING) {
+            raw = QString::fromUtf8(lua_tostring(L, -1));
+        } else {
+            raw = QStringLiteral("error object is a %1 value").arg(QString::fromUtf8(luaL_typename(L, -1)));
+        }
+        splitMessage(raw, run.line, result.message);
+        if (run.line == 0 && !loaded) run.line = deepestNestingLine(code);
+        result.line = run.line;
+    }
+    result.output = QString::fromUtf8(run.output.data(), qsizetype(run.output.size()));
+    run.limit = run.used + kClosingSlack;
+    run.aborted = true;
+    run.hookCallsLeft = 0;
+    lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
+    return result;
 }
 
 } // namespace velmora

@@ -305,6 +305,55 @@ void AddPaymentTags(TagValues& v, const TagContext& c)
     v.put(QStringLiteral("roomcode"), roomCode.isEmpty() ? c.s.order.roomCode : roomCode);
 }
 
+QVariantHash ScriptTagValues(const TagValues& v, const TagContext& c)
+{
+    QVariantHash out;
+    for (auto it = v.all().constBegin(); it != v.all().constEnd(); ++it)
+        out.insert(it.key(), it.value());
+    auto number = [&](const QString& name, double x) {
+        if (out.contains(name)) out.insert(name, x);
+    };
+    const BillTotals& t = c.s.totals;
+    number(QStringLiteral("subtotal"), t.subtotal);
+    number(QStringLiteral("totalnet"), t.totalNet);
+    number(QStringLiteral("disctotal"), t.discount);
+    if (t.discTypeId == 0) number(QStringLiteral("discrate"), t.discPerc);
+    for (int k = 0; k < BillTaxCount; ++k) {
+        const QString suffix = k == 0 ? QString() : QString::number(k + 1);
+        number(QStringLiteral("taxtotal") + suffix, t.tax[size_t(k)]);
+        number(QStringLiteral("taxrate") + suffix, t.taxRate[size_t(k)]);
+        number(QStringLiteral("taxabletotal") + suffix, t.taxable[size_t(k)]);
+        number(QStringLiteral("nettaxabletotal") + suffix, t.netTaxable[size_t(k)]);
+    }
+    number(QStringLiteral("taxestotal"), t.taxesTotal());
+    number(QStringLiteral("tipstotal"), t.tips);
+    number(QStringLiteral("tipsrate"), t.tipsRate);
+    number(QStringLiteral("total"), t.total);
+    number(QStringLiteral("total2"), t.total * c.s.formats.secondCurrencyRate);
+    number(QStringLiteral("psubtotal"), std::fabs(t.subtotal));
+    number(QStringLiteral("pdisctotal"), std::fabs(t.discount));
+    number(QStringLiteral("ptaxestotal"), std::fabs(t.taxesTotal()));
+    number(QStringLiteral("ptotal"), std::fabs(t.total));
+    double items = 0;
+    for (const BillLine& l : c.s.lines)
+        items += l.qty;
+    number(QStringLiteral("itemscount"), items);
+    number(QStringLiteral("couverts"), c.s.order.couverts);
+    number(QStringLiteral("partscount"), c.s.order.partsCount);
+    number(QStringLiteral("orderloyaltypoints"), c.s.order.points);
+    const double clientPoints = c.s.hasClient ? c.s.client.totalPoints : 0;
+    number(QStringLiteral("totalloyaltypoints"), clientPoints);
+    number(QStringLiteral("totalwithorderloyaltypoints"),
+           clientPoints + (c.s.order.open ? c.s.order.points : 0));
+    if (c.s.hasClient) {
+        const BillClient& k = c.s.client;
+        number(QStringLiteral("clientaccountbalance"), k.accountBalance);
+        number(QStringLiteral("clientaccountlimit"), k.accountLimit);
+        number(QStringLiteral("clientauthorizedamount"), k.accountLimit - k.accountBalance);
+    }
+    return out;
+}
+
 void AddItemTags(TagValues& v, const TagContext& c, const BillLine& line, int number)
 {
     const QString moneyFormat = c.s.formats.money.currencyFormat;

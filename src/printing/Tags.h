@@ -4,6 +4,7 @@
 #include "printing/TemplateEngine.h"
 
 #include <QHash>
+#include <QVariantHash>
 #include <optional>
 
 namespace velmora {
@@ -27,6 +28,7 @@ public:
     void putRaw(const QString& name, const QString& text);
     bool contains(const QString& name) const { return m_values.contains(name); }
     std::optional<QString> find(const QString& lowerName) const;
+    const QHash<QString, QString>& all() const { return m_values; }
 
     QString escape(const QString& plain) const;
 
@@ -57,6 +59,10 @@ void AddTotalsTags(TagValues& v, const TagContext& c);
 void AddPaymentTags(TagValues& v, const TagContext& c);
 // The value of "<totalnet%N>" for the name "totalnet%N", when it is one.
 std::optional<QString> TotalNetPercentTag(const QString& lowerName, const TagContext& c);
+
+// What script blocks read: every tag of v as its output text, and the amounts, rates and counts
+// as numbers.
+QVariantHash ScriptTagValues(const TagValues& v, const TagContext& c);
 
 // Item row tags of one line (1-based number).
 void AddItemTags(TagValues& v, const TagContext& c, const BillLine& line, int number);

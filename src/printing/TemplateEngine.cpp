@@ -30,11 +30,13 @@ QString normalizeLineBreaks(QString text)
     return text;
 }
 
-// The template with each script block replaced by a mark holding its index.
+// The template with each script block replaced by a mark holding its index, and the line of the
+// template where each block's code starts.
 struct ProtectedTemplate
 {
     QString text;
     QStringList code;
+    QList<int> codeLine;
 };
 
 ProtectedTemplate protectScripts(const QString& tmpl)
@@ -53,6 +55,7 @@ ProtectedTemplate protectScripts(const QString& tmpl)
         return p;
     }
     qsizetype pos = 0;
+    int line = 1;
     for (;;) {
         const qsizetype a = tmpl.indexOf(open, pos);
         const qsizetype b = a < 0 ? -1 : tmpl.indexOf(close, a + open.size());
@@ -60,41 +63,76 @@ ProtectedTemplate protectScripts(const QString& tmpl)
             p.text += tmpl.mid(pos);
             break;
         }
+        line += int(QStringView(tmpl).mid(pos, a - pos).count(QLatin1Char('\n')));
         p.text += tmpl.mid(pos, a - pos);
         p.text += QChar(kScriptOpen) + QString::number(p.code.size()) + QChar(kScriptClose);
         p.code << tmpl.mid(a + open.size(), b - a - open.size());
+        p.codeLine << line;
+        line += int(p.code.last().count(QLatin1Char('\n')));
         pos = b + close.size();
     }
     return p;
 }
 
+// Where a block's code sits in the program and in the template.
+struct CodeSpan
+{
+    int programLine;
+    int lines;
+    int templateLine;
+};
+
+// The template line of a program line: exact inside a block; in the literal text after a block,
+// that block's last line; before the first block, the line itself.
+int templateLineOf(int programLine, const QList<CodeSpan>& spans)
+{
+    int line = programLine;
+    for (const CodeSpan& s : spans) {
+        if (programLine < s.programLine) break;
+        line = s.templateLine + std::min(programLine - s.programLine, s.lines - 1);
+    }
+    return line;
+}
+
 // Turns the expanded text back into a program: literal pieces become puts statements.
-TemplateOutput runScripts(const QString& expanded, const QStringList& code)
+TemplateOutput runScripts(const QString& expanded, const ProtectedTemplate& p, const QVariantHash& values)
 {
     TemplateOutput out;
-    if (code.isEmpty()) {
+    if (p.code.isEmpty()) {
         out.text = expanded;
         return out;
     }
     QString program;
+    QList<CodeSpan> spans;
+    int programLine = 1;
     qsizetype pos = 0;
     for (;;) {
         const qsizetype a = expanded.indexOf(QChar(kScriptOpen), pos);
         const qsizetype b = a < 0 ? -1 : expanded.indexOf(QChar(kScriptClose), a);
         const QString literal = expanded.mid(pos, a < 0 || b < 0 ? -1 : a - pos);
-        if (!literal.isEmpty())
+        if (!literal.isEmpty()) {
             program += QStringLiteral("puts(") + ScriptStringLiteral(literal) + QStringLiteral(");");
+            programLine += int(literal.count(QLatin1Char('\n')));
+        }
         if (a < 0 || b < 0) break;
         const int index = expanded.mid(a + 1, b - a - 1).toInt();
-        if (index >= 0 && index < code.size()) program += code[index] + QLatin1Char('\n');
+        if (index >= 0 && index < p.code.size()) {
+            const QString& code = p.code[index];
+            const int lines = int(code.count(QLatin1Char('\n'))) + 1;
+            spans.append({programLine, lines, p.codeLine[index]});
+            // The line break ends a comment on the block's last line.
+            program += code + QLatin1Char('\n');
+            programLine += lines;
+        }
         pos = b + 1;
     }
-    const ScriptResult r = RunTemplateScript(program);
+    ScriptResult r = RunTemplateScript(program, values);
     out.text = r.output;
     if (!r.ok) {
-        TraceMark(QStringLiteral("TemplateScript: ") + r.error);
-        out.scriptError = r.error;
-        out.text += kCrLf + QStringLiteral("Script error: ") + r.error;
+        if (r.line > 0) r.line = templateLineOf(r.line, spans);
+        TraceMark(QStringLiteral("TemplateScript: ") + r.error());
+        out.scriptError = r.error();
+        out.text += kCrLf + QStringLiteral("Script error: ") + r.error();
     }
     return out;
 }
@@ -241,15 +279,6 @@ QStringList WrapText(const QString& text, int width)
     return out;
 }
 
-QString ExpandPropertyTags(const QString& text, const BillSnapshot& snapshot)
-{
-    const TBillConfig cfg;
-    const TagContext c{snapshot, TemplateKind::Bill, cfg, false};
-    TagValues v(false);
-    AddPropertyTags(v, c);
-    return expandOnce(text, [&](const QString& name) { return v.find(name); }, {}, {});
-}
-
 TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, TemplateKind kind,
                               const TBillConfig& cfg)
 {
@@ -259,13 +288,16 @@ TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, Templa
         static const QRegularExpression dollarTag(QStringLiteral("\\{\\$([A-Za-z0-9%.,_]+)\\}"));
         source.replace(dollarTag, QStringLiteral("<\\1>"));
     }
-    const bool html =
-        fixed ? cfg.UseHTMLPrnModule && source.contains(QStringLiteral("<table"), Qt::CaseInsensitive) : true;
+    // Output rendered as HTML has every inserted value escaped; the table layout of the item block
+    // is used only when the template holds a table.
+    const bool htmlOutput = fixed ? cfg.UseHTMLPrnModule : true;
+    const bool htmlTable =
+        fixed ? htmlOutput && source.contains(QStringLiteral("<table"), Qt::CaseInsensitive) : true;
     ProtectedTemplate p = protectScripts(source);
     if (fixed) p.text = removeAbsentLines(p.text, s);
 
-    const TagContext c{s, kind, cfg, html};
-    TagValues v(html);
+    const TagContext c{s, kind, cfg, htmlTable};
+    TagValues v(htmlOutput);
     AddPropertyTags(v, c);
     if (kind == TemplateKind::ClientForm) {
         AddClientTags(v, c);
@@ -293,7 +325,7 @@ TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, Templa
             QString out;
             int number = 0;
             for (const BillLine& line : s.lines) {
-                TagValues iv(html);
+                TagValues iv(htmlOutput);
                 AddItemTags(iv, c, line, ++number);
                 if (fixed) {
                     iv.put(QStringLiteral("itemname"), PadRight(line.name, std::max(1, cfg.MaxItemNameLen)));
@@ -330,7 +362,7 @@ TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& s, Templa
         };
     }
     const QString expanded = expandOnce(p.text, lookup, rows, dashes);
-    return runScripts(expanded, p.code);
+    return runScripts(expanded, p, p.code.isEmpty() ? QVariantHash() : ScriptTagValues(v, c));
 }
 
 } // namespace velmora

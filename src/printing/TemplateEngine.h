@@ -37,9 +37,6 @@ QString DefaultTicketTemplate();
 TemplateOutput ExpandTemplate(const QString& tmpl, const BillSnapshot& snapshot, TemplateKind kind,
                               const TBillConfig& config = TBillConfig());
 
-// Only the property and header tags (the preview of the configuration window).
-QString ExpandPropertyTags(const QString& text, const BillSnapshot& snapshot);
-
 // Deletes the line holding the first occurrence of tag (letter case ignored), from the line
 // break before it up to the line break after it; nothing when the tag is absent or on the first
 // or last line.

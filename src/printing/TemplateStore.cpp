@@ -15,7 +15,7 @@ namespace {
 const QString kSection = QStringLiteral("frmBillConfig");
 
 const QString kSelectNPrinter =
-    QStringLiteral("select nprinterid, ldn, locname, template, params from NPrinter "
+    QStringLiteral("select nprinterid, ldn, cntype, locname, template, params from NPrinter "
                    "where nprinterid=:nprinterid");
 const QString kUpdateNPrinter = QStringLiteral("update NPrinter set template=:template, params=:params "
                                                "where nprinterid=:nprinterid");
@@ -135,6 +135,7 @@ NotificationPrinter LoadNotificationPrinter(const Db& db, int nprinterId)
     const QSqlRecord& r = rows.first();
     p.id = nprinterId;
     p.ldn = r.value(QStringLiteral("ldn")).toString();
+    p.cntype = r.value(QStringLiteral("cntype")).toInt();
     p.locName = r.value(QStringLiteral("locname")).toString();
     p.templ = blobText(r.value(QStringLiteral("template")));
     p.params = blobText(r.value(QStringLiteral("params")));

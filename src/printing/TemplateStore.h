@@ -33,6 +33,7 @@ struct NotificationPrinter
 {
     int id = 0;
     QString ldn;
+    int cntype = 0; // 0 a printer of the system, 1 a receipt-printer device
     QString locName;
     QString templ;  // empty: the default ticket template
     QString params; // ini text

@@ -1,6 +1,7 @@
 // The demonstration chain without a display: the configuration velmora-admin democonfig writes,
 // the printer simulator program on a TCP port, and the test bill printed through it.
 #include "devices/DeviceConfig.h"
+#include "printing/BillLoader.h"
 #include "printing/DemoConfig.h"
 #include "printing/SampleBill.h"
 #include "printing/TPOSCashDrawer.h"
@@ -46,6 +47,7 @@ struct DemoWorkstation
         TBrenloMemIniFile store;
         loaded = LoadSettingsFile(dir + QStringLiteral("default.cfg"), store);
         bill.readPrinter(store);
+        property.readPropSettings(store);
         TCashDrawerSettings d;
         d.read(store);
         drawer.loadSettings(d);
@@ -54,7 +56,13 @@ struct DemoWorkstation
     TPOSPrinter printer;
     TPOSCashDrawer drawer;
     TBillConfig bill;
+    TGlobals property;
     SettingsLoad loaded;
+
+    BillSnapshot sample() const
+    {
+        return SampleBillSnapshot(BillBaseFromSettings(property, TPrefs()), property);
+    }
 };
 
 } // namespace
@@ -91,15 +99,21 @@ private slots:
         DemoWorkstation ws(dir);
         QCOMPARE(ws.loaded, SettingsLoad::Loaded);
         ScriptedPrompter prompter;
-        QVERIFY(PrintTestBill(DefaultBillTemplate(), SampleBillSnapshot(), ws.bill, ws.printer, ws.drawer,
-                              prompter));
+        const BillSnapshot sample = ws.sample();
+        QVERIFY(PrintTestBill(DefaultBillTemplate(), sample, ws.bill, ws.printer, ws.drawer, prompter));
         QVERIFY(prompter.errors.isEmpty());
 
         QTRY_VERIFY(readText(out).contains(QStringLiteral("[drawer opened]")));
         const QString printout = readText(out);
-        for (const char* line : {"| Hotel Velmora", "| Espresso", "| Grilled salmon", "|    Extra lemon",
-                                 "29.15", "---- cut ----"})
+        for (const char* line : {"| Harbour View Hotel", "| 12 Harbour Road", "| Espresso",
+                                 "| Grilled salmon", "|    Extra lemon", "Sales tax 8.00%", "---- cut ----"})
             QVERIFY2(printout.contains(QLatin1String(line)), qPrintable(printout));
+        // The preview of the configuration window shows what printed, line for line.
+        const QStringList preview =
+            PreviewTestBill(DefaultBillTemplate(), sample, ws.bill).split(QStringLiteral("\r\n"));
+        for (const QString& line : preview)
+            if (!line.trimmed().isEmpty() && line != QLatin1String("<propertylogo>"))
+                QVERIFY2(printout.contains(QStringLiteral("| ") + line), qPrintable(line));
         // The drawer opens once the bill is out, as the demonstration settings say.
         QVERIFY(printout.indexOf(QStringLiteral("---- cut ----")) <
                 printout.indexOf(QStringLiteral("[drawer opened]")));
@@ -136,8 +150,7 @@ private slots:
         QVERIFY(WriteDemoConfig(dir, freePort()).ok());
         DemoWorkstation ws(dir);
         ScriptedPrompter prompter;
-        QVERIFY(!PrintTestBill(DefaultBillTemplate(), SampleBillSnapshot(), ws.bill, ws.printer, ws.drawer,
-                               prompter));
+        QVERIFY(!PrintTestBill(DefaultBillTemplate(), ws.sample(), ws.bill, ws.printer, ws.drawer, prompter));
         // Only the printer's failure: the after-print drawer opening is skipped.
         QCOMPARE(prompter.errors,
                  QStringList{QStringLiteral("Printer is not connected to the system or is not powered on.")});

@@ -229,6 +229,9 @@ private slots:
         QString error;
         QVERIFY(!MakeSystemPrinter("No Such Printer", 0, error));
         QCOMPARE(error, QStringLiteral("Printer not found: No Such Printer"));
+        // An empty name is not the default printer.
+        QVERIFY(!MakeSystemPrinter(QString(), 0, error));
+        QCOMPARE(error, QStringLiteral("No printer is selected"));
     }
 };
 

@@ -1,4 +1,6 @@
 #include "BillFixture.h"
+#include "printing/BillLoader.h"
+#include "printing/SampleBill.h"
 #include "printing/TemplateEngine.h"
 #include "support/TestMain.h"
 
@@ -429,36 +431,99 @@ private slots:
                      "<td><span class=\"itemqty\">&nbsp;&nbsp;2</span></td>"
                      "<td><span class=\"itemtotal\">&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;&nbsp;$ 5.00</span></td>"
                      "</tr></table>"));
-        // Without a table the HTML module prints the plain layout.
-        QVERIFY(bill(QStringLiteral("--"), s, cfg).endsWith(QString(30, QLatin1Char('-'))));
+        // Without a table the text is still rendered as HTML: every value stays escaped, in the
+        // item block as well, and the plain layout is kept.
+        const QString plain = bill(QStringLiteral("<b><propertyname></b>\r\n--"), s, cfg);
+        QVERIFY2(plain.startsWith(QStringLiteral("<b>A&lt;B</b>\r\nTea &amp; &lt;i&gt;")), qPrintable(plain));
+        QVERIFY(plain.endsWith(QString(30, QLatin1Char('-'))));
+        cfg.UseHTMLPrnModule = false;
+        QVERIFY(bill(QStringLiteral("<propertyname>\r\n--"), s, cfg)
+                    .startsWith(QStringLiteral("A<B\r\nTea & <i>")));
+    }
+
+    // An item name holding the marks that stand for a script block neither runs a block again nor
+    // swallows the text around it.
+    void scriptMarksInAnItemNameAreDropped()
+    {
+        BillSnapshot s = sampleBill();
+        s.lines[0].name = QChar(0xE000) + QStringLiteral("0") + QChar(0xE001) + QStringLiteral("Tea");
+        s.lines[0].altName = QChar(0xE000) + QStringLiteral("1");
+        TBillConfig cfg;
+        cfg.ShowAltName = true;
+        const TemplateOutput out = ExpandTemplate(
+            QStringLiteral("<% puts(\"[\") %>\r\n--\r\n<% puts(\"]\") %>"), s, TemplateKind::Bill, cfg);
+        QCOMPARE(out.scriptError, QString());
+        QCOMPARE(out.text.count(QLatin1Char('[')), 1);
+        QCOMPARE(out.text.count(QLatin1Char(']')), 1);
+        QVERIFY(out.text.contains(QStringLiteral("\r\n0Tea ")));
+        QVERIFY(out.text.contains(QStringLiteral("\r\n1\r\n")));
+        QVERIFY(out.text.endsWith(QLatin1Char(']')));
+    }
+
+    // The preview and the test bill expand the same sample order; its property lines are the
+    // property settings, never a made-up property.
+    void previewShowsTheSampleOrderOfTheSettings()
+    {
+        TGlobals g;
+        g.Name = QStringLiteral("Demo Inn");
+        g.Phone = QStringLiteral("555-0199");
+        g.CalcTax = true;
+        g.TaxRate = 8;
+        const TBillConfig cfg; // the logo is on
+        const QString preview = PreviewTestBill(
+            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(g, TPrefs()), g), cfg);
+        QVERIFY2(preview.startsWith(QStringLiteral("<propertylogo>\r\nDemo Inn\r\n")), qPrintable(preview));
+        static const QRegularExpression tag(QStringLiteral("<[a-z0-9]+>"));
+        QCOMPARE(preview.count(tag), 1); // only the logo line
+        for (const char* part :
+             {"Phone: 555-0199", "Table 1 ", " 2 couverts", "Total net", "Sales tax 8.00%", "Espresso"})
+            QVERIFY2(preview.contains(QLatin1String(part)), qPrintable(preview));
+
+        const TGlobals none;
+        const QString bare = PreviewTestBill(
+            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(none, TPrefs()), none), cfg);
+        QVERIFY(bare.startsWith(QStringLiteral("<propertylogo>\r\n\r\n")));
     }
 
     void scriptBlocksRunOnTheExpandedText()
     {
         BillSnapshot s = sampleBill();
         const TemplateOutput out = ExpandTemplate(
-            QStringLiteral("Hi \"<server>\" \\o/\n<% n = 3; while (n > 0) { puts(n, \" \"); n = n - 1 } %>\n"
-                           "<% if (1) { %>yes <total><% } else { %>no<% } %>"),
+            QStringLiteral("Hi \"<server>\" \\o/\n<% for n = 3, 1, -1 do puts(n, \" \") end %>\n"
+                           "<% if total > 25 and tags.couverts == 2 then %>yes <total><% else %>no<% end %>"),
             s, TemplateKind::Bill);
         QCOMPARE(out.scriptError, QString());
         QCOMPARE(out.text,
                  QStringLiteral("Hi \"Anna Berg\" \\o/\r\n3 2 1 \r\nyes                          $ 25.03"));
     }
 
-    void aFailingScriptIsShownNotSwallowed()
+    // The error names the line of the template, however many lines the item block and the tags
+    // put before the block.
+    void aFailingScriptIsShownWithItsTemplateLine()
     {
-        const TemplateOutput out =
-            ExpandTemplate(QStringLiteral("Head <% puts(nothing) %> tail"), sampleBill(), TemplateKind::Bill);
-        QVERIFY(!out.scriptError.isEmpty());
-        QVERIFY(out.text.startsWith(QStringLiteral("Head ")));
-        QVERIFY(out.text.contains(QStringLiteral("Script error: line 1: unknown variable nothing")));
+        const TemplateOutput out = ExpandTemplate(
+            QStringLiteral("Head <propertyname>\n--\n<payment>\n<% local x = 1\nputs(nothing.y) %>\ntail"),
+            sampleBill(), TemplateKind::Bill);
+        QCOMPARE(out.scriptError, QStringLiteral("line 5: attempt to index a nil value (global 'nothing')"));
+        QVERIFY(out.text.startsWith(QStringLiteral("Head Hotel Velmora\r\n")));
+        QVERIFY(out.text.endsWith(
+            QStringLiteral("\r\nScript error: line 5: attempt to index a nil value (global 'nothing')")));
     }
 
-    void propertyPreviewExpandsOnlyPropertyTags()
+    void scriptsReadTheValuesInTheOutputsForm()
     {
-        QCOMPARE(ExpandPropertyTags(QStringLiteral("<propertylogo>\r\n<PropertyName> <total> <taxname2>"),
-                                    sampleBill()),
-                 QStringLiteral("<propertylogo>\r\nHotel Velmora <total> State tax"));
+        BillSnapshot s = sampleBill();
+        s.property.name = QStringLiteral("A<B");
+        s.hasClient = true;
+        s.client.accountBalance = 12.5;
+        TBillConfig cfg;
+        cfg.UseHTMLPrnModule = true;
+        const TemplateOutput out = ExpandTemplate(
+            QStringLiteral("<% puts(propertyname, \"|\", math.type(total), \"|\", couverts * 2, \"|\", "
+                           "tags.taxrate, \"|\", type(clientaccountbalance)) %>"),
+            s, TemplateKind::Bill, cfg);
+        QCOMPARE(out.scriptError, QString());
+        QCOMPARE(out.text, QStringLiteral("A&lt;B|float|4|6.5|number"));
     }
 };
 

@@ -133,12 +133,16 @@ private slots:
         QCOMPARE(Globals().BillConfig.BillPrinterName, QStringLiteral("Receipt"));
         QVERIFY(prompter.shown.isEmpty());
 
-        // Reopened, the window shows what was saved, and the preview expands only property tags.
+        // Reopened, the window shows what was saved, and the preview shows the sample order.
         TfrmBillConfig again(0, t.db());
         QVERIFY(again.findChild<QCheckBox*>(QStringLiteral("chkShowPrice"))->isChecked());
         again.refreshPreview();
-        QCOMPARE(again.findChild<QPlainTextEdit*>(QStringLiteral("memPreview"))->toPlainText(),
-                 QStringLiteral("<propertylogo>\nHotel Velmora\n--\nTotal <total>\n"));
+        const QString preview = again.findChild<QPlainTextEdit*>(QStringLiteral("memPreview"))->toPlainText();
+        QVERIFY2(preview.startsWith(QStringLiteral("<propertylogo>\nHotel Velmora\nDrinks ")),
+                 qPrintable(preview));
+        QVERIFY2(preview.contains(QStringLiteral("\nTotal ")) &&
+                     preview.trimmed().endsWith(QStringLiteral(" $ 26.50")),
+                 qPrintable(preview));
     }
 
     // The test bill goes to the printer and drawer typed in the window, without saving them.
@@ -166,8 +170,13 @@ private slots:
         const auto drawer = AppSimulators().state(DeviceKind::CashDrawer, QStringLiteral("Drawer"));
         QVERIFY2(printer->printed.startsWith(QStringLiteral("Hotel Velmora\r\n")),
                  qPrintable(printer->printed));
-        for (const char* text : {"Espresso", "Grilled salmon", "   Extra lemon", "29.15"})
+        for (const char* text : {"Espresso", "Grilled salmon", "   Extra lemon", "$ 26.50"})
             QVERIFY2(printer->printed.contains(QLatin1String(text)), qPrintable(printer->printed));
+        // The preview shows exactly what printed.
+        w.refreshPreview();
+        QCOMPARE(QStringLiteral("<propertylogo>\n") +
+                     QString(printer->printed).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                 w.findChild<QPlainTextEdit*>(QStringLiteral("memPreview"))->toPlainText());
         QCOMPARE(drawer->drawerOpenings, 1);
         QVERIFY(prompter.shown.isEmpty());
         QVERIFY(Globals().BillConfig.BillPrinterName.isEmpty());
@@ -255,7 +264,8 @@ private slots:
     {
         TestDb t;
         ScriptedPrompter prompter;
-        InsertTemplate(t.db(), TemplateRow{0, QStringLiteral("Z report"), QStringLiteral("old"), TemplateType::Invoice});
+        InsertTemplate(
+            t.db(), TemplateRow{0, QStringLiteral("Z report"), QStringLiteral("old"), TemplateType::Invoice});
         TfrmTempates w(t.db());
         w.show();
         w.findChild<QPlainTextEdit*>(QStringLiteral("memBody"))->setPlainText(QStringLiteral("new body"));

@@ -82,12 +82,14 @@ std::unique_ptr<QPrinter> MakeSystemPrinter(const QString& name, int copy, QStri
         p->setOutputFileName(path);
         return p;
     }
-    const QPrinterInfo info =
-        name.isEmpty() ? QPrinterInfo::defaultPrinter() : QPrinterInfo::printerInfo(name);
+    // A document never goes to some other printer than the one named, the default one included.
+    if (name.trimmed().isEmpty()) {
+        error = QStringLiteral("No printer is selected");
+        return nullptr;
+    }
+    const QPrinterInfo info = QPrinterInfo::printerInfo(name);
     if (info.isNull()) {
-        // A bill never goes to some other printer than the one named.
-        error = name.isEmpty() ? QStringLiteral("No printer is installed")
-                               : QStringLiteral("Printer not found: ") + name;
+        error = QStringLiteral("Printer not found: ") + name;
         return nullptr;
     }
     return std::make_unique<QPrinter>(info, QPrinter::PrinterResolution);

@@ -16,7 +16,7 @@ namespace velmora {
 using PrinterFactory =
     std::function<std::unique_ptr<QPrinter>(const QString& name, int copy, QString& error)>;
 
-// The default: a system printer by name (the default printer for an empty name), or a PDF file for
+// The default: a system printer by name (never the default printer for an empty name), or a PDF file for
 // "PDF:path" (later copies get "-2", "-3", ... before the extension).
 std::unique_ptr<QPrinter> MakeSystemPrinter(const QString& name, int copy, QString& error);
 

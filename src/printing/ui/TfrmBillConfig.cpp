@@ -368,29 +368,29 @@ TBillConfig TfrmBillConfig::configFromWidgets() const
     return c;
 }
 
-void TfrmBillConfig::refreshPreview()
-{
-    QString text = m_template->toPlainText();
-    if (configFromWidgets().ShowLogo) text.prepend(QStringLiteral("<propertylogo>\n"));
-    BillSnapshot s;
-    try {
-        s = LoadBillBase(m_db, Current().workerId);
-    } catch (const DbError&) {
-        s = BillSnapshot(); // the preview shows the tags of the property values it could read
-    }
-    m_preview->setPlainText(ExpandPropertyTags(text, s));
-}
-
-bool TfrmBillConfig::printTestBill()
+BillSnapshot TfrmBillConfig::sampleOrder() const
 {
     BillSnapshot base;
     try {
         base = LoadBillBase(m_db, Current().workerId);
     } catch (const DbError&) {
-        base = BillSnapshot(); // the sample's own property and worker
+        // Without the database the names of state and country are missing; the rest is settings.
+        base = BillBaseFromSettings(Globals(), Prefs());
     }
-    return PrintTestBill(m_template->toPlainText(), SampleBillSnapshot(base), configFromWidgets(),
-                         AppBillPrinter(), AppCashDrawer(), AppPrompter());
+    return SampleBillSnapshot(base, Globals());
+}
+
+void TfrmBillConfig::refreshPreview()
+{
+    const TemplateKind kind = isNotificationPrinter() ? TemplateKind::Ticket : TemplateKind::Bill;
+    m_preview->setPlainText(
+        PreviewTestBill(m_template->toPlainText(), sampleOrder(), configFromWidgets(), kind));
+}
+
+bool TfrmBillConfig::printTestBill()
+{
+    return PrintTestBill(m_template->toPlainText(), sampleOrder(), configFromWidgets(), AppBillPrinter(),
+                         AppCashDrawer(), AppPrompter());
 }
 
 bool TfrmBillConfig::openDrawer()

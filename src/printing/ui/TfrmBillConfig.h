@@ -1,5 +1,5 @@
 // "Bill Configuration" (or "Notification Printer Configuration"): the template, a read-only
-// preview with the property tags expanded, and the "frmBillConfig" keys. Save writes the bill
+// preview of the sample order as the test bill prints it, and the "frmBillConfig" keys. Save writes the bill
 // printer's template to "billtemp.cfg" and its keys to the settings, or a notification
 // printer's to its NPrinter row.
 #pragma once
@@ -50,6 +50,8 @@ private:
     void buildParametersTab();
     void buildAdvancedTab();
     void loadWidgets(const TBillConfig& c);
+    // The order that the preview shows and the test bill prints.
+    BillSnapshot sampleOrder() const;
 
     int m_nprinterId;
     Db m_db;
