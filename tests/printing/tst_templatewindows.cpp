@@ -273,6 +273,23 @@ private slots:
         QCOMPARE(ListTemplates(t.db()).first().body, QStringLiteral("new body"));
     }
 
+    void templatesEscapeDropsTheEditAndNameIsLimited()
+    {
+        TestDb t;
+        ScriptedPrompter prompter;
+        InsertTemplate(
+            t.db(), TemplateRow{0, QStringLiteral("Z report"), QStringLiteral("old"), TemplateType::Invoice});
+        TfrmTempates w(t.db());
+        w.show();
+        auto* name = w.findChild<QLineEdit*>(QStringLiteral("edtName"));
+        QCOMPARE(name->maxLength(), 255); // Template.name
+        name->setText(QStringLiteral("typed by mistake"));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(name->text(), QStringLiteral("Z report"));
+        w.hide();
+        QCOMPARE(ListTemplates(t.db()).first().name, QStringLiteral("Z report"));
+    }
+
     void choosingATemplate()
     {
         TestDb t;

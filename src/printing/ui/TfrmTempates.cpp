@@ -3,6 +3,7 @@
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "printing/ui/DocumentRender.h"
 
 #include <QCloseEvent>
@@ -60,6 +61,9 @@ TfrmTempates::TfrmTempates(Db db, QWidget* parent)
         storeEdits();
         showRow(row);
     });
+    GuardDb([&] { ApplyColumnLength(m_db, QStringLiteral("Template"), QStringLiteral("name"), m_name); });
+    // Escape puts back the template as it was last stored.
+    CancelOnEscape(this, [this] { showRow(m_current); });
     reload(0);
 }
 
