@@ -22,12 +22,12 @@ struct EscPosOptions
     QString error;
 };
 
-EscPosOptions parseOptions(const QString& spec)
+EscPosOptions parseOptions(const QString& deviceLine)
 {
     EscPosOptions o;
     QStringList address;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    for (const QString& word : spec.split(blanks, Qt::SkipEmptyParts)) {
+    for (const QString& word : deviceLine.split(blanks, Qt::SkipEmptyParts)) {
         const qsizetype eq = word.indexOf(u'=');
         const QString key = eq < 0 ? QString() : word.left(eq).toLower();
         const QString value = word.mid(eq + 1);
@@ -54,8 +54,8 @@ EscPosOptions parseOptions(const QString& spec)
 template <class Interface> class EscPosBase : public Interface
 {
 public:
-    EscPosBase(const QString& spec, const DeviceConfig& config)
-        : m_options(parseOptions(spec)), m_config(config)
+    EscPosBase(const QString& deviceLine, const DeviceConfig& config)
+        : m_options(parseOptions(deviceLine)), m_config(config)
     {
     }
     OposResult open(const QString&) override
@@ -300,14 +300,14 @@ private:
 
 } // namespace
 
-std::unique_ptr<OposPosPrinter> MakeEscPosPrinter(const QString& spec, const DeviceConfig& config)
+std::unique_ptr<OposPosPrinter> MakeEscPosPrinter(const QString& deviceLine, const DeviceConfig& config)
 {
-    return std::make_unique<EscPosPrinter>(spec, config);
+    return std::make_unique<EscPosPrinter>(deviceLine, config);
 }
 
-std::unique_ptr<OposCashDrawer> MakeEscPosDrawer(const QString& spec, const DeviceConfig& config)
+std::unique_ptr<OposCashDrawer> MakeEscPosDrawer(const QString& deviceLine, const DeviceConfig& config)
 {
-    return std::make_unique<EscPosDrawer>(spec, config);
+    return std::make_unique<EscPosDrawer>(deviceLine, config);
 }
 
 } // namespace velmora

@@ -22,7 +22,7 @@ class DeviceConfig;
 
 constexpr int kEscPosStatusTimeoutMs = 1500;
 
-std::unique_ptr<OposPosPrinter> MakeEscPosPrinter(const QString& spec, const DeviceConfig& config);
-std::unique_ptr<OposCashDrawer> MakeEscPosDrawer(const QString& spec, const DeviceConfig& config);
+std::unique_ptr<OposPosPrinter> MakeEscPosPrinter(const QString& deviceLine, const DeviceConfig& config);
+std::unique_ptr<OposCashDrawer> MakeEscPosDrawer(const QString& deviceLine, const DeviceConfig& config);
 
 } // namespace velmora

@@ -57,8 +57,7 @@ private slots:
             QVERIFY(gone.waitForFinished());
             QFile lock(SingleInstanceGuard::LockFilePath(exe));
             QVERIFY(lock.open(QIODevice::WriteOnly));
-            lock.write(QByteArray::number(pid) + "\nvelmora\n" +
-                       QSysInfo::machineHostName().toUtf8() + "\n");
+            lock.write(QByteArray::number(pid) + "\nvelmora\n" + QSysInfo::machineHostName().toUtf8() + "\n");
         }
         SingleInstanceGuard guard;
         QVERIFY(!guard.CheckPreviousInstance(exe));

@@ -96,7 +96,8 @@ private slots:
                                         .arg(lines.size())
                                         .arg(failed.value(0))
                                         .arg(failed.value(1));
-            QVERIFY2(lines.size() == 1 && qty == 200 && failed == (QList<int>{0, 0}), qPrintable(figures + m_errors));
+            QVERIFY2(lines.size() == 1 && qty == 200 && failed == (QList<int>{0, 0}),
+                     qPrintable(figures + m_errors));
         }
     }
 

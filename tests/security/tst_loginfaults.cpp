@@ -160,8 +160,8 @@ private slots:
             << QStringLiteral("d;h;1;u;abc") << QStringLiteral("^>>>>>>>>>X")
             << QStringLiteral("d;h;1;u;aXbc") << QStringLiteral("d;h;1;u;\u25CF\u25CF\u25CF\u25CF");
         QTest::newRow("backspace inside the password")
-            << QStringLiteral("d;h;1;u;abc") << QStringLiteral("^>>>>>>>>>><")
-            << QStringLiteral("d;h;1;u;ac") << QStringLiteral("d;h;1;u;\u25CF\u25CF");
+            << QStringLiteral("d;h;1;u;abc") << QStringLiteral("^>>>>>>>>>><") << QStringLiteral("d;h;1;u;ac")
+            << QStringLiteral("d;h;1;u;\u25CF\u25CF");
         QTest::newRow("a file path has no password")
             << QString() << QStringLiteral("/data/hotel.fdb") << QStringLiteral("/data/hotel.fdb")
             << QStringLiteral("/data/hotel.fdb");

@@ -146,9 +146,7 @@ bool TfrmWorkstations::save()
     const int r = m_editRow;
     if (r < 0 || r >= m_rows.size()) return true;
     const int salesLocationId = m_salesLoc->currentData().toInt();
-    if (!GuardDb([&] {
-        SaveWorkstationSalesLocation(m_db, m_rows.at(r).workstationId, salesLocationId);
-    }))
+    if (!GuardDb([&] { SaveWorkstationSalesLocation(m_db, m_rows.at(r).workstationId, salesLocationId); }))
         return false;
     m_rows[r].salesLocationId = salesLocationId;
     m_editRow = -1;
