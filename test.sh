@@ -3,6 +3,7 @@
 set -e
 cd "$(dirname "$0")"
 ./scripts/deps.sh
+./scripts/check-format.sh
 ./scripts/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)" "$@"

@@ -22,11 +22,15 @@ QString withSlash(QString d)
 
 QString AppDir()
 {
-    if (appDir().isEmpty() && QCoreApplication::instance()) appDir() = withSlash(QCoreApplication::applicationDirPath());
+    if (appDir().isEmpty() && QCoreApplication::instance())
+        appDir() = withSlash(QCoreApplication::applicationDirPath());
     return appDir();
 }
 
-void SetAppDir(const QString& dir) { appDir() = withSlash(dir); }
+void SetAppDir(const QString& dir)
+{
+    appDir() = withSlash(dir);
+}
 
 QString DataDir()
 {
@@ -40,7 +44,10 @@ QString DataDir()
     return withSlash(dir);
 }
 
-QString ConfigFile() { return DataDir() + QStringLiteral("default.cfg"); }
+QString ConfigFile()
+{
+    return DataDir() + QStringLiteral("default.cfg");
+}
 
 CurrentIds& Current()
 {

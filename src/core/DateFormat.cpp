@@ -9,7 +9,8 @@ QString DelphiToQtFormat(const QString& f)
     for (qsizetype i = 0; i < f.size();) {
         const QChar c = f.at(i).toLower();
         qsizetype n = 1;
-        while (i + n < f.size() && f.at(i + n).toLower() == c) ++n;
+        while (i + n < f.size() && f.at(i + n).toLower() == c)
+            ++n;
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) { // quoted literal
             const qsizetype end = f.indexOf(f.at(i), i + 1);
             const QString lit = f.mid(i + 1, (end < 0 ? f.size() : end) - i - 1);
@@ -25,7 +26,8 @@ QString DelphiToQtFormat(const QString& f)
             out += QString(n, QLatin1Char('m'));
         } else if (c == QLatin1Char('h')) {
             out += QString(n, QLatin1Char('h'));
-        } else if (c == QLatin1Char('a') && f.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+        } else if (c == QLatin1Char('a') &&
+                   f.mid(i, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
             out += QLatin1String("AP");
             n = 5;
         } else if (c == QLatin1Char('z')) {
@@ -35,8 +37,10 @@ QString DelphiToQtFormat(const QString& f)
         } else {
             out += run;
         }
-        if (c == QLatin1Char('h')) lastWasHour = true;
-        else if (c.isLetter()) lastWasHour = false;
+        if (c == QLatin1Char('h'))
+            lastWasHour = true;
+        else if (c.isLetter())
+            lastWasHour = false;
         i += n;
     }
     return out;

@@ -11,6 +11,9 @@ inline bool IsFlagSet(const QVariant& v)
     return !v.isNull() && v.toString().trimmed() == QLatin1String("1");
 }
 
-inline QString FlagText(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+inline QString FlagText(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 } // namespace velmora

@@ -25,8 +25,14 @@ double snapScaled(double scaled)
 }
 } // namespace
 
-const MoneyFormat& CurrentMoneyFormat() { return current(); }
-void SetCurrentMoneyFormat(const MoneyFormat& format) { current() = format; }
+const MoneyFormat& CurrentMoneyFormat()
+{
+    return current();
+}
+void SetCurrentMoneyFormat(const MoneyFormat& format)
+{
+    current() = format;
+}
 
 double MoneyFactor(const QString& currencyFormat)
 {
@@ -35,7 +41,10 @@ double MoneyFactor(const QString& currencyFormat)
     return std::pow(10.0, currencyFormat.size() - dot - 1);
 }
 
-double MoneyFactor() { return MoneyFactor(current().currencyFormat); }
+double MoneyFactor()
+{
+    return MoneyFactor(current().currencyFormat);
+}
 
 double RoundMoney(double x, double factor)
 {
@@ -45,7 +54,10 @@ double RoundMoney(double x, double factor)
     return r / factor + 0.0;           // + 0.0 turns -0 into 0
 }
 
-double RoundMoney(double x) { return RoundMoney(x, MoneyFactor()); }
+double RoundMoney(double x)
+{
+    return RoundMoney(x, MoneyFactor());
+}
 
 double TruncMoney(double x, double factor)
 {
@@ -53,7 +65,10 @@ double TruncMoney(double x, double factor)
     return std::trunc(snapScaled(x * factor)) / factor + 0.0;
 }
 
-double TruncMoney(double x) { return TruncMoney(x, MoneyFactor()); }
+double TruncMoney(double x)
+{
+    return TruncMoney(x, MoneyFactor());
+}
 
 double RoundToStep(double x, double step, bool down)
 {
@@ -74,7 +89,8 @@ QString FormatNumber(double x, const QString& format)
     QString text = QString::number(std::fabs(v), 'f', decimals);
     if (grouping) {
         const int intEnd = decimals > 0 ? int(text.indexOf(QLatin1Char('.'))) : int(text.size());
-        for (int i = intEnd - 3; i > 0; i -= 3) text.insert(i, QLatin1Char(','));
+        for (int i = intEnd - 3; i > 0; i -= 3)
+            text.insert(i, QLatin1Char(','));
     }
     if (v < 0) text.prepend(QLatin1Char('-'));
     return text;
@@ -88,7 +104,10 @@ QString FormatMoney(double x, const MoneyFormat& f)
     return number + QLatin1Char(' ') + f.currencySign;
 }
 
-QString FormatMoney(double x) { return FormatMoney(x, current()); }
+QString FormatMoney(double x)
+{
+    return FormatMoney(x, current());
+}
 
 QString QtyText(double qty, const QString& invQtyFormat)
 {

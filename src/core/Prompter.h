@@ -47,10 +47,25 @@ public:
     QStringList shown;
     void error(const QString& t) override { shown << t; }
     void information(const QString& t) override { shown << t; }
-    bool confirm(const QString& t) override { shown << t; return false; }
-    bool yesNo(const QString&, const QString& t) override { shown << t; return false; }
-    bool yesNoDontShow(const QString&, const QString& t, bool&) override { shown << t; return false; }
-    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override { return {}; }
+    bool confirm(const QString& t) override
+    {
+        shown << t;
+        return false;
+    }
+    bool yesNo(const QString&, const QString& t) override
+    {
+        shown << t;
+        return false;
+    }
+    bool yesNoDontShow(const QString&, const QString& t, bool&) override
+    {
+        shown << t;
+        return false;
+    }
+    std::optional<QString> askText(const QString&, const QString&, const QString&, bool) override
+    {
+        return {};
+    }
     std::optional<double> askNumber(const QString&, const QString&, double, double, double, int) override
     {
         return {};

@@ -15,6 +15,9 @@ void TraceMark(const QString& marker)
     if (sink()) sink()(marker);
 }
 
-void SetTraceSink(TraceSink s) { sink() = std::move(s); }
+void SetTraceSink(TraceSink s)
+{
+    sink() = std::move(s);
+}
 
 } // namespace velmora

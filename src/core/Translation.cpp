@@ -7,7 +7,10 @@
 namespace velmora {
 
 namespace {
-QString unescape(QString s) { return s.replace(QLatin1String("||"), QLatin1String("\n")); }
+QString unescape(QString s)
+{
+    return s.replace(QLatin1String("||"), QLatin1String("\n"));
+}
 
 QString readFileText(const QString& path)
 {
@@ -50,12 +53,14 @@ void Translator::scan(const QString& folder)
         lf.name = strings.value(QStringLiteral("languagename")).trimmed();
         if (lf.name.isEmpty()) lf.name = fi.completeBaseName();
         for (const QString& l : strings.value(QStringLiteral("languagelocales")).split(QLatin1Char(','))) {
-            if (!l.trimmed().isEmpty()) lf.locales << l.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char('_'));
+            if (!l.trimmed().isEmpty())
+                lf.locales << l.trimmed().toLower().replace(QLatin1Char('-'), QLatin1Char('_'));
         }
         m_languages << lf;
     }
-    std::sort(m_languages.begin(), m_languages.end(),
-              [](const LanguageFile& a, const LanguageFile& b) { return a.name.compare(b.name, Qt::CaseInsensitive) < 0; });
+    std::sort(m_languages.begin(), m_languages.end(), [](const LanguageFile& a, const LanguageFile& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
 }
 
 QString Translator::pickLanguage(const QString& systemLocale) const
@@ -106,6 +111,9 @@ Translator& AppTranslator()
     return t;
 }
 
-QString Translate(int number, const QString& fallback) { return AppTranslator().text(number, fallback); }
+QString Translate(int number, const QString& fallback)
+{
+    return AppTranslator().text(number, fallback);
+}
 
 } // namespace velmora

@@ -12,7 +12,7 @@ namespace velmora {
 
 struct LanguageFile
 {
-    QString name;     // LanguageName
+    QString name; // LanguageName
     QString path;
     QStringList locales; // LanguageLocales, lower case
 };

@@ -1,7 +1,10 @@
 // Resources in a static library must be initialised by hand.
 #include <QtGlobal>
 
-static void initDbResources() { Q_INIT_RESOURCE(db); }
+static void initDbResources()
+{
+    Q_INIT_RESOURCE(db);
+}
 
 namespace velmora {
 void EnsureDbResources()

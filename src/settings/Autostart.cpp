@@ -28,7 +28,10 @@ QString quoted(const QString& path)
 }
 } // namespace
 
-QString AutostartEntryFile() { return configHome() + QStringLiteral("/autostart/velmora.desktop"); }
+QString AutostartEntryFile()
+{
+    return configHome() + QStringLiteral("/autostart/velmora.desktop");
+}
 
 bool IsAutostartEnabled()
 {

@@ -6,7 +6,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s) { return QString::fromLatin1(s); }
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
 } // namespace
 
 QString TFontSettings::stylesText(bool bold, bool italic, bool underline, bool strikeOut)
@@ -21,7 +24,13 @@ QString TFontSettings::stylesText(bool bold, bool italic, bool underline, bool s
 
 QString TFontSettings::toText() const
 {
-    return QStringLiteral("%1;%2;%3;%4;%5;%6").arg(charset).arg(color).arg(name).arg(pitch).arg(size).arg(styles);
+    return QStringLiteral("%1;%2;%3;%4;%5;%6")
+        .arg(charset)
+        .arg(color)
+        .arg(name)
+        .arg(pitch)
+        .arg(size)
+        .arg(styles);
 }
 
 std::optional<TFontSettings> TFontSettings::fromText(const QString& text)
@@ -62,7 +71,8 @@ TTurnoverList ParseTurnoverDiscount(const QString& text)
 QString TurnoverDiscountText(const TTurnoverList& list)
 {
     QStringList f;
-    for (const TTurnoverPair& p : list) f << SettingsFloatText(p.turnover) << SettingsFloatText(p.discount);
+    for (const TTurnoverPair& p : list)
+        f << SettingsFloatText(p.turnover) << SettingsFloatText(p.discount);
     return f.join(QLatin1Char(';'));
 }
 
@@ -106,14 +116,15 @@ std::optional<qint64> ParseSettingsInteger(const QString& text)
     qint64 v = 0;
     if (t.startsWith(QLatin1Char('$')) || t.startsWith(S("0x"), Qt::CaseInsensitive)) {
         const QString digits = t.mid(t.startsWith(QLatin1Char('$')) ? 1 : 2);
-        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(QLatin1Char('-'))
-            || digits.startsWith(QLatin1Char('+')))
+        if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(QLatin1Char('-')) ||
+            digits.startsWith(QLatin1Char('+')))
             return std::nullopt;
         const quint32 u = digits.toUInt(&ok, 16);
         if (!ok) return std::nullopt;
         v = qint32(u); // hexadecimal spells the 32-bit pattern: $FF000005 is negative
     } else {
-        if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) return std::nullopt;
+        if (t.isEmpty() || t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+')))
+            return std::nullopt;
         v = t.toLongLong(&ok, 10);
         if (!ok) return std::nullopt;
     }
@@ -158,7 +169,8 @@ QString TBrenloMemIniFile::text() const
     QString out;
     for (const Section& s : m_sections) {
         out += QLatin1Char('[') + s.name + QStringLiteral("]\r\n");
-        for (const Line& l : s.lines) out += l.key + QLatin1Char('=') + l.value + QStringLiteral("\r\n");
+        for (const Line& l : s.lines)
+            out += l.key + QLatin1Char('=') + l.value + QStringLiteral("\r\n");
         out += QStringLiteral("\r\n");
     }
     return out;
@@ -191,7 +203,8 @@ const TBrenloMemIniFile::Line* TBrenloMemIniFile::findLine(const QString& sectio
 QStringList TBrenloMemIniFile::sections() const
 {
     QStringList out;
-    for (const Section& s : m_sections) out << s.name;
+    for (const Section& s : m_sections)
+        out << s.name;
     return out;
 }
 
@@ -199,11 +212,15 @@ QStringList TBrenloMemIniFile::keys(const QString& section) const
 {
     QStringList out;
     if (const Section* s = findSection(section))
-        for (const Line& l : s->lines) out << l.key;
+        for (const Line& l : s->lines)
+            out << l.key;
     return out;
 }
 
-bool TBrenloMemIniFile::sectionExists(const QString& section) const { return findSection(section) != nullptr; }
+bool TBrenloMemIniFile::sectionExists(const QString& section) const
+{
+    return findSection(section) != nullptr;
+}
 
 bool TBrenloMemIniFile::valueExists(const QString& section, const QString& key) const
 {
@@ -302,13 +319,17 @@ void TBrenloMemIniFile::writeColor(const QString& section, const QString& key, q
     writeInteger(section, key, value);
 }
 
-void TBrenloMemIniFile::writeFont(const QString& section, const QString& key, const std::optional<TFontSettings>& font)
+void TBrenloMemIniFile::writeFont(const QString& section, const QString& key,
+                                  const std::optional<TFontSettings>& font)
 {
-    if (font) writeString(section, key, font->toText());
-    else deleteKey(section, key);
+    if (font)
+        writeString(section, key, font->toText());
+    else
+        deleteKey(section, key);
 }
 
-void TBrenloMemIniFile::writeTurnoverDiscount(const QString& section, const QString& key, const TTurnoverList& list)
+void TBrenloMemIniFile::writeTurnoverDiscount(const QString& section, const QString& key,
+                                              const TTurnoverList& list)
 {
     writeString(section, key, TurnoverDiscountText(list));
 }

@@ -12,12 +12,12 @@ namespace velmora {
 // A font as the settings keep it: "charset;color;name;pitch;size;styles".
 struct TFontSettings
 {
-    int charset = 1;     // DEFAULT_CHARSET
-    int color = 0;       // 0x00BBGGRR, or 0xFF0000nn for a system colour
+    int charset = 1; // DEFAULT_CHARSET
+    int color = 0;   // 0x00BBGGRR, or 0xFF0000nn for a system colour
     QString name;
-    int pitch = 0;       // 0 default, 1 variable, 2 fixed
-    int size = 8;        // points
-    QString styles;      // any of "b", "i", "u", "s", in that order
+    int pitch = 0;  // 0 default, 1 variable, 2 fixed
+    int size = 8;   // points
+    QString styles; // any of "b", "i", "u", "s", in that order
 
     bool bold() const { return styles.contains(QLatin1Char('b')); }
     bool italic() const { return styles.contains(QLatin1Char('i')); }

@@ -28,11 +28,12 @@ TGridLayout ReadGridLayout(const TBrenloMemIniFile& ini, const QString& section,
     const QString prefix = gridName + QLatin1Char('.');
     TGridLayout g;
     g.sortField = ini.readString(section, prefix + QStringLiteral("SortField"), QString());
-    g.descending =
-        ini.readString(section, prefix + QStringLiteral("SortOrder"), QStringLiteral("asc")).trimmed().toLower() ==
-        QStringLiteral("desc");
+    g.descending = ini.readString(section, prefix + QStringLiteral("SortOrder"), QStringLiteral("asc"))
+                       .trimmed()
+                       .toLower() == QStringLiteral("desc");
     for (int i = 0; i < designWidths.size(); ++i)
-        g.columnWidths << ini.readInteger(section, prefix + QStringLiteral("ColumnWidth.%1").arg(i), designWidths[i]);
+        g.columnWidths << ini.readInteger(section, prefix + QStringLiteral("ColumnWidth.%1").arg(i),
+                                          designWidths[i]);
     return g;
 }
 

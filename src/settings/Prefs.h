@@ -237,7 +237,10 @@ public:
     // weighed-item barcode.
     int BarcodeLength() const { return Is18DigitsBarcode ? 18 : 13; }
     int BarcodePosLength() const { return Is18DigitsBarcode ? 11 : 6; }
-    double TurnoverDiscountFor(double turnover) const { return velmora::TurnoverDiscountFor(TurnoverDiscount, turnover); }
+    double TurnoverDiscountFor(double turnover) const
+    {
+        return velmora::TurnoverDiscountFor(TurnoverDiscount, turnover);
+    }
 
     void read(const TBrenloMemIniFile& ini);  // section "Main"
     void write(TBrenloMemIniFile& ini) const; // section "Main"

@@ -20,10 +20,9 @@ namespace {
 
 // The program key. Any fixed 51 bytes serve: files are only read by this program.
 constexpr unsigned char kProgramKey[51] = {
-    0x5a, 0x17, 0xc3, 0x8e, 0x41, 0x9b, 0x26, 0xd0, 0x73, 0x0f, 0xe8, 0x3c, 0xa5, 0x62, 0x19,
-    0xbe, 0x84, 0x2d, 0xf1, 0x56, 0x0a, 0xc7, 0x9e, 0x33, 0x68, 0xdb, 0x14, 0x7f, 0xa2, 0x4b,
-    0xe0, 0x35, 0x8c, 0x59, 0x06, 0xfd, 0x92, 0x2e, 0x71, 0xca, 0x1d, 0xb4, 0x47, 0xe9, 0x50,
-    0x8b, 0x3a, 0xd6, 0x65, 0x0c, 0xaf};
+    0x5a, 0x17, 0xc3, 0x8e, 0x41, 0x9b, 0x26, 0xd0, 0x73, 0x0f, 0xe8, 0x3c, 0xa5, 0x62, 0x19, 0xbe, 0x84,
+    0x2d, 0xf1, 0x56, 0x0a, 0xc7, 0x9e, 0x33, 0x68, 0xdb, 0x14, 0x7f, 0xa2, 0x4b, 0xe0, 0x35, 0x8c, 0x59,
+    0x06, 0xfd, 0x92, 0x2e, 0x71, 0xca, 0x1d, 0xb4, 0x47, 0xe9, 0x50, 0x8b, 0x3a, 0xd6, 0x65, 0x0c, 0xaf};
 constexpr int kBlock = BLOWFISH_BLOCK_SIZE;
 
 bool g_mayBeSaved = false;
@@ -46,13 +45,15 @@ QByteArray encipher(const QByteArray& plain)
     const int pad = kBlock - int(data.size() % kBlock);
     data.append(pad, char(pad));
     QByteArray iv(kBlock, Qt::Uninitialized);
-    for (int i = 0; i < kBlock; ++i) iv[i] = char(QRandomGenerator::system()->bounded(256));
+    for (int i = 0; i < kBlock; ++i)
+        iv[i] = char(QRandomGenerator::system()->bounded(256));
     QByteArray out = iv;
     QByteArray cipher(data.size(), Qt::Uninitialized);
     QByteArray chain = iv; // cbc_encrypt advances the IV it is given
     cbc_encrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(blowfish_encrypt), kBlock,
                 reinterpret_cast<uint8_t*>(chain.data()), size_t(data.size()),
-                reinterpret_cast<uint8_t*>(cipher.data()), reinterpret_cast<const uint8_t*>(data.constData()));
+                reinterpret_cast<uint8_t*>(cipher.data()),
+                reinterpret_cast<const uint8_t*>(data.constData()));
     return out + cipher;
 }
 
@@ -66,7 +67,8 @@ std::optional<QByteArray> decipher(const QByteArray& bytes)
     QByteArray plain(cipher.size(), Qt::Uninitialized);
     cbc_decrypt(&ctx, reinterpret_cast<nettle_cipher_func*>(blowfish_decrypt), kBlock,
                 reinterpret_cast<uint8_t*>(chain.data()), size_t(cipher.size()),
-                reinterpret_cast<uint8_t*>(plain.data()), reinterpret_cast<const uint8_t*>(cipher.constData()));
+                reinterpret_cast<uint8_t*>(plain.data()),
+                reinterpret_cast<const uint8_t*>(cipher.constData()));
     const int pad = static_cast<unsigned char>(plain.back());
     if (pad < 1 || pad > kBlock) return std::nullopt;
     for (int i = 0; i < pad; ++i)
@@ -136,10 +138,17 @@ SettingsLoad LoadSettingsFile(const QString& path, TBrenloMemIniFile& store)
     return SettingsLoad::Loaded;
 }
 
-QString SettingsBackupFile(const QString& path) { return path + QStringLiteral(".bak"); }
-QString SettingsDamagedFile(const QString& path) { return path + QStringLiteral(".damaged"); }
+QString SettingsBackupFile(const QString& path)
+{
+    return path + QStringLiteral(".bak");
+}
+QString SettingsDamagedFile(const QString& path)
+{
+    return path + QStringLiteral(".damaged");
+}
 
-bool SaveSettingsFile(const TBrenloMemIniFile& store, QString* error, const std::function<void()>& beforeRename)
+bool SaveSettingsFile(const TBrenloMemIniFile& store, QString* error,
+                      const std::function<void()>& beforeRename)
 {
     const QString path = store.fileName();
     if (path.isEmpty()) {
@@ -173,11 +182,14 @@ bool LoadSettingsAtStart(const QString& path, TBrenloMemIniFile& store)
     TBrenloMemIniFile fromBackup;
     bool useBackup = false;
     if (LoadSettingsFile(backup, fromBackup) == SettingsLoad::Loaded)
-        useBackup = p.yesNo(title, Translate(8103, QStringLiteral("Start with the settings saved before the last "
-                                                                  "exit (backup copy)?")));
-    if (!useBackup
-        && !p.yesNo(title, Translate(8104, QStringLiteral("Start with default settings? The damaged file is kept "
-                                                          "as %1.")).arg(QFileInfo(SettingsDamagedFile(path)).fileName())))
+        useBackup =
+            p.yesNo(title, Translate(8103, QStringLiteral("Start with the settings saved before the last "
+                                                          "exit (backup copy)?")));
+    if (!useBackup &&
+        !p.yesNo(title,
+                 Translate(8104, QStringLiteral("Start with default settings? The damaged file is kept "
+                                                "as %1."))
+                     .arg(QFileInfo(SettingsDamagedFile(path)).fileName())))
         return false;
 
     // Keep the damaged file for inspection; the next save must not replace it.
@@ -194,7 +206,10 @@ bool LoadSettingsAtStart(const QString& path, TBrenloMemIniFile& store)
     return true;
 }
 
-bool SettingsMayBeSaved() { return g_mayBeSaved; }
+bool SettingsMayBeSaved()
+{
+    return g_mayBeSaved;
+}
 
 bool LoadAllSettingsAtStart()
 {

@@ -28,7 +28,10 @@ QString freshDatabaseFile()
 
 int workstationCount(Db& db, const QString& name)
 {
-    return db.scalar(QStringLiteral("select count(*) from workstation where name=:n"), {{QStringLiteral("n"), name}}).toInt();
+    return db
+        .scalar(QStringLiteral("select count(*) from workstation where name=:n"),
+                {{QStringLiteral("n"), name}})
+        .toInt();
 }
 } // namespace
 
@@ -38,7 +41,8 @@ class TstDataModule : public QObject
 private slots:
     void descriptorFields()
     {
-        const auto d = ConnectionDescriptor::parse(QStringLiteral("/srv/hotel.fdb;db.local;3050;CASHIER;secret"));
+        const auto d =
+            ConnectionDescriptor::parse(QStringLiteral("/srv/hotel.fdb;db.local;3050;CASHIER;secret"));
         QCOMPARE(d.database, QStringLiteral("/srv/hotel.fdb"));
         QCOMPARE(d.host, QStringLiteral("db.local"));
         QCOMPARE(d.port, 3050);
@@ -65,9 +69,10 @@ private slots:
         TestDb t;
         Upgrader(t.db()).SetDbVersion(91);
         QVERIFY(!CheckDatabaseVersion(t.db()));
-        QCOMPARE(p.errors, QStringList{QStringLiteral("You are trying to access database created by new version of the "
-                                                      "software.\nPlease update the software with new version.\nThen try "
-                                                      "to access database again.")});
+        QCOMPARE(p.errors, QStringList{QStringLiteral(
+                               "You are trying to access database created by new version of the "
+                               "software.\nPlease update the software with new version.\nThen try "
+                               "to access database again.")});
     }
 
     void versionNinetyPassesQuietly()
@@ -145,11 +150,14 @@ private slots:
         const QString path = freshDatabaseFile();
         QVERIFY(dm.OpenDatabase(path));
         Db& db = dm.co();
-        const int loc = db.insertReturning(QStringLiteral("insert into stockloc (name) values ('Bar') returning stocklocid"));
-        const int sales = db.insertReturning(QStringLiteral("insert into salesloc (name, stocklocid) values ('Bar', :s) "
-                                                            "returning saleslocid"),
-                                             {{QStringLiteral("s"), loc}});
-        db.exec(QStringLiteral("insert into workstation (name, saleslocid) values ('bar-pos', :s)"), {{QStringLiteral("s"), sales}});
+        const int loc = db.insertReturning(
+            QStringLiteral("insert into stockloc (name) values ('Bar') returning stocklocid"));
+        const int sales =
+            db.insertReturning(QStringLiteral("insert into salesloc (name, stocklocid) values ('Bar', :s) "
+                                              "returning saleslocid"),
+                               {{QStringLiteral("s"), loc}});
+        db.exec(QStringLiteral("insert into workstation (name, saleslocid) values ('bar-pos', :s)"),
+                {{QStringLiteral("s"), sales}});
         dm.RegisterWorkstation(QStringLiteral("bar-pos"), path);
         QCOMPARE(Current().salesLocationId, sales);
         QCOMPARE(Current().stockLocationId, loc);
@@ -194,7 +202,8 @@ private slots:
         } catch (const std::runtime_error&) {
         }
         QCOMPARE(workstationCount(db, QStringLiteral("lost")), 0);
-        RunInTransaction(db, [&] { db.exec(QStringLiteral("insert into workstation (name) values ('kept')")); });
+        RunInTransaction(db,
+                         [&] { db.exec(QStringLiteral("insert into workstation (name) values ('kept')")); });
         QCOMPARE(workstationCount(t.other(), QStringLiteral("kept")), 1);
     }
 

@@ -79,10 +79,14 @@ private slots:
         QTest::addColumn<QString>("sign");
         QTest::addColumn<int>("align");
         QTest::addColumn<QString>("text");
-        QTest::newRow("before") << 12.5 << "0.00" << "$" << 1 << "$ 12.50";
-        QTest::newRow("after") << 12.5 << "0.00" << "EUR" << 0 << "12.50 EUR";
-        QTest::newRow("grouped negative") << -1234567.891 << "#,##0.00" << "$" << 1 << "$ -1,234,567.89";
-        QTest::newRow("no sign") << 3.0 << "0" << "" << 1 << "3";
+        QTest::newRow("before") << 12.5 << "0.00"
+                                << "$" << 1 << "$ 12.50";
+        QTest::newRow("after") << 12.5 << "0.00"
+                               << "EUR" << 0 << "12.50 EUR";
+        QTest::newRow("grouped negative") << -1234567.891 << "#,##0.00"
+                                          << "$" << 1 << "$ -1,234,567.89";
+        QTest::newRow("no sign") << 3.0 << "0"
+                                 << "" << 1 << "3";
     }
     void formatting()
     {
@@ -117,11 +121,16 @@ private slots:
     {
         QTest::addColumn<QString>("delphi");
         QTest::addColumn<QString>("qt");
-        QTest::newRow("date") << "mm/dd/yyyy" << "MM/dd/yyyy";
-        QTest::newRow("time nn") << "hh:nn:ss" << "hh:mm:ss";
-        QTest::newRow("minutes after hour") << "hh:mm" << "hh:mm";
-        QTest::newRow("ampm") << "h:nn am/pm" << "h:mm AP";
-        QTest::newRow("both") << "dd.mm.yyyy hh:nn" << "dd.MM.yyyy hh:mm";
+        QTest::newRow("date") << "mm/dd/yyyy"
+                              << "MM/dd/yyyy";
+        QTest::newRow("time nn") << "hh:nn:ss"
+                                 << "hh:mm:ss";
+        QTest::newRow("minutes after hour") << "hh:mm"
+                                            << "hh:mm";
+        QTest::newRow("ampm") << "h:nn am/pm"
+                              << "h:mm AP";
+        QTest::newRow("both") << "dd.mm.yyyy hh:nn"
+                              << "dd.MM.yyyy hh:mm";
     }
     void delphiDateFormats()
     {

@@ -43,7 +43,11 @@ private slots:
         test::ScriptedPrompter p;
         TfrmDM dm(QStringLiteral("server-check"));
         QVERIFY(dm.OpenDatabase(descriptor));
-        QCOMPARE(dm.co().scalar(QStringLiteral("select count(*) from ordertag where name in ('till-1','till-2')")).toInt(), 2);
+        QCOMPARE(
+            dm.co()
+                .scalar(QStringLiteral("select count(*) from ordertag where name in ('till-1','till-2')"))
+                .toInt(),
+            2);
         dm.RegisterWorkstation(QStringLiteral("till-1"), m_path);
         QCOMPARE(Current().workstationId, idA);
     }

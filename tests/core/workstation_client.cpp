@@ -17,7 +17,8 @@ int main(int argc, char** argv)
     try {
         dm.RegisterWorkstation(QString::fromLocal8Bit(argv[2]), QString());
         RunInTransaction(dm.co(), [&] {
-            dm.co().exec(QStringLiteral("insert into ordertag (name) values (:n)"), {{QStringLiteral("n"), QString::fromLocal8Bit(argv[2])}});
+            dm.co().exec(QStringLiteral("insert into ordertag (name) values (:n)"),
+                         {{QStringLiteral("n"), QString::fromLocal8Bit(argv[2])}});
         });
     } catch (const DbError& e) {
         QTextStream(stderr) << e.what() << '\n';

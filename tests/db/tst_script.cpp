@@ -19,11 +19,14 @@ private slots:
         QTest::newRow("comments skipped") << "-- a note\ncreate table a (x int);\n  -- indented note\n"
                                           << QStringList{"create table a (x int)"};
         QTest::newRow("set term around a trigger")
-            << "SET TERM ^ ;\nCREATE TRIGGER T FOR A BEFORE INSERT AS\nBEGIN\n  new.x = 1;\nEND^\nSET TERM ; ^\ngrant select on a to b;\n"
-            << QStringList{"CREATE TRIGGER T FOR A BEFORE INSERT AS\nBEGIN\n  new.x = 1;\nEND", "grant select on a to b"};
-        QTest::newRow("crlf and multi-line")
-            << "insert into a\r\nvalues (1);\r\n" << QStringList{"insert into a\nvalues (1)"};
-        QTest::newRow("last without terminator") << "select 1 from rdb$database" << QStringList{"select 1 from rdb$database"};
+            << "SET TERM ^ ;\nCREATE TRIGGER T FOR A BEFORE INSERT AS\nBEGIN\n  new.x = 1;\nEND^\nSET TERM ; "
+               "^\ngrant select on a to b;\n"
+            << QStringList{"CREATE TRIGGER T FOR A BEFORE INSERT AS\nBEGIN\n  new.x = 1;\nEND",
+                           "grant select on a to b"};
+        QTest::newRow("crlf and multi-line") << "insert into a\r\nvalues (1);\r\n"
+                                             << QStringList{"insert into a\nvalues (1)"};
+        QTest::newRow("last without terminator")
+            << "select 1 from rdb$database" << QStringList{"select 1 from rdb$database"};
     }
     void splitting()
     {
@@ -37,7 +40,8 @@ private slots:
         const QString path = test::TestTmpDir() + QStringLiteral("/blocks.sql");
         QFile f(path);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("-- version_begin: 65\r\nB65;\r\n-- version_end\r\n-- version_begin: 63\r\nB63;\r\n-- version_end\r\n"
+        f.write("-- version_begin: 65\r\nB65;\r\n-- version_end\r\n-- version_begin: 63\r\nB63;\r\n-- "
+                "version_end\r\n"
                 "-- version_begin: 64\r\nB64 to the end;\r\n");
         f.close();
         QVERIFY(Upgrader::ScriptBlock(path, 6).isEmpty());

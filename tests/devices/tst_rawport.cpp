@@ -3,8 +3,8 @@
 #include "devices/EscPos.h"
 #include "devices/OposOpen.h"
 #include "devices/RawPort.h"
-#include "support/ScriptedPrompter.h"
 #include "support/Pty.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 
 #include <QProcess>

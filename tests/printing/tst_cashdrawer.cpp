@@ -4,8 +4,8 @@
 #include "printing/BillDevices.h"
 #include "printing/TPOSCashDrawer.h"
 #include "settings/Prefs.h"
-#include "support/ScriptedPrompter.h"
 #include "support/Pty.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 
 #include <QTcpServer>

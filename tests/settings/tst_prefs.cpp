@@ -80,15 +80,33 @@ private slots:
         QTest::addColumn<QString>("sign");
         QTest::addColumn<QString>("first");
         QTest::addColumn<QString>("last");
-        QTest::newRow("15") << 15 << "$" << "100" << "0.05";
-        QTest::newRow("103") << 103 << "$" << "100000" << "25";
-        QTest::newRow("124") << 124 << "$" << "1000" << "0.01";
-        QTest::newRow("202 like 124") << 202 << "$" << "1000" << "0.01";
-        QTest::newRow("117") << 117 << "$" << "20" << "0.005";
-        QTest::newRow("euro sign") << 7 << "\u20ac" << "500" << "0.01";
-        QTest::newRow("eur lower case") << 7 << "eur" << "500" << "0.01";
-        QTest::newRow("listed country wins over euro") << 221 << "EUR" << "100" << "0.01";
-        QTest::newRow("other") << -1 << "$" << "100" << "0.01";
+        QTest::newRow("15") << 15 << "$"
+                            << "100"
+                            << "0.05";
+        QTest::newRow("103") << 103 << "$"
+                             << "100000"
+                             << "25";
+        QTest::newRow("124") << 124 << "$"
+                             << "1000"
+                             << "0.01";
+        QTest::newRow("202 like 124") << 202 << "$"
+                                      << "1000"
+                                      << "0.01";
+        QTest::newRow("117") << 117 << "$"
+                             << "20"
+                             << "0.005";
+        QTest::newRow("euro sign") << 7 << "\u20ac"
+                                   << "500"
+                                   << "0.01";
+        QTest::newRow("eur lower case") << 7 << "eur"
+                                        << "500"
+                                        << "0.01";
+        QTest::newRow("listed country wins over euro") << 221 << "EUR"
+                                                       << "100"
+                                                       << "0.01";
+        QTest::newRow("other") << -1 << "$"
+                               << "100"
+                               << "0.01";
     }
     void defaultDenominations()
     {
@@ -99,7 +117,8 @@ private slots:
         const QStringList d = DefaultCurrencyDenominations(country, sign).split(QLatin1Char(';'));
         QCOMPARE(d.first(), first);
         QCOMPARE(d.last(), last);
-        if (country == 202) QCOMPARE(DefaultCurrencyDenominations(202, sign), DefaultCurrencyDenominations(124, sign));
+        if (country == 202)
+            QCOMPARE(DefaultCurrencyDenominations(202, sign), DefaultCurrencyDenominations(124, sign));
     }
 
     void storedDenominationsWin()
@@ -173,7 +192,8 @@ private slots:
         Globals().CashDrawer.ComPort = QStringLiteral("COM3");
         Globals().Name = QStringLiteral("not written at exit");
         WriteAllSettings(ini);
-        QCOMPARE(ini.readString(kMain, QStringLiteral("TurnoverDiscount"), {}), QStringLiteral("1000;5;5000;10"));
+        QCOMPARE(ini.readString(kMain, QStringLiteral("TurnoverDiscount"), {}),
+                 QStringLiteral("1000;5;5000;10"));
         QVERIFY(!ini.valueExists(kProp, QStringLiteral("Name")));
         QVERIFY(!ini.sectionExists(QStringLiteral("frmBillConfig")));
 
@@ -238,7 +258,8 @@ private slots:
         TGridLayout g = ReadGridLayout(ini, QStringLiteral("Orders"), QStringLiteral("grdOrders"), design);
         QCOMPARE(g.columnWidths, design);
         QVERIFY(!g.descending);
-        ini.writeString(QStringLiteral("Orders"), QStringLiteral("grdOrders.SortOrder"), QStringLiteral(" DESC "));
+        ini.writeString(QStringLiteral("Orders"), QStringLiteral("grdOrders.SortOrder"),
+                        QStringLiteral(" DESC "));
         ini.writeInteger(QStringLiteral("Orders"), QStringLiteral("grdOrders.ColumnWidth.1"), 99);
         g = ReadGridLayout(ini, QStringLiteral("Orders"), QStringLiteral("grdOrders"), design);
         QVERIFY(g.descending);
@@ -246,7 +267,8 @@ private slots:
         g.sortField = QStringLiteral("orderno");
         g.descending = false;
         WriteGridLayout(ini, QStringLiteral("Orders"), QStringLiteral("grdOrders"), g);
-        QCOMPARE(ini.readString(QStringLiteral("Orders"), QStringLiteral("grdOrders.SortOrder"), {}), QStringLiteral("asc"));
+        QCOMPARE(ini.readString(QStringLiteral("Orders"), QStringLiteral("grdOrders.SortOrder"), {}),
+                 QStringLiteral("asc"));
         QCOMPARE(ReadGridLayout(ini, QStringLiteral("Orders"), QStringLiteral("grdOrders"), design).sortField,
                  QStringLiteral("orderno"));
     }

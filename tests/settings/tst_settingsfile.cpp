@@ -229,7 +229,8 @@ private slots:
         TBrenloMemIniFile disk;
         QCOMPARE(LoadSettingsFile(f.cfg(), disk), SettingsLoad::Loaded);
         QCOMPARE(disk.readBool(QStringLiteral("Main"), QStringLiteral("UseTables"), true), false);
-        QCOMPARE(disk.readString(QStringLiteral("Main"), QStringLiteral("Language"), {}), QStringLiteral("Deutsch"));
+        QCOMPARE(disk.readString(QStringLiteral("Main"), QStringLiteral("Language"), {}),
+                 QStringLiteral("Deutsch"));
         qunsetenv("VELMORA_DATA_DIR");
     }
 };

@@ -13,11 +13,14 @@ private slots:
     {
         TBrenloMemIniFile ini;
         ini.setText(QStringLiteral("[Main]\r\nZeta=1\r\nalpha= two \r\n\r\n[Other]\r\nx=3\r\n"));
-        QCOMPARE(ini.readString(QStringLiteral("MAIN"), QStringLiteral("ALPHA"), {}), QStringLiteral(" two "));
+        QCOMPARE(ini.readString(QStringLiteral("MAIN"), QStringLiteral("ALPHA"), {}),
+                 QStringLiteral(" two "));
         ini.writeString(QStringLiteral("main"), QStringLiteral("zeta"), QStringLiteral("9"));
         ini.writeString(QStringLiteral("New"), QStringLiteral("k"), QStringLiteral("v"));
-        QCOMPARE(ini.sections(), (QStringList{QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("New")}));
-        QCOMPARE(ini.keys(QStringLiteral("Main")), (QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha")}));
+        QCOMPARE(ini.sections(),
+                 (QStringList{QStringLiteral("Main"), QStringLiteral("Other"), QStringLiteral("New")}));
+        QCOMPARE(ini.keys(QStringLiteral("Main")),
+                 (QStringList{QStringLiteral("Zeta"), QStringLiteral("alpha")}));
         QCOMPARE(ini.readInteger(QStringLiteral("Main"), QStringLiteral("Zeta"), 0), 9);
 
         TBrenloMemIniFile again;
@@ -72,10 +75,12 @@ private slots:
     void missingKeysGiveDefaults()
     {
         TBrenloMemIniFile ini;
-        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
+        QCOMPARE(ini.readString(QStringLiteral("S"), QStringLiteral("k"), QStringLiteral("d")),
+                 QStringLiteral("d"));
         QCOMPARE(ini.readInteger(QStringLiteral("S"), QStringLiteral("k"), -1), -1);
         QCOMPARE(ini.readBool(QStringLiteral("S"), QStringLiteral("k"), false), false);
-        QCOMPARE(ini.readColor(QStringLiteral("S"), QStringLiteral("k"), qint32(0xFF00000F)), qint32(0xFF00000F));
+        QCOMPARE(ini.readColor(QStringLiteral("S"), QStringLiteral("k"), qint32(0xFF00000F)),
+                 qint32(0xFF00000F));
         QVERIFY(!ini.readFont(QStringLiteral("S"), QStringLiteral("k")));
     }
 
@@ -150,7 +155,8 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QList<double>, flat);
         QList<double> got;
-        for (const TTurnoverPair& p : ParseTurnoverDiscount(text)) got << p.turnover << p.discount;
+        for (const TTurnoverPair& p : ParseTurnoverDiscount(text))
+            got << p.turnover << p.discount;
         QCOMPARE(got, flat);
         QCOMPARE(ParseTurnoverDiscount(TurnoverDiscountText(ParseTurnoverDiscount(text))),
                  ParseTurnoverDiscount(text));

@@ -30,7 +30,10 @@ bool writeFile(const QString& path, const QByteArray& data)
 }
 } // namespace
 
-FirebirdServer::~FirebirdServer() { stop(); }
+FirebirdServer::~FirebirdServer()
+{
+    stop();
+}
 
 CreateOptions FirebirdServer::options() const
 {
@@ -60,13 +63,15 @@ QString FirebirdServer::start()
     const QString secDb = m_root + QStringLiteral("/security3.fdb");
     if (!QFile::copy(kSystemSecurityDb, secDb)) return QStringLiteral("cannot copy ") + kSystemSecurityDb;
     QFile(secDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    const QByteArray conf = QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\n"
-                                           "SecurityDatabase = %2\nAuthServer = Srp\nAuthClient = Srp\n"
-                                           "UserManager = Srp\nWireCrypt = Enabled\n")
-                                .arg(m_port)
-                                .arg(secDb)
-                                .toUtf8();
-    if (!writeFile(m_root + QStringLiteral("/firebird.conf"), conf)) return QStringLiteral("cannot write firebird.conf");
+    const QByteArray conf =
+        QStringLiteral("RemoteServicePort = %1\nRemoteBindAddress = 127.0.0.1\nServerMode = Super\n"
+                       "SecurityDatabase = %2\nAuthServer = Srp\nAuthClient = Srp\n"
+                       "UserManager = Srp\nWireCrypt = Enabled\n")
+            .arg(m_port)
+            .arg(secDb)
+            .toUtf8();
+    if (!writeFile(m_root + QStringLiteral("/firebird.conf"), conf))
+        return QStringLiteral("cannot write firebird.conf");
     writeFile(m_root + QStringLiteral("/databases.conf"), "");
 
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -76,11 +81,13 @@ QString FirebirdServer::start()
     // SYSDBA's password in our copy of the security database, set through the embedded engine.
     QProcess isql;
     isql.setProcessEnvironment(env);
-    isql.start(QStringLiteral("isql-fb"), {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), secDb});
+    isql.start(QStringLiteral("isql-fb"),
+               {QStringLiteral("-q"), QStringLiteral("-user"), QStringLiteral("SYSDBA"), secDb});
     isql.write("create or alter user SYSDBA password 'masterkey' using plugin Srp;\ncommit;\nquit;\n");
     isql.closeWriteChannel();
     if (!isql.waitForFinished(30000) || isql.exitCode() != 0)
-        return QStringLiteral("setting the SYSDBA password failed: ") + QString::fromUtf8(isql.readAllStandardError());
+        return QStringLiteral("setting the SYSDBA password failed: ") +
+               QString::fromUtf8(isql.readAllStandardError());
 
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);

@@ -35,7 +35,8 @@ struct Pty
         QByteArray out;
         char buf[4096];
         ssize_t n;
-        while ((n = ::read(master, buf, sizeof buf)) > 0) out.append(buf, int(n));
+        while ((n = ::read(master, buf, sizeof buf)) > 0)
+            out.append(buf, int(n));
         return out;
     }
 };

@@ -8,23 +8,44 @@ namespace {
 const char* kindName(ScriptedPrompter::Kind k)
 {
     switch (k) {
-    case ScriptedPrompter::Kind::Confirm: return "confirm";
-    case ScriptedPrompter::Kind::YesNo: return "yesNo";
-    case ScriptedPrompter::Kind::YesNoDontShow: return "yesNoDontShow";
-    case ScriptedPrompter::Kind::Text: return "text";
-    case ScriptedPrompter::Kind::Number: return "number";
-    case ScriptedPrompter::Kind::OpenFile: return "openFile";
-    case ScriptedPrompter::Kind::SaveFile: return "saveFile";
+    case ScriptedPrompter::Kind::Confirm:
+        return "confirm";
+    case ScriptedPrompter::Kind::YesNo:
+        return "yesNo";
+    case ScriptedPrompter::Kind::YesNoDontShow:
+        return "yesNoDontShow";
+    case ScriptedPrompter::Kind::Text:
+        return "text";
+    case ScriptedPrompter::Kind::Number:
+        return "number";
+    case ScriptedPrompter::Kind::OpenFile:
+        return "openFile";
+    case ScriptedPrompter::Kind::SaveFile:
+        return "saveFile";
     }
     return "?";
 }
 } // namespace
 
-ScriptedPrompter::ScriptedPrompter() { SetAppPrompter(this); }
-ScriptedPrompter::~ScriptedPrompter() { SetAppPrompter(nullptr); }
+ScriptedPrompter::ScriptedPrompter()
+{
+    SetAppPrompter(this);
+}
+ScriptedPrompter::~ScriptedPrompter()
+{
+    SetAppPrompter(nullptr);
+}
 
-ScriptedPrompter& ScriptedPrompter::answerConfirm(bool ok) { m_queue << Answer{Kind::Confirm, ok}; return *this; }
-ScriptedPrompter& ScriptedPrompter::answerYesNo(bool yes) { m_queue << Answer{Kind::YesNo, yes}; return *this; }
+ScriptedPrompter& ScriptedPrompter::answerConfirm(bool ok)
+{
+    m_queue << Answer{Kind::Confirm, ok};
+    return *this;
+}
+ScriptedPrompter& ScriptedPrompter::answerYesNo(bool yes)
+{
+    m_queue << Answer{Kind::YesNo, yes};
+    return *this;
+}
 ScriptedPrompter& ScriptedPrompter::answerYesNoDontShow(bool yes, bool dontShow)
 {
     m_queue << Answer{Kind::YesNoDontShow, yes, dontShow};
@@ -40,8 +61,16 @@ ScriptedPrompter& ScriptedPrompter::answerNumber(const std::optional<double>& v)
     m_queue << Answer{Kind::Number, v ? QVariant(*v) : QVariant()};
     return *this;
 }
-ScriptedPrompter& ScriptedPrompter::answerOpenFile(const QString& p) { m_queue << Answer{Kind::OpenFile, p}; return *this; }
-ScriptedPrompter& ScriptedPrompter::answerSaveFile(const QString& p) { m_queue << Answer{Kind::SaveFile, p}; return *this; }
+ScriptedPrompter& ScriptedPrompter::answerOpenFile(const QString& p)
+{
+    m_queue << Answer{Kind::OpenFile, p};
+    return *this;
+}
+ScriptedPrompter& ScriptedPrompter::answerSaveFile(const QString& p)
+{
+    m_queue << Answer{Kind::SaveFile, p};
+    return *this;
+}
 
 ScriptedPrompter::Answer ScriptedPrompter::take(Kind kind, const QString& text)
 {
@@ -64,8 +93,14 @@ void ScriptedPrompter::errorWithCaption(const QString& caption, const QString& t
     titles << caption;
     error(text);
 }
-void ScriptedPrompter::information(const QString& text) { shown << text; }
-bool ScriptedPrompter::confirm(const QString& text) { return take(Kind::Confirm, text).value.toBool(); }
+void ScriptedPrompter::information(const QString& text)
+{
+    shown << text;
+}
+bool ScriptedPrompter::confirm(const QString& text)
+{
+    return take(Kind::Confirm, text).value.toBool();
+}
 bool ScriptedPrompter::yesNo(const QString& title, const QString& text)
 {
     titles << title;
@@ -78,14 +113,16 @@ bool ScriptedPrompter::yesNoDontShow(const QString& title, const QString& text, 
     dontShowAgain = a.extra;
     return a.value.toBool();
 }
-std::optional<QString> ScriptedPrompter::askText(const QString& title, const QString& label, const QString&, bool)
+std::optional<QString> ScriptedPrompter::askText(const QString& title, const QString& label, const QString&,
+                                                 bool)
 {
     titles << title;
     const Answer a = take(Kind::Text, label);
     if (a.value.isNull()) return std::nullopt;
     return a.value.toString();
 }
-std::optional<double> ScriptedPrompter::askNumber(const QString& title, const QString& label, double, double, double, int)
+std::optional<double> ScriptedPrompter::askNumber(const QString& title, const QString& label, double, double,
+                                                  double, int)
 {
     titles << title;
     const Answer a = take(Kind::Number, label);
@@ -100,8 +137,14 @@ QString ScriptedPrompter::chooseSaveFile(const QString& title, const QString&, c
 {
     return take(Kind::SaveFile, title).value.toString();
 }
-void ScriptedPrompter::progressStart(const QString& text, int) { shown << text; }
-bool ScriptedPrompter::progressStep(int value) { return m_cancelAt < 0 || value < m_cancelAt; }
+void ScriptedPrompter::progressStart(const QString& text, int)
+{
+    shown << text;
+}
+bool ScriptedPrompter::progressStep(int value)
+{
+    return m_cancelAt < 0 || value < m_cancelAt;
+}
 void ScriptedPrompter::progressEnd() {}
 
 } // namespace velmora::test

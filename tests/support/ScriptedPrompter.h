@@ -15,7 +15,7 @@ class ScriptedPrompter : public Prompter
 public:
     enum class Kind { Confirm, YesNo, YesNoDontShow, Text, Number, OpenFile, SaveFile };
 
-    ScriptedPrompter();  // installs itself as the process prompter
+    ScriptedPrompter();           // installs itself as the process prompter
     ~ScriptedPrompter() override; // restores the silent one
 
     // Queue answers in the order the questions will come.

@@ -22,7 +22,8 @@ QString TestTmpDir()
         QDir(d).removeRecursively();
         QDir().mkpath(d);
         // The engine's lock folder must be ours: /tmp/firebird may belong to another user.
-        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", (d + QStringLiteral("/fblock")).toUtf8());
+        if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+            qputenv("FIREBIRD_LOCK", (d + QStringLiteral("/fblock")).toUtf8());
         QDir().mkpath(qEnvironmentVariable("FIREBIRD_LOCK"));
         qputenv("VELMORA_DATA_DIR", (d + QStringLiteral("/data")).toUtf8());
         return d;

@@ -7,12 +7,12 @@
 #include <QApplication>
 #include <QTest>
 
-#define VELMORA_TEST_MAIN(TestClass)                                                                                  \
-    int main(int argc, char** argv)                                                                                    \
-    {                                                                                                                  \
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");                   \
-        velmora::test::TestTmpDir();                                                                                   \
-        QApplication app(argc, argv);                                                                                  \
-        TestClass tc;                                                                                                  \
-        return QTest::qExec(&tc, argc, argv);                                                                          \
+#define VELMORA_TEST_MAIN(TestClass)                                                                         \
+    int main(int argc, char** argv)                                                                          \
+    {                                                                                                        \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");         \
+        velmora::test::TestTmpDir();                                                                         \
+        QApplication app(argc, argv);                                                                        \
+        TestClass tc;                                                                                        \
+        return QTest::qExec(&tc, argc, argv);                                                                \
     }

@@ -45,12 +45,14 @@ void apply(QObject* o, const QString& entry, bool self)
     } else if (auto* g = qobject_cast<QGroupBox*>(w)) {
         g->setTitle(caption);
     } else if (auto* tw = qobject_cast<QTabWidget*>(w)) {
-        for (int i = 0; i < tw->count() && i < parts.size(); ++i) tw->setTabText(i, parts.at(i));
+        for (int i = 0; i < tw->count() && i < parts.size(); ++i)
+            tw->setTabText(i, parts.at(i));
     } else if (auto* tb = qobject_cast<QTableWidget*>(w)) {
         for (int i = 0; i < tb->columnCount() && i < parts.size(); ++i)
             if (auto* item = tb->horizontalHeaderItem(i)) item->setText(parts.at(i));
     } else if (auto* tr = qobject_cast<QTreeWidget*>(w)) {
-        for (int i = 0; i < tr->columnCount() && i < parts.size(); ++i) tr->headerItem()->setText(i, parts.at(i));
+        for (int i = 0; i < tr->columnCount() && i < parts.size(); ++i)
+            tr->headerItem()->setText(i, parts.at(i));
     }
 }
 } // namespace
@@ -58,18 +60,21 @@ void apply(QObject* o, const QString& entry, bool self)
 void TranslateWindow(QWidget* window)
 {
     if (!window) return;
-    const QString section = QString::fromLatin1(window->metaObject()->className()).section(QStringLiteral("::"), -1);
+    const QString section =
+        QString::fromLatin1(window->metaObject()->className()).section(QStringLiteral("::"), -1);
     apply(window, entryFor(section, window, true), true);
     const auto children = window->findChildren<QWidget*>();
     for (QWidget* c : children) {
-        if (!c->objectName().isEmpty() || c->property("tag").toInt() > 0) apply(c, entryFor(section, c, false), false);
+        if (!c->objectName().isEmpty() || c->property("tag").toInt() > 0)
+            apply(c, entryFor(section, c, false), false);
     }
 }
 
 void TranslateAllWindows()
 {
     const auto tops = QApplication::topLevelWidgets();
-    for (QWidget* w : tops) TranslateWindow(w);
+    for (QWidget* w : tops)
+        TranslateWindow(w);
 }
 
 } // namespace velmora

@@ -13,8 +13,9 @@
 
 namespace velmora {
 
-SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchText, const QString& findCaption,
-                                        const QString& findObjectName, const QString& gridObjectName, QSize size)
+SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchText,
+                                        const QString& findCaption, const QString& findObjectName,
+                                        const QString& gridObjectName, QSize size)
 {
     SearchListWidgets w{};
     w.search = new QLineEdit(searchText, dialog);
@@ -34,10 +35,12 @@ SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchTe
     w.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     w.grid->setSelectionMode(QAbstractItemView::SingleSelection);
     w.buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok = w.buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    QPushButton* ok =
+        w.buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setAutoDefault(false);
-    QPushButton* cancel = w.buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    QPushButton* cancel =
+        w.buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setAutoDefault(false);
 

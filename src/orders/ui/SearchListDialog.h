@@ -22,7 +22,8 @@ struct SearchListWidgets
     QDialogButtonBox* buttons;
 };
 
-SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchText, const QString& findCaption,
-                                        const QString& findObjectName, const QString& gridObjectName, QSize size);
+SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchText,
+                                        const QString& findCaption, const QString& findObjectName,
+                                        const QString& gridObjectName, QSize size);
 
 } // namespace velmora

@@ -2,8 +2,8 @@
 
 #include "core/AppValues.h"
 #include "core/Translation.h"
-#include "orders/ui/SearchListDialog.h"
 #include "orders/ui/OrderUiHooks.h"
+#include "orders/ui/SearchListDialog.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -23,8 +23,9 @@ TfrmChooseItem::TfrmChooseItem(Db& db, const OrderEngineSettings& settings, int 
 {
     setObjectName(QStringLiteral("frmChooseItem"));
     setWindowTitle(Translate(7050, QStringLiteral("Choose Item")));
-    const SearchListWidgets w = BuildSearchListDialog(this, searchText, Translate(7051, QStringLiteral("Find Now")), QStringLiteral("btnFind"),
-                                                    QStringLiteral("grdItems"), QSize(420, 480));
+    const SearchListWidgets w =
+        BuildSearchListDialog(this, searchText, Translate(7051, QStringLiteral("Find Now")),
+                              QStringLiteral("btnFind"), QStringLiteral("grdItems"), QSize(420, 480));
     m_search = w.search;
     m_grid = w.grid;
     QPushButton* find = w.find;

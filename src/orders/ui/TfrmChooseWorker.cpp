@@ -18,8 +18,9 @@ TfrmChooseWorker::TfrmChooseWorker(Db& db, const WorkerRequest& request, QWidget
 {
     setObjectName(QStringLiteral("frmChooseWorker"));
     setWindowTitle(WorkerDialogTitle(request.mode));
-    const SearchListWidgets w = BuildSearchListDialog(this, QString(), Translate(7080, QStringLiteral("Search")), QStringLiteral("btnSearch"),
-                                                    QStringLiteral("grdWorkers"), QSize(360, 420));
+    const SearchListWidgets w =
+        BuildSearchListDialog(this, QString(), Translate(7080, QStringLiteral("Search")),
+                              QStringLiteral("btnSearch"), QStringLiteral("grdWorkers"), QSize(360, 420));
     m_search = w.search;
     m_grid = w.grid;
     QPushButton* find = w.find;

@@ -35,11 +35,16 @@ QColor ToQColor(qint32 value)
     if ((v & 0xFF000000u) == 0xFF000000u) {
         const QPalette pal = QApplication::palette();
         switch (v & 0xFFu) {
-        case 5: return pal.color(QPalette::Base);       // window background
-        case 8: return pal.color(QPalette::Text);       // window text
-        case 13: return pal.color(QPalette::Highlight); // highlight
-        case 15: return pal.color(QPalette::Button);    // button face
-        default: return pal.color(QPalette::Window);
+        case 5:
+            return pal.color(QPalette::Base); // window background
+        case 8:
+            return pal.color(QPalette::Text); // window text
+        case 13:
+            return pal.color(QPalette::Highlight); // highlight
+        case 15:
+            return pal.color(QPalette::Button); // button face
+        default:
+            return pal.color(QPalette::Window);
         }
     }
     return QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF));

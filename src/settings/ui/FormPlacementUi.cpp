@@ -17,8 +17,10 @@ void RestoreFormPlacement(QWidget* form)
     if (p.Width != 0) r.setWidth(p.Width);
     if (p.Height != 0) r.setHeight(p.Height);
     form->setGeometry(r);
-    if (p.WindState == 1) form->setWindowState(Qt::WindowMinimized);
-    else if (p.WindState == 2) form->setWindowState(Qt::WindowMaximized);
+    if (p.WindState == 1)
+        form->setWindowState(Qt::WindowMinimized);
+    else if (p.WindState == 2)
+        form->setWindowState(Qt::WindowMaximized);
 }
 
 void SaveFormPlacement(QWidget* form)
@@ -26,8 +28,10 @@ void SaveFormPlacement(QWidget* form)
     // The normal geometry, so a maximised window comes back to its old size when restored.
     const QRect r = form->isMaximized() || form->isMinimized() ? form->normalGeometry() : form->geometry();
     TFormPlacement p{r.left(), r.top(), r.width(), r.height(), 0};
-    if (form->isMinimized()) p.WindState = 1;
-    else if (form->isMaximized()) p.WindState = 2;
+    if (form->isMinimized())
+        p.WindState = 1;
+    else if (form->isMaximized())
+        p.WindState = 2;
     WriteFormPlacement(Settings(), form->objectName(), p);
 }
 
@@ -35,7 +39,8 @@ TGridLayout RestoreGridLayout(const QString& section, QTableView* grid)
 {
     QList<int> design;
     const int columns = grid->model() ? grid->model()->columnCount() : 0;
-    for (int i = 0; i < columns; ++i) design << grid->columnWidth(i);
+    for (int i = 0; i < columns; ++i)
+        design << grid->columnWidth(i);
     const TGridLayout g = ReadGridLayout(Settings(), section, grid->objectName(), design);
     for (int i = 0; i < g.columnWidths.size(); ++i)
         if (g.columnWidths[i] > 0) grid->setColumnWidth(i, g.columnWidths[i]);
@@ -48,7 +53,8 @@ void SaveGridLayout(const QString& section, QTableView* grid, const QString& sor
     g.sortField = sortField;
     g.descending = descending;
     const int columns = grid->model() ? grid->model()->columnCount() : 0;
-    for (int i = 0; i < columns; ++i) g.columnWidths << grid->columnWidth(i);
+    for (int i = 0; i < columns; ++i)
+        g.columnWidths << grid->columnWidth(i);
     WriteGridLayout(Settings(), section, grid->objectName(), g);
 }
 
