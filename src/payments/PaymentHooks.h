@@ -1,6 +1,6 @@
 // What the payment session reaches outside itself: gift cards, card processing, the guest's
-// stay, the cash drawer and the customer display. The issues that own those pieces fill the
-// members; an empty member means the piece is not there (see each member for what happens then).
+// stay, the cash drawer and the customer display. The program's start-up fills the members
+// (src/app/main.cpp); an empty member means the piece is not there (see each member for what happens then).
 #pragma once
 
 #include "payments/PaymentFigures.h"
