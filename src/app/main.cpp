@@ -7,6 +7,16 @@
 #include "core/Translation.h"
 #include "core/ui/HelpPages.h"
 #include "core/ui/TfrmWorkstations.h"
+#include "hotel/Folio.h"
+#include "hotel/FrontDesk.h"
+#include "hotel/RoomCharges.h"
+#include "hotel/TfrmDMHotel.h"
+#include "hotel/ui/FrontDeskChoosers.h"
+#include "hotel/ui/TfrmHeaderList.h"
+#include "hotel/ui/TfrmRoomTypes.h"
+#include "hotel/ui/TfrmRooms.h"
+#include "hotel/ui/TfrmStay.h"
+#include "hotel/ui/TfrmStayRes.h"
 #include "inventory/StockEngine.h"
 #include "orders/OrderNumbering.h"
 #include "orders/ui/TfrmDiscounts.h"
@@ -29,6 +39,8 @@
 #include "shell/TfrmMain.h"
 
 #include <QAction>
+#include <QPointer>
+#include <memory>
 
 using namespace velmora;
 
@@ -40,6 +52,72 @@ QString defaultDatabase()
 {
     const QString env = qEnvironmentVariable("VELMORA_DB");
     return env.isEmpty() ? DataDir() + QStringLiteral("quorv-test.fdb") : env;
+}
+
+// The hotel data module, created after the main window and kept until the program ends.
+std::unique_ptr<TfrmDMHotel>& hotelModule()
+{
+    static std::unique_ptr<TfrmDMHotel> dm;
+    return dm;
+}
+
+// The front desk's lists and windows, each made once and shown again; they lead to each other.
+struct FrontDeskWindows
+{
+    std::unique_ptr<FrontDeskContext> ctx;
+    QPointer<TfrmStayResList> reservations;
+    QPointer<TfrmStays> stays;
+    QPointer<TfrmStayRes> reservation;
+    QPointer<TfrmStay> stay;
+};
+
+FrontDeskWindows& frontDesk()
+{
+    static FrontDeskWindows w;
+    return w;
+}
+
+void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
+{
+    FrontDeskWindows& fd = frontDesk();
+    fd.ctx = std::make_unique<FrontDeskContext>(
+        FrontDeskContext{*hotelModule(),
+                         AppPrompter(),
+                         AppClock(),
+                         [] { return LoadTotalsSettings(); },
+                         [&dm] {
+                             const TGlobals& g = Globals();
+                             return LoadFolioProperty(dm.co(), g.Name, g.LogoPath, g.Adr, g.ZIP, g.City,
+                                                      g.StateId, g.Phone, g.Fax);
+                         },
+                         [] { return HasRight(Right::DeleteStay); },
+                         {}});
+    const auto reservations = [&main, &fd]() -> QWidget* {
+        if (!fd.reservations) fd.reservations = new TfrmStayResList(*fd.ctx, &main);
+        return fd.reservations;
+    };
+    const auto stays = [&main, &fd]() -> QWidget* {
+        if (!fd.stays) fd.stays = new TfrmStays(*fd.ctx, &main);
+        return fd.stays;
+    };
+    FrontDeskNavigation& nav = fd.ctx->nav;
+    nav.showReservations = [&main, reservations] { main.ShowChildWindow(reservations()); };
+    nav.showStays = [&main, stays] { main.ShowChildWindow(stays()); };
+    nav.openReservation = [&main, &fd](int id) {
+        if (!fd.reservation) fd.reservation = new TfrmStayRes(*fd.ctx, &main);
+        if (fd.reservation->open(id)) main.ShowChildWindow(fd.reservation);
+    };
+    nav.openStay = [&main, &fd](int id) {
+        if (!fd.stay) fd.stay = new TfrmStay(*fd.ctx, &main);
+        if (fd.stay->open(id)) main.ShowChildWindow(fd.stay);
+    };
+    main.addTableWindowEntry(QStringLiteral("actReservations"), reservations);
+    main.addTableWindowEntry(QStringLiteral("actStays"), stays);
+    // Account payments and deposits of a guest go to one of the guest's checked-in stays.
+    AppPaymentHooks().chooseOpenStay = [&dm](int clientId) {
+        return ChooseOpenStay(dm.co(), clientId,
+                              [](const QList<OpenStay>& open) { return ShowChooseStay(open); });
+    };
 }
 
 PrefsLoginSettings& loginSettings()
@@ -79,6 +157,7 @@ void wire()
         OpenCashDrawer(AppCashDrawer(), LoadPrinterSettings(), AppPrompter(),
                        [] { TfrmBillConfig().exec(); });
     };
+    h.createHotelDataModule = [](TfrmDM& dm) { hotelModule() = std::make_unique<TfrmDMHotel>(dm.co()); };
     h.createWorkWindows = [](TfrmMain& main, TfrmDM& dm) {
         main.addTableEntry(QStringLiteral("actPreferences"), [&main] {
             TfrmPreferences w(Prefs(), Globals(), Settings(), &main);
@@ -101,6 +180,16 @@ void wire()
                                  [&main, &dm] { return new TfrmTempates(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actWorkstations"),
                                  [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
+        main.addTableWindowEntry(QStringLiteral("actRoomTypes"), [&main] {
+            return new TfrmRoomTypes(*hotelModule(), LoadTotalsSettings(), AppPrompter(), &main);
+        });
+        main.addTableWindowEntry(QStringLiteral("actRooms"),
+                                 [&main] { return new TfrmRooms(*hotelModule(), AppPrompter(), &main); });
+        wireFrontDesk(main, dm);
+        main.addTableEntry(QStringLiteral("actDailyRoomCharges"), [&dm] {
+            GuardDb(
+                [&dm] { CalcDailyRoomCharges(dm.co(), LoadTotalsSettings(), AppClock(), AppPrompter()); });
+        });
         main.addTableEntry(QStringLiteral("actHelpContents"),
                            [] { ShowHelpPage(QStringLiteral("msgfirststart")); });
         // Hidden service commands (the main window lets only an administrator run them).

@@ -51,6 +51,16 @@ QList<StructureStep> buildSteps()
         {K::Index, S("MENUITEM"), S("MENUITEM_WORKER_ITEM_DESC_IDX"),
          S("CREATE DESCENDING INDEX MENUITEM_WORKER_ITEM_DESC_IDX ON MENUITEM (HOSTESSID, ITEMID, "
            "MENUITEMID);")},
+        // A stay's room is charged once for a period start, whichever workstation posts it first:
+        // the other one's insert fails on this key and posts nothing.
+        {K::Index, S("ROOMCHARGE"), S("ROOMCHARGE_STAY_ROOM_FROM_UNQ"),
+         S("ALTER TABLE ROOMCHARGE ADD CONSTRAINT ROOMCHARGE_STAY_ROOM_FROM_UNQ UNIQUE (STAYID, ROOMID, "
+           "FROMDATE);")},
+        // The checked-in stays (daily room charges) and a client's checked-in stays (payments to a
+        // guest's account).
+        {K::Index, S("STAY"), S("STAY_STATUS_IDX"), S("CREATE INDEX STAY_STATUS_IDX ON STAY (STATUS);")},
+        {K::Index, S("STAY"), S("STAY_CLIENT_STATUS_IDX"),
+         S("CREATE INDEX STAY_CLIENT_STATUS_IDX ON STAY (CLIENTID, STATUS);")},
     };
 }
 

@@ -16,14 +16,16 @@ QString S(const char* s)
     return QString::fromLatin1(s);
 }
 
-const QStringList kGrowing{S("SORDER"),        S("MENUITEM"),     S("MENUMOD"),
-                           S("ORDERPMNT"),     S("INVCHANGE"),    S("INVCOVER"),
-                           S("CLIENTACCOUNT"), S("LOYALTYPOINT"), S("GIFTCARD")};
+const QStringList kGrowing{S("SORDER"),      S("MENUITEM"),  S("MENUMOD"),       S("ORDERPMNT"),
+                           S("INVCHANGE"),   S("INVCOVER"),  S("CLIENTACCOUNT"), S("LOYALTYPOINT"),
+                           S("GIFTCARD"),    S("STAY"),      S("STAYROOM"),      S("STAYRES"),
+                           S("STAYRESROOM"), S("ROOMCHARGE")};
 
 // Indexes whose one key value stands for a whole sales or stock history.
-const QStringList kHistoryIndexes{S("MENUITEM_ITEMID_IDX"), S("MENUITEM_HOSTESSID_IDX"),
+const QStringList kHistoryIndexes{S("MENUITEM_ITEMID_IDX"),    S("MENUITEM_HOSTESSID_IDX"),
                                   S("MENUMOD_MODIFIERID_IDX"), S("INVCHANGE_ITEMID_IDX"),
-                                  S("INVCHANGE_SDATE_IDX")};
+                                  S("INVCHANGE_SDATE_IDX"),    S("STAYROOM_ROOMID_IDX"),
+                                  S("STAYRESROOM_ROOMID_IDX"), S("ROOMCHARGE_TODATE_DESC_IDX")};
 
 // What is wrong with a plan; empty when it starts from the rows it needs.
 QStringList planFaults(Db& db, const QString& plan)
@@ -121,6 +123,46 @@ private slots:
         row("gift card by code",
             "select first 1 giftcardid from giftcard where code=:code and not sdate is null "
             "order by giftcardid desc");
+        // Stays and room charges.
+        row("room lines to charge", "select StayRoom.*,Room.roomtypeid, Stay.clientid from StayRoom, Room, "
+                                    "Stay where Stay.stayid=:stayid "
+                                    "and StayRoom.roomid+0=Room.roomid and Stay.stayid=StayRoom.stayid");
+        row("latest charge of a stay and room",
+            "select max(todate+0) from RoomCharge where stayid = :stayid and roomid = :roomid");
+        row("checked-in stays with daily rooms",
+            "select Stay.stayid from Stay, Room, RoomType, StayRoom where Stay.stayid+0= StayRoom.stayid and "
+            "StayRoom.roomid+0=Room.roomid and Room.roomtypeid= RoomType.roomtypeid and "
+            "RoomType.rcperiodid=1 "
+            "and "
+            "Stay.status=0");
+        row("stay balance", "select sum(amount) as balancedue from ClientAccount where stayid=:stayid");
+        row("room lines of a stay",
+            "select StayRoom.*, StayRoom.stayroomid as lineid, StayRoom.stayid as headerid, Room.code as "
+            "roomcode from StayRoom left join Room on Room.roomid=StayRoom.roomid where "
+            "StayRoom.stayid=:headerid");
+        row("room lines of a reservation",
+            "select StayResRoom.*, StayResRoom.stayresroomid as lineid, StayResRoom.stayresid as headerid, "
+            "Room.code as roomcode from StayResRoom left join Room on Room.roomid=StayResRoom.roomid where "
+            "StayResRoom.stayresid=:headerid");
+        row("stay header",
+            "select Stay.stayid, Stay.clientid, Client.fname as clientfname from Stay left join Client on "
+            "Stay.clientid=Client.clientid where Stay.stayid=:id");
+        row("checked-in stays of a client", "select stayid from Stay where clientid=:clientid and status=0");
+        row("room codes of a stay", "select distinct  Room.code from Room, StayRoom where "
+                                    "Room.roomid=StayRoom.roomid+0 and StayRoom.stayid=:stayid");
+        row("folio lines", "select * from ClientAccount where stayid=:stayid");
+        row("folio room charge",
+            "select RoomCharge.*, Room.code as roomcode from RoomCharge inner join Room on "
+            "Room.roomid=RoomCharge.roomid where RoomCharge.roomchargeid=:roomchargeid");
+        row("folio items",
+            "select menuitem.*, item.name from menuitem inner join item on "
+            "menuitem.itemid+0=item.itemid where menuitem.orderid=:orderid order by menuitem.orderid, "
+            "menuitem.menuitemid");
+        row("room charges of a deleted room line",
+            "select clientid, sum(amount) from ClientAccount where stayid=:stayid and movetypeid=:movetypeid "
+            "and "
+            "moveorderid in (select roomchargeid from RoomCharge where stayid=:stayid and roomid=:roomid) "
+            "group by clientid");
         // Stock.
         row("stock lines of order",
             "select * from MenuItem where MenuItem.orderid=:orderid order by orderid, menuitemid");

@@ -1,0 +1,249 @@
+#include "hotel/FrontDesk.h"
+
+#include "core/Money.h"
+#include "core/Translation.h"
+#include "hotel/HotelCodes.h"
+#include "hotel/RoomCharges.h"
+#include "payments/ClientLedger.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+QDateTime startOf(const QDate& d)
+{
+    return QDateTime(d, QTime(0, 0));
+}
+
+// A header changes state only while it still is in the state this workstation saw.
+const QString kClaimReservation =
+    S("update StayRes set status=:status where stayresid=:stayresid and status=:active");
+const QString kEndStay =
+    S("update Stay set codate=:codate, status=:status where stayid=:stayid and status=:checkedin");
+const QString kStayLinesEnd = S("update StayRoom set todate=:todate where stayid=:stayid");
+const QString kMarkDirty =
+    S("update room set isclean='0' where roomid in (select roomid from stayroom where stayid=:stayid)");
+
+const QString kDeleteReservationLines = S("delete from StayResRoom where stayresid=:stayresid");
+const QString kDeleteReservation = S("delete from StayRes where stayresid=:stayresid");
+
+const QString kStayChargeSums = S("select clientid, sum(amount) from ClientAccount where stayid=:stayid and "
+                                  "movetypeid=:movetypeid group by clientid");
+const QString kDeleteStayChargeLines =
+    S("delete from ClientAccount where stayid=:stayid and movetypeid=:movetypeid");
+const QString kDeleteStayCharges = S("delete from RoomCharge where stayid=:stayid");
+const QString kDeleteStayLines = S("delete from StayRoom where stayid=:stayid");
+const QString kDeleteStay = S("delete from Stay where stayid=:stayid");
+
+const QString kLine = S("select stayid, roomid from StayRoom where stayroomid=:stayroomid");
+const QString kOtherLinesOfRoom =
+    S("select count(*) from StayRoom where stayid=:stayid and roomid=:roomid and stayroomid<>:stayroomid");
+const QString kRoomChargeSums =
+    S("select clientid, sum(amount) from ClientAccount where stayid=:stayid and movetypeid=:movetypeid and "
+      "moveorderid in (select roomchargeid from RoomCharge where stayid=:stayid and roomid=:roomid) "
+      "group by clientid");
+const QString kDeleteRoomChargeLines =
+    S("delete from ClientAccount where stayid=:stayid and movetypeid=:movetypeid and moveorderid in (select "
+      "roomchargeid from RoomCharge where stayid=:stayid and roomid=:roomid)");
+const QString kDeleteRoomCharges = S("delete from RoomCharge where stayid=:stayid and roomid=:roomid");
+const QString kDeleteLine = S("delete from StayRoom where stayroomid=:stayroomid");
+
+const QString kOpenStays = S("select stayid from Stay where clientid=:clientid and status=%1");
+const QString kStayRoomCodes =
+    S("select distinct  Room.code from Room, StayRoom where Room.roomid=StayRoom.roomid+0 "
+      "and StayRoom.stayid=:stayid");
+
+// Takes the summed amounts (clientid, sum) off the clients' balances.
+void takeOffBalances(Db& db, const QString& sums, const Params& params)
+{
+    QList<std::pair<int, double>> totals;
+    db.forEach(sums, params, [&](const QSqlRecord& r) {
+        totals << std::make_pair(r.value(0).toInt(), r.value(1).toDouble());
+    });
+    for (const auto& [client, amount] : totals)
+        AdjustBalance(db, client, -amount);
+}
+} // namespace
+
+int NewReservation(const TfrmDMHotel& dm, const Clock& clock)
+{
+    HeaderListRow h;
+    h.rdate = clock.now();
+    h.fromdate = startOf(clock.today());
+    h.todate = startOf(clock.today().addDays(3));
+    h.status = code(ReservationStatus::Active);
+    return dm.InsertHeader(HeaderKind::Reservation, h);
+}
+
+int NewWalkInStay(const TfrmDMHotel& dm, const Clock& clock)
+{
+    HeaderListRow h;
+    h.fromdate = startOf(clock.today());
+    h.todate = startOf(clock.today().addDays(1));
+    h.status = code(StayStatus::CheckedIn);
+    return dm.InsertHeader(HeaderKind::Stay, h);
+}
+
+std::optional<int> CheckIn(const TfrmDMHotel& dm, int stayresid)
+{
+    std::optional<int> stayid;
+    RunInTransaction(dm.db(), [&] {
+        stayid.reset();
+        const std::optional<HeaderListRow> res = dm.Header(HeaderKind::Reservation, stayresid);
+        if (!res || res->status != code(ReservationStatus::Active)) return;
+        QSqlQuery claim = dm.db().exec(kClaimReservation, {{S("status"), code(ReservationStatus::CheckedIn)},
+                                                           {S("stayresid"), stayresid},
+                                                           {S("active"), code(ReservationStatus::Active)}});
+        if (claim.numRowsAffected() != 1) return;
+        HeaderListRow stay;
+        stay.stayresid = stayresid;
+        stay.clientid = res->clientid;
+        stay.status = code(StayStatus::CheckedIn);
+        stay.fromdate = res->fromdate;
+        stay.todate = res->todate;
+        const int id = dm.InsertHeader(HeaderKind::Stay, stay);
+        QList<RoomLineRow> lines = dm.RoomLines(HeaderKind::Reservation, stayresid);
+        for (RoomLineRow& l : lines) {
+            l.lineid = 0;
+            l.headerid = id;
+        }
+        dm.SaveRoomLines(HeaderKind::Stay, lines, {});
+        stayid = id;
+    });
+    return stayid;
+}
+
+QString BalanceDueText()
+{
+    return Translate(
+        15100, S("Cannot Check Out with due balance. Do Deposit and then press again Check Out button."));
+}
+
+CheckOutResult CheckOut(const TfrmDMHotel& dm, int stayid, const TotalsSettings& s, const Clock& clock,
+                        Prompter& prompter)
+{
+    const std::optional<HeaderListRow> stay = dm.Header(HeaderKind::Stay, stayid);
+    if (!stay || stay->status != code(StayStatus::CheckedIn)) return CheckOutResult::NotCheckedIn;
+    CalcStayRoomCharges(dm.db(), stayid, s, clock);
+    const double due = dm.StayBalance(stayid).value_or(0);
+    if (RoundMoney(due, s.moneyFactor()) > 0) {
+        prompter.error(BalanceDueText());
+        return CheckOutResult::BalanceDue;
+    }
+    bool done = false;
+    const QDateTime codate = startOf(clock.today());
+    RunInTransaction(dm.db(), [&] {
+        QSqlQuery end = dm.db().exec(kEndStay, {{S("codate"), codate},
+                                                {S("status"), code(StayStatus::CheckedOut)},
+                                                {S("stayid"), stayid},
+                                                {S("checkedin"), code(StayStatus::CheckedIn)}});
+        done = end.numRowsAffected() == 1;
+        if (!done) return;
+        dm.db().exec(kStayLinesEnd, {{S("todate"), codate}, {S("stayid"), stayid}});
+        MarkStayRoomsDirty(dm.db(), stayid);
+    });
+    return done ? CheckOutResult::CheckedOut : CheckOutResult::NotCheckedIn;
+}
+
+bool CancelStay(const TfrmDMHotel& dm, int stayid, const Clock& clock)
+{
+    bool done = false;
+    const QDateTime codate = startOf(clock.today());
+    RunInTransaction(dm.db(), [&] {
+        QSqlQuery end = dm.db().exec(kEndStay, {{S("codate"), codate},
+                                                {S("status"), code(StayStatus::Canceled)},
+                                                {S("stayid"), stayid},
+                                                {S("checkedin"), code(StayStatus::CheckedIn)}});
+        done = end.numRowsAffected() == 1;
+        if (done) dm.db().exec(kStayLinesEnd, {{S("todate"), codate}, {S("stayid"), stayid}});
+    });
+    return done;
+}
+
+void DeleteReservation(const TfrmDMHotel& dm, int stayresid)
+{
+    RunInTransaction(dm.db(), [&] {
+        dm.db().exec(kDeleteReservationLines, {{S("stayresid"), stayresid}});
+        dm.db().exec(kDeleteReservation, {{S("stayresid"), stayresid}});
+    });
+}
+
+void DeleteStay(const TfrmDMHotel& dm, int stayid)
+{
+    Db& db = dm.db();
+    RunInTransaction(dm.db(), [&] {
+        const Params charges{{S("stayid"), stayid}, {S("movetypeid"), code(AccountMove::RoomCharge)}};
+        takeOffBalances(db, kStayChargeSums, charges);
+        db.exec(kDeleteStayChargeLines, charges);
+        db.exec(kDeleteStayCharges, {{S("stayid"), stayid}});
+        db.exec(kDeleteStayLines, {{S("stayid"), stayid}});
+        db.exec(kDeleteStay, {{S("stayid"), stayid}});
+    });
+}
+
+void DeleteStayRoomLine(const TfrmDMHotel& dm, int stayroomid)
+{
+    Db& db = dm.db();
+    RunInTransaction(dm.db(), [&] {
+        const auto rows = db.rows(kLine, {{S("stayroomid"), stayroomid}});
+        if (rows.isEmpty()) return;
+        const int stayid = rows.first().value(0).toInt();
+        const QVariant roomid = rows.first().value(1);
+        // Two lines of one room share that room's charges: they stay while another line keeps the room.
+        const bool roomStays =
+            !roomid.isNull() &&
+            db.scalar(kOtherLinesOfRoom,
+                      {{S("stayid"), stayid}, {S("roomid"), roomid}, {S("stayroomid"), stayroomid}})
+                    .toInt() > 0;
+        if (!roomid.isNull() && !roomStays) {
+            const Params charges{{S("stayid"), stayid},
+                                 {S("roomid"), roomid},
+                                 {S("movetypeid"), code(AccountMove::RoomCharge)}};
+            takeOffBalances(db, kRoomChargeSums, charges);
+            db.exec(kDeleteRoomChargeLines, charges);
+            db.exec(kDeleteRoomCharges, {{S("stayid"), stayid}, {S("roomid"), roomid}});
+        }
+        db.exec(kDeleteLine, {{S("stayroomid"), stayroomid}});
+    });
+}
+
+void MarkStayRoomsDirty(const Db& db, int stayid)
+{
+    db.exec(kMarkDirty, {{S("stayid"), stayid}});
+}
+
+QList<OpenStay> OpenStaysOfClient(const Db& db, int clientid)
+{
+    QList<OpenStay> out;
+    db.forEach(kOpenStays.arg(code(StayStatus::CheckedIn)), {{S("clientid"), clientid}},
+               [&](const QSqlRecord& r) {
+                   out << OpenStay{r.value(0).toInt(), {}};
+               });
+    std::sort(out.begin(), out.end(),
+              [](const OpenStay& a, const OpenStay& b) { return a.stayid < b.stayid; });
+    for (OpenStay& s : out) {
+        QStringList codes;
+        db.forEach(kStayRoomCodes, {{S("stayid"), s.stayid}},
+                   [&](const QSqlRecord& r) { codes << r.value(0).toString().trimmed(); });
+        s.rooms = codes.join(S(", "));
+    }
+    return out;
+}
+
+std::optional<int> ChooseOpenStay(const Db& db, int clientid, const StayChooser& choose)
+{
+    const QList<OpenStay> stays = OpenStaysOfClient(db, clientid);
+    if (stays.isEmpty()) return 0;
+    if (stays.size() == 1) return stays.first().stayid;
+    if (!choose) return std::nullopt;
+    return choose(stays);
+}
+
+} // namespace velmora

@@ -1,0 +1,29 @@
+#include "hotel/HotelValues.h"
+
+namespace velmora {
+
+QString TextOf(const QVariant& v)
+{
+    if (v.isNull()) return {};
+    QString s = v.typeId() == QMetaType::QByteArray ? QString::fromUtf8(v.toByteArray()) : v.toString();
+    while (s.endsWith(QLatin1Char(' ')))
+        s.chop(1);
+    return s;
+}
+
+QDateTime TimeOf(const QVariant& v)
+{
+    return v.isNull() ? QDateTime() : v.toDateTime();
+}
+
+QVariant NullableTime(const QDateTime& t)
+{
+    return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+
+QVariant NullableKey(int key)
+{
+    return key != 0 ? QVariant(key) : QVariant(QMetaType(QMetaType::Int));
+}
+
+} // namespace velmora

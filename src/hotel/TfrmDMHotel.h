@@ -1,0 +1,70 @@
+// The hotel data module: the record sets through which the room type, room, reservation and
+// stay windows read and write the hotel tables. It keeps no state beyond the connection; each
+// window holds the rows it shows and hands its pending changes back here to be written in one
+// transaction.
+#pragma once
+
+#include "core/Db.h"
+#include "hotel/HotelRows.h"
+#include "orders/Totals.h"
+
+#include <QList>
+#include <optional>
+
+namespace velmora {
+
+// Which header a room line or a list row belongs to.
+enum class HeaderKind { Reservation, Stay };
+
+class TfrmDMHotel
+{
+public:
+    explicit TfrmDMHotel(Db& db) : m_db(db) {}
+    Db& db() const { return m_db; }
+
+    // Room types in key order.
+    QList<RoomTypeRow> RoomTypes() const;
+    // A new room type: each tax applies when that tax is switched on; charged at check-out.
+    static RoomTypeRow NewRoomType(const TotalsSettings& s);
+    // Writes the new and changed rows (giving new ones their keys) and deletes the rows of the
+    // deleted keys (their rate schedules go with them), in one transaction.
+    void SaveRoomTypes(QList<RoomTypeRow>& changed, const QList<int>& deleted) const;
+
+    // The rate schedule of a room type in key order.
+    QList<RoomSchedRow> PriceSchedules(int roomtypeid) const;
+    // A new schedule row of the room type: every weekday, at the room type's price.
+    static RoomSchedRow NewPriceSchedule(const RoomTypeRow& roomType);
+    void SavePriceSchedules(QList<RoomSchedRow>& changed, const QList<int>& deleted) const;
+
+    // Rooms by code, with their room type's name.
+    QList<RoomRow> Rooms() const;
+    void SaveRooms(QList<RoomRow>& changed, const QList<int>& deleted) const;
+
+    // The reservation list and the stay list, in key order. An empty search lists every header;
+    // otherwise the headers whose guest's first or last name or room codes contain the text,
+    // in any case, matched literally.
+    QList<HeaderListRow> StayResList(const QString& search = {}) const;
+    QList<HeaderListRow> Stays(const QString& search = {}) const;
+    // One header (without its room codes); none when it is gone.
+    std::optional<HeaderListRow> Header(HeaderKind kind, int id) const;
+
+    // The room lines of a header in key order.
+    QList<RoomLineRow> RoomLines(HeaderKind kind, int headerid) const;
+    // A new line of the header: one adult, no child.
+    static RoomLineRow NewRoomLine(int headerid);
+    void SaveRoomLines(HeaderKind kind, QList<RoomLineRow>& changed, const QList<int>& deleted) const;
+
+    // Writes a new header and returns its key.
+    int InsertHeader(HeaderKind kind, const HeaderListRow& header) const;
+    // Writes a header; every room line of it then ends where the header ends (a reservation's
+    // todate, a stay's check-out date).
+    void UpdateHeader(HeaderKind kind, const HeaderListRow& header) const;
+
+    // The sum of the stay's account lines; none when it has none.
+    std::optional<double> StayBalance(int stayid) const;
+
+private:
+    Db& m_db;
+};
+
+} // namespace velmora

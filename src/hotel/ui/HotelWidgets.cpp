@@ -1,0 +1,88 @@
+#include "hotel/ui/HotelWidgets.h"
+
+#include "core/Translation.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+
+namespace velmora {
+
+HotelGrid::HotelGrid(int rows, int columns, QWidget* parent) : QTableWidget(rows, columns, parent) {}
+
+void HotelGrid::postEditor()
+{
+    if (state() != EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex())) {
+        commitData(editor);
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void HotelGrid::dropEditor()
+{
+    if (state() != EditingState) return;
+    if (QWidget* editor = indexWidget(currentIndex()))
+        closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+QWidget* MaxLengthDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_max > 0) line->setMaxLength(m_max);
+    return editor;
+}
+
+QPushButton* HotelButton(const QString& text, const char* objectName, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    return b;
+}
+
+OptionalDateTime::OptionalDateTime(const QString& caption, const QString& objectName, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(objectName);
+    m_set = new QCheckBox(caption, this);
+    m_set->setObjectName(objectName + QStringLiteral("Set"));
+    m_edit = new QDateTimeEdit(this);
+    m_edit->setObjectName(objectName + QStringLiteral("Edit"));
+    m_edit->setCalendarPopup(true);
+    m_edit->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
+    m_edit->setEnabled(false);
+    auto* lay = new QHBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->addWidget(m_set);
+    lay->addWidget(m_edit, 1);
+    setFocusProxy(m_set);
+    connect(m_set, &QCheckBox::toggled, this, [this](bool on) {
+        m_edit->setEnabled(on);
+        emit edited();
+    });
+    connect(m_edit, &QDateTimeEdit::dateTimeChanged, this, [this] { emit edited(); });
+}
+
+QDateTime OptionalDateTime::value() const
+{
+    return m_set->isChecked() ? m_edit->dateTime() : QDateTime();
+}
+
+void OptionalDateTime::setValue(const QDateTime& t)
+{
+    const QSignalBlocker a(m_set), b(m_edit);
+    m_set->setChecked(t.isValid());
+    m_edit->setEnabled(t.isValid());
+    m_edit->setDateTime(t.isValid() ? t : QDateTime(QDate::currentDate(), QTime(0, 0)));
+}
+
+QString HotelDateTimeText(const QDateTime& t)
+{
+    return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
+}
+
+} // namespace velmora

@@ -1,0 +1,60 @@
+// Small widgets the hotel windows share: a grid that can post or drop the cell being edited,
+// a cell editor limited to its column's length, captioned buttons and an optional date field.
+#pragma once
+
+#include <QDateTime>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QWidget>
+
+class QCheckBox;
+class QDateTimeEdit;
+class QPushButton;
+
+namespace velmora {
+
+class HotelGrid : public QTableWidget
+{
+    Q_OBJECT
+public:
+    HotelGrid(int rows, int columns, QWidget* parent);
+    // Writes the cell being edited into the grid (Save writes what is on the screen).
+    void postEditor();
+    // Closes the cell editor and forgets what was typed in it.
+    void dropEditor();
+};
+
+class MaxLengthDelegate : public QStyledItemDelegate
+{
+public:
+    MaxLengthDelegate(int maxLength, QObject* parent) : QStyledItemDelegate(parent), m_max(maxLength) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+
+private:
+    int m_max;
+};
+
+QPushButton* HotelButton(const QString& text, const char* objectName, QWidget* parent);
+
+// A date and time that may be left empty: a box that says whether there is one, and the editor.
+class OptionalDateTime : public QWidget
+{
+    Q_OBJECT
+public:
+    OptionalDateTime(const QString& caption, const QString& objectName, QWidget* parent);
+    QDateTime value() const; // invalid when unticked
+    void setValue(const QDateTime& t);
+
+signals:
+    void edited();
+
+private:
+    QCheckBox* m_set;
+    QDateTimeEdit* m_edit;
+};
+
+// The date-time format of the hotel windows.
+QString HotelDateTimeText(const QDateTime& t);
+
+} // namespace velmora

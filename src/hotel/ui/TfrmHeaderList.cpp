@@ -1,0 +1,235 @@
+#include "hotel/ui/TfrmHeaderList.h"
+
+#include "core/GuardDb.h"
+#include "core/Translation.h"
+#include "hotel/FrontDesk.h"
+#include "hotel/HotelCodes.h"
+#include "hotel/ui/HotelWidgets.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+QStringList headersOf(HeaderKind kind)
+{
+    if (kind == HeaderKind::Reservation)
+        return {Translate(15166, S("Reservation Code")), Translate(15167, S("Status")),
+                Translate(15157, S("Client")),           Translate(15154, S("Rooms")),
+                Translate(15052, S("From Date")),        Translate(15053, S("To Date")),
+                Translate(15171, S("Total Days"))};
+    return {Translate(15153, S("Stay Code")),     Translate(15166, S("Reservation Code")),
+            Translate(15167, S("Status")),        Translate(15157, S("Client")),
+            Translate(15154, S("Rooms")),         Translate(15173, S("Check In Date")),
+            Translate(15174, S("Check Out Date"))};
+}
+
+QStringList cellsOf(HeaderKind kind, const HeaderListRow& r)
+{
+    if (kind == HeaderKind::Reservation) {
+        const std::optional<int> days = TotalDays(r.fromdate, r.todate);
+        return {QString::number(r.id),
+                ReservationStatusLabel(r.status),
+                r.clientfullname(),
+                r.roomcode,
+                HotelDateTimeText(r.fromdate),
+                HotelDateTimeText(r.todate),
+                days ? QString::number(*days) : QString()};
+    }
+    return {QString::number(r.id),
+            r.stayresid > 0 ? QString::number(r.stayresid) : QString(),
+            StayStatusLabel(r.status),
+            r.clientfullname(),
+            r.roomcode,
+            HotelDateTimeText(r.fromdate),
+            HotelDateTimeText(r.todate)};
+}
+} // namespace
+
+TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_kind(kind)
+{
+    const bool stays = kind == HeaderKind::Stay;
+    auto* label = new QLabel(stays ? Translate(15163, S("Search for stay:"))
+                                   : Translate(15162, S("Search for reservation:")),
+                             this);
+    m_search = new QComboBox(this);
+    m_search->setObjectName(S("cmbSearch"));
+    m_search->setEditable(true);
+    m_search->setInsertPolicy(QComboBox::NoInsert);
+    m_search->setMinimumWidth(240);
+    label->setBuddy(m_search);
+    m_find = HotelButton(Translate(15164, S("Find Now")), "btnFind", this);
+    m_clear = HotelButton(Translate(15165, S("Clear")), "btnClear", this);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->addWidget(label);
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_find);
+    searchRow->addWidget(m_clear);
+
+    const QStringList headers = headersOf(kind);
+    m_grid = new QTableWidget(0, int(headers.size()), this);
+    m_grid->setObjectName(stays ? S("grdStays") : S("grdReservations"));
+    m_grid->setHorizontalHeaderLabels(headers);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->verticalHeader()->hide();
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    m_buttons = new QHBoxLayout;
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(searchRow);
+    lay->addWidget(m_grid, 1);
+    lay->addLayout(m_buttons);
+
+    connect(m_find, &QPushButton::clicked, this, &TfrmHeaderList::find);
+    connect(m_clear, &QPushButton::clicked, this, &TfrmHeaderList::clearSearch);
+    connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &TfrmHeaderList::find);
+    connect(m_grid, &QTableWidget::activated, this, [this] { openCurrent(); });
+    setTabOrder(m_search, m_find);
+    setTabOrder(m_find, m_clear);
+    setTabOrder(m_clear, m_grid);
+}
+
+void TfrmHeaderList::reload()
+{
+    const int keep = currentId();
+    const QString text = m_search->currentText().trimmed();
+    if (!GuardDb(m_ctx.prompter, [&] {
+            m_rows = m_kind == HeaderKind::Stay ? m_ctx.dm.Stays(text) : m_ctx.dm.StayResList(text);
+        }))
+        m_rows.clear();
+    m_grid->setRowCount(int(m_rows.size()));
+    int select = m_rows.isEmpty() ? -1 : 0;
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const QStringList cells = cellsOf(m_kind, m_rows.at(i));
+        for (int c = 0; c < cells.size(); ++c)
+            m_grid->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+        if (m_rows.at(i).id == keep) select = i;
+    }
+    if (select >= 0) m_grid->selectRow(select);
+}
+
+void TfrmHeaderList::find()
+{
+    const QString text = m_search->currentText().trimmed();
+    m_search->setEditText(text);
+    if (!text.isEmpty() && m_search->findText(text) < 0) m_search->insertItem(0, text);
+    reload();
+}
+
+void TfrmHeaderList::clearSearch()
+{
+    m_search->setEditText(QString());
+    reload();
+}
+
+int TfrmHeaderList::currentId() const
+{
+    const int r = m_grid->currentRow();
+    return r >= 0 && r < m_rows.size() ? m_rows.at(r).id : 0;
+}
+
+void TfrmHeaderList::showEvent(QShowEvent* event)
+{
+    reload();
+    QWidget::showEvent(event);
+}
+
+void TfrmHeaderList::hideEvent(QHideEvent* event)
+{
+    m_rows.clear();
+    m_grid->setRowCount(0);
+    QWidget::hideEvent(event);
+}
+
+TfrmStayResList::TfrmStayResList(FrontDeskContext& ctx, QWidget* parent)
+    : TfrmHeaderList(ctx, HeaderKind::Reservation, parent)
+{
+    setObjectName(S("frmStayResList"));
+    setWindowTitle(Translate(15160, S("Reservations")));
+    auto* show = HotelButton(Translate(15175, S("Show")), "btnShow", this);
+    auto* add = HotelButton(Translate(15033, S("Add")), "btnAdd", this);
+    auto* remove = HotelButton(Translate(15035, S("Delete")), "btnDelete", this);
+    add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    for (auto* b : {show, add, remove})
+        buttonRow()->addWidget(b);
+    buttonRow()->addStretch();
+    connect(show, &QPushButton::clicked, this, [this] { openCurrent(); });
+    connect(add, &QPushButton::clicked, this, [this] {
+        if (m_ctx.nav.openReservation) m_ctx.nav.openReservation(0);
+    });
+    connect(remove, &QPushButton::clicked, this, &TfrmStayResList::deleteCurrent);
+}
+
+void TfrmStayResList::openCurrent()
+{
+    const int id = currentId();
+    if (id > 0 && m_ctx.nav.openReservation) m_ctx.nav.openReservation(id);
+}
+
+void TfrmStayResList::deleteCurrent()
+{
+    if (!m_ctx.prompter.yesNo(Translate(15180, S("Confirmation")),
+                              Translate(15178, S("Are you sure you want to delete this reservation?"))))
+        return;
+    const int id = currentId();
+    if (id == 0) return;
+    if (GuardDb(m_ctx.prompter, [&] { DeleteReservation(m_ctx.dm, id); })) reload();
+}
+
+TfrmStays::TfrmStays(FrontDeskContext& ctx, QWidget* parent) : TfrmHeaderList(ctx, HeaderKind::Stay, parent)
+{
+    setObjectName(S("frmStays"));
+    setWindowTitle(Translate(15161, S("Stays")));
+    auto* show = HotelButton(Translate(15176, S("Show Stay")), "btnShowStay", this);
+    auto* checkIn = HotelButton(Translate(15177, S("Check In")), "btnCheckIn", this);
+    m_delete = HotelButton(Translate(15035, S("Delete")), "btnDelete", this);
+    checkIn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    for (auto* b : {show, checkIn, m_delete})
+        buttonRow()->addWidget(b);
+    buttonRow()->addStretch();
+    connect(show, &QPushButton::clicked, this, [this] { openCurrent(); });
+    connect(checkIn, &QPushButton::clicked, this, [this] {
+        if (m_ctx.nav.openStay) m_ctx.nav.openStay(0);
+    });
+    connect(m_delete, &QPushButton::clicked, this, &TfrmStays::deleteCurrent);
+}
+
+void TfrmStays::showEvent(QShowEvent* event)
+{
+    // The worker may have changed since the window was made.
+    m_delete->setVisible(m_ctx.canDeleteStays && m_ctx.canDeleteStays());
+    TfrmHeaderList::showEvent(event);
+}
+
+void TfrmStays::openCurrent()
+{
+    const int id = currentId();
+    if (id > 0 && m_ctx.nav.openStay) m_ctx.nav.openStay(id);
+}
+
+void TfrmStays::deleteCurrent()
+{
+    if (!m_ctx.prompter.yesNo(Translate(15180, S("Confirmation")),
+                              Translate(15179, S("Are you sure you want to delete this stay?"))))
+        return;
+    const int id = currentId();
+    if (id == 0) return;
+    if (GuardDb(m_ctx.prompter, [&] { DeleteStay(m_ctx.dm, id); })) reload();
+}
+
+} // namespace velmora

@@ -1,0 +1,260 @@
+// The front desk: a guest from reservation to check-out with the folio, the choice of the stay an
+// account posting belongs to, check-in of several rooms, and deleting rooms and stays with the
+// charges they carry.
+#include "HotelFixture.h"
+#include "hotel/Folio.h"
+#include "hotel/FrontDesk.h"
+#include "hotel/RoomCharges.h"
+#include "payments/PaymentFixture.h"
+#include "payments/PaymentSession.h"
+#include "printing/ui/DocumentRender.h"
+#include "support/TestMain.h"
+
+#include <QDir>
+#include <QProcess>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000)) return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+bool pay(PaymentFixture& pf, int orderId, int clientId, bool deposit, MediaType method, const QString& amount)
+{
+    PaymentSession s(pf.db(), pf.prompter, pf.hooks);
+    s.open(orderId, clientId, deposit);
+    s.chooseMethod(pf.method(method));
+    return s.add(amount);
+}
+
+int stayStatus(HotelRows& h, int stayid)
+{
+    return h.dm.Header(HeaderKind::Stay, stayid)->status;
+}
+} // namespace
+
+class TstFrontDesk : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Reservation, check-in, a dinner charged to the room, a deposit, the daily room charges,
+    // the folio, a partial payment, check-out refused with 0.01 due and accepted at 0.
+    void guestFromReservationToCheckOut()
+    {
+        PaymentFixture pf;
+        HotelRows h(pf.db());
+        const FixedClock clock(At(2026, 6, 3, 10));
+        TotalsSettings s;
+        s.calcTax = {true, false, false, false};
+        s.taxRate = {10, 0, 0, 0};
+        s.taxName[0] = QStringLiteral("City tax");
+        const int room = h.room(QStringLiteral("101"), h.roomType(QStringLiteral("Double"), 100, 1, true));
+        const int guest = h.client(QStringLiteral("Ann"), QStringLiteral("Lee"));
+
+        const int res = NewReservation(h.dm, clock);
+        HeaderListRow header = *h.dm.Header(HeaderKind::Reservation, res);
+        QCOMPARE(header.status, 0);
+        QCOMPARE(header.todate, At(2026, 6, 6));
+        header.clientid = guest;
+        header.fromdate = At(2026, 6, 1, 12);
+        header.todate = At(2026, 6, 3, 12);
+        h.dm.UpdateHeader(HeaderKind::Reservation, header);
+        h.line(HeaderKind::Reservation, res, room, header.fromdate, header.todate);
+        const std::optional<int> stay = CheckIn(h.dm, res);
+        QVERIFY(stay);
+
+        pf.hooks.chooseOpenStay = [&](int client) { return ChooseOpenStay(pf.db(), client, {}); };
+        const int item = pf.db().insertReturning(
+            QStringLiteral("insert into Item (name, price) values ('Dinner menu', 15) returning itemid"));
+        const int dinner = pf.db().insertReturning(
+            QStringLiteral(
+                "insert into SOrder (ordertype, status, total, tax, clientid, workerid, sdate) values "
+                "(1, 0, 33, 3, :c, 1, current_timestamp) returning orderid"),
+            {{QStringLiteral("c"), guest}});
+        pf.db().exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values "
+                                    "(:o, :i, 2, 15, 0)"),
+                     {{QStringLiteral("o"), dinner}, {QStringLiteral("i"), item}});
+        QVERIFY(pay(pf, dinner, guest, false, MediaType::Account, QStringLiteral("33")));
+        QVERIFY(pay(pf, 900, guest, true, MediaType::Cash, QStringLiteral("100")));
+        QCOMPARE(CalcDailyRoomCharges(pf.db(), s, clock, pf.prompter), 2);
+
+        const std::optional<Folio> folio = LoadFolio(h.dm, *stay);
+        QVERIFY(folio);
+        QStringList kinds;
+        for (const FolioLine& l : folio->lines)
+            kinds << l.movetypename();
+        QCOMPARE(kinds, (QStringList{QStringLiteral("Sales Order"), QStringLiteral("Deposit into Account"),
+                                     QStringLiteral("Room Charge"), QStringLiteral("Room Charge")}));
+        QCOMPARE(folio->lines.at(0).tax[0], 3.0);
+        QCOMPARE(folio->lines.at(0).items.size(), 1);
+        QCOMPARE(folio->lines.at(2).tax[0], 10.0);
+        QCOMPARE(folio->lines.at(2).roomcode, QStringLiteral("101"));
+        QCOMPARE(folio->lines.at(3).fromdate, At(2026, 6, 2, 12));
+        QCOMPARE(folio->balancedue, 153.0);
+
+        const QString pdf = QDir(TestTmpDir()).filePath(QStringLiteral("folio.pdf"));
+        FolioProperty property;
+        property.name = QStringLiteral("Hotel Miramar");
+        property.phone = QStringLiteral("555-0199");
+        QVERIFY(RenderHtmlToPdf(FolioHtml(*folio, property, s, clock.now()), FolioTitle(), pdf));
+        const QString text = pdfText(pdf);
+        for (const char* expected :
+             {"Hotel Miramar", "Guest Folio", "Folio Number", "Ann Lee", "Sales Order", "Dinner menu",
+              "Room Charge", "City tax", "Deposit into Account", "153.00", "Phone: 555-0199"})
+            QVERIFY2(text.contains(QLatin1String(expected)),
+                     qPrintable(QLatin1String(expected) + QLatin1Char('\n') + text));
+
+        QVERIFY(pay(pf, 901, guest, true, MediaType::Cash, QStringLiteral("152.99")));
+        QCOMPARE(CheckOut(h.dm, *stay, s, clock, pf.prompter), CheckOutResult::BalanceDue);
+        QCOMPARE(pf.prompter.errors, QStringList{BalanceDueText()});
+        QCOMPARE(stayStatus(h, *stay), 0);
+
+        QVERIFY(pay(pf, 902, guest, true, MediaType::Cash, QStringLiteral("0.01")));
+        QCOMPARE(CheckOut(h.dm, *stay, s, clock, pf.prompter), CheckOutResult::CheckedOut);
+        const HeaderListRow out = *h.dm.Header(HeaderKind::Stay, *stay);
+        QCOMPARE(out.status, 1);
+        QCOMPARE(out.todate, At(2026, 6, 3));
+        QCOMPARE(h.dm.RoomLines(HeaderKind::Stay, *stay).first().todate, At(2026, 6, 3));
+        QCOMPARE(h.dm.Rooms().first().isclean, false);
+        QCOMPARE(pf.balance(guest), 0.0);
+        QCOMPARE(pf.prompter.errors.size(), 1);
+    }
+
+    void guestInCreditChecksOut()
+    {
+        PaymentFixture pf;
+        HotelRows h(pf.db());
+        const FixedClock clock(At(2026, 6, 3, 10));
+        const int guest = h.client(QStringLiteral("Ann"));
+        const int stay = h.stay(guest, At(2026, 6, 1), At(2026, 6, 3));
+        PostAccountMovement(pf.db(), guest, AccountMove::Deposit, 900, stay, -5);
+        QCOMPARE(CheckOut(h.dm, stay, TotalsSettings{}, clock, pf.prompter), CheckOutResult::CheckedOut);
+        QCOMPARE(CheckOut(h.dm, stay, TotalsSettings{}, clock, pf.prompter), CheckOutResult::NotCheckedIn);
+        QVERIFY(CancelStay(h.dm, h.stay(guest, At(2026, 6, 1), At(2026, 6, 3)), clock));
+        QVERIFY(pf.prompter.errors.isEmpty());
+    }
+
+    void accountPostingFindsTheClientsStay_data()
+    {
+        QTest::addColumn<int>("openStays");
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<int>("asked");
+        QTest::newRow("no stay: stay 0, nothing asked") << 0 << false << 0;
+        QTest::newRow("one stay: taken without asking") << 1 << false << 0;
+        QTest::newRow("two stays: the guest's choice") << 2 << false << 1;
+        QTest::newRow("two stays, cancelled") << 2 << true << 1;
+    }
+    void accountPostingFindsTheClientsStay()
+    {
+        QFETCH(int, openStays);
+        QFETCH(bool, cancel);
+        QFETCH(int, asked);
+        HotelFixture f;
+        const int type = f.roomType(QStringLiteral("Single"), 80, 1);
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int other = f.client(QStringLiteral("Bob"));
+        f.stay(guest, At(2026, 6, 1), At(2026, 6, 2), 1); // checked out
+        f.stay(other, At(2026, 6, 1), At(2026, 6, 2));    // someone else's
+        QList<int> stays;
+        for (int i = 0; i < openStays; ++i) {
+            stays << f.stay(guest, At(2026, 6, 1), At(2026, 6, 2));
+            f.line(HeaderKind::Stay, stays.last(), f.room(QStringLiteral("10%1").arg(i), type),
+                   At(2026, 6, 1), At(2026, 6, 2));
+            f.line(HeaderKind::Stay, stays.last(), f.room(QStringLiteral("20%1").arg(i), type),
+                   At(2026, 6, 1), At(2026, 6, 2));
+        }
+        int calls = 0;
+        const std::optional<int> chosen = ChooseOpenStay(f.db(), guest, [&](const QList<OpenStay>& offered) {
+            ++calls;
+            [&] {
+                QCOMPARE(offered.size(), 2);
+                QCOMPARE(offered.at(1).stayid, stays.at(1));
+                QCOMPARE(offered.at(1).rooms, QStringLiteral("101, 201"));
+            }();
+            return cancel ? std::nullopt : std::optional<int>(offered.at(1).stayid);
+        });
+        QCOMPARE(calls, asked);
+        if (cancel)
+            QVERIFY(!chosen);
+        else
+            QCOMPARE(chosen, std::optional<int>(openStays == 0 ? 0 : stays.last()));
+    }
+
+    void checkInCopiesEveryRoomOnce()
+    {
+        HotelFixture f;
+        const int type = f.roomType(QStringLiteral("Single"), 80, 1);
+        const int res = NewReservation(f.dm, FixedClock(At(2026, 6, 1, 9)));
+        f.line(HeaderKind::Reservation, res, f.room(QStringLiteral("101"), type), At(2026, 6, 1, 14),
+               At(2026, 6, 4, 11));
+        f.line(HeaderKind::Reservation, res, f.room(QStringLiteral("102"), type), At(2026, 6, 2, 14),
+               At(2026, 6, 4, 11));
+        QList<RoomLineRow> lines = f.dm.RoomLines(HeaderKind::Reservation, res);
+        lines[1].personsadults = 2;
+        lines[1].personschilds = 1;
+        lines[1].notes = QStringLiteral("Cot, please");
+        f.dm.SaveRoomLines(HeaderKind::Reservation, lines, {});
+
+        const std::optional<int> stay = CheckIn(f.dm, res);
+        QVERIFY(stay);
+        QVERIFY(!CheckIn(f.dm, res)); // checked in already: no second stay
+        QCOMPARE(f.dm.Header(HeaderKind::Reservation, res)->status, 1);
+        const HeaderListRow header = *f.dm.Header(HeaderKind::Stay, *stay);
+        QCOMPARE(header.stayresid, res);
+        QCOMPARE(header.fromdate, At(2026, 6, 1));
+        const QList<RoomLineRow> copied = f.dm.RoomLines(HeaderKind::Stay, *stay);
+        QCOMPARE(copied.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            QCOMPARE(copied.at(i).roomid, lines.at(i).roomid);
+            QCOMPARE(copied.at(i).fromdate, lines.at(i).fromdate);
+            QCOMPARE(copied.at(i).todate, lines.at(i).todate);
+            QCOMPARE(copied.at(i).personsadults, lines.at(i).personsadults);
+            QCOMPARE(copied.at(i).personschilds, lines.at(i).personschilds);
+            QCOMPARE(copied.at(i).notes, lines.at(i).notes);
+        }
+        QCOMPARE(f.dm.Stays().size(), 1);
+    }
+
+    // Deleting one room's line takes only that room's charges off the folio and the balance; the
+    // stay's deletion takes the rest and leaves the guest's other account lines.
+    void deletingRoomsAndStaysTakesTheirChargesAway()
+    {
+        HotelFixture f;
+        const FixedClock clock(At(2026, 6, 3, 10));
+        const int type = f.roomType(QStringLiteral("Double"), 100, 1);
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int stay = f.stay(guest, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
+        const int a = f.line(HeaderKind::Stay, stay, f.room(QStringLiteral("101"), type), At(2026, 6, 1, 12),
+                             At(2026, 6, 3, 12));
+        f.line(HeaderKind::Stay, stay, f.room(QStringLiteral("102"), type), At(2026, 6, 1, 12),
+               At(2026, 6, 3, 12));
+        PostAccountMovement(f.db(), guest, AccountMove::SalesOrder, 77, stay, 40);
+        QCOMPARE(CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, clock), 4);
+        QCOMPARE(f.balance(guest), 440.0);
+
+        DeleteStayRoomLine(f.dm, a);
+        QCOMPARE(f.balance(guest), 240.0);
+        QCOMPARE(f.dm.StayBalance(stay), std::optional<double>(240.0));
+        QCOMPARE(f.charges(stay).size(), 2);
+        QCOMPARE(CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, clock), 0);
+
+        DeleteStay(f.dm, stay);
+        QCOMPARE(f.balance(guest), 40.0);
+        QVERIFY(f.charges(stay).isEmpty());
+        QVERIFY(!f.dm.Header(HeaderKind::Stay, stay));
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("select count(*) from ClientAccount where stayid=:s"),
+                             {{QStringLiteral("s"), stay}})
+                     .toInt(),
+                 1);
+    }
+};
+
+VELMORA_TEST_MAIN(TstFrontDesk)
+#include "tst_frontdesk.moc"

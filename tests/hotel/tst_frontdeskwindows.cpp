@@ -1,0 +1,145 @@
+// The front-desk windows offscreen: the lists search with what was typed, a new reservation gets
+// a room and is checked in into the stay window, and the stay window refuses a check-out while
+// something is due and prints the folio with the charges it posts.
+#include "HotelFixture.h"
+#include "hotel/FrontDeskHooks.h"
+#include "hotel/ui/TfrmHeaderList.h"
+#include "hotel/ui/TfrmStay.h"
+#include "hotel/ui/TfrmStayRes.h"
+#include "payments/ClientLedger.h"
+#include "support/TestMain.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+template <typename T> T* child(QWidget& w, const char* name)
+{
+    T* c = w.findChild<T*>(QString::fromLatin1(name));
+    if (!c) qFatal("no widget %s", name);
+    return c;
+}
+
+void click(QWidget& w, const char* name)
+{
+    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
+}
+
+struct Desk
+{
+    HotelFixture f;
+    ScriptedPrompter p;
+    FixedClock clock{At(2026, 6, 1, 9)};
+    FrontDeskContext ctx{
+        f.dm, p, clock, [] { return TotalsSettings{}; }, [] { return FolioProperty{}; }, [] { return true; },
+        {}};
+    int openedStay = -1;
+    int openedReservation = -1;
+    Desk()
+    {
+        ctx.nav.openStay = [this](int id) { openedStay = id; };
+        ctx.nav.openReservation = [this](int id) { openedReservation = id; };
+    }
+};
+} // namespace
+
+class TstFrontDeskWindows : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cleanup() { AppFrontDeskHooks() = {}; }
+
+    void listSearchesWhatWasTypedAndOpensTheRow()
+    {
+        Desk d;
+        const int room = d.f.room(QStringLiteral("101"), d.f.roomType(QStringLiteral("Single"), 80, 1));
+        const int liam = d.f.stay(d.f.client(QStringLiteral("Liam"), QStringLiteral("O'Brien")),
+                                  At(2026, 6, 1), At(2026, 6, 2));
+        d.f.line(HeaderKind::Stay, liam, room, At(2026, 6, 1), At(2026, 6, 2));
+        d.f.stay(d.f.client(QStringLiteral("Ann"), QStringLiteral("100% Lee")), At(2026, 6, 1),
+                 At(2026, 6, 2));
+        TfrmStays w(d.ctx);
+        w.show();
+        auto* grid = child<QTableWidget>(w, "grdStays");
+        QCOMPARE(grid->rowCount(), 2);
+        for (const auto& [text, rows] :
+             {std::pair{QStringLiteral("  o'b "), 1}, std::pair{QStringLiteral("%"), 1},
+              std::pair{QStringLiteral("zz"), 0}}) {
+            auto* search = child<QComboBox>(w, "cmbSearch");
+            search->setEditText(text);
+            QTest::keyClick(search->lineEdit(), Qt::Key_Return);
+            QCOMPARE(grid->rowCount(), rows);
+        }
+        QCOMPARE(child<QComboBox>(w, "cmbSearch")->findText(QStringLiteral("o'b")), 2);
+        click(w, "btnShowStay");
+        QCOMPARE(d.openedStay, -1); // nothing on an empty list
+        click(w, "btnClear");
+        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("101"));
+        click(w, "btnShowStay");
+        QCOMPARE(d.openedStay, liam);
+    }
+
+    void newReservationGetsARoomAndIsCheckedIn()
+    {
+        Desk d;
+        const int room = d.f.room(QStringLiteral("101"), d.f.roomType(QStringLiteral("Single"), 80, 1));
+        QDateTime askedFrom;
+        AppFrontDeskHooks().chooseAvailableRoom = [&](const QDateTime& from, const QDateTime&) {
+            askedFrom = from;
+            return std::optional<int>(room);
+        };
+        TfrmStayRes w(d.ctx);
+        QVERIFY(w.open(0));
+        w.show();
+        QCOMPARE(child<QLabel>(w, "lblTotalNights")->text(), QStringLiteral("3"));
+        click(w, "btnLineAdd");
+        QCOMPARE(askedFrom, At(2026, 6, 1));
+        QCOMPARE(d.f.dm.RoomLines(HeaderKind::Reservation, w.stayresid()).size(), 1);
+        click(w, "btnCheckIn");
+        QVERIFY(d.openedStay > 0);
+        QCOMPARE(d.f.dm.RoomLines(HeaderKind::Stay, d.openedStay).first().roomid, room);
+        QVERIFY(w.isLocked());
+        QVERIFY(!child<QPushButton>(w, "btnCheckIn")->isVisible());
+        QVERIFY(d.p.errors.isEmpty());
+    }
+
+    void stayWindowRefusesCheckOutWhileDueAndPrintsTheFolio()
+    {
+        Desk d;
+        const int room = d.f.room(QStringLiteral("101"), d.f.roomType(QStringLiteral("Single"), 80, 1));
+        const int guest = d.f.client(QStringLiteral("Ann"), QStringLiteral("Lee"));
+        const int stay = d.f.stay(guest, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
+        d.f.line(HeaderKind::Stay, stay, room, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
+        AppFrontDeskHooks().makeDeposit = [&](int client) {
+            PostAccountMovement(d.f.db(), client, AccountMove::Deposit, 900, stay, -160);
+        };
+        TfrmStay w(d.ctx);
+        QVERIFY(w.open(stay));
+        w.show();
+        click(w, "btnCheckOut");
+        QCOMPARE(d.p.errors.size(), 1);
+        QVERIFY(!w.isLocked());
+        QVERIFY(child<QLabel>(w, "lblBalanceDue")->text().contains(QStringLiteral("160.00")));
+        const QString folio = w.folioHtml();
+        QCOMPARE(folio.count(QStringLiteral("Room Charge")), 2);
+        QVERIFY(folio.contains(QStringLiteral("Ann Lee")));
+
+        click(w, "btnMakeDeposit");
+        click(w, "btnCheckOut");
+        QCOMPARE(d.p.errors.size(), 1);
+        QVERIFY(w.isLocked());
+        QCOMPARE(child<QLabel>(w, "lblStatus")->text(), QStringLiteral("Checked Out"));
+        QVERIFY(!child<QPushButton>(w, "btnCheckOut")->isVisible());
+        QVERIFY(child<QPushButton>(w, "btnPrintFolio")->isVisible());
+    }
+};
+
+VELMORA_TEST_MAIN(TstFrontDeskWindows)
+#include "tst_frontdeskwindows.moc"
