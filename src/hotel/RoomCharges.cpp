@@ -2,6 +2,7 @@
 
 #include "core/Flags.h"
 #include "core/Money.h"
+#include "core/Trace.h"
 #include "core/Translation.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/HotelDays.h"
@@ -145,6 +146,7 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
             } catch (const DbError& e) {
                 // Another workstation posted this period after this one read where to start.
                 if (!isDuplicateKey(e)) throw;
+                TraceMark(S("RoomChargePostedElsewhere"));
             }
             p = AddDays(p, n);
         }

@@ -2,6 +2,7 @@
 // account posting belongs to, check-in of several rooms, and deleting rooms and stays with the
 // charges they carry.
 #include "HotelFixture.h"
+#include "db/CreateDatabase.h"
 #include "hotel/Folio.h"
 #include "hotel/FrontDesk.h"
 #include "hotel/RoomCharges.h"
@@ -253,6 +254,30 @@ private slots:
                              {{QStringLiteral("s"), stay}})
                      .toInt(),
                  1);
+    }
+
+    // The demonstration database shows the front desk around today: guests in the house whose
+    // nights post, arrivals, and new headers whose keys follow the demonstration rows.
+    void demonstrationStaysPostAndListAroundToday()
+    {
+        HotelFixture f;
+        const QString e = LoadDemoData(f.db());
+        QVERIFY2(e.isEmpty(), qPrintable(e));
+        const QList<HeaderListRow> stays = f.dm.Stays();
+        QCOMPARE(stays.size(), 2);
+        for (const HeaderListRow& s : stays) {
+            QCOMPARE(s.status, 0);
+            QVERIFY(s.fromdate.date() < QDate::currentDate() && s.todate.date() > QDate::currentDate());
+            QVERIFY(!s.roomcode.isEmpty());
+        }
+        QCOMPARE(f.dm.StayResList().size(), 4);
+        QCOMPARE(f.dm.StayResList(QStringLiteral("reyes")).first().roomcode, QStringLiteral("201,202"));
+        const SystemClock clock;
+        ScriptedPrompter p;
+        QCOMPARE(CalcDailyRoomCharges(f.db(), TotalsSettings{}, clock, p), 7);
+        QVERIFY(f.dm.StayBalance(stays.first().id).value_or(0) > 0);
+        QVERIFY(CheckIn(f.dm, NewReservation(f.dm, clock)));
+        QCOMPARE(f.dm.Stays().size(), 3);
     }
 };
 
