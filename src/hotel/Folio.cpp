@@ -162,10 +162,13 @@ QString FolioHtml(const Folio& folio, const FolioProperty& property, const Total
     h += field(Translate(15119, S("Departure Date")), dateText(folio.stay.todate));
     h += field(Translate(15120, S("Status")), StayStatusLabel(folio.stay.status));
     h += S("</td><td valign=\"top\">");
-    QStringList prop{esc(property.address), esc((property.zip + QLatin1Char(' ') + property.city).trimmed()),
-                     esc(property.state),
-                     esc(Translate(15121, S("Phone:")) + QLatin1Char(' ') + property.phone),
-                     esc(Translate(15122, S("Fax:")) + QLatin1Char(' ') + property.fax)};
+    QStringList prop;
+    for (const QString& part :
+         {property.address, (property.zip + QLatin1Char(' ') + property.city).trimmed(), property.state})
+        if (!part.trimmed().isEmpty()) prop << esc(part);
+    if (!property.phone.isEmpty())
+        prop << esc(Translate(15121, S("Phone:")) + QLatin1Char(' ') + property.phone);
+    if (!property.fax.isEmpty()) prop << esc(Translate(15122, S("Fax:")) + QLatin1Char(' ') + property.fax);
     h += prop.join(S("<br>"));
     h += S("</td></tr></table><br>");
 

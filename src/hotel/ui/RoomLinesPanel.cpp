@@ -90,6 +90,7 @@ void RoomLinesPanel::setLines(const QList<RoomLineRow>& lines)
         note->setReadOnly(m_locked);
         m_grid->setCellWidget(i, NoteCol, note);
     }
+    m_grid->resizeColumnsToContents();
     if (!lines.isEmpty()) m_grid->selectRow(0);
     m_delete->setEnabled(!lines.isEmpty());
 }

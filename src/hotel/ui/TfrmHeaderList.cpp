@@ -120,6 +120,7 @@ void TfrmHeaderList::reload()
             m_grid->setItem(i, c, new QTableWidgetItem(cells.at(c)));
         if (m_rows.at(i).id == keep) select = i;
     }
+    m_grid->resizeColumnsToContents();
     if (select >= 0) m_grid->selectRow(select);
 }
 

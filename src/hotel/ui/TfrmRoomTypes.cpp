@@ -318,6 +318,7 @@ void TfrmRoomTypes::reloadSchedules(int selectId)
                 s.daysrange()});
         if (s.roomschedid == selectId) select = i;
     }
+    m_schedGrid->resizeColumnsToContents();
     if (select >= 0) m_schedGrid->setCurrentCell(select, 0);
     m_filling = false;
     setSchedEditing(false);
