@@ -21,6 +21,7 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <stdexcept>
 
 namespace velmora {
@@ -346,8 +347,46 @@ void TfrmMain::retranslate()
     if (QWidget* child = m_work->currentWidget()) setHeaderText(Translate(0, child->windowTitle()));
 }
 
+void TfrmMain::addPendingEntries()
+{
+    const QString reason = Translate(17500, S("Not available in this version yet."));
+    const QList<MainEntryDef>& table = MainEntryTable();
+    for (const MainEntryDef& d : table) {
+        if (findChild<QAction*>(d.objectName)) continue;
+        QAction* a = addEntry(d.menu, d.objectName, Translate(d.textNumber, d.caption), d.rule, {});
+        a->setEnabled(false);
+        a->setToolTip(reason);
+        a->setStatusTip(reason);
+        a->setProperty("pending", true);
+    }
+    // The table's order, whatever order the program wired its entries in; entries of other
+    // origins (Log Off, the language and tool bar menus) keep their places.
+    for (QMenu* m : std::as_const(m_menus)) {
+        m->setToolTipsVisible(true);
+        QList<QAction*> ours;
+        for (QAction* a : m->actions())
+            if (FindMainEntry(a->objectName())) ours << a;
+        if (ours.size() < 2) continue;
+        QAction* anchor = nullptr;
+        const QList<QAction*> all = m->actions();
+        const qsizetype lastOurs = all.indexOf(ours.last());
+        if (lastOurs + 1 < all.size()) anchor = all.at(lastOurs + 1);
+        auto rank = [&table](const QAction* a) {
+            for (qsizetype i = 0; i < table.size(); ++i)
+                if (table.at(i).objectName == a->objectName()) return i;
+            return table.size();
+        };
+        std::stable_sort(ours.begin(), ours.end(),
+                         [&rank](const QAction* x, const QAction* y) { return rank(x) < rank(y); });
+        for (QAction* a : std::as_const(ours))
+            m->removeAction(a);
+        m->insertActions(anchor, ours);
+    }
+}
+
 void TfrmMain::applyStartSettings()
 {
+    addPendingEntries();
     // The language files are found after the window was made.
     buildLanguageMenu();
     const QString stored = Globals().Language;

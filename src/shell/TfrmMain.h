@@ -63,6 +63,9 @@ public:
     void ApplySettingsToMain();
     // Once at start, after the settings were read: full screen and the stored language.
     void applyStartSettings();
+    // The entries of the program's table that nothing wired yet: shown disabled, with the reason
+    // in their tip, so a worker sees what exists and that it is not ready.
+    void addPendingEntries();
 
     void setHeaderText(const QString& text);
     QString headerText() const;

@@ -86,6 +86,29 @@ private slots:
         QCOMPARE(w.statusText(1), QStringLiteral("admin"));
     }
 
+    void entriesNotWiredYetAreShownDisabledWithTheirReason()
+    {
+        TfrmMain w;
+        // Wired out of the table's order.
+        w.addTableEntry(QStringLiteral("actWorkstations"), {});
+        w.addTableEntry(QStringLiteral("actWorkers"), {});
+        w.addPendingEntries();
+        logIn(true, {}, QStringLiteral("admin"));
+        w.ApplyRights();
+        for (const MainEntryDef& d : MainEntryTable()) {
+            auto* a = w.findChild<QAction*>(d.objectName);
+            QVERIFY2(a, qPrintable(d.objectName));
+            const bool wired = d.objectName == QLatin1String("actWorkstations") ||
+                               d.objectName == QLatin1String("actWorkers");
+            QCOMPARE(a->isEnabled(), wired);
+            QCOMPARE(a->toolTip().contains(QLatin1String("Not available")), !wired);
+        }
+        QStringList inMenu;
+        for (QAction* a : w.configurationMenu()->actions())
+            if (FindMainEntry(a->objectName())) inMenu << a->objectName();
+        QCOMPARE(inMenu, tableEntries(MainMenu::Configuration));
+    }
+
     void menusWithoutEntriesAreAbsent()
     {
         TfrmMain w;
