@@ -89,13 +89,13 @@ const QString kInsertStayRes =
       ":fromdate, :todate, :status, :notes) returning stayresid");
 const QString kUpdateStayRes =
     S("update StayRes set clientid=:clientid, rdate=:rdate, fromdate=:fromdate, todate=:todate, "
-      "status=:status, notes=:notes where stayresid=:stayresid");
+      "status=:status, notes=:notes where stayresid=:stayresid and status=:status");
 const QString kInsertStay =
     S("insert into Stay (cidate, codate, status, clientid, stayresid, notes) values (:cidate, :codate, "
       ":status, :clientid, :stayresid, :notes) returning stayid");
 const QString kUpdateStay =
     S("update Stay set cidate=:cidate, codate=:codate, status=:status, clientid=:clientid, "
-      "stayresid=:stayresid, notes=:notes where stayid=:stayid");
+      "stayresid=:stayresid, notes=:notes where stayid=:stayid and status=:status");
 const QString kStayResLinesEnd = S("update StayResRoom set todate=:todate where stayresid=:stayresid");
 const QString kStayLinesEnd = S("update StayRoom set todate=:todate where stayid=:stayid");
 
@@ -405,29 +405,35 @@ int TfrmDMHotel::InsertHeader(HeaderKind kind, const HeaderListRow& h) const
                                                  {S("notes"), h.notes}});
 }
 
-void TfrmDMHotel::UpdateHeader(HeaderKind kind, const HeaderListRow& h) const
+bool TfrmDMHotel::UpdateHeader(HeaderKind kind, const HeaderListRow& h) const
 {
+    bool written = false;
     RunInTransaction(m_db, [&] {
         if (kind == HeaderKind::Stay) {
-            m_db.exec(kUpdateStay, {{S("cidate"), NullableTime(h.fromdate)},
-                                    {S("codate"), NullableTime(h.todate)},
-                                    {S("status"), h.status},
-                                    {S("clientid"), NullableKey(h.clientid)},
-                                    {S("stayresid"), NullableKey(h.stayresid)},
-                                    {S("notes"), h.notes},
-                                    {S("stayid"), h.id}});
-            m_db.exec(kStayLinesEnd, {{S("todate"), NullableTime(h.todate)}, {S("stayid"), h.id}});
+            written = m_db.exec(kUpdateStay, {{S("cidate"), NullableTime(h.fromdate)},
+                                              {S("codate"), NullableTime(h.todate)},
+                                              {S("status"), h.status},
+                                              {S("clientid"), NullableKey(h.clientid)},
+                                              {S("stayresid"), NullableKey(h.stayresid)},
+                                              {S("notes"), h.notes},
+                                              {S("stayid"), h.id}})
+                          .numRowsAffected() == 1;
+            if (written)
+                m_db.exec(kStayLinesEnd, {{S("todate"), NullableTime(h.todate)}, {S("stayid"), h.id}});
         } else {
-            m_db.exec(kUpdateStayRes, {{S("clientid"), NullableKey(h.clientid)},
-                                       {S("rdate"), NullableTime(h.rdate)},
-                                       {S("fromdate"), NullableTime(h.fromdate)},
-                                       {S("todate"), NullableTime(h.todate)},
-                                       {S("status"), h.status},
-                                       {S("notes"), h.notes},
-                                       {S("stayresid"), h.id}});
-            m_db.exec(kStayResLinesEnd, {{S("todate"), NullableTime(h.todate)}, {S("stayresid"), h.id}});
+            written = m_db.exec(kUpdateStayRes, {{S("clientid"), NullableKey(h.clientid)},
+                                                 {S("rdate"), NullableTime(h.rdate)},
+                                                 {S("fromdate"), NullableTime(h.fromdate)},
+                                                 {S("todate"), NullableTime(h.todate)},
+                                                 {S("status"), h.status},
+                                                 {S("notes"), h.notes},
+                                                 {S("stayresid"), h.id}})
+                          .numRowsAffected() == 1;
+            if (written)
+                m_db.exec(kStayResLinesEnd, {{S("todate"), NullableTime(h.todate)}, {S("stayresid"), h.id}});
         }
     });
+    return written;
 }
 
 std::optional<double> TfrmDMHotel::StayBalance(int stayid) const

@@ -57,8 +57,10 @@ public:
     // Writes a new header and returns its key.
     int InsertHeader(HeaderKind kind, const HeaderListRow& header) const;
     // Writes a header; every room line of it then ends where the header ends (a reservation's
-    // todate, a stay's check-out date).
-    void UpdateHeader(HeaderKind kind, const HeaderListRow& header) const;
+    // todate, a stay's check-out date). Only while the header still has the status it was read
+    // with: false (and nothing written) when another workstation checked it in, out or cancelled
+    // it meanwhile.
+    bool UpdateHeader(HeaderKind kind, const HeaderListRow& header) const;
 
     // The sum of the stay's account lines; none when it has none.
     std::optional<double> StayBalance(int stayid) const;

@@ -2,6 +2,7 @@
 // a room and is checked in into the stay window, and the stay window refuses a check-out while
 // something is due and prints the folio with the charges it posts.
 #include "HotelFixture.h"
+#include "hotel/FrontDesk.h"
 #include "hotel/FrontDeskHooks.h"
 #include "hotel/ui/TfrmHeaderList.h"
 #include "hotel/ui/TfrmStay.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -138,6 +140,24 @@ private slots:
         QCOMPARE(child<QLabel>(w, "lblStatus")->text(), QStringLiteral("Checked Out"));
         QVERIFY(!child<QPushButton>(w, "btnCheckOut")->isVisible());
         QVERIFY(child<QPushButton>(w, "btnPrintFolio")->isVisible());
+    }
+
+    // Another workstation cancelled the stay while it was open here: saving it here does not
+    // bring it back, and says why.
+    void savingAStayChangedElsewhereKeepsTheirChange()
+    {
+        Desk d;
+        const int stay = d.f.stay(0, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
+        TfrmStay w(d.ctx);
+        QVERIFY(w.open(stay));
+        w.show();
+        TfrmDMHotel other(d.f.t.other());
+        QVERIFY(CancelStay(other, stay, d.clock));
+        QTest::keyClicks(child<QPlainTextEdit>(w, "edtNotes"), QStringLiteral("Late checkout"));
+        click(w, "btnSaveStay");
+        QCOMPARE(d.p.errors.size(), 1);
+        QCOMPARE(d.f.dm.Header(HeaderKind::Stay, stay)->status, 2);
+        QVERIFY(w.isLocked());
     }
 };
 

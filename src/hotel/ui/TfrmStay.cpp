@@ -31,6 +31,12 @@ QString S(const char* s)
 {
     return QString::fromLatin1(s);
 }
+
+QString changedElsewhereText()
+{
+    return Translate(15232,
+                     S("Another workstation changed this stay meanwhile. It is shown again as it is now."));
+}
 } // namespace
 
 TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
@@ -212,15 +218,20 @@ bool TfrmStay::saveStay()
     h.fromdate = m_checkInDate->dateTime();
     h.todate = m_checkOutDate->dateTime();
     h.notes = m_notes->toPlainText();
+    // Lines typed on the screen are kept; their ends follow the check-out date.
     QList<RoomLineRow> changed = m_lines->changedLines();
+    for (RoomLineRow& l : changed)
+        l.todate = h.todate;
+    bool written = false;
     if (!GuardDb(m_ctx.prompter, [&] {
             RunInTransaction(m_ctx.dm.db(), [&] {
-                m_ctx.dm.SaveRoomLines(HeaderKind::Stay, changed, {});
-                m_ctx.dm.UpdateHeader(HeaderKind::Stay, h);
+                written = m_ctx.dm.UpdateHeader(HeaderKind::Stay, h);
+                if (written) m_ctx.dm.SaveRoomLines(HeaderKind::Stay, changed, {});
             });
         }))
         return false;
-    return reload();
+    if (!written) m_ctx.prompter.error(changedElsewhereText());
+    return reload() && written;
 }
 
 bool TfrmStay::saveLines()
@@ -274,7 +285,10 @@ void TfrmStay::chooseGuest()
     if (!client) return;
     HeaderListRow h = m_header;
     h.clientid = *client;
-    if (GuardDb(m_ctx.prompter, [&] { m_ctx.dm.UpdateHeader(HeaderKind::Stay, h); })) reload();
+    bool written = false;
+    if (!GuardDb(m_ctx.prompter, [&] { written = m_ctx.dm.UpdateHeader(HeaderKind::Stay, h); })) return;
+    if (!written) m_ctx.prompter.error(changedElsewhereText());
+    reload();
 }
 
 void TfrmStay::makeDeposit()

@@ -26,6 +26,12 @@ QString S(const char* s)
 {
     return QString::fromLatin1(s);
 }
+
+QString changedElsewhereText()
+{
+    return Translate(
+        15218, S("Another workstation changed this reservation meanwhile. It is shown again as it is now."));
+}
 } // namespace
 
 TfrmStayRes::TfrmStayRes(FrontDeskContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
@@ -186,14 +192,16 @@ bool TfrmStayRes::saveReservation()
     QList<RoomLineRow> changed = typed;
     for (RoomLineRow& l : changed)
         l.todate = h.todate;
+    bool written = false;
     if (!GuardDb(m_ctx.prompter, [&] {
             RunInTransaction(m_ctx.dm.db(), [&] {
-                m_ctx.dm.SaveRoomLines(HeaderKind::Reservation, changed, {});
-                m_ctx.dm.UpdateHeader(HeaderKind::Reservation, h);
+                written = m_ctx.dm.UpdateHeader(HeaderKind::Reservation, h);
+                if (written) m_ctx.dm.SaveRoomLines(HeaderKind::Reservation, changed, {});
             });
         }))
         return false;
-    return reload();
+    if (!written) m_ctx.prompter.error(changedElsewhereText());
+    return reload() && written;
 }
 
 bool TfrmStayRes::saveLines()
@@ -248,7 +256,11 @@ void TfrmStayRes::chooseGuest()
     if (!client) return;
     HeaderListRow h = m_header;
     h.clientid = *client;
-    if (GuardDb(m_ctx.prompter, [&] { m_ctx.dm.UpdateHeader(HeaderKind::Reservation, h); })) reload();
+    bool written = false;
+    if (!GuardDb(m_ctx.prompter, [&] { written = m_ctx.dm.UpdateHeader(HeaderKind::Reservation, h); }))
+        return;
+    if (!written) m_ctx.prompter.error(changedElsewhereText());
+    reload();
 }
 
 void TfrmStayRes::checkIn()
