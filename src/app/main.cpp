@@ -181,7 +181,8 @@ void wire()
         main.addTableWindowEntry(QStringLiteral("actWorkstations"),
                                  [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actRoomTypes"), [&main] {
-            return new TfrmRoomTypes(*hotelModule(), LoadTotalsSettings(), AppPrompter(), &main);
+            return new TfrmRoomTypes(
+                *hotelModule(), [] { return LoadTotalsSettings(); }, AppPrompter(), &main);
         });
         main.addTableWindowEntry(QStringLiteral("actRooms"),
                                  [&main] { return new TfrmRooms(*hotelModule(), AppPrompter(), &main); });

@@ -47,10 +47,19 @@ private slots:
         TotalsSettings s;
         s.calcTax = {true, false, false, false};
         s.taxName[0] = QStringLiteral("City tax");
-        TfrmRoomTypes w(f.dm, s, p);
+        TfrmRoomTypes w(
+            f.dm, [&s] { return s; }, p);
         w.show();
         QVERIFY(!child<QCheckBox>(w, "chkApplyTax2")->isVisibleTo(&w));
         QCOMPARE(child<QCheckBox>(w, "chkApplyTax1")->text(), QStringLiteral("City tax"));
+        // Taxes switched on in the property settings show the next time the window is shown.
+        s.calcTax[1] = true;
+        w.hide();
+        w.show();
+        QVERIFY(child<QCheckBox>(w, "chkApplyTax2")->isVisibleTo(&w));
+        s.calcTax[1] = false;
+        w.hide();
+        w.show();
 
         click(w, "btnAdd");
         typeInto(w, "edtName", QStringLiteral("Family"));

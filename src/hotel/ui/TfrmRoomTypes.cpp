@@ -54,9 +54,10 @@ QString priceCaption()
 }
 } // namespace
 
-TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, const TotalsSettings& settings, Prompter& prompter,
+TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> settings, Prompter& prompter,
                              QWidget* parent)
-    : QWidget(parent), m_dm(dm), m_settings(settings), m_prompter(prompter)
+    : QWidget(parent), m_dm(dm), m_settingsSource(std::move(settings)), m_settings(m_settingsSource()),
+      m_prompter(prompter)
 {
     setObjectName(S("frmRoomTypes"));
     setWindowTitle(Translate(15040, S("Room Types")));
@@ -90,10 +91,8 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, const TotalsSettings& settings, Pr
     auto* taxes = new QGroupBox(Translate(15050, S("Taxes")), general);
     auto* taxLay = new QHBoxLayout(taxes);
     for (int k = 0; k < TaxCount; ++k) {
-        // A tax box shows only for a tax switched on, captioned with that tax's name.
-        m_taxes[k] = new QCheckBox(m_settings.taxName[k], taxes);
+        m_taxes[k] = new QCheckBox(taxes);
         m_taxes[k]->setObjectName(S("chkApplyTax%1").arg(k + 1));
-        m_taxes[k]->setVisible(m_settings.calcTax[k]);
         taxLay->addWidget(m_taxes[k]);
     }
     taxLay->addStretch();
@@ -180,6 +179,17 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, const TotalsSettings& settings, Pr
     setTabOrder(m_name, m_persons);
     setTabOrder(m_persons, m_price);
     setTabOrder(m_price, m_period);
+    applySettings();
+}
+
+// A tax box shows only for a tax switched on, captioned with that tax's name.
+void TfrmRoomTypes::applySettings()
+{
+    m_settings = m_settingsSource();
+    for (int k = 0; k < TaxCount; ++k) {
+        m_taxes[k]->setText(m_settings.taxName[k]);
+        m_taxes[k]->setVisible(m_settings.calcTax[k]);
+    }
 }
 
 QString TfrmRoomTypes::moneyText(double x) const
@@ -424,6 +434,7 @@ void TfrmRoomTypes::cancel()
 
 void TfrmRoomTypes::showEvent(QShowEvent* event)
 {
+    if (!isEditing()) applySettings();
     if (!isEditing()) reload(currentTypeRow() >= 0 ? m_types.at(currentTypeRow()).roomtypeid : 0);
     QWidget::showEvent(event);
 }

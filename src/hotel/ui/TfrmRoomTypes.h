@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -25,8 +26,9 @@ class TfrmRoomTypes : public QWidget
 {
     Q_OBJECT
 public:
-    // settings: the taxes switched on, their names, and the money format of the prices.
-    TfrmRoomTypes(TfrmDMHotel& dm, const TotalsSettings& settings, Prompter& prompter,
+    // settings: the taxes switched on, their names, and the money format of the prices, read
+    // each time the window is shown (the property settings may have changed).
+    TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> settings, Prompter& prompter,
                   QWidget* parent = nullptr);
 
     // Writes the room type being edited; false when it was refused (the reason was shown).
@@ -56,8 +58,10 @@ private:
     int currentTypeRow() const;
     int currentSchedRow() const;
     QString moneyText(double x) const;
+    void applySettings();
 
     TfrmDMHotel& m_dm;
+    std::function<TotalsSettings()> m_settingsSource;
     TotalsSettings m_settings;
     Prompter& m_prompter;
     QList<RoomTypeRow> m_types;
