@@ -1,4 +1,5 @@
 // velmora: wires the subsystems into the start-up sequence and runs it.
+#include "app/OrderScreenSetup.h"
 #include "app/Startup.h"
 #include "core/AppValues.h"
 #include "core/DataModule.h"
@@ -20,6 +21,8 @@
 #include "inventory/StockEngine.h"
 #include "orders/OrderNumbering.h"
 #include "orders/ui/TfrmDiscounts.h"
+#include "orders/ui/TfrmOrderTags.h"
+#include "orders/ui/TfrmOrderTypes.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/TfrmPayMethods.h"
 #include "printing/BillDevices.h"
@@ -151,7 +154,12 @@ void wire()
         LoginFlow flow(dm, loginSettings());
         return RunLogin(flow, relogin);
     };
-    h.applyRights = [](TfrmMain& main, TfrmDM&) { main.ApplySettingsToMain(); };
+    h.applyRights = [](TfrmMain& main, TfrmDM&) {
+        main.ApplySettingsToMain();
+        // After a log off the next worker starts where the login rule puts him.
+        ShowWindowAfterLogin(main);
+    };
+    h.onFirstShow = [](TfrmMain& main) { ShowWindowAfterLogin(main); };
     AppPaymentHooks().currentWorkerIsAdmin = [] { return LogOn().isAdmin; };
     AppPaymentHooks().openCashDrawer = [] {
         OpenCashDrawer(AppCashDrawer(), LoadPrinterSettings(), AppPrompter(),
@@ -159,9 +167,12 @@ void wire()
     };
     h.createHotelDataModule = [](TfrmDM& dm) { hotelModule() = std::make_unique<TfrmDMHotel>(dm.co()); };
     h.createWorkWindows = [](TfrmMain& main, TfrmDM& dm) {
+        CreateOrderScreen(main, dm);
         main.addTableEntry(QStringLiteral("actPreferences"), [&main] {
             TfrmPreferences w(Prefs(), Globals(), Settings(), &main);
-            if (w.exec() == QDialog::Accepted) main.ApplySettingsToMain();
+            if (w.exec() != QDialog::Accepted) return;
+            main.ApplySettingsToMain();
+            if (AppOrderScreen()) AppOrderScreen()->applySetup(LoadOrderScreenSetup());
         });
         main.addTableWindowEntry(QStringLiteral("actWorkers"), [&main, &dm] {
             const TPrefs& p = Prefs();
@@ -176,6 +187,11 @@ void wire()
                            [&main, &dm] { TfrmBillConfig(0, dm.co(), &main).exec(); });
         main.addTableWindowEntry(QStringLiteral("actDiscounts"),
                                  [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });
+        main.addTableWindowEntry(QStringLiteral("actOrderTypes"), [&main, &dm] {
+            return new TfrmOrderTypes(dm.co(), AppPrompter(), NamedTable::OrderType, &main);
+        });
+        main.addTableWindowEntry(QStringLiteral("actOrderTags"),
+                                 [&main, &dm] { return new TfrmOrderTags(dm.co(), AppPrompter(), &main); });
         main.addTableWindowEntry(QStringLiteral("actTemplates"),
                                  [&main, &dm] { return new TfrmTempates(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actWorkstations"),

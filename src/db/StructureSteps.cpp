@@ -47,6 +47,9 @@ QList<StructureStep> buildSteps()
          S("CREATE INDEX INVCHANGE_OPEN_LOT_IDX ON INVCHANGE (ITEMID, STOCKLOCID, AVQTY);")},
         {K::Index, S("INVCHANGE"), S("INVCHANGE_SERIAL_IDX"),
          S("CREATE INDEX INVCHANGE_SERIAL_IDX ON INVCHANGE (ITEMID, SERIALN);")},
+        // The open orders of a table, newest first, as the order screen looks for them.
+        {K::Index, S("SORDER"), S("SORDER_STATUS_TABLE_IDX"),
+         S("CREATE INDEX SORDER_STATUS_TABLE_IDX ON SORDER (STATUS, TABLEID);")},
         // A worker's last commission rate for an item, read from the top.
         {K::Index, S("MENUITEM"), S("MENUITEM_WORKER_ITEM_DESC_IDX"),
          S("CREATE DESCENDING INDEX MENUITEM_WORKER_ITEM_DESC_IDX ON MENUITEM (HOSTESSID, ITEMID, "

@@ -44,18 +44,6 @@ void setStatuses(Db& db, int orderId, OrderStatus order, LineStatus lines, const
             {{S("status"), code(order)}, {S("orderid"), orderId}});
 }
 
-// Stock errors are traced and leave the rest of the closing standing (the stock work rolled
-// back its own part); a conflict with another workstation starts the whole transaction over.
-void moveStock(const std::function<void()>& work)
-{
-    try {
-        work();
-    } catch (const DbError& e) {
-        if (e.isUpdateConflict()) throw;
-        TraceMark(S("Error (DbError): ") + e.message());
-    }
-}
-
 } // namespace
 
 OrderClosingSettings LoadOrderClosingSettings()
@@ -77,7 +65,8 @@ bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSett
         const int clientId = order.isEmpty() ? 0 : order.first().value(0).toInt();
         if (s.useLoyaltyPointsProgram && clientId > 0)
             AddPoints(db, clientId, orderId, order.first().value(1).toInt());
-        moveStock([&] { StockOutForOrder(inv, orderId); });
+        // The stock leaves with the closing or not at all: a stock error undoes the whole close.
+        StockOutForOrder(inv, orderId);
     });
     TraceMark(S("after CloseOrder PaymentId"));
     return closed;
@@ -96,7 +85,7 @@ bool ReopenOrder(Db& db, TInvChange& inv, int orderId)
         const auto order = db.rows(kOrderPoints, {{S("orderid"), orderId}});
         const int clientId = order.isEmpty() ? 0 : order.first().value(0).toInt();
         if (clientId > 0) RemovePointsRow(db, orderId, order.first().value(1).toInt());
-        moveStock([&] { ReturnStockOfOrder(inv, orderId); });
+        ReturnStockOfOrder(inv, orderId);
     });
     TraceMark(S("after CloseOrder PaymentId"));
     return reopened;

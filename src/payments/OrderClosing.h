@@ -17,13 +17,15 @@ struct OrderClosingSettings
 OrderClosingSettings LoadOrderClosingSettings();
 
 // Closes an open order: status 1 with the closing time and this workstation, lines 8, order and
-// tips payments 1, the order's points for its client, then its stock out. A stock error is
-// traced and does not stop the closing. False, with nothing written, when the order is no
-// longer open (closed or deleted on another workstation).
+// tips payments 1, the order's points for its client, then its stock out, all in one
+// transaction. False, with nothing written, when the order is no longer open (closed or deleted
+// on another workstation). A database error (the stock's included) writes nothing and comes
+// out as DbError.
 bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSettings& s);
 
 // Reopens a closed order: status 0 without a closing time, lines 2, order and tips payments 0,
-// the points its closing awarded removed and its stock returned where it was taken from.
+// the points its closing awarded removed and its stock returned where it was taken from, all in
+// one transaction.
 // False, with nothing written, when the order is open already or gone.
 bool ReopenOrder(Db& db, TInvChange& inv, int orderId);
 

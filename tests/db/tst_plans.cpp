@@ -90,6 +90,25 @@ private slots:
         row("commission lines", "select item.comrate, menuitem.menuitemid from item inner join menuitem on "
                                 "item.itemid=menuitem.itemid+0 where menuitem.orderid=:orderid and "
                                 "not (item.comrate is null)");
+        // The order screen: its header, the open order of a table, deleting an order.
+        row("order header",
+            "SELECT SOrder.orderid, RTable.code FROM SOrder left join RTable on RTable.tableid = "
+            "SOrder.tableid WHERE SOrder.orderid=:orderid");
+        row("open order of a table",
+            "SELECT SOrder.orderid, RTable.code FROM SOrder left join RTable on RTable.tableid = "
+            "SOrder.tableid WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and "
+            "SOrder.tableid=:tableid and SOrder.workerid=:workerid ORDER BY SOrder.sdate desc");
+        row("gift card sold by a line",
+            "update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
+        row("modifiers of a deleted line", "delete from menumod where menuitemid=:menuitemid");
+        row("lines of a deleted order", "delete from menuitem where orderid=:orderid");
+        row("payments of a deleted order", "delete from OrderPmnt where orderid=:orderid and "
+                                           "(OrderPmnt.paidforid=0 or OrderPmnt.paidforid=1)");
+        row("postings of an order", "select sum(amount) as sum_amount, clientid  from ClientAccount  where "
+                                    "moveorderid=:moveorderid and movetypeid=:movetypeid group by clientid");
+        row("postings of a deleted order",
+            "delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
+        row("points of a deleted order", "delete from loyaltypoint where orderid=:orderid");
         // Bills.
         row("bill lines",
             "SELECT Item.*, MenuItem.menuitemid, ItemCat.name AS catname FROM MenuItem INNER JOIN "

@@ -1,0 +1,511 @@
+#include "orders/OrderWorkflow.h"
+
+#include "core/Clock.h"
+#include "core/Flags.h"
+#include "core/Prompter.h"
+#include "core/Trace.h"
+#include "core/Translation.h"
+#include "orders/Commission.h"
+#include "orders/OrderCodes.h"
+#include "orders/OrderLock.h"
+#include "orders/OrderNumbering.h"
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+const QString kHeaderSelect =
+    S("SELECT SOrder.orderid, SOrder.orderno, RTable.code, SOrder.persons, SOrder.sdate, SOrder.edate, "
+      "SOrder.status, SOrder.tableid, SOrder.subtotal, SOrder.total, SOrder.discount, SOrder.tax, "
+      "SOrder.tax2, SOrder.tax3, SOrder.tax4, SOrder.points, SOrder.tips, SOrder.tips_perc, "
+      "SOrder.orderdiscid, SOrder.disctypeid, SOrder.disc_perc, SOrder.address, SOrder.clientid, "
+      "SOrder.waitressid, SOrder.ordertypeid, SOrder.ordertagid, SOrder.clienttypeid, "
+      "SOrder.clienttypeno, SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno\n"
+      "FROM SOrder left join RTable on RTable.tableid = SOrder.tableid\n");
+const QString kByOrder = S("WHERE SOrder.orderid=:orderid");
+// The newest open order of a table (of this worker when workers see only their own).
+const QString kByTable = S("WHERE SOrder.ordertype=:ordertype and SOrder.status=%1 and "
+                           "SOrder.tableid=:tableid%2 ORDER BY SOrder.sdate desc");
+const QString kClientDisc = S("select disc_perc from client where clientid=:clientid");
+const QString kUpdateOrder =
+    S("UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, "
+      "tax = :tax,  tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, "
+      "waitressid=:waitressid,  ordertypeid = :ordertypeid, clienttypeid=:clienttypeid, "
+      "clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, disctypeid=:disctypeid, "
+      "discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, tax_perc2=:tax_perc2, tax3=:tax3, "
+      "tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  taxabletotal = :taxabletotal, "
+      "taxabletotal2 = :taxabletotal2,  taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4,  "
+      "points = :points  WHERE orderid = :orderid;");
+const QString kSetOrderType = S("update SOrder set ordertypeid=:ordertypeid where orderid=:orderid");
+const QString kSetClientType = S("update SOrder set clienttypeid=:clienttypeid, clienttypeno=:clienttypeno  "
+                                 "where orderid=:orderid");
+const QString kSetTaxFree = S("update SOrder set istaxfree=:istaxfree   where orderid=:orderid");
+const QString kSetAddressTag =
+    S("update SOrder set address=:address, ordertagid=:ordertagid where orderid=:orderid");
+const QString kTableByCode = S("select tableid from RTable where code=:code");
+
+QVariant nullable(int id)
+{
+    return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>());
+}
+
+QString tracedError(const DbError& e)
+{
+    return S("Error (DbError): ") + e.message();
+}
+} // namespace
+
+int TableIdForCode(const Db& db, const QString& code)
+{
+    if (code.trimmed().isEmpty()) return 0;
+    return db.scalar(kTableByCode, {{S("code"), code.trimmed()}}).toInt();
+}
+
+OrderWorkflow::OrderWorkflow(Db& db, OrderContext& context, Prompter& prompter,
+                             OrderWorkflowSettings settings, TotalsSettings totals, OrderWorker worker,
+                             OrderWorkflowSteps steps)
+    : m_db(db), m_ctx(context), m_prompter(prompter), m_settings(std::move(settings)),
+      m_totalsSettings(std::move(totals)), m_worker(worker), m_steps(std::move(steps))
+{
+}
+
+QString OrderWorkflow::orderLabel() const
+{
+    if (!hasOrder()) return Translate(14000, S("new"));
+    return QString::number(m_header.orderno) + u' ' + StatusName(m_header.status);
+}
+
+OrderButtons OrderWorkflow::buttons() const
+{
+    OrderButtonState s;
+    s.hasOrder = hasOrder();
+    s.open = m_ctx.blOrderOpened;
+    s.hasLines = hasLines();
+    s.isOrderKind = m_ctx.CurrentOrderKind == code(OrderKind::Order);
+    s.billPrinterFiscal = m_steps.billPrinterIsFiscal && m_steps.billPrinterIsFiscal();
+    s.isAdmin = m_worker.isAdmin;
+    s.isCashier = m_worker.isCashier;
+    s.rightDeleteOrder = m_worker.rightDeleteOrder;
+    s.rightOpenOrder = m_worker.rightOpenOrder;
+    s.rightPrintClosedBill = m_worker.rightPrintClosedBill;
+    return AvailableOrderButtons(s, m_settings.buttons);
+}
+
+QString OrderWorkflow::serviceTime(const QDateTime& now) const
+{
+    if (!hasOrder() || !m_header.sdate.isValid()) return S("00:00:00");
+    const QDateTime end = (!m_ctx.blOrderOpened && m_header.edate.isValid()) ? m_header.edate : now;
+    const qint64 secs = std::max<qint64>(0, m_header.sdate.secsTo(end));
+    return QStringLiteral("%1:%2:%3")
+        .arg(secs / 3600, 2, 10, QLatin1Char('0'))
+        .arg((secs / 60) % 60, 2, 10, QLatin1Char('0'))
+        .arg(secs % 60, 2, 10, QLatin1Char('0'));
+}
+
+void OrderWorkflow::resetScreen()
+{
+    m_header = OrderHeader{};
+    m_header.sdate = AppClock().now();
+    m_discount = OrderDiscount{};
+    m_ctx.CurrentWaiterId = 0;
+    m_ctx.CurrentOrderTypeId = 0;
+    m_ctx.CurrentClientTypeId = 0;
+    m_ctx.CurrentClientTypeNo = 0;
+    m_ctx.CurrentOrderDiscId = 0;
+    m_ctx.blOrderOpened = true;
+}
+
+void OrderWorkflow::loadHeader()
+{
+    const QList<QSqlRecord> rows =
+        m_db.rows(kHeaderSelect + kByOrder, {{S("orderid"), m_ctx.CurrentOrderId}});
+    if (rows.isEmpty()) return;
+    const QSqlRecord& r = rows.first();
+    OrderHeader h;
+    h.orderid = r.value(S("orderid")).toInt();
+    h.orderno = r.value(S("orderno")).toInt();
+    h.tableCode = r.value(S("code")).toString().trimmed();
+    h.tableid = r.value(S("tableid")).toInt();
+    h.persons = r.value(S("persons")).isNull() ? 1 : r.value(S("persons")).toInt();
+    h.chit = r.value(S("chit")).toString();
+    h.sdate = r.value(S("sdate")).toDateTime();
+    h.edate = r.value(S("edate")).toDateTime();
+    h.status = r.value(S("status")).toInt();
+    h.clientid = r.value(S("clientid")).toInt();
+    h.waitressid = r.value(S("waitressid")).toInt();
+    h.ordertypeid = r.value(S("ordertypeid")).toInt();
+    h.ordertagid = r.value(S("ordertagid")).toInt();
+    h.clienttypeid = r.value(S("clienttypeid")).toInt();
+    h.clienttypeno = r.value(S("clienttypeno")).toInt();
+    h.orderdiscid = r.value(S("orderdiscid")).toInt();
+    h.disctypeid = r.value(S("disctypeid")).toInt();
+    h.disc_perc = r.value(S("disc_perc")).toDouble();
+    h.discount = r.value(S("discount")).toDouble();
+    h.istaxfree = IsFlagSet(r.value(S("istaxfree")));
+    h.address = r.value(S("address")).toString();
+    h.invno = r.value(S("invno")).toString();
+    h.refno = r.value(S("refno")).toString();
+    m_header = h;
+}
+
+void OrderWorkflow::NewOrder(int clientId)
+{
+    TraceMark(S("mno begin"));
+    if (m_steps.displayEvent) m_steps.displayEvent(S("OnNewOrder"));
+    NewOrderFields f;
+    f.orderno = TakeOrderNo(m_db, m_ctx.CurrentOrderKind);
+    f.ordertype = m_ctx.CurrentOrderKind;
+    f.tableid = m_ctx.CurrentTableId;
+    f.workerid = m_worker.workerId;
+    f.workstationid = m_worker.workstationId;
+    f.sdate = AppClock().now();
+    if (clientId > 0) {
+        f.clientid = clientId;
+        const double disc = m_db.scalar(kClientDisc, {{S("clientid"), clientId}}).toDouble();
+        if (disc != 0) f.discPerc = disc;
+    }
+    // The key comes back from the insert: another workstation of the same worker may be
+    // making an order at the same moment.
+    m_ctx.CurrentOrderId = InsertNewOrder(m_db, f);
+    resetScreen();
+    loadHeader();
+    // A client's own discount is the order's percent discount from the start.
+    if (f.discPerc) m_discount.fraction = *f.discPerc / 100;
+    CalcTotal();
+    TraceMark(S("mno end"));
+}
+
+void OrderWorkflow::GetOrder()
+{
+    TraceMark(S("go begin"));
+    QList<QSqlRecord> rows;
+    if (m_ctx.CurrentOrderId > 0) {
+        rows = m_db.rows(kHeaderSelect + kByOrder, {{S("orderid"), m_ctx.CurrentOrderId}});
+    } else {
+        QString own;
+        Params p{{S("ordertype"), m_ctx.CurrentOrderKind}, {S("tableid"), m_ctx.CurrentTableId}};
+        if (m_settings.workerCanSeeOwnOrders && !(m_worker.isAdmin && m_settings.adminsCanSeeAllOrders)) {
+            own = S(" and SOrder.workerid=:workerid");
+            p.insert(S("workerid"), m_worker.workerId);
+        }
+        rows = m_db.rows(kHeaderSelect + kByTable.arg(code(OrderStatus::Open)).arg(own), p);
+    }
+    if (rows.isEmpty()) {
+        m_ctx.CurrentOrderId = 0;
+        resetScreen();
+        CalcTotal();
+        return;
+    }
+    m_ctx.CurrentOrderId = rows.first().value(0).toInt();
+    loadHeader();
+    m_ctx.CurrentTableId = m_header.tableCode.isEmpty() ? 0 : m_header.tableid;
+    m_ctx.CurrentOrderTypeId = m_header.ordertypeid;
+    m_ctx.CurrentClientTypeId = m_header.clienttypeid;
+    m_ctx.CurrentClientTypeNo = m_header.clienttypeno;
+    m_ctx.CurrentWaiterId = m_header.waitressid;
+    m_ctx.CurrentOrderDiscId = m_header.orderdiscid;
+    m_ctx.blOrderOpened = m_header.status == code(OrderStatus::Open);
+    m_discount.type =
+        m_header.disctypeid == int(DiscountType::Currency) ? DiscountType::Currency : DiscountType::Percent;
+    m_discount.fraction = m_header.disc_perc / 100;
+    m_discount.amount = m_header.discount;
+    m_discount.orderDiscId = m_header.orderdiscid;
+    CalcTotal();
+}
+
+void OrderWorkflow::CalcTotal()
+{
+    if (!hasOrder()) {
+        m_totals = velmora::CalcTotal(TotalsOrder{}, {}, m_discount, m_totalsSettings);
+        return;
+    }
+    m_totals =
+        velmora::CalcTotal(m_db, m_ctx.CurrentOrderId, m_worker.workerId, m_discount, m_totalsSettings);
+}
+
+void OrderWorkflow::setDiscount(const OrderDiscount& d)
+{
+    m_discount = d;
+    m_ctx.CurrentOrderDiscId = d.orderDiscId;
+    CalcTotal();
+    UpdateAll();
+}
+
+bool OrderWorkflow::writeOrder(const std::function<void()>& work)
+{
+    if (!hasOrder()) return false;
+    if (WriteOpenOrder(m_db, m_ctx.CurrentOrderId, work)) return true;
+    CheckOrderStillOpen();
+    return false;
+}
+
+void OrderWorkflow::UpdateOrder()
+{
+    TraceMark(S("inside UpdateOrder"));
+    if (!hasOrder()) return;
+    const OrderTotals& t = m_totals;
+    Params p{{S("tableid"), m_ctx.CurrentTableId},
+             {S("persons"), m_header.persons > 0 ? m_header.persons : 1},
+             {S("chit"), m_header.chit},
+             {S("subtotal"), t.subtotal},
+             {S("tax"), t.tax[0]},
+             {S("tips"), t.tips},
+             {S("total"), t.total},
+             {S("tax_perc"), t.taxRate[0]},
+             {S("tips_perc"), RoundMoney(t.tipsRate, 1)},
+             {S("waitressid"), nullable(m_ctx.CurrentWaiterId)},
+             {S("ordertypeid"), m_ctx.CurrentOrderTypeId},
+             {S("clienttypeid"), m_ctx.CurrentClientTypeId},
+             {S("clienttypeno"), m_ctx.CurrentClientTypeNo},
+             {S("orderdiscid"), m_ctx.CurrentOrderDiscId},
+             {S("disctypeid"), int(t.discount.type)},
+             {S("discount"), t.discountAmount},
+             {S("disc_perc"), t.discount.fraction * 100},
+             {S("tax2"), t.tax[1]},
+             {S("tax_perc2"), t.taxRate[1]},
+             {S("tax3"), t.tax[2]},
+             {S("tax_perc3"), t.taxRate[2]},
+             {S("tax4"), t.tax[3]},
+             {S("tax_perc4"), t.taxRate[3]},
+             {S("taxabletotal"), t.base[0]},
+             {S("taxabletotal2"), t.base[1]},
+             {S("taxabletotal3"), t.base[2]},
+             {S("taxabletotal4"), t.base[3]},
+             {S("points"), t.points},
+             {S("orderid"), m_ctx.CurrentOrderId}};
+    try {
+        // Only an open order takes new totals: a closed one keeps what its closing stored.
+        if (WriteOpenOrder(m_db, m_ctx.CurrentOrderId, [&] { m_db.exec(kUpdateOrder, p); })) loadHeader();
+    } catch (const DbError& e) {
+        TraceMark(tracedError(e));
+    }
+    TraceMark(S("after UpdateOrder"));
+}
+
+bool OrderWorkflow::UpdateAll()
+{
+    TraceMark(S("inside UpdateAll"));
+    if (m_ctx.blOrderOpened && hasOrder()) {
+        UpdateOrder();
+        m_lastOrderId = m_ctx.CurrentOrderId;
+    }
+    return true;
+}
+
+void OrderWorkflow::orderGone(bool tell)
+{
+    if (tell)
+        m_prompter.information(
+            Translate(7030, S("This order has already been closed on another workstation.")));
+    m_ctx.CurrentOrderId = 0;
+    TableChanged();
+}
+
+bool OrderWorkflow::CheckOrderStillOpen()
+{
+    if (!hasOrder()) return true;
+    const std::optional<int> status = ReadOrderStatus(m_db, m_ctx.CurrentOrderId);
+    if (status && *status == code(OrderStatus::Open)) return false;
+    // Closed, or deleted, on another workstation: either way the screen lets go of it.
+    orderGone(m_ctx.blOrderOpened);
+    return true;
+}
+
+void OrderWorkflow::TableChanged(std::optional<int> tableid)
+{
+    if (m_settings.autoSelectTable) {
+        if (hasOrder()) UpdateAll();
+        if (tableid) m_ctx.CurrentTableId = *tableid;
+        m_ctx.CurrentOrderId = 0;
+        GetOrder();
+        return;
+    }
+    m_ctx.CurrentTableId = tableid.value_or(0);
+    if (hasOrder() && m_ctx.blOrderOpened) {
+        UpdateAll();
+        return;
+    }
+    // A closed or dropped order gives way to the table's open order, or an empty screen.
+    m_ctx.CurrentOrderId = 0;
+    GetOrder();
+}
+
+void OrderWorkflow::applyTurnover(int clientId)
+{
+    if (m_settings.setClientDiscountOnTurnover && clientId > 0 && m_steps.turnoverDiscount)
+        m_steps.turnoverDiscount(clientId);
+}
+
+bool OrderWorkflow::CloseOrderWithPayment()
+{
+    TraceMark(S("Close Order"));
+    if (CheckOrderStillOpen()) return false;
+    if (m_settings.showOrderTypeButton && m_ctx.CurrentOrderTypeId == 0) ChooseOrderType();
+    if (m_settings.showClientTypeButton && m_ctx.CurrentClientTypeId == 0) ChooseClientType();
+    if (!hasOrder()) return false;
+    const int orderId = m_ctx.CurrentOrderId;
+    const int clientId = m_header.clientid;
+    const bool fiscal = m_steps.billPrinterIsFiscal && m_steps.billPrinterIsFiscal();
+    // The payment window reads the amount due from the stored order.
+    UpdateAll();
+
+    if (m_settings.printBillBeforeCloseOrder && !fiscal && m_steps.printBill) m_steps.printBill(orderId);
+    TraceMark(S("before blShowTakepayment"));
+    if (m_settings.takepayment && m_steps.takePayment) {
+        if (m_steps.displayEvent) m_steps.displayEvent(S("OnShowPaymentWindow"));
+        if (!m_steps.takePayment(orderId, clientId)) {
+            if (m_ctx.CurrentOrderId == orderId && !CheckOrderStillOpen()) CalcTotal();
+            return false;
+        }
+        CalcTotal();
+        if (m_steps.displayEvent) m_steps.displayEvent(S("OnClosePaymentWindow"));
+    }
+    UpdateAll();
+
+    if (m_settings.askForPrintBillAfterCloseOrder && !fiscal) {
+        bool dontShowAgain = true;
+        m_settings.printBillAfterCloseOrder = m_prompter.yesNoDontShow(
+            Translate(9523, S("Confirmation")),
+            Translate(
+                14001,
+                S("You just took payment in full and ready to close order. Would you like to print bill "
+                  "now?\r\n\r\nYou can always change this option in main menu - Configuration – "
+                  "Preferences - Order.\r\n\r\nPlease press Yes to print bill or No in opposite case.")),
+            dontShowAgain);
+        if (dontShowAgain) m_settings.askForPrintBillAfterCloseOrder = false;
+    }
+    bool printed = true;
+    if ((m_settings.printBillAfterCloseOrder || fiscal) && m_steps.printBill)
+        printed = m_steps.printBill(orderId);
+    if (m_settings.printInvoiceAfterCloseOrder && m_steps.printInvoice) m_steps.printInvoice(orderId);
+    if (!printed) return false; // the bill did not print: the order stays open with its payments
+
+    TraceMark(S("before MakeNewOrder"));
+    bool closed = false;
+    try {
+        closed = m_steps.closeOnce && m_steps.closeOnce(orderId);
+    } catch (const DbError& e) {
+        // Nothing of the closing was written: the order stays open and the user knows why.
+        TraceMark(tracedError(e));
+        m_prompter.error(Translate(14002, S("The order was not closed: ")) + e.message());
+        return false;
+    }
+    if (!closed) {
+        orderGone(true);
+        return false;
+    }
+    m_ctx.blOrderOpened = false;
+    applyTurnover(clientId);
+    m_ctx.CurrentOrderId = 0;
+    TableChanged();
+    return true;
+}
+
+bool OrderWorkflow::ReopenCurrentOrder()
+{
+    if (!hasOrder() || m_ctx.blOrderOpened || !m_steps.reopen) return false;
+    const int orderId = m_ctx.CurrentOrderId;
+    bool reopened = false;
+    try {
+        reopened = m_steps.reopen(orderId);
+    } catch (const DbError& e) {
+        TraceMark(tracedError(e));
+        m_prompter.error(e.message());
+        return false;
+    }
+    if (reopened) applyTurnover(m_header.clientid);
+    GetOrder();
+    return reopened;
+}
+
+bool OrderWorkflow::DeleteCurrentOrder()
+{
+    if (!hasOrder() || !m_steps.deleteOrder) return false;
+    if (!m_prompter.yesNo(Translate(14003, S("Confirmation")),
+                          Translate(14004, S("Are you sure you want to delete this order?"))))
+        return false;
+    if (CheckOrderStillOpen()) return false;
+    try {
+        m_steps.deleteOrder(m_ctx.CurrentOrderId);
+    } catch (const DbError& e) {
+        TraceMark(tracedError(e));
+        m_prompter.error(e.message());
+        return false;
+    }
+    m_ctx.CurrentOrderId = 0;
+    NewOrder(0);
+    return true;
+}
+
+void OrderWorkflow::ChooseOrderType()
+{
+    if (!hasOrder() || !m_steps.chooseOrderType) return;
+    const std::optional<int> chosen = m_steps.chooseOrderType();
+    if (!chosen) return;
+    if (!writeOrder([&] {
+            m_db.exec(kSetOrderType, {{S("ordertypeid"), *chosen}, {S("orderid"), m_ctx.CurrentOrderId}});
+        }))
+        return;
+    m_ctx.CurrentOrderTypeId = *chosen;
+    loadHeader();
+    CalcTotal();
+    UpdateAll();
+}
+
+void OrderWorkflow::ChooseClientType()
+{
+    if (!hasOrder() || !m_steps.chooseClientType) return;
+    const std::optional<int> chosen = m_steps.chooseClientType();
+    if (!chosen) return;
+    const int no = NextClientTypeNo(m_db, *chosen, m_ctx.CurrentClientTypeNo);
+    if (!writeOrder([&] {
+            m_db.exec(kSetClientType, {{S("clienttypeid"), *chosen},
+                                       {S("clienttypeno"), no},
+                                       {S("orderid"), m_ctx.CurrentOrderId}});
+        }))
+        return;
+    m_ctx.CurrentClientTypeId = *chosen;
+    m_ctx.CurrentClientTypeNo = no;
+    loadHeader();
+    CalcTotal();
+    UpdateAll();
+}
+
+void OrderWorkflow::AskTaxFree()
+{
+    if (!hasOrder()) return;
+    const bool yes = m_prompter.yesNo(Translate(14005, S("Is it a tax free order?")),
+                                      Translate(14006, S("Do you want to make this order tax free?")));
+    if (!writeOrder([&] {
+            m_db.exec(kSetTaxFree, {{S("istaxfree"), FlagText(yes)}, {S("orderid"), m_ctx.CurrentOrderId}});
+        }))
+        return;
+    loadHeader();
+    CalcTotal();
+    UpdateAll();
+}
+
+void OrderWorkflow::PostHeaderFields(const QString& address, int ordertagid)
+{
+    if (!hasOrder() || !m_ctx.blOrderOpened) return;
+    if (address == m_header.address && ordertagid == m_header.ordertagid) return;
+    if (!writeOrder([&] {
+            m_db.exec(kSetAddressTag, {{S("address"), address},
+                                       {S("ordertagid"), nullable(ordertagid)},
+                                       {S("orderid"), m_ctx.CurrentOrderId}});
+        }))
+        return;
+    loadHeader();
+}
+
+void OrderWorkflow::ScreenHidden()
+{
+    if (hasOrder() && !CheckOrderStillOpen()) UpdateAll();
+    m_ctx.CurrentOrderId = 0;
+}
+
+} // namespace velmora

@@ -1,0 +1,62 @@
+#include "payments/OrderDeletion.h"
+
+#include "inventory/StockMoves.h"
+#include "orders/OrderCodes.h"
+#include "orders/OrderLock.h"
+#include "payments/ClientLedger.h"
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+// Makes the order's row this transaction's, whatever its status, so that a workstation
+// writing to it waits for the deletion and then finds it gone.
+const QString kTakeOrder = S("update SOrder set status = status where orderid = :orderid");
+// Line by line: a subquery over the order's lines would make the server read every modifier
+// and gift card there is.
+const QString kLines =
+    S("select menuitemid from MenuItem where orderid=:orderid order by orderid, menuitemid");
+const QString kReleaseGiftCard = S("update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
+const QString kDeleteMods = S("delete from menumod where menuitemid=:menuitemid");
+const QString kDeleteLines = S("delete from menuitem where orderid=:orderid");
+const QString kDeleteOrder = S("delete from SOrder where orderid=:orderid");
+const QString kDeletePayments = S("delete from OrderPmnt where orderid=:orderid and (OrderPmnt.paidforid=%1 "
+                                  "or OrderPmnt.paidforid=%2)");
+const QString kPostings = S("select sum(amount) as sum_amount, clientid  from ClientAccount  where "
+                            "moveorderid=:moveorderid and movetypeid=:movetypeid group by clientid");
+const QString kDeletePostings =
+    S("delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
+const QString kDeletePoints = S("delete from loyaltypoint where orderid=:orderid");
+} // namespace
+
+void DeleteOrder(Db& db, TInvChange& inv, int orderId)
+{
+    const Params order{{S("orderid"), orderId}};
+    const Params postings{{S("moveorderid"), orderId}, {S("movetypeid"), code(AccountMove::SalesOrder)}};
+    RunInTransaction(
+        db,
+        [&] {
+            if (db.exec(kTakeOrder, order).numRowsAffected() != 1) return; // gone already
+            ReturnStockOfOrder(inv, orderId);
+            for (const QSqlRecord& line : db.rows(kLines, order)) {
+                const QVariant id = line.value(0);
+                db.exec(kReleaseGiftCard, {{S("soitemid"), id}});
+                db.exec(kDeleteMods, {{S("menuitemid"), id}});
+            }
+            db.exec(kDeleteLines, order);
+            db.exec(kDeleteOrder, order);
+            db.exec(kDeletePayments.arg(code(PaidFor::Order)).arg(code(PaidFor::Tips)), order);
+            // Every client the order posted to gets its balance back, not only the first.
+            for (const QSqlRecord& r : db.rows(kPostings, postings))
+                AdjustBalance(db, r.value(1).toInt(), -r.value(0).toDouble());
+            db.exec(kDeletePostings, postings);
+            db.exec(kDeletePoints, order);
+        },
+        OrderWriteAttempts);
+}
+
+} // namespace velmora

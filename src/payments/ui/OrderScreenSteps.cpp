@@ -1,0 +1,62 @@
+#include "payments/ui/OrderScreenSteps.h"
+
+#include "inventory/TInvChange.h"
+#include "payments/OrderDeletion.h"
+#include "payments/ui/TfrmTakePayment.h"
+#include "printing/PrintTemplate.h"
+#include "printing/TPOSPrinter.h"
+#include "settings/Prefs.h"
+
+namespace velmora {
+
+namespace {
+// CashDrawerMode: the drawer opens "after printing of the bill".
+constexpr int kDrawerAfterPrint = 1;
+} // namespace
+
+bool PrintOrderBill(const Db& db, Prompter& prompter, const OrderScreenDevices& devices, int orderId)
+{
+    if (!devices.billPrinter) return false;
+    PrintTemplateRequest request;
+    request.mode = PrintMode::Bill;
+    request.orderId = orderId;
+    request.workerId = devices.workerId ? devices.workerId() : 0;
+    request.dataDir = devices.dataDir;
+    PrintTemplateHooks hooks;
+    hooks.customerDisplay = devices.customerDisplay;
+    hooks.openCashDrawer = devices.openCashDrawer;
+    hooks.openBillConfig = devices.openBillConfig;
+    return PrintTemplate(db, request, *devices.billPrinter, prompter, hooks);
+}
+
+OrderWorkflowSteps MakeOrderScreenSteps(Db& db, Prompter& prompter, QWidget* parent,
+                                        OrderScreenDevices devices, OrderClosingSettings closing)
+{
+    OrderWorkflowSteps s;
+    s.displayEvent = devices.customerDisplay;
+    s.takePayment = [&db, parent](int orderId, int clientId) {
+        return Show_frmTakePayment(db, orderId, clientId, false, parent);
+    };
+    s.billPrinterIsFiscal = [] { return Globals().BillConfig.IsFiscalPrinter; };
+    s.printBill = [&db, &prompter, devices](int orderId) {
+        if (!PrintOrderBill(db, prompter, devices, orderId)) return false;
+        if (Globals().BillConfig.CashDrawerMode == kDrawerAfterPrint && devices.openCashDrawer)
+            devices.openCashDrawer();
+        return true;
+    };
+    s.closeOnce = [&db, closing](int orderId) {
+        TInvChange inv(db);
+        return CloseOrderOnce(db, inv, orderId, closing);
+    };
+    s.reopen = [&db](int orderId) {
+        TInvChange inv(db);
+        return ReopenOrder(db, inv, orderId);
+    };
+    s.deleteOrder = [&db](int orderId) {
+        TInvChange inv(db);
+        DeleteOrder(db, inv, orderId);
+    };
+    return s;
+}
+
+} // namespace velmora

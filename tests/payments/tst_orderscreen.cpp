@@ -1,0 +1,178 @@
+// The order screen driven as a cashier drives it: items by button, by code and by scanner, a
+// modifier and a discount, then Close Order with cash and change, the bill on the receipt
+// printer simulator and its drawer opened, the order closed and its stock out.
+#include "PaymentFixture.h"
+#include "devices/DeviceConfig.h"
+#include "orders/OrderFixture.h"
+#include "orders/ui/TfrmOrder.h"
+#include "payments/ui/OrderScreenSteps.h"
+#include "printing/BillDevices.h"
+#include "printing/DemoConfig.h"
+#include "printing/TPOSCashDrawer.h"
+#include "printing/TPOSPrinter.h"
+#include "settings/SettingsFile.h"
+#include "support/PrinterSim.h"
+#include "support/TestMain.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace velmora;
+using velmora::test::AddItem;
+using velmora::test::InsertRow;
+using velmora::test::PaymentFixture;
+using velmora::test::PrinterSim;
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+template <typename T> T* child(QWidget* w, const QString& name)
+{
+    auto* c = w->findChild<T*>(name);
+    if (!c) qFatal("no widget %s", qPrintable(name));
+    return c;
+}
+
+// Runs fn on the modal window of that name as soon as it is up (the caller then opens it).
+void onModal(const QString& name, std::function<void(QWidget*)> fn, int triesLeft = 200)
+{
+    QTimer::singleShot(20, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == name)
+            fn(w);
+        else if (triesLeft > 0)
+            onModal(name, fn, triesLeft - 1);
+    });
+}
+} // namespace
+
+class TstOrderScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aSaleFromTheFirstItemToThePrintedBill()
+    {
+        PrinterSim sim;
+        QVERIFY(sim.start({S("--drawer-close-ms"), S("0")}));
+        PaymentFixture f;
+        Db& db = f.db();
+        const QString dir = sim.dir.path() + S("/data/");
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(WriteDemoConfig(dir, quint16(sim.tcpPort.toUInt())).ok());
+        QCOMPARE(LoadSettingsFile(dir + S("default.cfg"), Settings()), SettingsLoad::Loaded);
+        ReadAllSettings();
+        DeviceConfig devices = DeviceConfig::fromFile(dir + S("devices.cfg"));
+        TPOSPrinter printer(&devices);
+        TPOSCashDrawer drawer(&devices);
+        drawer.loadSettings(Globals().CashDrawer);
+
+        db.exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
+        const int modcat = InsertRow(db, S("modcat"), S("modcatid"), {{S("name"), S("Extras")}});
+        InsertRow(db, S("modifier"), S("modifierid"),
+                  {{S("modcatid"), modcat}, {S("name"), S("Oat milk")}, {S("price"), 0.5}});
+        AddItem(db, S("Espresso"), 2.5, {{S("itemcatid"), 1}, {S("modcatid"), modcat}});
+        const int wine = AddItem(db, S("Wine"), 15,
+                                 {{S("itemcatid"), 1}, {S("code"), S("W1")}, {S("isstockitem"), S("1")}});
+        AddItem(db, S("Water"), 2, {{S("itemcatid"), 1}, {S("barcode"), S("4006381333931")}});
+        {
+            TInvChange inv(db);
+            inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 4, 0, 10);
+        }
+        const int cash = f.method(MediaType::Cash);
+
+        TfrmOrderSetup setup;
+        setup.engine = LoadOrderEngineSettings();
+        setup.totals = LoadTotalsSettings();
+        setup.workflow.showOrderTypeButton = false;
+        setup.worker = OrderWorker{1, 1, false, true, false, false, false};
+        OrderScreenDevices d;
+        d.billPrinter = &printer;
+        d.openCashDrawer = [&] { OpenCashDrawer(drawer, Globals().BillConfig, f.prompter); };
+        d.workerId = [] { return 1; };
+        d.dataDir = dir;
+        TfrmOrder screen(db, f.prompter, setup, MakeOrderScreenSteps(db, f.prompter, nullptr, d, {}), {});
+        screen.resize(1024, 700);
+        screen.show();
+        QCOMPARE(child<QLabel>(&screen, S("lblOrder"))->text(), S("new"));
+
+        // By button: the category, then the item with Enter.
+        auto* catTree = child<QTreeWidget>(&screen, S("lvCategoriesDetails"));
+        QCOMPARE(catTree->topLevelItemCount(), 1);
+        QTest::mouseClick(catTree->viewport(), Qt::LeftButton, {},
+                          catTree->visualItemRect(catTree->topLevelItem(0)).center());
+        auto* items = child<QListWidget>(&screen, S("lvItems"));
+        QCOMPARE(items->count(), 3);
+        items->setCurrentRow(0); // Espresso: its modifiers are asked for
+        onModal(S("frmChooseModifiers"), [](QWidget* w) {
+            QTest::mouseClick(child<QPushButton>(w, S("btnAdd")), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, S("btnOK")), Qt::LeftButton);
+        });
+        QTest::keyClick(items, Qt::Key_Return);
+
+        // By code with a count, then by scanner.
+        auto* code = child<QLineEdit>(&screen, S("edtItemCode"));
+        QTest::keyClicks(code, S("2*W1"));
+        QTest::keyClick(code, Qt::Key_Return);
+        QVERIFY(code->text().isEmpty());
+        QTest::keyClicks(code, S("4006381333931"));
+        QVERIFY(code->text().isEmpty());
+
+        auto* lines = child<QTreeWidget>(&screen, S("grdLines"));
+        QStringList names;
+        for (int i = 0; i < lines->topLevelItemCount(); ++i)
+            names << lines->topLevelItem(i)->text(0).trimmed() + S(" x") + lines->topLevelItem(i)->text(2);
+        QCOMPARE(names, (QStringList{S("Espresso x1"), S("Oat milk x1"), S("Wine x2"), S("Water x1")}));
+
+        // A discount of 10 %.
+        onModal(S("frmDiscount"), [](QWidget* w) {
+            auto* value = child<QLineEdit>(w, S("edDiscount"));
+            value->setText(S("10"));
+            QTest::mouseClick(child<QPushButton>(w, S("btOK")), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(&screen, S("btnDiscount")), Qt::LeftButton);
+        const int orderId = screen.context().CurrentOrderId;
+        const double total = screen.workflow().totals().total;
+        QVERIFY(total > 0);
+        QCOMPARE(screen.workflow().totals().discountAmount, RoundMoney(35.0 * 0.1));
+
+        // Close Order: cash with change, then the bill.
+        onModal(S("frmTakePayment"), [cash](QWidget* w) {
+            QTest::mouseClick(child<QPushButton>(w, S("btnMethod%1").arg(cash)), Qt::LeftButton);
+            auto* paid = child<QLineEdit>(w, S("edtAmountPaid"));
+            paid->setText(S("100"));
+            QTest::mouseClick(child<QPushButton>(w, S("btnOK")), Qt::LeftButton);
+        });
+        f.prompter.answerYesNoDontShow(true, true);
+        QTest::mouseClick(child<QPushButton>(&screen, S("btnCloseOrder")), Qt::LeftButton);
+
+        QVERIFY2(f.prompter.errors.isEmpty(), qPrintable(f.prompter.errors.join(u'\n')));
+        QCOMPARE(db.scalar(S("select status from sorder where orderid=:o"), {{S("o"), orderId}}).toInt(), 1);
+        const QSqlRecord pay = db.rows(S("select paid, change, net, status from orderpmnt where orderid=:o"),
+                                       {{S("o"), orderId}})
+                                   .first();
+        QCOMPARE(pay.value(0).toDouble(), 100.0);
+        QCOMPARE(pay.value(1).toDouble(), RoundMoney(100 - total));
+        QCOMPARE(pay.value(3).toInt(), 1);
+        TInvChange inv(db);
+        QCOMPARE(inv.StockOnHand(wine), 8.0);
+        QTRY_VERIFY(sim.printout().contains(S("[drawer opened]")));
+        const QString printout = sim.printout();
+        for (const char* part : {"Espresso", "Oat milk", "Wine", "Water", "---- cut ----"})
+            QVERIFY2(printout.contains(QLatin1String(part)), qPrintable(printout));
+        // The screen moved on: an empty order screen for the next guest.
+        QCOMPARE(child<QLabel>(&screen, S("lblOrder"))->text(), S("new"));
+        QCOMPARE(lines->topLevelItemCount(), 0);
+    }
+};
+
+VELMORA_TEST_MAIN(TstOrderScreen)
+#include "tst_orderscreen.moc"
