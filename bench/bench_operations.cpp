@@ -14,8 +14,11 @@
 #include "inventory/StockMoves.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderNumbering.h"
+#include "orders/OrderWorkflow.h"
+#include "orders/OrdersList.h"
 #include "orders/Totals.h"
 #include "payments/MediaType.h"
+#include "payments/OrderClosing.h"
 #include "payments/PaymentSession.h"
 #include "printing/BillLoader.h"
 #include "settings/Prefs.h"
@@ -487,8 +490,63 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                                    (void)invAverage.StockValue(stockItems.first());
                                }};
 
-        for (const Operation* op : {&addLine, &addPayment, &openOrder, &numbering, &clientTypeNo,
-                                    &closeAverage, &closeFifo, &billLoad, &onHand}) {
+        // The order screen: an order of 20 lines shown (header, lines, totals), and Close Order
+        // paid in cash: the payment window's row, the stored totals, the closing with its stock
+        // out and the client's points, then the screen moving on to the table's next order.
+        OrderWorkflowSettings screenSettings;
+        screenSettings.askForPrintBillAfterCloseOrder = false;
+        screenSettings.showOrderTypeButton = false;
+        const OrderWorker cashier{Current().workerId, Current().workstationId, true, true, true, true, true};
+        OrderWorkflowSteps screenSteps;
+        screenSteps.takePayment = [&](int order, int client) {
+            PaymentSession s(db, prompter, payHooks);
+            s.open(order, client, false);
+            s.chooseMethod(cash);
+            return s.finish(s.ok(QString::number(s.amountDue(), 'f', 2), false));
+        };
+        screenSteps.closeOnce = [&](int order) { return CloseOrderOnce(db, invAverage, order, {true}); };
+        OrderContext screenCtx;
+        OrderWorkflow screen(db, screenCtx, prompter, screenSettings, totals, cashier, screenSteps);
+        const Operation showOrder{QStringLiteral("order screen: show order of 20 lines"),
+                                  [&] { return twenty; },
+                                  [&](int order) {
+                                      screenCtx.CurrentOrderId = order;
+                                      screen.GetOrder();
+                                      if (screen.totals().rows.size() < 20)
+                                          qFatal("bench: the order lost lines");
+                                  }};
+        const int client = db.scalar(QStringLiteral("select min(clientid) from Client")).toInt();
+        const Operation closeOrder{QStringLiteral("Close Order, cash (status, payment, stock, points)"),
+                                   [&] {
+                                       const int order = makeOrder(5, true);
+                                       db.exec(
+                                           QStringLiteral("update SOrder set clientid=:c where orderid=:o"),
+                                           {{QStringLiteral("c"), client > 0 ? QVariant(client) : nullInt()},
+                                            {QStringLiteral("o"), order}});
+                                       return order;
+                                   },
+                                   [&](int order) {
+                                       screenCtx.CurrentOrderId = order;
+                                       screen.GetOrder();
+                                       if (!screen.CloseOrderWithPayment())
+                                           qFatal("bench: the order did not close");
+                                   }};
+
+        // The orders list of today and of the current month (all statuses, newest first).
+        const auto listFor = [&](OrdersPeriod period, const char* name) {
+            return Operation{QString::fromLatin1(name), [] { return 0; },
+                             [&db, period](int) {
+                                 OrdersFilter f;
+                                 f.period = period;
+                                 (void)LoadOrdersList(db, f, QDate::currentDate());
+                             }};
+        };
+        const Operation listToday = listFor(OrdersPeriod::Today, "orders list, today");
+        const Operation listMonth = listFor(OrdersPeriod::CurrentMonth, "orders list, current month");
+
+        for (const Operation* op :
+             {&addLine, &addPayment, &openOrder, &numbering, &clientTypeNo, &closeAverage, &closeFifo,
+              &billLoad, &onHand, &showOrder, &closeOrder, &listToday, &listMonth}) {
             Row r = measure(db, *op, reps);
             r.size = size.orders;
             r.orders = orders;

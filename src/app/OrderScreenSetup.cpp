@@ -5,13 +5,21 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "orders/OrderSettings.h"
+#include "orders/ui/TfrmChooseWorker.h"
+#include "orders/ui/TfrmOrders.h"
+#include "orders/ui/TfrmTables.h"
+#include "orders/ui/TfrmTablesPlan.h"
 #include "payments/OrderClosing.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/OrderScreenSteps.h"
 #include "printing/BillDevices.h"
+#include "printing/Invoice.h"
+#include "printing/ui/DocumentRender.h"
 #include "printing/ui/TfrmBillConfig.h"
+#include "printing/ui/TfrmChooseTemplate.h"
 #include "security/LogOn.h"
 #include "settings/Prefs.h"
+#include "settings/ui/FontColor.h"
 
 #include <QAction>
 
@@ -21,6 +29,68 @@ namespace {
 TfrmOrder*& screen()
 {
     static TfrmOrder* s = nullptr;
+    return s;
+}
+
+TfrmTablesPlan*& plan()
+{
+    static TfrmTablesPlan* p = nullptr;
+    return p;
+}
+
+// The plan in choose mode: a tap shows the order screen on that table's order.
+void chooseTable(TfrmMain& main)
+{
+    TfrmOrder* order = screen();
+    TfrmTablesPlan* p = plan();
+    if (!order || !p) return;
+    p->setMode(TfrmTablesPlan::Mode::Choose, [&main, order](int tableid, const QString&) {
+        main.ShowChildWindow(order);
+        order->TableChosen(tableid);
+    });
+    if (main.currentChild() == p) {
+        main.setHeaderText(p->windowTitle());
+        p->rebuild();
+    }
+    main.ShowChildWindow(p);
+}
+
+TfrmOrders*& ordersList()
+{
+    static TfrmOrders* l = nullptr;
+    return l;
+}
+
+const QString kOrdersSection = QStringLiteral("Orders");
+const char* const kStatusKeys[] = {"ShowOpenOrders", "ShowClosedOrders", "ShowZCounterOrders",
+                                   "ShowZStoreOrders"};
+
+bool ownOrdersOnly()
+{
+    return Globals().WorkerCanSeeOwnOrders && !(LogOn().isAdmin && Globals().AdminsCanSeeAllOrders);
+}
+
+TfrmOrdersSetup loadOrdersListSetup()
+{
+    const TPrefs& p = Prefs();
+    const TGlobals& g = Globals();
+    const LogOnValues& l = LogOn();
+    TfrmOrdersSetup s;
+    for (int i = 0; i < 4; ++i)
+        s.filter.statuses[size_t(i)] =
+            Settings().readBool(kOrdersSection, QString::fromLatin1(kStatusKeys[i]), true);
+    s.filter.period = OrdersPeriod(std::clamp(g.OrderFilterPeriod, 0, int(OrdersPeriod::CurrentYear)));
+    s.filter.workerId = Current().workerId;
+    s.filter.ownOrdersOnly = ownOrdersOnly();
+    s.showClosedOrders = g.ShowClosedOrders;
+    s.showDailyTotals = p.ShowDailyTotals;
+    s.showDeleteOrder =
+        g.ShowDeleteOrder && (g.OnlyAdminsCanDeleteOrder ? l.isAdmin : l.rights.has(Right::DeleteOrder));
+    s.showRefundOrder = g.ShowRefundOrder && l.rights.has(Right::RefundOrder);
+    s.showNewOrder = l.rights.has(Right::NewOrder);
+    s.showTransfer = l.rights.has(Right::TransferToWorker);
+    s.openFill = ToQColor(p.OrdersOpenNormalFillColor);
+    s.closedFill = ToQColor(p.OrdersClosedNormalFillColor);
     return s;
 }
 
@@ -71,6 +141,8 @@ TfrmOrderSetup LoadOrderScreenSetup()
     s.showItemCodeField = p.ShowItemCodeField;
     s.awaysNewOrder = p.AwaysNewOrder;
     s.cashDrawerMode = g.BillConfig.CashDrawerMode;
+    s.showHelpButtons = p.ShowHelpButtons;
+    s.useTables = p.UseTables;
     return s;
 }
 
@@ -91,9 +163,20 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
     devices.workerId = [] { return Current().workerId; };
     OrderWorkflowSteps steps =
         MakeOrderScreenSteps(db, AppPrompter(), &main, devices, LoadOrderClosingSettings());
+    // Print Invoice: the invoice (or a chosen template) in the preview, from which it prints or
+    // goes to PDF.
+    const auto printInvoice = [&main, &db](int orderId) {
+        GuardDb([&] {
+            const std::optional<InvoiceResult> r =
+                BuildInvoice(db, orderId, Current().workerId, DialogTemplatePicker(&main));
+            if (r) ShowDocumentPreview(&main, r->title, r->html, r->footer, r->autoPrint);
+        });
+    };
+    steps.printInvoice = printInvoice;
 
     TfrmOrderHooks hooks;
     hooks.openCashDrawer = devices.openCashDrawer;
+    hooks.printInvoice = printInvoice;
     hooks.settingsChanged = [](const OrderWorkflowSettings& w) {
         Globals().AskForPrintBillAfterCloseOrder = w.askForPrintBillAfterCloseOrder;
         Globals().PrintBillAfterCloseOrder = w.printBillAfterCloseOrder;
@@ -102,7 +185,13 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         Globals().OrderItemCatsViewsType = cats;
         Globals().OrderItemsViewsType = items;
     };
+    hooks.chooseTable = [&main] { chooseTable(main); };
     hooks.afterCloseOrder = [&main] {
+        // The window the settings name for the next step: the orders list or the plan's choice
+        // of a table.
+        if (Prefs().WindowAfterCloseOrder == 1)
+            if (QAction* a = main.findChild<QAction*>(QStringLiteral("actOrders"))) a->trigger();
+        if (Prefs().WindowAfterCloseOrder == 3) chooseTable(main);
         if (Globals().LogOffAfterCloseOrder) main.LogOff();
     };
     auto* order =
@@ -121,6 +210,47 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         PrintBill(p, db, AppPrompter());
     };
 
+    plan() = new TfrmTablesPlan(db, AppPrompter(), &main);
+    plan()->hide();
+    main.addTableEntry(QStringLiteral("actTablesPlan"), [&main] {
+        TfrmTablesPlan* p = plan();
+        p->setMode(TfrmTablesPlan::Mode::Layout);
+        if (main.currentChild() == p) {
+            main.setHeaderText(p->windowTitle());
+            p->rebuild();
+        }
+        main.ShowChildWindow(p);
+    });
+    main.addTableWindowEntry(QStringLiteral("actTables"),
+                             [&main, &db] { return new TfrmTables(db, AppPrompter(), &main); });
+    main.addTableWindowEntry(QStringLiteral("actOrders"), [&main, &db, order] {
+        TfrmOrdersHooks h;
+        h.showOrder = [&main, order](int orderId, int tableId) {
+            main.ShowChildWindow(order);
+            order->ShowOrder(orderId, tableId);
+        };
+        h.newOrder = [&main, order] {
+            main.ShowChildWindow(order);
+            order->NewOrderCommand();
+        };
+        h.deleteOrder = order->workflow().steps().deleteOrder;
+        h.chooseWorker = [&main, &db]() -> std::optional<int> {
+            TfrmChooseWorker dialog(db, WorkerRequest{WorkerDialogMode::AnyWorker, 0, false}, &main);
+            if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+            const std::optional<WorkerRow> w = dialog.chosenWorker();
+            if (!w) return std::nullopt;
+            return w->workerid;
+        };
+        h.status = [&main](const QString& text) { main.setStatusText(0, text); };
+        h.remember = [](const OrdersFilter& f, int) {
+            for (int i = 0; i < 4; ++i)
+                Settings().writeBool(kOrdersSection, QString::fromLatin1(kStatusKeys[i]),
+                                     f.statuses[size_t(i)]);
+            Globals().OrderFilterPeriod = int(f.period);
+        };
+        ordersList() = new TfrmOrders(db, AppPrompter(), loadOrdersListSetup(), std::move(h), &main);
+        return ordersList();
+    });
     main.addTableEntry(QStringLiteral("actNewOrder"), [&main, order] {
         main.ShowChildWindow(order);
         order->NewOrderCommand();
@@ -153,6 +283,7 @@ void ShowWindowAfterLogin(TfrmMain& main)
     TfrmOrder* order = screen();
     if (!order) return;
     order->applySetup(LoadOrderScreenSetup());
+    if (TfrmOrders* list = ordersList()) list->setWorkerId(Current().workerId, ownOrdersOnly());
     // Selling is what most workers log in for; the others keep the window they had.
     if (LogOn().rights.has(Right::NewOrder) || LogOn().rights.has(Right::Orders)) main.ShowChildWindow(order);
 }

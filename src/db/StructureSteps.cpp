@@ -50,6 +50,8 @@ QList<StructureStep> buildSteps()
         // The open orders of a table, newest first, as the order screen looks for them.
         {K::Index, S("SORDER"), S("SORDER_STATUS_TABLE_IDX"),
          S("CREATE INDEX SORDER_STATUS_TABLE_IDX ON SORDER (STATUS, TABLEID);")},
+        // The orders list of a period and the deletion of a period start from the closing times.
+        {K::Index, S("SORDER"), S("SORDER_EDATE_IDX"), S("CREATE INDEX SORDER_EDATE_IDX ON SORDER (EDATE);")},
         // A worker's last commission rate for an item, read from the top.
         {K::Index, S("MENUITEM"), S("MENUITEM_WORKER_ITEM_DESC_IDX"),
          S("CREATE DESCENDING INDEX MENUITEM_WORKER_ITEM_DESC_IDX ON MENUITEM (HOSTESSID, ITEMID, "

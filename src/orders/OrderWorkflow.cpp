@@ -9,6 +9,7 @@
 #include "orders/OrderCodes.h"
 #include "orders/OrderLock.h"
 #include "orders/OrderNumbering.h"
+#include "orders/RestaurantTables.h"
 
 namespace velmora {
 
@@ -500,6 +501,21 @@ void OrderWorkflow::PostHeaderFields(const QString& address, int ordertagid)
         }))
         return;
     loadHeader();
+}
+
+void OrderWorkflow::ScreenShown()
+{
+    if (m_settings.autoSelectTable && m_ctx.CurrentTableId == 0) m_ctx.CurrentTableId = FirstTableId(m_db);
+    GetOrder();
+}
+
+void OrderWorkflow::ReturnFromTablesPlan(int tableid)
+{
+    if (!m_settings.autoSelectTable && m_lastOrderId > 0) {
+        m_ctx.CurrentOrderId = m_lastOrderId;
+        GetOrder();
+    }
+    TableChanged(tableid);
 }
 
 void OrderWorkflow::ScreenHidden()

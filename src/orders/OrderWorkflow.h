@@ -156,6 +156,12 @@ public:
     // Address and order tag, written when the header is posted.
     void PostHeaderFields(const QString& address, int ordertagid);
 
+    // The screen is shown: with AutoSelectTable and no table yet, the first table is taken; then
+    // the order to show is found.
+    void ScreenShown();
+    // A table chosen on the tables plan. Without AutoSelectTable the order the screen had
+    // before moves to that table; with it, the screen shows that table's order.
+    void ReturnFromTablesPlan(int tableid);
     // The screen is hidden: an open order is saved (when still open) and let go of.
     void ScreenHidden();
 

@@ -98,6 +98,23 @@ private slots:
             "SELECT SOrder.orderid, RTable.code FROM SOrder left join RTable on RTable.tableid = "
             "SOrder.tableid WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and "
             "SOrder.tableid=:tableid and SOrder.workerid=:workerid ORDER BY SOrder.sdate desc");
+        row("orders list of a period",
+            "SELECT SOrder.orderid FROM SOrder LEFT JOIN Worker ON SOrder.workerid = Worker.workerid LEFT "
+            "JOIN "
+            "Client ON SOrder.clientid = Client.clientid LEFT JOIN Worker AS Waitress ON SOrder.waitressid = "
+            "Waitress.workerid LEFT JOIN RTable ON SOrder.tableid = RTable.tableid LEFT JOIN WorkStation ON "
+            "SOrder.workstationid = WorkStation.workstationid LEFT JOIN OrderTag ON SOrder.ordertagid = "
+            "OrderTag.ordertagid WHERE (SOrder.status+0=0 or SOrder.status+0=1) and "
+            "SOrder.ordertype+0=:ordertype "
+            "and SOrder.workerid+0=:workerid and ((SOrder.edate >= :fromdate and SOrder.edate < :todate) or "
+            "SOrder.edate is null) ORDER BY SOrder.orderid desc");
+        row("orders closed today", "select sum(total) from sorder where edate >= :from and edate < :to and "
+                                   "status+0=:status");
+        row("orders opened today", "select sum(total) from sorder where sdate >= :from and sdate < :to and "
+                                   "status=:status");
+        row("orders of a period to delete",
+            "select orderid from SOrder where edate Between :sdate and :edate order by edate, orderid");
+        row("tables with open orders", "select distinct tableid from SOrder where status=0 and tableid > 0");
         row("gift card sold by a line",
             "update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
         row("modifiers of a deleted line", "delete from menumod where menuitemid=:menuitemid");

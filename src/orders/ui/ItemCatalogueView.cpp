@@ -168,6 +168,13 @@ ItemCatalogueView::Pane ItemCatalogueView::makePane(const QString& name, bool it
                 [this](QListWidgetItem* it) { emit addItemRequested(it->data(kIdRole).toInt(), true); });
         connect(p.details, &QTreeWidget::itemDoubleClicked, this,
                 [this](QTreeWidgetItem* it) { emit addItemRequested(it->data(0, kIdRole).toInt(), true); });
+        // On a touch screen one tap adds the item: a double tap is easily taken for two.
+        connect(p.list, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+            if (m_settings.useTouchScreen) emit addItemRequested(it->data(kIdRole).toInt(), false);
+        });
+        connect(p.details, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
+            if (m_settings.useTouchScreen) emit addItemRequested(it->data(0, kIdRole).toInt(), false);
+        });
     } else {
         p.details->setHeaderLabels({Translate(7053, QStringLiteral("Name"))});
         connect(p.list, &QListWidget::itemClicked, this, &ItemCatalogueView::categoryChosen);

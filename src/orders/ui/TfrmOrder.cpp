@@ -4,6 +4,7 @@
 #include "core/Money.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/HelpPages.h"
 #include "orders/OrderCodes.h"
 #include "orders/OrderTypes.h"
 #include "orders/ui/ChooseFromList.h"
@@ -126,6 +127,8 @@ void TfrmOrder::build()
     m_clientLabel->setObjectName(S("lblClient"));
     m_orderTypeLabel = new QLabel(this);
     m_orderTypeLabel->setObjectName(S("lblOrderType"));
+    m_tableLabel = new QLabel(this);
+    m_tableLabel->setObjectName(S("lblTable"));
     header->addWidget(m_orderLabel);
     header->addSpacing(20);
     header->addWidget(new QLabel(Translate(14011, S("Started:")), this));
@@ -134,6 +137,8 @@ void TfrmOrder::build()
     header->addWidget(new QLabel(Translate(14012, S("Service time:")), this));
     header->addWidget(m_serviceTime);
     header->addStretch();
+    header->addWidget(m_tableLabel);
+    header->addSpacing(10);
     header->addWidget(m_orderTypeLabel);
     header->addSpacing(10);
     header->addWidget(m_clientLabel);
@@ -264,6 +269,7 @@ void TfrmOrder::build()
         {"btnTaxFree", Translate(14036, S("Tax Free")), &TfrmOrder::taxFreeClicked},
         {"btnDeleteOrder", Translate(14037, S("Delete Order")), &TfrmOrder::deleteOrderClicked},
         {"btnMoreActions", Translate(14038, S("More Actions ...")), &TfrmOrder::moreActionsClicked},
+        {"btnTables", Translate(14070, S("Tables...")), &TfrmOrder::tablesClicked},
     };
     int i = 0;
     for (const auto& d : defs) {
@@ -271,6 +277,10 @@ void TfrmOrder::build()
         ++i;
     }
     rv->addLayout(orderButtons);
+    auto* help = new QPushButton(Translate(14046, S("Help")), right);
+    help->setObjectName(S("btnHelp"));
+    SetUpHelpButton(help, S("order"), m_setup.showHelpButtons);
+    rv->addWidget(help, 0, Qt::AlignRight);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
 
@@ -313,6 +323,8 @@ void TfrmOrder::refresh()
         for (const NamedRow& r : LoadNamedRows(m_db, NamedTable::OrderType))
             if (r.id == h.ordertypeid) typeName = r.name;
     m_orderTypeLabel->setText(typeName);
+    m_tableLabel->setText(h.tableCode.isEmpty() ? QString()
+                                                : Translate(14071, S("Table")) + S(": ") + h.tableCode);
     const OrderDiscount& d = w.discount();
     m_discount->setText(d.type == DiscountType::Currency
                             ? FormatMoney(d.amount)
@@ -411,6 +423,7 @@ void TfrmOrder::showButtons()
     set("btnTaxFree", m_setup.workflow.buttons.showTaxFreeButton, b.taxFree);
     set("btnChooseClient", true, b.chooseClient && bool(m_hooks.chooseClient));
     set("btnMoreActions", true, b.moreActions && bool(m_hooks.moreActions));
+    set("btnTables", m_setup.useTables && bool(m_hooks.chooseTable), true);
     // A command whose window is not part of this installation says so instead of doing nothing.
     const QString missing = Translate(14041, S("Not available on this workstation yet."));
     m_buttons.value(S("btnChooseClient"))->setToolTip(m_hooks.chooseClient ? QString() : missing);
@@ -457,7 +470,7 @@ void TfrmOrder::SaveOrder()
 void TfrmOrder::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    run([&] { m_workflow->GetOrder(); });
+    run([&] { m_workflow->ScreenShown(); });
     m_itemCode->setFocus();
 }
 
@@ -662,6 +675,31 @@ void TfrmOrder::moreActionsClicked()
     SaveOrder();
     m_hooks.moreActions(m_ctx.CurrentOrderId);
     run([&] { m_workflow->GetOrder(); });
+}
+
+void TfrmOrder::tablesClicked()
+{
+    if (!m_hooks.chooseTable) return;
+    SaveOrder();
+    m_hooks.chooseTable();
+}
+
+void TfrmOrder::ShowOrder(int orderId, int tableId)
+{
+    m_ctx.CurrentOrderKind = code(OrderKind::Order);
+    run([&] {
+        m_workflow->UpdateAll();
+        m_ctx.CurrentTableId = tableId;
+        m_ctx.CurrentOrderId = orderId;
+        m_workflow->GetOrder();
+    });
+    m_itemCode->setFocus();
+}
+
+void TfrmOrder::TableChosen(int tableid)
+{
+    run([&] { m_workflow->ReturnFromTablesPlan(tableid); });
+    m_itemCode->setFocus();
 }
 
 void TfrmOrder::postHeaderFields()

@@ -37,6 +37,8 @@ struct TfrmOrderHooks
     std::function<void(int orderId)> moreActions;
     // "Print Invoice" for the order.
     std::function<void(int orderId)> printInvoice;
+    // The tables plan in choose mode; a tap there comes back through TableChosen.
+    std::function<void()> chooseTable;
     // Print Bill as the main window's command runs it (question, drawer, close after print).
     std::function<void()> printBillCommand;
     // Opens the cash drawer (CashDrawerMode 2: on pressing Close Order).
@@ -61,6 +63,8 @@ struct TfrmOrderSetup
     bool showItemCodeField = true;
     bool awaysNewOrder = false;
     int cashDrawerMode = 0;
+    bool showHelpButtons = true;
+    bool useTables = true;
 };
 
 class TfrmOrder : public QWidget
@@ -85,6 +89,10 @@ public:
     bool closeOrderAvailable() const;
     bool printBillAvailable() const;
     bool printNotificationsAvailable() const;
+    // "Show Order" of the orders list: that order (open or closed) on the screen.
+    void ShowOrder(int orderId, int tableId);
+    // A table chosen on the plan: the screen switches to that table's order (or an empty one).
+    void TableChosen(int tableid);
     // Stores the shown order's header and totals (Print Bill's pending changes).
     void SaveOrder();
 
@@ -127,6 +135,7 @@ private:
     void taxFreeClicked();
     void chooseClientClicked();
     void moreActionsClicked();
+    void tablesClicked();
     void postHeaderFields();
 
     Db& m_db;
@@ -143,6 +152,7 @@ private:
     QLabel* m_serviceTime = nullptr;
     QLabel* m_clientLabel = nullptr;
     QLabel* m_orderTypeLabel = nullptr;
+    QLabel* m_tableLabel = nullptr;
     QTreeWidget* m_lines = nullptr;
     QTreeWidget* m_summary = nullptr;
     QLabel* m_total = nullptr;

@@ -1,0 +1,96 @@
+#include "orders/RestaurantTables.h"
+
+#include "orders/OrderCodes.h"
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+const QString kTables = S("SELECT tableid, code, postop, posleft FROM RTable order by tableid");
+const QString kCodeTaken = S("select count(*) from RTable where code=:code and tableid<>:tableid");
+const QString kInsert = S("INSERT INTO RTable(code) VALUES (:code) returning tableid");
+const QString kRename = S("UPDATE RTable SET code = :code WHERE tableid = :tableid");
+const QString kDelete = S("DELETE FROM RTable WHERE tableid = :tableid");
+const QString kPosition = S("update RTable set postop=:postop, posleft=:posleft where tableid=:tableid");
+const QString kBusy = S("select distinct tableid from SOrder where status=%1 and tableid > 0");
+const QString kFirst = S("select first 1 tableid from RTable order by tableid");
+
+bool codeTaken(Db& db, const QString& code, int tableid)
+{
+    return db.scalar(kCodeTaken, {{S("code"), code}, {S("tableid"), tableid}}).toInt() > 0;
+}
+} // namespace
+
+QList<TableRow> LoadTables(const Db& db)
+{
+    QList<TableRow> out;
+    db.forEach(kTables, {}, [&](const QSqlRecord& r) {
+        TableRow t;
+        t.tableid = r.value(0).toInt();
+        t.code = r.value(1).toString();
+        t.placed = !r.value(2).isNull() && !r.value(3).isNull();
+        t.postop = r.value(2).toInt();
+        t.posleft = r.value(3).toInt();
+        out << t;
+    });
+    return out;
+}
+
+QPoint TilePosition(const TableRow& t)
+{
+    return t.placed ? QPoint(t.posleft, t.postop) : QPoint(kDefaultTileLeft, kDefaultTileTop);
+}
+
+QPoint SnapTilePosition(QPoint p)
+{
+    return {std::max(0, p.x() / 10 * 10), std::max(0, p.y() / 10 * 10)};
+}
+
+int AddTable(Db& db, const QString& code)
+{
+    int id = 0;
+    RunInTransaction(db, [&] {
+        id = 0;
+        if (!codeTaken(db, code, 0)) id = db.insertReturning(kInsert, {{S("code"), code}});
+    });
+    return id;
+}
+
+bool RenameTable(Db& db, int tableid, const QString& code)
+{
+    bool renamed = false;
+    RunInTransaction(db, [&] {
+        renamed = !codeTaken(db, code, tableid);
+        if (renamed) db.exec(kRename, {{S("code"), code}, {S("tableid"), tableid}});
+    });
+    return renamed;
+}
+
+void DeleteTable(Db& db, int tableid)
+{
+    db.exec(kDelete, {{S("tableid"), tableid}});
+}
+
+void StoreTablePosition(Db& db, int tableid, QPoint topLeft)
+{
+    db.exec(kPosition, {{S("postop"), topLeft.y()}, {S("posleft"), topLeft.x()}, {S("tableid"), tableid}});
+}
+
+QSet<int> TablesWithOpenOrders(const Db& db)
+{
+    QSet<int> out;
+    db.forEach(kBusy.arg(code(OrderStatus::Open)), {},
+               [&](const QSqlRecord& r) { out.insert(r.value(0).toInt()); });
+    return out;
+}
+
+int FirstTableId(const Db& db)
+{
+    return db.scalar(kFirst).toInt();
+}
+
+} // namespace velmora

@@ -1,0 +1,242 @@
+// The orders list: which orders a filter lists (status, period, search), its label, deleting a
+// period, handing open orders to another worker, and the window.
+#include "orders/OrderFixture.h"
+#include "orders/OrdersList.h"
+#include "orders/ui/TfrmOrders.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestDb.h"
+#include "support/TestMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+using namespace velmora;
+using velmora::test::InsertRow;
+using velmora::test::ScriptedPrompter;
+using velmora::test::TestDb;
+
+Q_DECLARE_METATYPE(OrdersPeriod)
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+// Orders numbered 1..7: closed on 29, 30 and 31 December 2024 (the 31st z-closed), on 1 and
+// 20 January and 1 February 2025, and one opened in 2023 and still open.
+struct History
+{
+    TestDb t;
+    int client = 0;
+
+    History()
+    {
+        Db& db = t.db();
+        client = InsertRow(db, S("client"), S("clientid"),
+                           {{S("fname"), S("Kate")}, {S("lname"), S("O'Brien 100%")}});
+        const QDate closed[] = {{2024, 12, 29}, {2024, 12, 30}, {2024, 12, 31},
+                                {2025, 1, 1},   {2025, 1, 20},  {2025, 2, 1}};
+        int no = 0;
+        for (const QDate& d : closed)
+            add(++no, d == QDate(2024, 12, 31) ? 3 : 1, QDateTime(d, QTime(21, 30)), 1);
+        add(++no, 0, {}, 2);
+    }
+
+    int add(int orderno, int status, const QDateTime& edate, int worker, int kind = 1)
+    {
+        QVariantMap c{{S("orderno"), orderno}, {S("ordertype"), kind},
+                      {S("status"), status},   {S("partscount"), 1},
+                      {S("workerid"), worker}, {S("sdate"), QDateTime(QDate(2023, 6, 1), QTime(12, 0))}};
+        if (edate.isValid()) c.insert(S("edate"), edate);
+        if (orderno == 5) c.insert(S("clientid"), client);
+        return InsertRow(t.db(), S("sorder"), S("orderid"), c);
+    }
+
+    QList<int> listed(const OrdersFilter& f, const QDate& today)
+    {
+        QList<int> numbers;
+        for (const OrdersListRow& r : LoadOrdersList(t.db(), f, today))
+            numbers << r.orderno;
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
+};
+} // namespace
+
+class TstOrdersList : public QObject
+{
+    Q_OBJECT
+private slots:
+    void periodsAndStatuses_data()
+    {
+        QTest::addColumn<OrdersPeriod>("period");
+        QTest::addColumn<QDate>("today");
+        QTest::addColumn<QString>("statuses"); // the statuses ticked, as digits
+        QTest::addColumn<QList<int>>("numbers");
+        const QDate newYear(2025, 1, 1), february(2025, 2, 15);
+        QTest::newRow("all dates") << OrdersPeriod::AllDates << newYear << S("0123")
+                                   << QList<int>{1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("today, and the open order")
+            << OrdersPeriod::Today << newYear << S("0123") << QList<int>{4, 7};
+        QTest::newRow("last 2 days") << OrdersPeriod::LastTwoDays << newYear << S("0123")
+                                     << QList<int>{2, 3, 4, 7};
+        QTest::newRow("the week across New Year")
+            << OrdersPeriod::CurrentWeek << newYear << S("0123") << QList<int>{2, 3, 4, 7};
+        QTest::newRow("month") << OrdersPeriod::CurrentMonth << february << S("0123") << QList<int>{6, 7};
+        QTest::newRow("quarter") << OrdersPeriod::CurrentQuarter << february << S("0123")
+                                 << QList<int>{4, 5, 6, 7};
+        QTest::newRow("year") << OrdersPeriod::CurrentYear << newYear << S("0123") << QList<int>{4, 5, 6, 7};
+        QTest::newRow("closed only") << OrdersPeriod::AllDates << newYear << S("1")
+                                     << QList<int>{1, 2, 4, 5, 6};
+        QTest::newRow("open and z-closed")
+            << OrdersPeriod::LastTwoDays << newYear << S("03") << QList<int>{3, 7};
+        QTest::newRow("none ticked: all") << OrdersPeriod::Today << newYear << S("") << QList<int>{4, 7};
+    }
+
+    void periodsAndStatuses()
+    {
+        QFETCH(OrdersPeriod, period);
+        QFETCH(QDate, today);
+        QFETCH(QString, statuses);
+        QFETCH(QList<int>, numbers);
+        History h;
+        h.add(8, 1, QDateTime(today, QTime(10, 0)), 1, 0); // a quote: never among the orders
+        OrdersFilter f;
+        f.period = period;
+        for (int s = 0; s < 4; ++s)
+            f.statuses[size_t(s)] = statuses.contains(QChar(u'0' + s));
+        QCOMPARE(h.listed(f, today), numbers);
+    }
+
+    void searchTextIsAValueNeverSql_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("numbers");
+        QTest::newRow("a quote") << S("o'bri") << QList<int>{5};
+        QTest::newRow("a percent sign") << S("100%") << QList<int>{5};
+        QTest::newRow("a lone percent matches only itself") << S("%") << QList<int>{5};
+        QTest::newRow("order number exactly") << S("3") << QList<int>{3};
+        QTest::newRow("number inside a name") << S("10") << QList<int>{5};
+        QTest::newRow("nothing") << S("zz") << QList<int>{};
+    }
+
+    void searchTextIsAValueNeverSql()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, numbers);
+        History h;
+        OrdersFilter f;
+        f.search = text;
+        QCOMPARE(h.listed(f, QDate(2025, 1, 1)), numbers);
+    }
+
+    void ownOrdersOnly()
+    {
+        History h;
+        OrdersFilter f;
+        f.ownOrdersOnly = true;
+        f.workerId = 2;
+        QCOMPARE(h.listed(f, QDate(2025, 1, 1)), QList<int>{7});
+    }
+
+    void theLabelSaysWhatIsListed_data()
+    {
+        QTest::addColumn<QString>("statuses");
+        QTest::addColumn<OrdersPeriod>("period");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("open, all dates")
+            << S("0") << OrdersPeriod::AllDates << S("open orders covering all dates");
+        QTest::newRow("two") << S("01") << OrdersPeriod::Today << S("open and closed orders from today");
+        QTest::newRow("three") << S("012") << OrdersPeriod::CurrentWeek
+                               << S("open, closed and reconciled orders from the current week");
+        QTest::newRow("all") << S("0123") << OrdersPeriod::CurrentMonth
+                             << S("all orders from the current month");
+    }
+
+    void theLabelSaysWhatIsListed()
+    {
+        QFETCH(QString, statuses);
+        QFETCH(OrdersPeriod, period);
+        QFETCH(QString, label);
+        OrdersFilter f;
+        f.period = period;
+        for (int s = 0; s < 4; ++s)
+            f.statuses[size_t(s)] = statuses.contains(QChar(u'0' + s));
+        QCOMPARE(OrdersFilterLabel(f), label);
+    }
+
+    void deletingAPeriodLeavesOpenOrders()
+    {
+        History h;
+        ScriptedPrompter prompter;
+        QList<int> deletedIds;
+        const auto del = [&](int id) {
+            deletedIds << id;
+            h.t.db().exec(S("delete from sorder where orderid=:o"), {{S("o"), id}});
+        };
+        QVERIFY(!DeleteOrdersForPeriod(h.t.db(), prompter, QDate(2025, 1, 2), QDate(2025, 1, 1), del));
+        QCOMPARE(prompter.errors, QStringList{S("Specified period in Between condition is invalid")});
+
+        // Two days: the closed and the z-closed order of those days go, the open one stays.
+        prompter.answerYesNo(true);
+        int deleted = 0;
+        QVERIFY(DeleteOrdersForPeriod(h.t.db(), prompter, QDate(2024, 12, 30), QDate(2024, 12, 31), del,
+                                      &deleted));
+        QCOMPARE(deleted, 2);
+        OrdersFilter all;
+        QCOMPARE(h.listed(all, QDate(2025, 1, 1)), (QList<int>{1, 4, 5, 6, 7}));
+
+        // Cancelled after the first of three: that one is gone whole, the others are untouched.
+        prompter.answerYesNo(true);
+        prompter.cancelProgressAt(1);
+        QVERIFY(
+            DeleteOrdersForPeriod(h.t.db(), prompter, QDate(2025, 1, 1), QDate(2025, 12, 31), del, &deleted));
+        QCOMPARE(deleted, 1);
+        QCOMPARE(h.listed(all, QDate(2025, 1, 1)), (QList<int>{1, 5, 6, 7}));
+    }
+
+    void transferMovesOnlyOpenOrdersOfTheWorker()
+    {
+        History h;
+        const int quote = h.add(9, 0, {}, 2, 0);
+        h.add(10, 0, {}, 3);
+        QCOMPARE(TransferOpenOrders(h.t.db(), 2, 4), 1);
+        QCOMPARE(h.t.db().scalar(S("select count(*) from sorder where workerid=4")).toInt(), 1);
+        QCOMPARE(
+            h.t.db().scalar(S("select workerid from sorder where orderid=:o"), {{S("o"), quote}}).toInt(), 2);
+        QCOMPARE(TransferOpenOrders(h.t.db(), 4, 4), 0);
+    }
+
+    void theWindowListsAndOpens()
+    {
+        History h;
+        ScriptedPrompter prompter;
+        TfrmOrdersSetup setup;
+        setup.filter.period = OrdersPeriod::Today;
+        setup.filter.statuses = {true, false, false, false};
+        int shown = 0;
+        TfrmOrdersHooks hooks;
+        hooks.today = [] { return QDate(2025, 1, 1); };
+        hooks.showOrder = [&](int orderId, int) { shown = orderId; };
+        TfrmOrders w(h.t.db(), prompter, setup, hooks);
+        w.show();
+        QCOMPARE(w.rows().size(), 1);
+        QCOMPARE(w.findChild<QLabel*>(S("lblFilter"))->text(), S("open orders from today"));
+        auto* grid = w.findChild<QTableWidget*>(S("grdOrders"));
+        QCOMPARE(grid->item(0, 0)->text(), S("7"));
+        QTest::mouseClick(w.findChild<QPushButton*>(S("btnShowOrder")), Qt::LeftButton);
+        QCOMPARE(shown, w.rows().first().orderid);
+
+        w.setStatusShown(1, true);
+        w.search(S("o'brien"));
+        QCOMPARE(w.rows().size(), 0); // order 5 was closed on 20 January, not today
+        w.setPeriod(OrdersPeriod::AllDates);
+        QCOMPARE(w.rows().size(), 1);
+        QCOMPARE(w.rows().first().client, S("Kate O'Brien 100%"));
+    }
+};
+
+VELMORA_TEST_MAIN(TstOrdersList)
+#include "tst_orderslist.moc"
