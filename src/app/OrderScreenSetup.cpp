@@ -284,8 +284,14 @@ void ShowWindowAfterLogin(TfrmMain& main)
     if (!order) return;
     order->applySetup(LoadOrderScreenSetup());
     if (TfrmOrders* list = ordersList()) list->setWorkerId(Current().workerId, ownOrdersOnly());
-    // Selling is what most workers log in for; the others keep the window they had.
-    if (LogOn().rights.has(Right::NewOrder) || LogOn().rights.has(Right::Orders)) main.ShowChildWindow(order);
+    // Selling is what most workers log in for; a front-desk worker who does not sell gets the
+    // stays.
+    if (LogOn().rights.has(Right::NewOrder) || LogOn().rights.has(Right::Orders)) {
+        main.ShowChildWindow(order);
+        return;
+    }
+    if (LogOn().rights.has(Right::ReservationsAndStays))
+        if (QAction* stays = main.findChild<QAction*>(QStringLiteral("actStays"))) stays->trigger();
 }
 
 } // namespace velmora
