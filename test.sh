@@ -4,6 +4,7 @@ set -e
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 ./scripts/check-format.sh
+./scripts/check-accessors.sh
 ./scripts/build.sh
 cd build
 ctest --output-on-failure -j "$(nproc)" "$@"

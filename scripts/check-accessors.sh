@@ -1,0 +1,44 @@
+#!/bin/sh
+# Fails when logic calls a process-wide accessor. Logic takes its settings struct, the ids it
+# needs and a Prompter& as parameters; only windows (src/*/ui), the shell and the app's wiring
+# read Settings(), Prefs(), Globals(), Current() and AppPrompter() and hand them on.
+set -e
+cd "$(dirname "$0")/.."
+
+# The files that define these accessors and the start-up and exit that fill and save them.
+owners="src/core/AppValues.h src/core/AppValues.cpp src/core/Prompter.h src/core/Prompter.cpp
+src/core/GuardDb.cpp src/settings/Prefs.h src/settings/Prefs.cpp src/settings/SettingsFile.h
+src/settings/SettingsFile.cpp"
+
+# Logic still reading them; each is to take its values as parameters. Do not add to this list.
+pending="src/core/DataModule.cpp src/db/StructureSteps.cpp src/db/Upgrader.cpp src/db/VersionCheck.cpp
+src/inventory/ItemComponents.cpp src/inventory/StockEngine.cpp src/inventory/StockMoves.cpp
+src/inventory/StockSettings.cpp src/inventory/TInvChange.cpp src/orders/OrderEngine.cpp
+src/orders/OrderSettings.cpp src/orders/TotalsPrefs.cpp src/payments/OrderClosing.cpp
+src/payments/PaymentSession.cpp src/printing/BillDevices.cpp src/printing/BillLoader.cpp
+src/printing/Invoice.cpp src/printing/PrintTemplate.cpp src/printing/TemplateStore.cpp
+src/security/PrefsLoginSettings.cpp src/security/WorkerLogin.cpp src/security/Workers.cpp"
+
+files=$(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
+bad=""
+for f in $files; do
+    case "$f" in
+    src/*/ui/* | src/shell/* | src/app/*) continue ;;
+    esac
+    for skip in $owners $pending; do
+        [ "$f" = "$skip" ] && continue 2
+    done
+    # Comments do not count.
+    if sed 's|//.*||' "$f" | grep -Eq '(^|[^A-Za-z0-9_.>])(Settings|Prefs|Globals|Current|AppPrompter)\(\)'; then
+        bad="$bad $f"
+    fi
+done
+if [ -n "$bad" ]; then
+    echo "Logic calls a process-wide accessor (pass the settings struct, ids and Prompter& in):" >&2
+    for f in $bad; do
+        echo "  $f" >&2
+        sed 's|//.*||' "$f" | grep -nE '(^|[^A-Za-z0-9_.>])(Settings|Prefs|Globals|Current|AppPrompter)\(\)' |
+            sed 's/^/    /' >&2
+    done
+    exit 1
+fi
