@@ -29,6 +29,7 @@
 #include "printing/ui/QtPageOutput.h"
 #include "printing/ui/TfrmBillConfig.h"
 #include "printing/ui/TfrmTempates.h"
+#include "reports/TIntServer.h"
 #include "security/LogOn.h"
 #include "security/PrefsLoginSettings.h"
 #include "security/WorkerLogin.h"
@@ -129,6 +130,33 @@ PrefsLoginSettings& loginSettings()
     return s;
 }
 
+// The language's own locale names its months in the reports.
+ReportSettings reportSettings()
+{
+    QStringList locales;
+    for (const LanguageFile& f : AppTranslator().languages())
+        if (f.name == AppTranslator().currentLanguage()) locales = f.locales;
+    return MakeReportSettings(Globals(), Prefs(), LocaleOfLanguage(locales));
+}
+
+// The report server lives as long as the main window. It has a database handle of its own on the
+// program's connection, without the reconnecting dialogue: a failing page never asks the user
+// anything.
+void startReportServer(TfrmMain& main, TfrmDM& dm)
+{
+    static bool started = false;
+    if (started || !Prefs().UseWebServer) return;
+    started = true;
+    static Db reportDb(dm.co().connectionName());
+    auto* server = new TIntServer(reportDb, reportSettings(), AppClock(), {}, &main);
+    const int port = Prefs().WebServerPort;
+    if (!server->Start(QHostAddress::Any, quint16(port)))
+        AppPrompter().error(
+            Translate(16012, QStringLiteral("The internal web server could not listen on port %1: %2"))
+                .arg(port)
+                .arg(server->ErrorString()));
+}
+
 void wire()
 {
     StartupHooks& h = Hooks();
@@ -214,6 +242,7 @@ void wire()
         main.setServiceCommand(ServiceCommand::RenumberOrders,
                                [&dm] { GuardDb([&dm] { RenumberOrders(dm.co(), AppPrompter()); }); });
         main.applyStartSettings();
+        startReportServer(main, dm);
     };
 }
 

@@ -66,6 +66,13 @@ QList<StructureStep> buildSteps()
         {K::Index, S("STAY"), S("STAY_STATUS_IDX"), S("CREATE INDEX STAY_STATUS_IDX ON STAY (STATUS);")},
         {K::Index, S("STAY"), S("STAY_CLIENT_STATUS_IDX"),
          S("CREATE INDEX STAY_CLIENT_STATUS_IDX ON STAY (CLIENTID, STATUS);")},
+        // The room lines of a day or a month: those that end after it begins, those that start on a day.
+        {K::Index, S("STAYROOM"), S("STAYROOM_TODATE_IDX"),
+         S("CREATE INDEX STAYROOM_TODATE_IDX ON STAYROOM (TODATE);")},
+        {K::Index, S("STAYRESROOM"), S("STAYRESROOM_TODATE_IDX"),
+         S("CREATE INDEX STAYRESROOM_TODATE_IDX ON STAYRESROOM (TODATE);")},
+        {K::Index, S("STAYRESROOM"), S("STAYRESROOM_FROMDATE_IDX"),
+         S("CREATE INDEX STAYRESROOM_FROMDATE_IDX ON STAYRESROOM (FROMDATE);")},
     };
 }
 

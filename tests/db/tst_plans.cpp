@@ -3,6 +3,14 @@
 // walks its primary key for an ORDER BY, or gathers a whole history through an index by item,
 // modifier or worker makes the statement slower with every order the database holds.
 #include "db/StatementPlan.h"
+#include "reports/TArrivals.h"
+#include "reports/TJournal.h"
+#include "reports/TReservationList.h"
+#include "reports/TRoomCalendar.h"
+#include "reports/TSalesByCategories.h"
+#include "reports/TSalesByItem.h"
+#include "reports/TSalesByTable.h"
+#include "reports/TStaysList.h"
 #include "support/TestMain.h"
 
 #include <QRegularExpression>
@@ -224,6 +232,23 @@ private slots:
         row("cost of a serial number",
             "select first 1 cost from InvChange where itemid=:itemid and stocklocid+0=:stocklocid and "
             "serialn=:serialn and qty>0 and not cost is null order by invchangeid+0 desc");
+        // Reports of a day or a month, with their filters as the reports send them.
+        const QString closedDay = S(" where SOrder.edate >= :daybegin and SOrder.edate < :dayend ");
+        const QString openDay =
+            S(" where SOrder.sdate >= :daybegin and SOrder.sdate < :dayend ") + OpenOrdersCondition();
+        QTest::newRow("report reservations") << TReservationList::kSql;
+        QTest::newRow("report arrivals") << TArrivals::kSql;
+        QTest::newRow("report departures") << TDepartures::kSql;
+        QTest::newRow("report stays") << TStaysList::kSql;
+        QTest::newRow("report guest count") << TStaysList::kCountSql;
+        QTest::newRow("calendar reservations") << TRoomCalendar::kReservationsSql;
+        QTest::newRow("calendar stays") << TRoomCalendar::kStaysSql;
+        QTest::newRow("sales by item") << WithFilter(TSalesByItem::kSql, closedDay);
+        QTest::newRow("sales by item, open") << WithFilter(TSalesByItem::kSql, openDay);
+        QTest::newRow("sales by table") << WithFilter(TSalesByTable::kSql, closedDay);
+        QTest::newRow("sales by category") << WithFilter(TSalesByCategories::kSql, closedDay);
+        QTest::newRow("journal") << WithFilter(TJournal::kSql, closedDay);
+        QTest::newRow("journal, open") << WithFilter(TJournal::kSql, openDay);
     }
     void hotStatementStartsFromItsRows()
     {

@@ -50,6 +50,7 @@ void TfrmPreferences::buildGeneral()
     check(f, S("ApplyWaitressTipsRate"), S("Apply waitress tips rate"), g.ApplyWaitressTipsRate);
     check(f, S("ShowHelpButtons"), S("Show Help buttons"), p.ShowHelpButtons);
     check(f, S("UseWebServer"), S("Use internal web server"), p.UseWebServer);
+    spin(f, S("WebServerPort"), S("Web server port"), 1, 65535, p.WebServerPort);
     check(f, S("ShowMoreForNonAdmins"), S("Show \"More >>\" button on the login window for non-admins"),
           g.ShowMoreForNonAdmins);
     m_autostart = new QCheckBox(S("Start with the desktop session"));

@@ -1,0 +1,47 @@
+// The report server: answers a browser with the page of the report its path names, for the day
+// of its "ForDate" form field or cookie.
+#pragma once
+
+#include "core/Clock.h"
+#include "reports/ReportSettings.h"
+#include "reports/TWebServer.h"
+
+namespace velmora {
+
+class Db;
+
+inline constexpr quint16 kReportServerPort = 8000;
+
+// The report date a request asks for, and whether it is to be kept in the cookie.
+struct ReportDateChoice
+{
+    QDate date;
+    bool setCookie = false;
+};
+
+// A POST reads "ForDate" from its body, any other request from its cookie; a value that cannot
+// be decoded or read as a date leaves today and sets no cookie.
+ReportDateChoice ChooseReportDate(const TWebRequest& request, const ReportSettings& settings, const QDate& today);
+
+// The answer to one request, without the network.
+void AnswerReportRequest(const TWebRequest& request, TWebResponse& response, const Db& db,
+                         const ReportSettings& settings, const QDateTime& now);
+
+class TIntServer : public TWebServer
+{
+    Q_OBJECT
+public:
+    // db must live as long as the server; it is used one statement at a time, between other work.
+    TIntServer(const Db& db, ReportSettings settings, const Clock& clock, WebServerLimits limits = {},
+               QObject* parent = nullptr);
+
+protected:
+    void HandleRequest(const TWebRequest& request, TWebResponse& response) override;
+
+private:
+    const Db& m_db;
+    ReportSettings m_settings;
+    const Clock& m_clock;
+};
+
+} // namespace velmora

@@ -1,0 +1,24 @@
+#include "reports/TReservationList.h"
+
+namespace velmora {
+
+const QString TReservationList::kSql = QStringLiteral(
+    "SELECT Room.code, coalesce(Client.fname || ' ','') || Client.lname as ClientName,  Country.name as "
+    "CountryName, StayResRoom.personsadults, StayResRoom.fromdate,  StayResRoom.todate  FROM (((Room INNER "
+    "JOIN StayResRoom ON Room.roomid = StayResRoom.roomid)  inner join StayRes on StayRes.stayresid = "
+    "StayResRoom.stayresid)  inner join Client on Client.clientid=StayRes.clientid)  left join Country on "
+    "Client.countryid = Country.countryid  where StayResRoom.fromdate<=:ForDate and "
+    "StayResRoom.todate>:ForDate  and StayRes.status = 0  order by Room.code");
+
+TReservationList::TReservationList(const Db& db, ReportSettings settings) : THotelList(db, std::move(settings))
+{
+    title = QStringLiteral("Reservation List");
+}
+
+void TReservationList::MakeBody()
+{
+    TReport::MakeBody();
+    addRoomLines(kSql);
+}
+
+} // namespace velmora

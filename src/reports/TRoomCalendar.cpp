@@ -1,0 +1,113 @@
+#include "reports/TRoomCalendar.h"
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+const QString kCalendarStyle = S("table { width:100%;}\n"
+                                 ".header {width:3%; background-color: #E6E6E6;} \n"
+                                 ".empty {width:3%; background-color: #F6F6F6;} \n"
+                                 ".reserved {width:3%; background-color: #CDFFCD;} \n"
+                                 ".occupied {width:3%; background-color: #CDCDFF;} \n");
+
+void layLines(QList<QList<CalendarCell>>& grid, const QStringList& rooms, const QDate& first, const QDate& last,
+              const QList<CalendarLine>& lines, const QString& cls)
+{
+    for (const CalendarLine& line : lines) {
+        const qsizetype room = rooms.indexOf(line.roomCode);
+        if (room < 0 || !line.fromdate.isValid() || !line.todate.isValid()) continue;
+        const QDate firstNight = std::max(line.fromdate.date(), first);
+        const QDate lastNight = std::min(line.todate.addDays(-1).date(), last);
+        if (firstNight > lastNight) continue;
+        QList<CalendarCell>& row = grid[room + 1];
+        row[firstNight.day()].text = line.guest;
+        for (int day = firstNight.day(); day <= lastNight.day(); ++day)
+            row[day].cls = cls;
+    }
+}
+
+QList<CalendarLine> readLines(const Db& db, const QString& sql, const Params& params)
+{
+    QList<CalendarLine> lines;
+    db.forEach(sql, params, [&lines](const QSqlRecord& r) {
+        lines.append({r.value(0).toString().trimmed(), r.value(1).toString(), r.value(2).toDateTime(),
+                      r.value(3).toDateTime()});
+    });
+    return lines;
+}
+} // namespace
+
+const QString TRoomCalendar::kRoomsSql = S("select code from Room order by code");
+
+// Lines with a night in the month: starting before the next month's first instant and leaving
+// after this month's first instant.
+const QString TRoomCalendar::kReservationsSql = S(
+    "SELECT Room.code, coalesce(Client.fname || ' ','') || Client.lname as ClientName,StayResRoom.fromdate, "
+    "StayResRoom.todate FROM (((Room INNER JOIN StayResRoom ON Room.roomid = StayResRoom.roomid)  inner join "
+    "StayRes on StayRes.stayresid = StayResRoom.stayresid)  inner join Client on "
+    "Client.clientid=StayRes.clientid)  where StayResRoom.fromdate<:endmonth and "
+    "StayResRoom.todate>:beginmonth and StayRes.status = 0");
+
+const QString TRoomCalendar::kStaysSql = S(
+    "SELECT Room.code, coalesce(Client.fname || ' ','') || Client.lname as ClientName, StayRoom.fromdate, "
+    "StayRoom.todate FROM (((Room INNER JOIN StayRoom ON Room.roomid = StayRoom.roomid)  inner join Stay on "
+    "Stay.stayid = StayRoom.stayid)  inner join Client on Client.clientid=Stay.clientid)  where "
+    "StayRoom.fromdate<:endmonth and StayRoom.todate>:beginmonth  and Stay.status = 0");
+
+QList<QList<CalendarCell>> BuildCalendarGrid(const QDate& anyDayOfMonth, const QStringList& rooms,
+                                             const QList<CalendarLine>& reservations,
+                                             const QList<CalendarLine>& stays)
+{
+    const QDate first(anyDayOfMonth.year(), anyDayOfMonth.month(), 1);
+    const int days = first.daysInMonth();
+    const QDate last = first.addDays(days - 1);
+    const CalendarCell empty{QString(), S("empty")};
+    QList<QList<CalendarCell>> grid(rooms.size() + 1, QList<CalendarCell>(days + 1, empty));
+    grid[0][0] = {S("Room \\ Day"), S("header")};
+    for (int day = 1; day <= days; ++day)
+        grid[0][day] = {QString::number(day), S("header")};
+    for (qsizetype i = 0; i < rooms.size(); ++i)
+        grid[i + 1][0] = {rooms.at(i), S("header")};
+    layLines(grid, rooms, first, last, reservations, S("reserved"));
+    layLines(grid, rooms, first, last, stays, S("occupied"));
+    return grid;
+}
+
+QString CalendarMonthText(const QDate& anyDayOfMonth, const QLocale& locale)
+{
+    return locale.standaloneMonthName(anyDayOfMonth.month(), QLocale::LongFormat) + QLatin1Char(' ') +
+           QString::number(anyDayOfMonth.year());
+}
+
+TRoomCalendar::TRoomCalendar(const Db& db, ReportSettings settings) : TReport(db, std::move(settings)) {}
+
+void TRoomCalendar::MakeBody()
+{
+    TReport::MakeBody();
+    if (titleFlag) title = S("Room Calendar");
+    style += kCalendarStyle;
+    AddToBody(S("<p>Month: ") + Html(CalendarMonthText(reportDate, m_settings.locale)) + S("</p>"));
+
+    QStringList rooms;
+    m_db.forEach(kRoomsSql, {}, [&rooms](const QSqlRecord& r) { rooms << r.value(0).toString().trimmed(); });
+    const QDate first(reportDate.year(), reportDate.month(), 1);
+    const Params bounds{{S("beginmonth"), QDateTime(first, QTime(0, 0))},
+                        {S("endmonth"), QDateTime(first.addMonths(1), QTime(0, 0))}};
+    const auto grid = BuildCalendarGrid(reportDate, rooms, readLines(m_db, kReservationsSql, bounds),
+                                        readLines(m_db, kStaysSql, bounds));
+
+    QString table = S("<table>");
+    for (const QList<CalendarCell>& row : grid) {
+        table += S("<tr>");
+        for (const CalendarCell& cell : row)
+            table += S("<td class=\"") + cell.cls + S("\">") + Html(cell.text) + S("</td>");
+        table += S("</tr>");
+    }
+    AddToBody(table + S("</table>"));
+}
+
+} // namespace velmora

@@ -1,0 +1,264 @@
+// The report server over loopback: requests whose heads and bodies arrive in pieces, the date
+// cookie, unknown paths, several requests on one connection, and the limits that keep a
+// misbehaving client from holding the server.
+#include "ReportFixture.h"
+#include "reports/TIntServer.h"
+#include "reports/WebForm.h"
+#include "support/TestMain.h"
+
+#include <QSignalSpy>
+#include <QTcpSocket>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+ReportSettings settings()
+{
+    ReportSettings s;
+    s.shortDateFormat = S("dd/MM/yyyy");
+    return s;
+}
+
+struct Reply
+{
+    QByteArray head;
+    QByteArray body;
+    bool closed = false;
+    bool complete() const { return !head.isEmpty(); }
+    QByteArray header(const QByteArray& name) const
+    {
+        for (const QByteArray& line : head.split('\n'))
+            if (line.toLower().startsWith(name.toLower() + ':')) return line.mid(name.size() + 1).trimmed();
+        return {};
+    }
+    int status() const { return head.split(' ').value(1).toInt(); }
+};
+
+// A browser's side of one connection, driven from the test's event loop.
+class Client
+{
+public:
+    explicit Client(quint16 port)
+    {
+        m_socket.connectToHost(QHostAddress::LocalHost, port);
+        QTRY_VERIFY(m_socket.state() == QAbstractSocket::ConnectedState);
+    }
+    void send(const QByteArray& piece)
+    {
+        m_socket.write(piece);
+        m_socket.flush();
+        QTest::qWait(30);
+    }
+    // Waits for one whole response (or for the server to close the connection).
+    Reply reply(int timeoutMs = 5000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            m_buffer += m_socket.readAll();
+            const qsizetype end = m_buffer.indexOf("\r\n\r\n");
+            if (end >= 0) {
+                Reply r;
+                r.head = m_buffer.left(end);
+                const qsizetype length = r.header("Content-Length").toLongLong();
+                if (m_buffer.size() >= end + 4 + length) {
+                    r.body = m_buffer.mid(end + 4, length);
+                    m_buffer.remove(0, end + 4 + length);
+                    return r;
+                }
+            }
+            if (m_socket.state() == QAbstractSocket::UnconnectedState || timer.elapsed() > timeoutMs) {
+                Reply r;
+                r.closed = m_socket.state() == QAbstractSocket::UnconnectedState;
+                return r;
+            }
+            QTest::qWait(10);
+        }
+    }
+    bool closedWithin(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (m_socket.state() != QAbstractSocket::UnconnectedState && timer.elapsed() < ms)
+            QTest::qWait(10);
+        return m_socket.state() == QAbstractSocket::UnconnectedState;
+    }
+    qint64 pendingBytes()
+    {
+        m_buffer += m_socket.readAll();
+        return m_buffer.size();
+    }
+
+private:
+    QTcpSocket m_socket;
+    QByteArray m_buffer;
+};
+
+QByteArray get(const QByteArray& path, const QByteArray& cookie = {})
+{
+    QByteArray r = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+    if (!cookie.isEmpty()) r += "Cookie: " + cookie + "\r\n";
+    return r + "\r\n";
+}
+} // namespace
+
+class TstWebServer : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDb> m_db;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<TIntServer> m_server;
+
+    void start(WebServerLimits limits = {})
+    {
+        m_server = std::make_unique<TIntServer>(m_db->db(), settings(), *m_clock, limits);
+        QVERIFY(m_server->Start(QHostAddress::LocalHost, 0));
+        QVERIFY(m_server->Port() != 0);
+    }
+
+private slots:
+    void init()
+    {
+        m_db = std::make_unique<TestDb>();
+        ReportFixture f(m_db->db());
+        const int res = f.reservation(f.client(S("Eve"), S("Stone")));
+        f.reservedRoom(res, f.room(S("301")), At(2026, 12, 31), At(2027, 1, 2));
+        m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+    }
+    void cleanup()
+    {
+        m_server.reset();
+        m_db.reset();
+    }
+
+    void pathsChooseTheReport_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("root") << QByteArray("/") << S("<h1>Velmora</h1>");
+        QTest::newRow("unknown") << QByteArray("/nothing") << S("<h1>Velmora</h1>");
+        QTest::newRow("letter case counts") << QByteArray("/RoomCal") << S("<h1>Velmora</h1>");
+        QTest::newRow("query ignored") << QByteArray("/roomcal?x=1") << S("<p>Month: June 2026</p>");
+        QTest::newRow("escaped path") << QByteArray("/room%63al") << S("<p>Month: June 2026</p>");
+    }
+    void pathsChooseTheReport()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(QString, expected);
+        start();
+        Client c(m_server->Port());
+        c.send(get(path));
+        const Reply r = c.reply();
+        QCOMPARE(r.status(), 200);
+        QVERIFY(r.header("Content-Type").contains("charset=utf-8"));
+        QVERIFY2(QString::fromUtf8(r.body).contains(expected), r.body.left(400).constData());
+        // No cookie came: today's date is kept for half an hour.
+        QCOMPARE(r.header("Set-Cookie"), QByteArray("ForDate=15/06/2026; expires=") +
+                                             CookieExpiry(m_clock->now().addSecs(1800)).toLatin1());
+    }
+
+    void postInPiecesIsAnsweredOnceWhole()
+    {
+        start();
+        Client c(m_server->Port());
+        const QByteArray body = "ForDate=31%2F12%2F2026&go=Set";
+        c.send("POST /reslist HTTP/1.1\r\nHost: 127.0.0.1:8000\r\nContent-Ty");
+        c.send("pe: application/x-www-form-urlencoded\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body.left(10));
+        QTest::qWait(100);
+        QCOMPARE(c.pendingBytes(), 0);
+        c.send(body.mid(10));
+        const Reply r = c.reply();
+        QCOMPARE(r.status(), 200);
+        QVERIFY(r.header("Set-Cookie").startsWith("ForDate=31/12/2026; expires="));
+        const QString page = QString::fromUtf8(r.body);
+        QVERIFY(page.contains(S("<td>301</td><td>Eve Stone</td>")));
+        QVERIFY(page.contains(S("value=\"31/12/2026\"")));
+        QCOMPARE(c.pendingBytes(), 0);
+
+        // The browser sends the cookie back with the next page, on the same connection.
+        c.send(get("/arrivals", "other=1; ForDate=31/12/2026"));
+        const QString arrivals = QString::fromUtf8(c.reply().body);
+        QVERIFY(arrivals.contains(S("<h1>Arrivals</h1>")));
+        QVERIFY(arrivals.contains(S("<td>301</td><td>Eve Stone</td>")));
+    }
+
+    void unreadableDatesFallBackToTodayWithoutCookie_data()
+    {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("broken escape in cookie") << get("/reslist", "ForDate=%4");
+        QTest::newRow("posted text not a date")
+            << QByteArray("POST /reslist HTTP/1.1\r\nHost: x\r\nContent-Length: 12\r\n\r\nForDate=soon");
+    }
+    void unreadableDatesFallBackToTodayWithoutCookie()
+    {
+        QFETCH(QByteArray, request);
+        start();
+        Client c(m_server->Port());
+        c.send(request);
+        const Reply r = c.reply();
+        QCOMPARE(r.status(), 200);
+        QCOMPARE(r.header("Set-Cookie"), QByteArray());
+        QVERIFY(QString::fromUtf8(r.body).contains(S("value=\"15/06/2026\"")));
+    }
+
+    void oversizedRequestIsRefusedAndClosed()
+    {
+        WebServerLimits limits;
+        limits.maxRequestBytes = 2000;
+        start(limits);
+        Client c(m_server->Port());
+        c.send("POST /reslist HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n");
+        c.send(QByteArray(4000, 'a'));
+        const Reply r = c.reply();
+        QCOMPARE(r.status(), 413);
+        QVERIFY(c.closedWithin(2000));
+        // The server still answers others.
+        Client next(m_server->Port());
+        next.send(get("/"));
+        QCOMPARE(next.reply().status(), 200);
+    }
+
+    void idleHalfRequestTimesOut()
+    {
+        WebServerLimits limits;
+        limits.idleTimeoutMs = 200;
+        start(limits);
+        Client c(m_server->Port());
+        c.send("GET / HTTP/1.1\r\nHo");
+        QVERIFY(c.closedWithin(3000));
+    }
+
+    void databaseErrorAnswers500AndCloses()
+    {
+        start();
+        m_db->closeAll();
+        Client c(m_server->Port());
+        c.send(get("/reslist"));
+        const Reply r = c.reply();
+        QCOMPARE(r.status(), 500);
+        QCOMPARE(r.header("Connection"), QByteArray("close"));
+        QVERIFY(c.closedWithin(2000));
+    }
+
+    void stoppedServerRefusesConnections()
+    {
+        start();
+        const quint16 port = m_server->Port();
+        m_server->Stop();
+        QVERIFY(!m_server->IsListening());
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, port);
+        QVERIFY(!s.waitForConnected(1000));
+    }
+};
+
+VELMORA_TEST_MAIN(TstWebServer)
+#include "tst_webserver.moc"
