@@ -13,7 +13,10 @@
 #include "hotel/RoomCharges.h"
 #include "hotel/TfrmDMHotel.h"
 #include "hotel/ui/FrontDeskChoosers.h"
+#include "hotel/ui/TfrmAvailableRooms.h"
 #include "hotel/ui/TfrmHeaderList.h"
+#include "hotel/ui/TfrmRoomCalendar.h"
+#include "hotel/ui/TfrmRoomCleaning.h"
 #include "hotel/ui/TfrmRoomTypes.h"
 #include "hotel/ui/TfrmRooms.h"
 #include "hotel/ui/TfrmStay.h"
@@ -115,6 +118,10 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
         if (!fd.stay) fd.stay = new TfrmStay(*fd.ctx, &main);
         if (fd.stay->open(id)) main.ShowChildWindow(fd.stay);
     };
+    // A room for a new room line: the rooms free for its dates.
+    AppFrontDeskHooks().chooseAvailableRoom = [&main, &dm](const QDateTime& from, const QDateTime& to) {
+        return ChooseAvailableRoom(dm.co(), from, to, &main);
+    };
     main.addTableWindowEntry(QStringLiteral("actReservations"), reservations);
     main.addTableWindowEntry(QStringLiteral("actStays"), stays);
     // Account payments and deposits of a guest go to one of the guest's checked-in stays.
@@ -149,7 +156,8 @@ void startReportServer(TfrmMain& main, TfrmDM& dm)
     started = true;
     static Db reportDb(dm.co().connectionName());
     auto* server = new TIntServer(reportDb, reportSettings(), AppClock(), {}, &main);
-    const int port = Prefs().WebServerPort;
+    const int port =
+        Settings().readInteger(QStringLiteral("Main"), QStringLiteral("WebServerPort"), kReportServerPort);
     if (!server->Start(QHostAddress::Any, quint16(port)))
         AppPrompter().error(
             Translate(16012, QStringLiteral("The internal web server could not listen on port %1: %2"))
@@ -234,6 +242,12 @@ void wire()
         main.addTableEntry(QStringLiteral("actDailyRoomCharges"), [&dm] {
             GuardDb(
                 [&dm] { CalcDailyRoomCharges(dm.co(), LoadTotalsSettings(), AppClock(), AppPrompter()); });
+        });
+        main.addTableWindowEntry(QStringLiteral("actRoomsCalendar"), [&main, &dm] {
+            return new TfrmRoomCalendar(dm.co(), reportSettings(), AppClock(), AppPrompter(), &main);
+        });
+        main.addTableWindowEntry(QStringLiteral("actRoomCleaning"), [&main, &dm] {
+            return new TfrmRoomCleaning(dm.co(), AppPrompter(), &main);
         });
         main.addTableEntry(QStringLiteral("actHelpContents"),
                            [] { ShowHelpPage(QStringLiteral("msgfirststart")); });

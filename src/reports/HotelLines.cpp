@@ -30,7 +30,8 @@ void THotelList::addRoomLines(const QString& sql)
         return;
     }
     AddToBody(RoomLinesHeader());
-    AddRows(rows, RoomLinesRow(), [this](TTemplateEngine& row, const QSqlRecord& r) { fillRoomLine(row, r); });
+    AddRows(rows, RoomLinesRow(),
+            [this](TTemplateEngine& row, const QSqlRecord& r) { fillRoomLine(row, r); });
     AddToBody(S("</table>"));
 }
 

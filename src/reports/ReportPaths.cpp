@@ -16,8 +16,7 @@
 namespace velmora {
 
 namespace {
-template <class R>
-std::unique_ptr<TReport> make(const Db& db, const ReportSettings& settings)
+template <class R> std::unique_ptr<TReport> make(const Db& db, const ReportSettings& settings)
 {
     return std::make_unique<R>(db, settings);
 }

@@ -14,7 +14,8 @@ const QByteArray kForDate = QByteArrayLiteral("ForDate");
 constexpr int kCookieMinutes = 30;
 } // namespace
 
-ReportDateChoice ChooseReportDate(const TWebRequest& request, const ReportSettings& settings, const QDate& today)
+ReportDateChoice ChooseReportDate(const TWebRequest& request, const ReportSettings& settings,
+                                  const QDate& today)
 {
     const std::optional<QByteArray> raw = request.method == TWebRequest::Method::Post
                                               ? PostedField(request.body, kForDate)
@@ -35,9 +36,9 @@ void AnswerReportRequest(const TWebRequest& request, TWebResponse& response, con
         // Characters a cookie value cannot carry as they are go percent-encoded; the form
         // decoding reads them back.
         const QByteArray value = QUrl::toPercentEncoding(ShortDateText(choice.date, settings), "/:.-");
-        response.headers.append({QByteArrayLiteral("Set-Cookie"),
-                                 kForDate + '=' + value + "; expires=" +
-                                     CookieExpiry(now.addSecs(kCookieMinutes * 60)).toLatin1()});
+        response.headers.append(
+            {QByteArrayLiteral("Set-Cookie"), kForDate + '=' + value + "; expires=" +
+                                                  CookieExpiry(now.addSecs(kCookieMinutes * 60)).toLatin1()});
     }
     const auto report = ReportForPath(request.path, db, settings);
     report->reportDate = choice.date;

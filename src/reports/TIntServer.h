@@ -21,7 +21,8 @@ struct ReportDateChoice
 
 // A POST reads "ForDate" from its body, any other request from its cookie; a value that cannot
 // be decoded or read as a date leaves today and sets no cookie.
-ReportDateChoice ChooseReportDate(const TWebRequest& request, const ReportSettings& settings, const QDate& today);
+ReportDateChoice ChooseReportDate(const TWebRequest& request, const ReportSettings& settings,
+                                  const QDate& today);
 
 // The answer to one request, without the network.
 void AnswerReportRequest(const TWebRequest& request, TWebResponse& response, const Db& db,

@@ -18,10 +18,12 @@ const QString TJournal::kSql =
       "Sum(L.qty*L.price+IIf(L.ModTotal is null,0,L.ModTotal))/cast(L.partscount as float) AS Subtotal2, "
       "IIf(L.Subtotal=0,1,L.Total/L.Subtotal) AS TotalRatio, "
       "IIf(L.Subtotal=0,1,L.Total/L.Subtotal)*Sum(L.qty*L.price+IIf(L.ModTotal is "
-      "null,0,L.ModTotal))/cast(L.partscount as float) AS Total, Sum((L.disc_perc*(L.qty*L.price+IIf(L.ModTotal "
+      "null,0,L.ModTotal))/cast(L.partscount as float) AS Total, "
+      "Sum((L.disc_perc*(L.qty*L.price+IIf(L.ModTotal "
       "is null,0,L.ModTotal)))/(100*cast(L.partscount as float))) AS Discount FROM ") +
     DayLinesSql() +
-    S(" WHERE L.CatId is not null GROUP BY L.TableName, L.orderid, L.orderno, L.ItemName, L.Category, L.sdate, "
+    S(" WHERE L.CatId is not null GROUP BY L.TableName, L.orderid, L.orderno, L.ItemName, L.Category, "
+      "L.sdate, "
       "IIf(L.Subtotal=0,1,L.Total/L.Subtotal), IIf(L.ModTotal is null,0,L.ModTotal), cast(L.partscount as "
       "float) ORDER BY L.orderid");
 
@@ -61,7 +63,8 @@ void TJournal::MakeBody()
     AddToBody(S("</table>"));
 }
 
-TJournalOpenOrders::TJournalOpenOrders(const Db& db, ReportSettings settings) : TJournal(db, std::move(settings))
+TJournalOpenOrders::TJournalOpenOrders(const Db& db, ReportSettings settings)
+    : TJournal(db, std::move(settings))
 {
     title = JournalTitle() + S(": Open Orders");
     dateColumn = S("SOrder.sdate");

@@ -10,7 +10,8 @@ const QString TReservationList::kSql = QStringLiteral(
     "Client.countryid = Country.countryid  where StayResRoom.fromdate<=:ForDate and "
     "StayResRoom.todate>:ForDate  and StayRes.status = 0  order by Room.code");
 
-TReservationList::TReservationList(const Db& db, ReportSettings settings) : THotelList(db, std::move(settings))
+TReservationList::TReservationList(const Db& db, ReportSettings settings)
+    : THotelList(db, std::move(settings))
 {
     title = QStringLiteral("Reservation List");
 }

@@ -14,8 +14,8 @@ const QString kCalendarStyle = S("table { width:100%;}\n"
                                  ".reserved {width:3%; background-color: #CDFFCD;} \n"
                                  ".occupied {width:3%; background-color: #CDCDFF;} \n");
 
-void layLines(QList<QList<CalendarCell>>& grid, const QStringList& rooms, const QDate& first, const QDate& last,
-              const QList<CalendarLine>& lines, const QString& cls)
+void layLines(QList<QList<CalendarCell>>& grid, const QStringList& rooms, const QDate& first,
+              const QDate& last, const QList<CalendarLine>& lines, const QString& cls)
 {
     for (const CalendarLine& line : lines) {
         const qsizetype room = rooms.indexOf(line.roomCode);

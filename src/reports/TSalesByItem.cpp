@@ -22,13 +22,14 @@ QString WithFilter(const QString& sql, const QString& whereClause)
 
 QString DayLinesSql()
 {
-    return S("(SELECT SOrder.orderid, SOrder.orderno, SOrder.sdate, SOrder.partscount, SOrder.subtotal, "
-             "SOrder.total, SOrder.disc_perc, RTable.code AS TableName, MenuItem.qty, MenuItem.price, Item.code "
-             "AS ItemCode, Item.name AS ItemName, ItemCat.itemcatid AS CatId, ItemCat.name AS Category, (select "
-             "sum(MenuMod.qty*MenuMod.price) from MenuMod where MenuMod.menuitemid=MenuItem.menuitemid) AS "
-             "ModTotal FROM SOrder LEFT JOIN RTable ON SOrder.tableid = RTable.tableid INNER JOIN MenuItem ON "
-             "MenuItem.orderid = SOrder.orderid+0 INNER JOIN Item ON Item.itemid = MenuItem.itemid+0 LEFT JOIN "
-             "ItemCat ON ItemCat.itemcatid = Item.itemcatid %s) L");
+    return S(
+        "(SELECT SOrder.orderid, SOrder.orderno, SOrder.sdate, SOrder.partscount, SOrder.subtotal, "
+        "SOrder.total, SOrder.disc_perc, RTable.code AS TableName, MenuItem.qty, MenuItem.price, Item.code "
+        "AS ItemCode, Item.name AS ItemName, ItemCat.itemcatid AS CatId, ItemCat.name AS Category, (select "
+        "sum(MenuMod.qty*MenuMod.price) from MenuMod where MenuMod.menuitemid=MenuItem.menuitemid) AS "
+        "ModTotal FROM SOrder LEFT JOIN RTable ON SOrder.tableid = RTable.tableid INNER JOIN MenuItem ON "
+        "MenuItem.orderid = SOrder.orderid+0 INNER JOIN Item ON Item.itemid = MenuItem.itemid+0 LEFT JOIN "
+        "ItemCat ON ItemCat.itemcatid = Item.itemcatid %s) L");
 }
 
 // Item lines count with the sign of their price, the amounts of a split order are shared among
@@ -36,7 +37,8 @@ QString DayLinesSql()
 const QString TSalesByItem::kSql =
     S("SELECT L.ItemCode AS Code, L.ItemName AS ItemName, "
       "iif(Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float))=0,0, "
-      "(Sum((L.qty*L.price+IIf(L.ModTotal is null,0,L.ModTotal))/cast(L.partscount as float)))) AS ItemsTotal, "
+      "(Sum((L.qty*L.price+IIf(L.ModTotal is null,0,L.ModTotal))/cast(L.partscount as float)))) AS "
+      "ItemsTotal, "
       "Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float)) AS ItemsCount, "
       "Count(L.orderid) AS Orders, "
       "iif(Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float))=0,0, "

@@ -79,20 +79,25 @@ QString S(const char* s)
 
 void TWebServer::send(const QHttpServerRequest& request, QTcpSocket* socket, const TWebResponse& response)
 {
-    if (auto* guard = socket->findChild<ConnectionGuard*>(QStringLiteral("connectionGuard"))) guard->answered();
+    if (auto* guard = socket->findChild<ConnectionGuard*>(QStringLiteral("connectionGuard")))
+        guard->answered();
     const QByteArray data = response.buffer.isEmpty() ? response.content.toUtf8() : response.buffer;
     QHttpServerResponder responder = QAbstractHttpServer::makeResponder(request, socket);
     responder.writeStatusLine(QHttpServerResponder::StatusCode(response.status));
     responder.writeHeader(QByteArrayLiteral("Content-Type"), response.contentType);
     for (const auto& header : response.headers)
         responder.writeHeader(header.first, header.second);
-    if (response.closeConnection) responder.writeHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
+    if (response.closeConnection)
+        responder.writeHeader(QByteArrayLiteral("Connection"), QByteArrayLiteral("close"));
     responder.writeHeader(QByteArrayLiteral("Content-Length"), QByteArray::number(data.size()));
     responder.writeBody(data);
     if (response.closeConnection) socket->disconnectFromHost();
 }
 
-TWebServer::TWebServer(WebServerLimits limits, QObject* parent) : QAbstractHttpServer(parent), m_limits(limits) {}
+TWebServer::TWebServer(WebServerLimits limits, QObject* parent)
+    : QAbstractHttpServer(parent), m_limits(limits)
+{
+}
 
 TWebServer::~TWebServer() = default;
 
@@ -130,7 +135,7 @@ TWebRequest ToWebRequest(const QHttpServerRequest& request)
 {
     TWebRequest r;
     r.method = request.method() == QHttpServerRequest::Method::Post ? TWebRequest::Method::Post
-                                                                     : TWebRequest::Method::Get;
+                                                                    : TWebRequest::Method::Get;
     r.path = request.url().path();
     r.query = request.url().query();
     r.body = request.body();
@@ -157,8 +162,9 @@ bool TWebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
         TraceMark(S("web server: ") + QString::fromUtf8(e.what()));
         response = TWebResponse();
         response.status = 500;
-        response.content = S("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Error</title></head>"
-                             "<body><p>The report could not be made.</p></body></html>");
+        response.content =
+            S("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Error</title></head>"
+              "<body><p>The report could not be made.</p></body></html>");
         response.closeConnection = true;
     }
     send(request, socket, response);

@@ -85,7 +85,6 @@ const std::vector<Field<TPrefs>>& prefsFields()
         VF(T, UseTables),
         VF(T, ShowHelpButtons),
         VF(T, UseWebServer),
-        VF(T, WebServerPort),
         VF(T, ShowFlaggedOrders),
         VF(T, WindowAfterCloseOrder),
         VF(T, PrintBillsForCashOrders),

@@ -31,7 +31,6 @@ public:
     bool UseTables = true;
     bool ShowHelpButtons = true;
     bool UseWebServer = false;
-    int WebServerPort = 8000; // the port of the internal web server
 
     // Order
     bool ShowFlaggedOrders = false;

@@ -24,7 +24,8 @@ struct ReportFixture
     int client(const QVariant& fname, const QString& lname, int countryid = 0)
     {
         return m_db.insertReturning(
-            QStringLiteral("insert into Client (fname, lname, countryid) values (:f, :l, :c) returning clientid"),
+            QStringLiteral(
+                "insert into Client (fname, lname, countryid) values (:f, :l, :c) returning clientid"),
             {{QStringLiteral("f"), fname},
              {QStringLiteral("l"), lname},
              {QStringLiteral("c"), countryid ? QVariant(countryid) : QVariant()}});
@@ -37,13 +38,14 @@ struct ReportFixture
     }
     void reservedRoom(int stayresid, int roomid, const QDateTime& from, const QDateTime& to, int persons = 2)
     {
-        m_db.exec(QStringLiteral("insert into StayResRoom (stayresid, roomid, fromdate, todate, personsadults) "
-                                 "values (:s, :r, :f, :t, :p)"),
-                  {{QStringLiteral("s"), stayresid},
-                   {QStringLiteral("r"), roomid},
-                   {QStringLiteral("f"), from},
-                   {QStringLiteral("t"), to},
-                   {QStringLiteral("p"), persons}});
+        m_db.exec(
+            QStringLiteral("insert into StayResRoom (stayresid, roomid, fromdate, todate, personsadults) "
+                           "values (:s, :r, :f, :t, :p)"),
+            {{QStringLiteral("s"), stayresid},
+             {QStringLiteral("r"), roomid},
+             {QStringLiteral("f"), from},
+             {QStringLiteral("t"), to},
+             {QStringLiteral("p"), persons}});
     }
     int stay(int clientid, int status = 0, const QString& notes = {})
     {

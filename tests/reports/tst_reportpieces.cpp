@@ -51,8 +51,8 @@ private slots:
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
         QTest::newRow("every occurrence") << S("{$a}-{$a}") << S("a") << S("x") << S("x-x");
-        QTest::newRow("inserted text not searched again") << S("{$a}|{$b}") << S("a") << S("{$b}{$a}")
-                                                          << S("{$b}{$a}|{$b}");
+        QTest::newRow("inserted text not searched again")
+            << S("{$a}|{$b}") << S("a") << S("{$b}{$a}") << S("{$b}{$a}|{$b}");
         QTest::newRow("name is exact") << S("{$A}{$ab}") << S("a") << S("x") << S("{$A}{$ab}");
         QTest::newRow("empty value") << S("<td>{$room}</td>") << S("room") << QString() << S("<td></td>");
         QTest::newRow("no placeholder") << S("plain") << S("a") << S("x") << S("plain");
@@ -97,7 +97,8 @@ private slots:
 
     void fieldsAreFoundInBodyAndCookie()
     {
-        QCOMPARE(PostedField("x=1&ForDate=31%2F12%2F2026&y=2", "ForDate").value(), QByteArray("31%2F12%2F2026"));
+        QCOMPARE(PostedField("x=1&ForDate=31%2F12%2F2026&y=2", "ForDate").value(),
+                 QByteArray("31%2F12%2F2026"));
         QCOMPARE(PostedField("ForDate=", "ForDate").value(), QByteArray());
         QVERIFY(!PostedField("x=1", "ForDate"));
         QCOMPARE(CookieField("a=1; ForDate=01/02/2026; b=2", "ForDate").value(), QByteArray("01/02/2026"));
@@ -109,12 +110,12 @@ private slots:
     {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("single-digit day") << QDateTime(QDate(2027, 1, 3), QTime(14, 5, 9), Qt::UTC)
-                                          << S("Sun, 3-Jan-2027 14:05:09 GMT");
+        QTest::newRow("single-digit day")
+            << QDateTime(QDate(2027, 1, 3), QTime(14, 5, 9), Qt::UTC) << S("Sun, 3-Jan-2027 14:05:09 GMT");
         QTest::newRow("end of year") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::UTC)
                                      << S("Thu, 31-Dec-2026 23:59:59 GMT");
-        QTest::newRow("from another zone")
-            << QDateTime(QDate(2026, 3, 1), QTime(0, 30), QTimeZone(3600)) << S("Sat, 28-Feb-2026 23:30:00 GMT");
+        QTest::newRow("from another zone") << QDateTime(QDate(2026, 3, 1), QTime(0, 30), QTimeZone(3600))
+                                           << S("Sat, 28-Feb-2026 23:30:00 GMT");
     }
     void cookieExpiryIsGreenwichTime()
     {
@@ -133,18 +134,18 @@ private slots:
         const QDate today(2026, 6, 15);
         QTest::newRow("posted date") << true << QByteArray("ForDate=31%2F12%2F2026") << QByteArray()
                                      << QDate(2026, 12, 31) << true;
-        QTest::newRow("post ignores the cookie") << true << QByteArray("x=1") << QByteArray("ForDate=01/01/2026")
-                                                 << today << true;
-        QTest::newRow("posted text not a date") << true << QByteArray("ForDate=tomorrow") << QByteArray() << today
-                                                << false;
-        QTest::newRow("cookie date") << false << QByteArray() << QByteArray("ForDate=31/12/2026") << QDate(2026, 12, 31)
-                                     << true;
-        QTest::newRow("get ignores the body") << false << QByteArray("ForDate=31%2F12%2F2026") << QByteArray()
-                                              << today << true;
-        QTest::newRow("broken escape in cookie") << false << QByteArray() << QByteArray("ForDate=%4") << today
-                                                 << false;
-        QTest::newRow("two-digit year") << true << QByteArray("ForDate=05%2F01%2F27") << QByteArray()
-                                        << QDate(2027, 1, 5) << true;
+        QTest::newRow("post ignores the cookie")
+            << true << QByteArray("x=1") << QByteArray("ForDate=01/01/2026") << today << true;
+        QTest::newRow("posted text not a date")
+            << true << QByteArray("ForDate=tomorrow") << QByteArray() << today << false;
+        QTest::newRow("cookie date") << false << QByteArray() << QByteArray("ForDate=31/12/2026")
+                                     << QDate(2026, 12, 31) << true;
+        QTest::newRow("get ignores the body")
+            << false << QByteArray("ForDate=31%2F12%2F2026") << QByteArray() << today << true;
+        QTest::newRow("broken escape in cookie")
+            << false << QByteArray() << QByteArray("ForDate=%4") << today << false;
+        QTest::newRow("two-digit year")
+            << true << QByteArray("ForDate=05%2F01%2F27") << QByteArray() << QDate(2027, 1, 5) << true;
         QTest::newRow("31 February") << true << QByteArray("ForDate=31%2F02%2F2026") << QByteArray() << today
                                      << false;
     }
@@ -179,11 +180,14 @@ private slots:
         QTest::addColumn<QString>("marks");
         QTest::addColumn<int>("nameDay");
         const QString none(31, QLatin1Char('.'));
-        const auto line = [](QDateTime from, QDateTime to) { return CalendarLine{S("101"), S("Ann"), from, to}; };
+        const auto line = [](QDateTime from, QDateTime to) {
+            return CalendarLine{S("101"), S("Ann"), from, to};
+        };
         QString m = none;
         m.replace(2, 3, S("ooo"));
-        QTest::newRow("3 to 6 March") << QList<CalendarLine>{}
-                                      << QList<CalendarLine>{line(at(2026, 3, 3, 14), at(2026, 3, 6, 11))} << m << 3;
+        QTest::newRow("3 to 6 March")
+            << QList<CalendarLine>{} << QList<CalendarLine>{line(at(2026, 3, 3, 14), at(2026, 3, 6, 11))} << m
+            << 3;
         QTest::newRow("reservation of the same nights shows occupied")
             << QList<CalendarLine>{line(at(2026, 3, 3), at(2026, 3, 6))}
             << QList<CalendarLine>{line(at(2026, 3, 3, 14), at(2026, 3, 6, 11))} << m << 3;
@@ -191,24 +195,26 @@ private slots:
         m.replace(0, 2, S("rr"));
         QTest::newRow("from February") << QList<CalendarLine>{line(at(2026, 2, 20), at(2026, 3, 3, 10))}
                                        << QList<CalendarLine>{} << m << 1;
-        QTest::newRow("leaving on the first") << QList<CalendarLine>{}
-                                              << QList<CalendarLine>{line(at(2026, 2, 25), at(2026, 3, 1, 11))}
-                                              << none << 0;
+        QTest::newRow("leaving on the first")
+            << QList<CalendarLine>{} << QList<CalendarLine>{line(at(2026, 2, 25), at(2026, 3, 1, 11))} << none
+            << 0;
         m = none;
         m[30] = QLatin1Char('o');
         QTest::newRow("arriving on the last day after midnight")
-            << QList<CalendarLine>{} << QList<CalendarLine>{line(at(2026, 3, 31, 15), at(2026, 4, 2, 11))} << m << 31;
+            << QList<CalendarLine>{} << QList<CalendarLine>{line(at(2026, 3, 31, 15), at(2026, 4, 2, 11))}
+            << m << 31;
         m = none;
         m.replace(27, 4, S("rrrr"));
         QTest::newRow("into April") << QList<CalendarLine>{line(at(2026, 3, 28), at(2026, 4, 10))}
                                     << QList<CalendarLine>{} << m << 28;
-        QTest::newRow("whole month and more") << QList<CalendarLine>{}
-                                              << QList<CalendarLine>{line(at(2026, 1, 1), at(2026, 5, 1))}
-                                              << QString(31, QLatin1Char('o')) << 1;
+        QTest::newRow("whole month and more")
+            << QList<CalendarLine>{} << QList<CalendarLine>{line(at(2026, 1, 1), at(2026, 5, 1))}
+            << QString(31, QLatin1Char('o')) << 1;
         QTest::newRow("another month entirely") << QList<CalendarLine>{line(at(2026, 4, 1), at(2026, 4, 5))}
                                                 << QList<CalendarLine>{} << none << 0;
-        QTest::newRow("unknown room") << QList<CalendarLine>{{S("999"), S("X"), at(2026, 3, 1), at(2026, 3, 5)}}
-                                      << QList<CalendarLine>{} << none << 0;
+        QTest::newRow("unknown room")
+            << QList<CalendarLine>{{S("999"), S("X"), at(2026, 3, 1), at(2026, 3, 5)}}
+            << QList<CalendarLine>{} << none << 0;
     }
     void calendarMarksOnlyTheMonthsNights()
     {

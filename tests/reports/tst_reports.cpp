@@ -86,7 +86,8 @@ struct SalesRows
 {
     explicit SalesRows(Db& db) : m_db(db)
     {
-        const int food = db.insertReturning(S("insert into ItemCat (name) values ('Food') returning itemcatid"));
+        const int food =
+            db.insertReturning(S("insert into ItemCat (name) values ('Food') returning itemcatid"));
         soup = item(food, "S1", "Soup");
         steak = item(food, "S2", "Steak <rare>");
         const int t1 = db.insertReturning(S("insert into RTable (code) values ('T1') returning tableid"));
@@ -101,11 +102,12 @@ struct SalesRows
     }
     int item(int cat, const char* code, const char* name)
     {
-        return m_db.insertReturning(S("insert into Item (itemcatid, code, name) values (:c, :k, :n) returning itemid"),
-                                    {{S("c"), cat}, {S("k"), S(code)}, {S("n"), S(name)}});
+        return m_db.insertReturning(
+            S("insert into Item (itemcatid, code, name) values (:c, :k, :n) returning itemid"),
+            {{S("c"), cat}, {S("k"), S(code)}, {S("n"), S(name)}});
     }
-    int order(int table, const QDateTime& start, const QDateTime& end, int parts, double subtotal, double total,
-              double discPerc = 0)
+    int order(int table, const QDateTime& start, const QDateTime& end, int parts, double subtotal,
+              double total, double discPerc = 0)
     {
         return m_db.insertReturning(
             S("insert into SOrder (tableid, sdate, edate, partscount, subtotal, total, disc_perc, status) "
@@ -121,9 +123,10 @@ struct SalesRows
     }
     void line(int orderid, int itemid, int qty, double price, double modifier = 0)
     {
-        const int id = m_db.insertReturning(
-            S("insert into MenuItem (orderid, itemid, qty, price) values (:o, :i, :q, :p) returning menuitemid"),
-            {{S("o"), orderid}, {S("i"), itemid}, {S("q"), qty}, {S("p"), price}});
+        const int id =
+            m_db.insertReturning(S("insert into MenuItem (orderid, itemid, qty, price) values (:o, :i, :q, "
+                                   ":p) returning menuitemid"),
+                                 {{S("o"), orderid}, {S("i"), itemid}, {S("q"), qty}, {S("p"), price}});
         if (modifier != 0)
             m_db.exec(S("insert into MenuMod (menuitemid, qty, price) values (:m, 1, :p)"),
                       {{S("m"), id}, {S("p"), modifier}});
@@ -154,7 +157,8 @@ private slots:
             << S("/arrivals") << QDate(2026, 3, 10)
             << QStringList{head, S("101|") + ann + S("|2|Afghanistan|10/03/2026|12/03/2026")};
         QTest::newRow("departures end on the day's first instant")
-            << S("/departures") << QDate(2026, 3, 6) << QStringList{head, S("102|Bo|1||04/03/2026|06/03/2026")};
+            << S("/departures") << QDate(2026, 3, 6)
+            << QStringList{head, S("102|Bo|1||04/03/2026|06/03/2026")};
         QTest::newRow("stays list with notes cut to 100 characters")
             << S("/stayslist") << QDate(2026, 3, 4)
             << QStringList{head + S("|Notes"),
@@ -179,7 +183,8 @@ private slots:
     {
         TestDb t;
         HotelRows fixture(t.db());
-        QVERIFY(render(t.db(), "/stayslist", QDate(2026, 3, 4)).contains(S("<p>Total Number of Guests: 2</p>")));
+        QVERIFY(
+            render(t.db(), "/stayslist", QDate(2026, 3, 4)).contains(S("<p>Total Number of Guests: 2</p>")));
         const QString empty = render(t.db(), "/stayslist", QDate(2026, 4, 4));
         QVERIFY(!empty.contains(S("<table")));
         QVERIFY(!empty.contains(S("No data")));
@@ -199,8 +204,9 @@ private slots:
         QCOMPARE(r101.size(), 32);
         QCOMPARE(r101[3], S("Bo"));
         QCOMPARE(r101[10], S("Ann &lt;Lee &amp; Co&gt;"));
-        QVERIFY(page.contains(S("<td class=\"occupied\">Bo</td><td class=\"occupied\"></td><td class=\"occupied\">"
-                                "</td><td class=\"empty\"></td>")));
+        QVERIFY(page.contains(
+            S("<td class=\"occupied\">Bo</td><td class=\"occupied\"></td><td class=\"occupied\">"
+              "</td><td class=\"empty\"></td>")));
         QVERIFY(page.contains(S(".reserved {width:3%; background-color: #CDFFCD;}")));
         QCOMPARE(tidyErrors(page), QString());
     }
@@ -210,22 +216,27 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("by item") << S("/salesbyitem")
-                                 << QStringList{S("Code|Name|Count|SubTotal|Total"), S("S1|Soup|2.500|17.00|15.80"),
-                                                S("S2|Steak &lt;rare&gt;|1|8.00|7.20"),
-                                                S("Grand Total|25.00|23.00")};
+                                 << QStringList{
+                                        S("Code|Name|Count|SubTotal|Total"), S("S1|Soup|2.500|17.00|15.80"),
+                                        S("S2|Steak &lt;rare&gt;|1|8.00|7.20"), S("Grand Total|25.00|23.00")};
         QTest::newRow("by table") << S("/salesbytable")
                                   << QStringList{S("Name|Orders|SubTotal|Total"), S("T1|1|20.00|18.00"),
                                                  S("T2|1|10.00|10.00")};
         QTest::newRow("by category") << S("/salesbycats")
-                                     << QStringList{S("Name|Orders|SubTotal|Total"), S("Food|2.5|25.00|23.00")};
-        QTest::newRow("by item and status")
-            << S("/salesbyitembyorderstatus")
-            << QStringList{S("Code|Name|Count|SubTotal|Total"), S("S1|Soup|2.500|17.00|15.80"),
-                           S("S2|Steak &lt;rare&gt;|1|8.00|7.20"),      S("Grand Total|25.00|23.00"),
-                           S("Code|Name|Count|SubTotal|Total"),         S("S2|Steak &lt;rare&gt;|3|24.00|24.00"),
-                           S("Grand Total|24.00|24.00"),                S("Name|Value"),
-                           S("SubTotal|49.00"),                         S("Discount|-2.00"),
-                           S("Total|47.00")};
+                                     << QStringList{S("Name|Orders|SubTotal|Total"),
+                                                    S("Food|2.5|25.00|23.00")};
+        QTest::newRow("by item and status") << S("/salesbyitembyorderstatus")
+                                            << QStringList{S("Code|Name|Count|SubTotal|Total"),
+                                                           S("S1|Soup|2.500|17.00|15.80"),
+                                                           S("S2|Steak &lt;rare&gt;|1|8.00|7.20"),
+                                                           S("Grand Total|25.00|23.00"),
+                                                           S("Code|Name|Count|SubTotal|Total"),
+                                                           S("S2|Steak &lt;rare&gt;|3|24.00|24.00"),
+                                                           S("Grand Total|24.00|24.00"),
+                                                           S("Name|Value"),
+                                                           S("SubTotal|49.00"),
+                                                           S("Discount|-2.00"),
+                                                           S("Total|47.00")};
     }
     void salesReportsSumTheDaysOrders()
     {
@@ -246,7 +257,8 @@ private slots:
         const QStringList closed = tableRows(render(t.db(), "/journalclosedorders", QDate(2026, 3, 5)));
         QCOMPARE(closed.size(), 4);
         QCOMPARE(closed[0], S("Table|OrderN|Qty|Name|Category|Date|SubTotal|Discount|Total|Payment"));
-        QVERIFY2(closed.contains(S("T1|1|2|Soup|Food|05/03/2026 11:00|12.00|1.20|10.80|")), qPrintable(closed.join('\n')));
+        QVERIFY2(closed.contains(S("T1|1|2|Soup|Food|05/03/2026 11:00|12.00|1.20|10.80|")),
+                 qPrintable(closed.join('\n')));
         QVERIFY(closed.contains(S("T2|2|1|Soup|Food|05/03/2026 18:00|5.00|0.00|5.00|")));
         const QStringList open = tableRows(render(t.db(), "/journalopenorders", QDate(2026, 3, 5)));
         QCOMPARE(open.size(), 2);

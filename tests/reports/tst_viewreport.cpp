@@ -18,8 +18,9 @@ QString S(const char* s)
     return QString::fromUtf8(s);
 }
 
-const QString kPage = S("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Arrivals</title></head>\n"
-                        "<body><h1>Arrivals</h1><p>Señor Pérez</p></body></html>");
+const QString kPage =
+    S("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Arrivals</title></head>\n"
+      "<body><h1>Arrivals</h1><p>Señor Pérez</p></body></html>");
 
 QByteArray readAll(const QString& path)
 {

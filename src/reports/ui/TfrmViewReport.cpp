@@ -45,7 +45,8 @@ TfrmViewReport::TfrmViewReport(const QString& html, Prompter& prompter, QWidget*
     m_browser->setHtml(html);
 
     auto* buttons = new QDialogButtonBox(this);
-    const auto add = [&](const char* name, const QString& text, const QKeySequence& key, void (TfrmViewReport::*slot)()) {
+    const auto add = [&](const char* name, const QString& text, const QKeySequence& key,
+                         void (TfrmViewReport::*slot)()) {
         QPushButton* b = buttons->addButton(text, QDialogButtonBox::ActionRole);
         b->setObjectName(S(name));
         b->setShortcut(key);
@@ -54,7 +55,8 @@ TfrmViewReport::TfrmViewReport(const QString& html, Prompter& prompter, QWidget*
         return b;
     };
     add("btnPrint", Translate(16004, S("&Print")), QKeySequence::Print, &TfrmViewReport::Print);
-    add("btnPreview", Translate(16005, S("Pre&view")), QKeySequence(Qt::CTRL | Qt::Key_F2), &TfrmViewReport::Preview);
+    add("btnPreview", Translate(16005, S("Pre&view")), QKeySequence(Qt::CTRL | Qt::Key_F2),
+        &TfrmViewReport::Preview);
     add("btnSave", Translate(16006, S("&Save")), QKeySequence::Save, &TfrmViewReport::Save);
     add("btnPdf", Translate(16007, S("Save as P&DF")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
         &TfrmViewReport::SavePdf);

@@ -41,6 +41,7 @@ private:
 };
 
 // Shows html in a "View Report" window of its own (modeless, freed when closed).
-void ShowReportWindow(const QString& html, Prompter& prompter, QWidget* parent = nullptr, bool printMode = false);
+void ShowReportWindow(const QString& html, Prompter& prompter, QWidget* parent = nullptr,
+                      bool printMode = false);
 
 } // namespace velmora

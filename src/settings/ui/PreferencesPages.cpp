@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSpinBox>
 #include <QStackedWidget>
 #include <QTableWidget>
 
@@ -50,7 +51,13 @@ void TfrmPreferences::buildGeneral()
     check(f, S("ApplyWaitressTipsRate"), S("Apply waitress tips rate"), g.ApplyWaitressTipsRate);
     check(f, S("ShowHelpButtons"), S("Show Help buttons"), p.ShowHelpButtons);
     check(f, S("UseWebServer"), S("Use internal web server"), p.UseWebServer);
-    spin(f, S("WebServerPort"), S("Web server port"), 1, 65535, p.WebServerPort);
+    // The port is read where the server starts; it has no member of its own in the preferences.
+    auto* port = new QSpinBox;
+    port->setObjectName(S("spnWebServerPort"));
+    port->setRange(1, 65535);
+    port->setValue(m_store.readInteger(S("Main"), S("WebServerPort"), 8000));
+    f->addRow(S("Web server port"), port);
+    m_stores << [port, this] { m_store.writeInteger(S("Main"), S("WebServerPort"), port->value()); };
     check(f, S("ShowMoreForNonAdmins"), S("Show \"More >>\" button on the login window for non-admins"),
           g.ShowMoreForNonAdmins);
     m_autostart = new QCheckBox(S("Start with the desktop session"));
