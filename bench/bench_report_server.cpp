@@ -49,7 +49,8 @@ Figure wrk(const QString& url, int seconds)
 {
     const QString out = runToEnd(S("wrk"), {S("-t1"), S("-c8"), S("-d%1s").arg(seconds), url});
     Figure f;
-    f.requestsPerSecond = QRegularExpression(S("Requests/sec:\\s+([0-9.]+)")).match(out).captured(1).toDouble();
+    f.requestsPerSecond =
+        QRegularExpression(S("Requests/sec:\\s+([0-9.]+)")).match(out).captured(1).toDouble();
     f.latency = QRegularExpression(S("Latency\\s+(\\S+)")).match(out).captured(1);
     return f;
 }
@@ -73,8 +74,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     for (const char* tool : {"wrk", "nginx"})
-        if (QStandardPaths::findExecutable(S(tool)).isEmpty() &&
-            !QFile::exists(S("/usr/sbin/") + S(tool)))
+        if (QStandardPaths::findExecutable(S(tool)).isEmpty() && !QFile::exists(S("/usr/sbin/") + S(tool)))
             qFatal("bench: %s is not installed (scripts/deps.sh installs it)", tool);
     QTemporaryDir dir;
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.path()));
@@ -99,7 +99,8 @@ int main(int argc, char** argv)
         for (const QSqlRecord& r : rooms)
             for (int week = 0; week < 5; ++week) {
                 const int stay = db.insertReturning(
-                    S("insert into Stay (clientid, status) values (:c, 0) returning stayid"), {{S("c"), client}});
+                    S("insert into Stay (clientid, status) values (:c, 0) returning stayid"),
+                    {{S("c"), client}});
                 db.exec(S("insert into StayRoom (stayid, roomid, fromdate, todate) values (:s, :r, :f, :t)"),
                         {{S("s"), stay},
                          {S("r"), r.value(0)},
@@ -120,7 +121,8 @@ int main(int argc, char** argv)
     for (const char* page : {"/", "/roomcal"}) {
         auto report = ReportForPath(S(page), db, settings);
         report->reportDate = QDate::currentDate();
-        writeFile(www + (QLatin1String(page) == QLatin1String("/") ? S("/index.html") : S(page)), report->Render());
+        writeFile(www + (QLatin1String(page) == QLatin1String("/") ? S("/index.html") : S(page)),
+                  report->Render());
     }
     const quint16 nginxPort = freePort();
     const QString conf = dir.filePath(S("nginx.conf"));
@@ -133,8 +135,9 @@ int main(int argc, char** argv)
                         .arg(nginxPort)
                         .arg(www));
     QProcess nginx;
-    nginx.start(QStandardPaths::findExecutable(S("nginx")).isEmpty() ? S("/usr/sbin/nginx")
-                                                                      : QStandardPaths::findExecutable(S("nginx")),
+    nginx.start(QStandardPaths::findExecutable(S("nginx")).isEmpty()
+                    ? S("/usr/sbin/nginx")
+                    : QStandardPaths::findExecutable(S("nginx")),
                 {S("-c"), conf, S("-p"), dir.path()});
     QElapsedTimer wait;
     wait.start();

@@ -9,18 +9,21 @@ QString S(const char* s)
 {
     return QString::fromLatin1(s);
 }
+} // namespace
 
 // The busy rooms are read from the lines that end after the period starts (the current and
 // future ones, found by their end), then taken out of the list of rooms. A line without a room
 // blocks nothing.
-const QString kStayingRooms =
+const QString kStayingRoomsSql =
     S("select StayRoom.roomid from StayRoom inner join Stay on Stay.stayid = StayRoom.stayid+0 where "
       "StayRoom.todate>:fromdate and StayRoom.fromdate<:todate and Stay.status = 0 and StayRoom.roomid is "
       "not null");
-const QString kReservedRooms =
+const QString kReservedRoomsSql =
     S("select StayResRoom.roomid from StayResRoom inner join StayRes on StayRes.stayresid = "
       "StayResRoom.stayresid+0 where StayResRoom.todate>:fromdate and StayResRoom.fromdate<:todate and "
       "StayRes.status = 0 and StayResRoom.roomid is not null");
+
+namespace {
 const QString kRooms = S("select Room.roomid, Room.code, RoomType.name from Room left join RoomType on "
                          "RoomType.roomtypeid = Room.roomtypeid order by Room.code");
 } // namespace
@@ -30,8 +33,8 @@ QList<AvailableRoom> AvailableRooms(const Db& db, const QDateTime& from, const Q
     const Params period{{S("fromdate"), from}, {S("todate"), to}};
     QSet<int> busy;
     const auto note = [&busy](const QSqlRecord& r) { busy.insert(r.value(0).toInt()); };
-    db.forEach(kStayingRooms, period, note);
-    db.forEach(kReservedRooms, period, note);
+    db.forEach(kStayingRoomsSql, period, note);
+    db.forEach(kReservedRoomsSql, period, note);
     QList<AvailableRoom> rooms;
     db.forEach(kRooms, {}, [&](const QSqlRecord& r) {
         const int id = r.value(0).toInt();

@@ -21,4 +21,9 @@ struct AvailableRoom
 // Rooms in code order.
 QList<AvailableRoom> AvailableRooms(const Db& db, const QDateTime& from, const QDateTime& to);
 
+// The rooms with a checked-in stay line and with an active reservation line in the period
+// (parameters fromdate and todate).
+extern const QString kStayingRoomsSql;
+extern const QString kReservedRoomsSql;
+
 } // namespace velmora

@@ -3,6 +3,7 @@
 // walks its primary key for an ORDER BY, or gathers a whole history through an index by item,
 // modifier or worker makes the statement slower with every order the database holds.
 #include "db/StatementPlan.h"
+#include "hotel/Availability.h"
 #include "reports/TArrivals.h"
 #include "reports/TJournal.h"
 #include "reports/TReservationList.h"
@@ -249,6 +250,8 @@ private slots:
         QTest::newRow("sales by category") << WithFilter(TSalesByCategories::kSql, closedDay);
         QTest::newRow("journal") << WithFilter(TJournal::kSql, closedDay);
         QTest::newRow("journal, open") << WithFilter(TJournal::kSql, openDay);
+        QTest::newRow("rooms staying in a period") << kStayingRoomsSql;
+        QTest::newRow("rooms reserved in a period") << kReservedRoomsSql;
     }
     void hotStatementStartsFromItsRows()
     {

@@ -77,8 +77,8 @@ private slots:
         auto* label = w.findChild<QLabel*>(S("lblMonth"));
         QCOMPARE(w.month(), QDate(2027, 1, 1));
         QCOMPARE(label->text(), S("January 2027"));
-        QVERIFY(w.page().contains(
-            S("<td class=\"header\">101</td><td class=\"occupied\">Ann Lee</td><td class=\"occupied\"></td><td class=\"empty\">")));
+        QVERIFY(w.page().contains(S("<td class=\"header\">101</td><td class=\"occupied\">Ann Lee</td><td "
+                                    "class=\"occupied\"></td><td class=\"empty\">")));
 
         click(&w, "btnPreviousMonth");
         QCOMPARE(w.month(), QDate(2026, 12, 1));
@@ -127,7 +127,10 @@ private slots:
         QVERIFY(!box->isChecked());
         box->click();
         QCOMPARE(grid->item(1, 2)->text(), S("Clean"));
-        QCOMPARE(t.other().scalar(S("select isclean from Room where roomid=:r"), {{S("r"), r102}}).toString().trimmed(),
+        QCOMPARE(t.other()
+                     .scalar(S("select isclean from Room where roomid=:r"), {{S("r"), r102}})
+                     .toString()
+                     .trimmed(),
                  S("1"));
 
         // A check-out on another workstation leaves the room dirty; the window shows it when shown again.

@@ -1,7 +1,9 @@
 #include "hotel/ui/TfrmRoomCleaning.h"
 
+#include "core/Flags.h"
 #include "core/GuardDb.h"
 #include "core/Translation.h"
+#include "hotel/HotelCodes.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -14,11 +16,6 @@ namespace {
 QString S(const char* s)
 {
     return QString::fromLatin1(s);
-}
-
-QString stateName(bool clean)
-{
-    return clean ? Translate(16034, S("Clean")) : Translate(16035, S("Dirty"));
 }
 } // namespace
 
@@ -81,7 +78,7 @@ void TfrmRoomCleaning::fillRow(int row)
     const CleaningRoom& r = m_rooms[row];
     m_grid->setItem(row, 0, new QTableWidgetItem(r.code));
     m_grid->setItem(row, 1, new QTableWidgetItem(r.roomTypeName));
-    m_grid->setItem(row, 2, new QTableWidgetItem(stateName(r.isclean)));
+    m_grid->setItem(row, 2, new QTableWidgetItem(CleanStateName(FlagText(r.isclean))));
 }
 
 void TfrmRoomCleaning::onRowChanged()
