@@ -6,8 +6,8 @@ namespace velmora {
 const QString TArrivals::kSql = QStringLiteral(
     "SELECT Room.code, coalesce(Client.fname || ' ','') || Client.lname as ClientName,  Country.name as "
     "CountryName, StayResRoom.personsadults, StayResRoom.fromdate,  StayResRoom.todate  FROM (((Room INNER "
-    "JOIN StayResRoom ON Room.roomid = StayResRoom.roomid)  inner join StayRes on StayRes.stayresid = "
-    "StayResRoom.stayresid)  inner join Client on Client.clientid=StayRes.clientid)  left join Country on "
+    "JOIN StayResRoom ON Room.roomid = StayResRoom.roomid+0)  inner join StayRes on StayRes.stayresid = "
+    "StayResRoom.stayresid+0)  inner join Client on Client.clientid=StayRes.clientid)  left join Country on "
     "Client.countryid = Country.countryid  where StayResRoom.fromdate=:ForDate  and StayRes.status = 0  "
     "order by Room.code");
 

@@ -47,8 +47,9 @@ const QString TRoomCalendar::kRoomsSql = S("select code from Room order by code"
 // after this month's first instant.
 const QString TRoomCalendar::kReservationsSql = S(
     "SELECT Room.code, coalesce(Client.fname || ' ','') || Client.lname as ClientName,StayResRoom.fromdate, "
-    "StayResRoom.todate FROM (((Room INNER JOIN StayResRoom ON Room.roomid = StayResRoom.roomid)  inner join "
-    "StayRes on StayRes.stayresid = StayResRoom.stayresid)  inner join Client on "
+    "StayResRoom.todate FROM (((Room INNER JOIN StayResRoom ON Room.roomid = StayResRoom.roomid+0)  inner "
+    "join "
+    "StayRes on StayRes.stayresid = StayResRoom.stayresid+0)  inner join Client on "
     "Client.clientid=StayRes.clientid)  where StayResRoom.fromdate<:endmonth and "
     "StayResRoom.todate>:beginmonth and StayRes.status = 0");
 
