@@ -6,6 +6,7 @@
 #include "core/RecordRules.h"
 #include "db/CreateDatabase.h"
 #include "db/ProgramUser.h"
+#include "db/StockBalance.h"
 #include "db/StructureSteps.h"
 #include "db/Upgrader.h"
 #include "devices/DeviceConfig.h"
@@ -27,7 +28,7 @@ int usage()
 {
     QTextStream(stderr)
         << "usage: velmora-admin create DB | demo DB | version DB | upgrade DB | adduser DB PASSWORD [USER]\n"
-           "       | datadir | democonfig [PRINTER-PORT]\n"
+           "       | rebuildstock DB | datadir | democonfig [PRINTER-PORT]\n"
            "DB is a database file (opened by the embedded engine) or a connection descriptor\n"
            "\"path;host;port;user;password\" for a database on a server.\n";
     return 2;
@@ -168,6 +169,17 @@ int main(int argc, char** argv)
             QString errors = up.errors();
             if (reached == ExpectedDbVersion) errors += ApplyStructureSteps(db);
             if (!errors.isEmpty()) return fail(Upgrader::ErrorMessage(errors));
+            return 0;
+        });
+    }
+    if (cmd == QLatin1String("rebuildstock")) {
+        return withDatabase(target, [&](Db& db) {
+            const QString errors = ApplyStructureSteps(db);
+            if (!errors.isEmpty()) return fail(Upgrader::ErrorMessage(errors));
+            const qsizetype apart = StockBalanceGaps(db).size();
+            const int balances = RebuildStockBalance(db);
+            out << "Rebuilt " << balances << " stock balances from the stock journal (" << apart
+                << " differed from it)\n";
             return 0;
         });
     }

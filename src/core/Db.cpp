@@ -15,7 +15,10 @@ bool DbError::isUpdateConflict() const
 {
     return m_message.contains(QLatin1String("update conflicts with concurrent update"),
                               Qt::CaseInsensitive) ||
-           m_message.contains(QLatin1String("deadlock"), Qt::CaseInsensitive);
+           m_message.contains(QLatin1String("deadlock"), Qt::CaseInsensitive) ||
+           // Two workstations recording the first movement of an item at a stock location both
+           // add its balance row: the second starts over and adds to the row the first made.
+           m_message.contains(QLatin1String("\"PK_STOCKBALANCE\""), Qt::CaseInsensitive);
 }
 
 bool DbError::isConnectionLost() const

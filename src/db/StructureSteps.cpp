@@ -2,6 +2,7 @@
 
 #include "core/Prompter.h"
 #include "db/ScriptRunner.h"
+#include "db/StockBalance.h"
 #include "db/Upgrader.h"
 
 namespace velmora {
@@ -73,6 +74,51 @@ QList<StructureStep> buildSteps()
          S("CREATE INDEX STAYRESROOM_TODATE_IDX ON STAYRESROOM (TODATE);")},
         {K::Index, S("STAYRESROOM"), S("STAYRESROOM_FROMDATE_IDX"),
          S("CREATE INDEX STAYRESROOM_FROMDATE_IDX ON STAYRESROOM (FROMDATE);")},
+        // What is on hand of each item at each stock location: the journal's trigger keeps it in
+        // the transaction of every movement (whoever writes it), by relative update. Costed
+        // movements count, as in every sum of the journal; the balance is built from the journal
+        // once the trigger is in place, so no movement falls between the two.
+        {K::Table,
+         S("STOCKBALANCE"),
+         {},
+         S("CREATE TABLE STOCKBALANCE (ITEMID INTEGER NOT NULL, STOCKLOCID INTEGER NOT NULL, "
+           "ONHQTY DOUBLE PRECISION DEFAULT 0 NOT NULL, ONHCOST DOUBLE PRECISION DEFAULT 0 NOT NULL, "
+           "CONSTRAINT PK_STOCKBALANCE PRIMARY KEY (ITEMID, STOCKLOCID));\n"
+           "GRANT DELETE, INSERT, REFERENCES, SELECT, UPDATE ON STOCKBALANCE TO KEDBUSR;\n")},
+        {K::Trigger, S("INVCHANGE"), S("INVCHANGE_BALANCE_AIUD"),
+         S("SET TERM ^ ;\n"
+           "CREATE TRIGGER INVCHANGE_BALANCE_AIUD FOR INVCHANGE ACTIVE AFTER INSERT OR UPDATE OR DELETE "
+           "POSITION 10\n"
+           "AS\n"
+           "BEGIN\n"
+           "  IF (UPDATING) THEN\n"
+           "    IF (NEW.ITEMID IS NOT DISTINCT FROM OLD.ITEMID AND NEW.STOCKLOCID IS NOT DISTINCT FROM "
+           "OLD.STOCKLOCID AND NEW.QTY IS NOT DISTINCT FROM OLD.QTY AND NEW.COST IS NOT DISTINCT FROM "
+           "OLD.COST) THEN EXIT;\n"
+           "  IF (NOT INSERTING) THEN\n"
+           "    IF (OLD.COST IS NOT NULL AND OLD.QTY IS NOT NULL AND OLD.ITEMID IS NOT NULL AND "
+           "OLD.STOCKLOCID IS NOT NULL) THEN\n"
+           "    BEGIN\n"
+           "      UPDATE STOCKBALANCE SET ONHQTY = ONHQTY - OLD.QTY, ONHCOST = ONHCOST - OLD.COST * OLD.QTY "
+           "WHERE ITEMID = OLD.ITEMID AND STOCKLOCID = OLD.STOCKLOCID;\n"
+           "      IF (ROW_COUNT = 0) THEN\n"
+           "        INSERT INTO STOCKBALANCE (ITEMID, STOCKLOCID, ONHQTY, ONHCOST) VALUES (OLD.ITEMID, "
+           "OLD.STOCKLOCID, -OLD.QTY, -OLD.COST * OLD.QTY);\n"
+           "    END\n"
+           "  IF (NOT DELETING) THEN\n"
+           "    IF (NEW.COST IS NOT NULL AND NEW.QTY IS NOT NULL AND NEW.ITEMID IS NOT NULL AND "
+           "NEW.STOCKLOCID IS NOT NULL) THEN\n"
+           "    BEGIN\n"
+           "      UPDATE STOCKBALANCE SET ONHQTY = ONHQTY + NEW.QTY, ONHCOST = ONHCOST + NEW.COST * NEW.QTY "
+           "WHERE ITEMID = NEW.ITEMID AND STOCKLOCID = NEW.STOCKLOCID;\n"
+           "      IF (ROW_COUNT = 0) THEN\n"
+           "        INSERT INTO STOCKBALANCE (ITEMID, STOCKLOCID, ONHQTY, ONHCOST) VALUES (NEW.ITEMID, "
+           "NEW.STOCKLOCID, NEW.QTY, NEW.COST * NEW.QTY);\n"
+           "    END\n"
+           "END^\n"
+           "SET TERM ; ^\n"
+           "GRANT DELETE, INSERT, SELECT, UPDATE ON STOCKBALANCE TO TRIGGER INVCHANGE_BALANCE_AIUD;\n"),
+         [](Db& db) { RebuildStockBalance(db); }},
     };
 }
 
@@ -118,7 +164,14 @@ QString ApplyStructureSteps(const Db& db, const QList<StructureStep>& steps)
             const QString error = RunScriptText(db, step.sql);
             // Two workstations logging in at once may both find the object missing; the one
             // that comes second fails, but the object is there.
-            if (!error.isEmpty() && !StructurePresent(db, step)) errors += QLatin1Char('\n') + error;
+            if (!error.isEmpty() && !StructurePresent(db, step)) {
+                errors += QLatin1Char('\n') + error;
+                continue;
+            }
+            if (step.then) {
+                Db own(db.connectionName());
+                step.then(own);
+            }
         } catch (const DbError& e) {
             errors += QLatin1Char('\n') + e.message();
         }

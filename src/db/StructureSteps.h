@@ -12,6 +12,7 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace velmora {
 
@@ -31,6 +32,8 @@ struct StructureStep
     QString name;  // upper case; empty for a table step
     // A script (statements ended by ";", "SET TERM" honoured) that creates the object.
     QString sql;
+    // Work that runs once, right after the script created the object (filling what it derives).
+    std::function<void(Db&)> then = {};
 };
 
 // The steps of this program, in the order they run.

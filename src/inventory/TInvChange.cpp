@@ -2,6 +2,7 @@
 
 #include "core/AppValues.h"
 #include "core/Clock.h"
+#include "db/StockBalance.h"
 
 #include <QSqlRecord>
 #include <cmath>
@@ -13,10 +14,11 @@ namespace {
 // Quantities are floats: a lot left with less than this is used up.
 constexpr double kQtyEpsilon = 1e-9;
 
-const QString kStockOnHand = QStringLiteral(
-    "select sum(qty) from InvChange where itemid=:itemid and stocklocid=:stocklocid and not cost is null");
-const QString kStockValue = QStringLiteral("select sum(cost*qty) from InvChange where itemid=:itemid and "
-                                           "stocklocid=:stocklocid and not cost is null");
+// What is on hand comes from the balance the journal's trigger keeps (costed movements only).
+const QString kStockOnHand =
+    QStringLiteral("select onhqty from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
+const QString kStockValue =
+    QStringLiteral("select onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kInsertMovement = QStringLiteral(
     "insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, serialn, "
     "expdate) "
@@ -186,10 +188,9 @@ double TInvChange::computeCost(const Place& at, int movementId, StockChangeType 
 
 double TInvChange::averageCost(const Place& at, double fallback) const
 {
-    // The new row's cost is still NULL, so it is not in these sums.
-    const Params p = itemAt(at.itemId, at.stockLocId);
-    const double q = m_db.scalar(kStockOnHand, p).toDouble();
-    if (q > kQtyEpsilon) return m_db.scalar(kStockValue, p).toDouble() / q;
+    // The new row's cost is still NULL, so the balance does not hold it yet.
+    const StockBalanceRow b = ReadStockBalance(m_db, at.itemId, at.stockLocId);
+    if (b.qty > kQtyEpsilon) return b.value / b.qty;
     return fallback;
 }
 

@@ -29,11 +29,10 @@ const QString kInsertLine =
     QStringLiteral("INSERT INTO MenuItem (orderid, itemid, qty, price, status, serialn, expdate, addtime) "
                    "VALUES (:orderid, :itemid, "
                    ":qty ,:price, :status, :serialn, :expdate, :addtime) returning menuitemid");
-const QString kOnHandDisplay = QStringLiteral(
-    "select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty)  as onhcost  from item inner "
-    "join "
-    "invchange on item.itemid=invchange.itemid  where item.isstockitem = '1' and item.itemid=:itemid and "
-    "invchange.stocklocid=%1");
+const QString kOnHandDisplay =
+    QStringLiteral("select StockBalance.onhqty, StockBalance.onhcost from item inner join StockBalance on "
+                   "item.itemid=StockBalance.itemid where item.isstockitem = '1' and item.itemid=:itemid and "
+                   "StockBalance.stocklocid=%1");
 const QString kSetLineQty = QStringLiteral("update MenuItem set qty=:qty where menuitemid=:menuitemid");
 // Takes qty off a line only while something is left; otherwise the line goes.
 const QString kTakeLineQty =

@@ -1,6 +1,8 @@
 #include "core/AppValues.h"
 #include "core/Flags.h"
 #include "core/Trace.h"
+#include "db/StockBalance.h"
+#include "db/StructureSteps.h"
 #include "inventory/ItemComponents.h"
 #include "inventory/StockMoves.h"
 #include "inventory/TInvChange.h"
@@ -25,6 +27,25 @@ class Shop
 {
 public:
     explicit Shop(int method = 0) : inv(t.db(), settings(method)) {}
+    // Whatever a case did to the stock, the balance still matches the journal.
+    ~Shop()
+    {
+        try {
+            const QList<StockBalanceGap> gaps = StockBalanceGaps(db());
+            if (!gaps.isEmpty())
+                QTest::qFail(qPrintable(QStringLiteral("stock balance of item %1 at %2 is %3 (%4), the "
+                                                       "journal says %5 (%6)")
+                                            .arg(gaps.first().itemId)
+                                            .arg(gaps.first().stockLocId)
+                                            .arg(gaps.first().balanceQty)
+                                            .arg(gaps.first().balanceValue)
+                                            .arg(gaps.first().journalQty)
+                                            .arg(gaps.first().journalValue)),
+                             __FILE__, __LINE__);
+        } catch (const DbError& e) {
+            QTest::qFail(e.what(), __FILE__, __LINE__);
+        }
+    }
 
     static StockSettings settings(int method)
     {
@@ -569,6 +590,49 @@ private slots:
             {{S("i"), wine}, {S("l"), old}});
         ReturnStockOfLine(shop.inv, old);
         QCOMPARE(shop.onHandAt(wine, 3), 1.0);
+    }
+
+    // Movements written past the engine (an older copy, a script) move the balance too; a balance
+    // set wrong is found and rebuilt from the journal; a database without it gets it built.
+    void balanceFollowsEveryWriterAndRebuildsFromTheJournal()
+    {
+        Shop shop;
+        const int wine = shop.item(S("Wine")), olives = shop.item(S("Olives"));
+        shop.receive(wine, 10, 4);
+        shop.inv.RecordStockChange(wine, T::Sold, {}, {}, 0, 1, -3);
+        const auto direct = [&](double qty, double cost) {
+            return shop.db().insertReturning(
+                S("insert into invchange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
+                  "values (1, :i, :q, :q, :c, 3, 0) returning invchangeid"),
+                {{S("i"), olives}, {S("q"), qty}, {S("c"), cost}});
+        };
+        const int a = direct(5, 2);
+        direct(2, 3);
+        QCOMPARE(shop.onHand(olives), 7.0);
+        QCOMPARE(shop.value(olives), 16.0);
+        // A cost corrected, a movement moved to another location, one deleted.
+        shop.db().exec(S("update invchange set cost=1 where invchangeid=:a"), {{S("a"), a}});
+        QCOMPARE(shop.value(olives), 11.0);
+        shop.db().exec(S("update invchange set stocklocid=2 where invchangeid=:a"), {{S("a"), a}});
+        QCOMPARE(shop.onHandAt(olives, 1), 2.0);
+        QCOMPARE(shop.onHandAt(olives, 2), 5.0);
+        shop.db().exec(S("delete from invchange where invchangeid=:a"), {{S("a"), a}});
+        QCOMPARE(shop.onHandAt(olives, 2), 0.0);
+        QCOMPARE(StockBalanceGaps(shop.db()).size(), 0);
+
+        shop.db().exec(S("update StockBalance set onhqty=99 where itemid=:i"), {{S("i"), wine}});
+        QCOMPARE(StockBalanceGaps(shop.db()).size(), 1);
+        QCOMPARE(RebuildStockBalance(shop.db()), 2); // wine and olives at 1; nothing is left at 2
+        QCOMPARE(StockBalanceGaps(shop.db()).size(), 0);
+        QCOMPARE(shop.onHand(wine), 7.0);
+        QCOMPARE(shop.value(wine), 28.0);
+
+        shop.db().execRaw(S("drop trigger INVCHANGE_BALANCE_AIUD"));
+        shop.db().execRaw(S("drop table STOCKBALANCE"));
+        QCOMPARE(ApplyStructureSteps(shop.db()), QString());
+        QCOMPARE(shop.onHand(wine), 7.0);
+        QCOMPARE(shop.onHandAt(olives, 1), 2.0);
+        QCOMPARE(StockBalanceGaps(shop.db()).size(), 0);
     }
 
     // The other workstation sells the last unit of the first lot after this one read the lots.

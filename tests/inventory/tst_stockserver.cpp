@@ -1,5 +1,6 @@
 #include "core/AppValues.h"
 #include "core/DataModule.h"
+#include "db/StockBalance.h"
 #include "support/FirebirdServer.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
@@ -107,6 +108,52 @@ private slots:
                     .toDouble(),
                 4.0);
         }
+    }
+
+    // Two tills sell the same item over and over at the same time: every sale that went through
+    // is in the journal once, and the balance never parts from the journal.
+    void twoTillsSellingOneItemKeepBalanceAndJournalTogether()
+    {
+        test::ScriptedPrompter p;
+        TfrmDM dm(S("balance-check"));
+        QVERIFY(dm.OpenDatabase(m_descriptor));
+        Db& db = dm.co();
+        const int beer = db.insertReturning(
+            S("insert into item (name, isstockitem) values ('Beer', '1') returning itemid"));
+        db.exec(S("insert into invchange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, cost) "
+                  "values (1, :i, 1000, 1000, 3, 0, 1.5)"),
+                {{S("i"), beer}});
+        constexpr int kSales = 200;
+        const QString till = QCoreApplication::applicationDirPath() + S("/stock_till");
+        QProcess a, b;
+        const QStringList args{m_descriptor, S("sellmany"), QString::number(kSales), QString::number(beer),
+                               S("0")};
+        a.start(till, args);
+        b.start(till, args);
+        for (QProcess* t : {&a, &b}) {
+            while (!t->canReadLine())
+                QVERIFY2(t->waitForReadyRead(60000), t->readAllStandardError().constData());
+            QCOMPARE(t->readLine().trimmed(), QByteArray("ready"));
+        }
+        a.write("go\n");
+        b.write("go\n");
+        int sold = 0;
+        for (QProcess* t : {&a, &b}) {
+            QVERIFY(t->waitForFinished(120000));
+            QVERIFY2(t->exitCode() == 0, t->readAllStandardError().constData());
+            const QByteArray said = t->readAllStandardOutput().trimmed();
+            QVERIFY2(said.startsWith("done "), said.constData());
+            sold += said.mid(5).toInt();
+        }
+        QCOMPARE(sold, 2 * kSales);
+        QCOMPARE(db.scalar(S("select count(*) from invchange where itemid=:i and changetypeid=8"),
+                           {{S("i"), beer}})
+                     .toInt(),
+                 sold);
+        const StockBalanceRow balance = ReadStockBalance(db, beer, 1);
+        QCOMPARE(balance.qty, 1000.0 - sold);
+        QCOMPARE(balance.value, 1.5 * (1000.0 - sold));
+        QCOMPARE(StockBalanceGaps(db).size(), 0);
     }
 };
 
