@@ -28,9 +28,11 @@ const QString kSelectPayments = QStringLiteral(
     "select OrderPmnt.*, PayOption.name as pmntname, PayOption.mediatype from OrderPmnt "
     "left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid "
     "where orderid=:orderid and (paidforid=:paidforid ) order by OrderPmnt.orderid, orderpmntid");
+// The room of the stay the order was charged to: from the order's account line to its stay,
+// never from every stay ever booked to the account lines.
 const QString kSelectRoomCode = QStringLiteral(
     "select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
-    "StayRoom.stayid=ClientAccount.stayid  and ClientAccount.movetypeid=:movetypeid and "
+    "StayRoom.stayid=ClientAccount.stayid+0  and ClientAccount.movetypeid=:movetypeid and "
     "ClientAccount.moveorderid= :orderid ");
 const QString kSelectModifiers =
     QStringLiteral("select MenuMod.qty, MenuMod.price, Modifier.name from MenuMod left join Modifier on "
@@ -49,8 +51,10 @@ QString linesStatement(const BillLoadOptions& o)
         sql += QStringLiteral(" and (ItemCat.nprinterid = :nprinterid)");
         if (o.onlyNewItems) sql += QStringLiteral(" and (MenuItem.status = 0)");
     }
+    // In line order the order's own index gives the lines sorted; ordering by the line key alone
+    // would walk every line ever written.
     sql += QStringLiteral(" ORDER BY");
-    if (o.showCategories) sql += QStringLiteral(" Item.itemcatid,");
+    sql += o.showCategories ? QStringLiteral(" Item.itemcatid,") : QStringLiteral(" MenuItem.orderid,");
     sql += QStringLiteral(" MenuItem.menuitemid");
     return sql;
 }

@@ -145,6 +145,21 @@ private slots:
             "select OrderPmnt.*, PayOption.name as pmntname from OrderPmnt left join PayOption "
             "on PayOption.payoptionid = OrderPmnt.payoptionid where orderid=:orderid and "
             "(paidforid=:paidforid ) order by OrderPmnt.orderid, orderpmntid");
+        row("bill order", "select * from SOrder where orderid=:orderid");
+        row("bill lines in order",
+            "SELECT Item.*, MenuItem.menuitemid, MenuItem.qty AS lineqty, ItemCat.name AS catname FROM "
+            "MenuItem INNER JOIN Item ON MenuItem.itemid+0 = Item.itemid INNER JOIN ItemCat ON "
+            "Item.itemcatid = ItemCat.itemcatid WHERE (MenuItem.orderid=:orderid) ORDER BY MenuItem.orderid, "
+            "MenuItem.menuitemid");
+        row("bill lines by category",
+            "SELECT Item.*, MenuItem.menuitemid, MenuItem.qty AS lineqty, ItemCat.name AS catname FROM "
+            "MenuItem INNER JOIN Item ON MenuItem.itemid+0 = Item.itemid INNER JOIN ItemCat ON "
+            "Item.itemcatid = ItemCat.itemcatid WHERE (MenuItem.orderid=:orderid) ORDER BY Item.itemcatid, "
+            "MenuItem.menuitemid");
+        row("bill room code",
+            "select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
+            "StayRoom.stayid=ClientAccount.stayid+0  and ClientAccount.movetypeid=:movetypeid and "
+            "ClientAccount.moveorderid= :orderid ");
         row("bill modifiers", "select MenuMod.qty, Modifier.name from MenuMod left join Modifier on "
                               "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid "
                               "order by MenuMod.menuitemid, menumodid");
@@ -230,6 +245,12 @@ private slots:
         row("lots of a serial number",
             "select invchangeid, avqty, cost from InvChange where itemid=:itemid and stocklocid=:stocklocid "
             "and serialn=:serialn and qty>0 and avqty>0 and not cost is null order by invchangeid+0");
+        row("on hand", "select onhqty, onhcost from StockBalance where itemid=:itemid and "
+                       "stocklocid=:stocklocid");
+        row("on hand for the display",
+            "select StockBalance.onhqty, StockBalance.onhcost from item inner join StockBalance on "
+            "item.itemid=StockBalance.itemid where item.isstockitem = '1' and item.itemid=:itemid and "
+            "StockBalance.stocklocid=1");
         row("cost of a serial number",
             "select first 1 cost from InvChange where itemid=:itemid and stocklocid+0=:stocklocid and "
             "serialn=:serialn and qty>0 and not cost is null order by invchangeid+0 desc");
