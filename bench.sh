@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the benchmarks after ./test.sh has built: the order operations on generated histories of
-# about 1k, 10k and 100k orders beside their bare SQL, then the start-up time and peak memory
-# of the program beside a minimal Qt program, the log-in by password, and the report server under
-# wrk beside nginx serving the same pages. Generated databases are kept in build/bench-data/
+# about 1k, 10k, 100k and 300k orders beside their replayed and their minimal SQL, then the
+# start-up time and peak memory of the program beside a minimal Qt program, the log-in by password,
+# and the report server under wrk beside nginx serving the same pages. Generated databases are kept in build/bench-data/
 # (by size and seed) and reused. Extra arguments go to bench_operations (--sizes, --reps, --seed).
 set -e
 cd "$(dirname "$0")"

@@ -25,7 +25,8 @@ constexpr int kOrderOpen = code(OrderStatus::Open), kOrderClosed = code(OrderSta
               kOrderZClosed = code(OrderStatus::ZClosed);
 constexpr int kLineNew = code(LineStatus::New), kLineClosed = code(LineStatus::Closed);
 constexpr int kMediaCard = code(MediaType::Card), kMediaCash = code(MediaType::Cash),
-              kMediaCheck = code(MediaType::Check), kMediaAccount = code(MediaType::Account);
+              kMediaCheck = code(MediaType::Check), kMediaAccount = code(MediaType::Account),
+              kMediaGiftCard = code(MediaType::GiftCard);
 constexpr int kMoveSalesOrder = code(AccountMove::SalesOrder), kMoveDeposit = code(AccountMove::Deposit),
               kMoveRoomCharge = code(AccountMove::RoomCharge);
 constexpr int kPaidForOrder = code(PaidFor::Order), kPaidForDeposit = code(PaidFor::Deposit);
@@ -57,6 +58,26 @@ struct CatalogueItem
     int modcatid = 0;
     bool stock = false;
     bool drink = false;
+    bool serialized = false;
+};
+// A delivery of a stock item not used up yet, taken first in, first out.
+struct Lot
+{
+    int invchangeid = 0;
+    double left = 0;
+    double cost = 0;
+    QString serial;
+};
+struct StockOfItem
+{
+    QList<Lot> lots;
+    double soldToday = 0;
+    double soldYesterday = 0;
+};
+struct SoldGiftCard
+{
+    int giftcardid = 0;
+    double balance = 0;
 };
 struct CatalogueModifier
 {
@@ -88,6 +109,11 @@ public:
             marks << QStringLiteral("?");
         m_sql = QStringLiteral("insert into %1 (%2) values (%3)")
                     .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        if (!m_q.prepare(m_sql)) throw DbError(m_q.lastError().text(), m_sql);
+    }
+    // Any statement with positional parameters.
+    Insert(const Db& db, const QString& sql) : m_q(db.handle()), m_sql(sql)
+    {
         if (!m_q.prepare(m_sql)) throw DbError(m_q.lastError().text(), m_sql);
     }
     void run(const QVariantList& values)
@@ -129,6 +155,13 @@ private:
     void postAccount(int clientid, double amount, int moveType, int moveOrderId, int stayid,
                      const QDateTime& when);
     void setGenerators();
+    void deliver(const QDate& date);
+    // Takes qty of the item out of its lots (the serial's own lot for a serialized unit) for the
+    // sale movement saleId; returns the value taken.
+    double takeFromLots(int itemid, double qty, int saleId, const QString& serial);
+    // A gift card sold on the line; one spent on an order of this total, if any has a balance.
+    void sellGiftCard(int lineId, const QDateTime& when);
+    double spendGiftCard(int orderid, double total, const QDateTime& when, int status, int workerid);
     void prepareInserts();
     void releaseInserts();
 
@@ -146,11 +179,17 @@ private:
 
     int m_orderId = 0, m_orderNo = 0, m_lineId = 0, m_modId = 0, m_pmntId = 0, m_clientId = 0;
     int m_accountId = 0, m_stayId = 0, m_stayRoomId = 0, m_chargeId = 0, m_invId = 0, m_pointId = 0;
-    int m_depositId = 0, m_zsiteId = 0;
+    int m_depositId = 0, m_zsiteId = 0, m_coverId = 0, m_giftCardId = 0;
     int m_zsiteOfDay = 0;
+    QHash<int, StockOfItem> m_stock; // by item
+    QList<int> m_clientTypes;
+    QHash<int, int> m_clientTypeNo;  // by client type: the last number given
+    QList<SoldGiftCard> m_giftCards; // sold, with a balance left
+    int m_serial = 0;
 
     std::unique_ptr<Insert> m_insOrder, m_insLine, m_insMod, m_insPmnt, m_insAccount, m_insClient, m_insStay,
-        m_insStayRoom, m_insCharge, m_insInv, m_insPoint, m_insDeposit, m_insZSite;
+        m_insStayRoom, m_insCharge, m_insInv, m_insPoint, m_insDeposit, m_insZSite, m_insCover, m_takeLot,
+        m_insGiftCard, m_spendGiftCard, m_insGiftCardPmnt;
     TotalsSettings m_totals;
 };
 
@@ -161,6 +200,8 @@ void Generator::prepareCatalogue()
     if (m_db.scalar(QStringLiteral("select count(*) from PayOption where mediatype=1")).toInt() == 0)
         m_db.exec(
             QStringLiteral("insert into PayOption (name, mediatype, countmedia) values ('Cash', 1, '1')"));
+    if (m_db.scalar(QStringLiteral("select count(*) from PayOption where mediatype=4")).toInt() == 0)
+        m_db.exec(QStringLiteral("insert into PayOption (name, mediatype) values ('Gift Card', 4)"));
     const int rooms = m_db.scalar(QStringLiteral("select count(*) from Room")).toInt();
     const QList<QSqlRecord> types =
         m_db.rows(QStringLiteral("select roomtypeid from RoomType order by roomtypeid"));
@@ -168,6 +209,20 @@ void Generator::prepareCatalogue()
         m_db.exec(QStringLiteral("insert into Room (code, roomtypeid) values (:code, :type)"),
                   {{QStringLiteral("code"), QStringLiteral("%1").arg(300 + i)},
                    {QStringLiteral("type"), types[i % types.size()].value(0)}});
+    // Client types with their own numbering of orders.
+    for (const char* name : {"Hotel guest", "Staff", "Group", "Take-away club"})
+        if (m_db.scalar(QStringLiteral("select count(*) from ClientType where name=:n"),
+                        {{QStringLiteral("n"), QString::fromLatin1(name)}})
+                .toInt() == 0)
+            m_db.exec(QStringLiteral("insert into ClientType (name, code) values (:n, :c)"),
+                      {{QStringLiteral("n"), QString::fromLatin1(name)},
+                       {QStringLiteral("c"), QString::fromLatin1(name).left(3).toUpper()}});
+    // The dearest drink kept in stock is sold by serial number, one unit each.
+    m_db.exec(QStringLiteral(
+        "update Item set serialized='1' where itemid=(select first 1 itemid from Item where isstockitem='1' "
+        "and itemcatid>=5 and price>0 order by price desc, itemid)"));
+    // Waiters earn a commission on the food they serve.
+    m_db.exec(QStringLiteral("update Item set comrate=5 where comrate is null and itemcatid<5"));
     const int tables = m_db.scalar(QStringLiteral("select count(*) from RTable")).toInt();
     for (int i = tables; i < kTables; ++i)
         m_db.exec(QStringLiteral("insert into RTable (code) values (:name)"),
@@ -176,15 +231,16 @@ void Generator::prepareCatalogue()
 
 void Generator::readCatalogue()
 {
-    m_db.forEach(QStringLiteral("select itemid, price, modcatid, isstockitem, itemcatid from Item "
-                                "where issaleitem='1' or issaleitem is null order by itemid"),
-                 {}, [&](const QSqlRecord& r) {
-                     CatalogueItem it{r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toInt(),
-                                      r.value(3).toString().trimmed() == QLatin1String("1"),
-                                      r.value(4).toInt() >= 5};
-                     if (it.price <= 0) return;
-                     (it.drink ? m_drinks : m_food) << it;
-                 });
+    m_db.forEach(
+        QStringLiteral("select itemid, price, modcatid, isstockitem, itemcatid, serialized from Item "
+                       "where issaleitem='1' or issaleitem is null order by itemid"),
+        {}, [&](const QSqlRecord& r) {
+            CatalogueItem it{r.value(0).toInt(),      r.value(1).toDouble(),
+                             r.value(2).toInt(),      r.value(3).toString().trimmed() == QLatin1String("1"),
+                             r.value(4).toInt() >= 5, r.value(5).toString().trimmed() == QLatin1String("1")};
+            if (it.price <= 0) return;
+            (it.drink ? m_drinks : m_food) << it;
+        });
     m_db.forEach(
         QStringLiteral("select modifierid, modcatid, price from Modifier order by modifierid"), {},
         [&](const QSqlRecord& r) {
@@ -200,6 +256,8 @@ void Generator::readCatalogue()
                  [&](const QSqlRecord& r) { m_payoption.insert(r.value(0).toInt(), r.value(1).toInt()); });
     m_db.forEach(QStringLiteral("select clientid from Client order by clientid"), {},
                  [&](const QSqlRecord& r) { m_regulars << r.value(0).toInt(); });
+    m_db.forEach(QStringLiteral("select clienttypeid from ClientType order by clienttypeid"), {},
+                 [&](const QSqlRecord& r) { m_clientTypes << r.value(0).toInt(); });
     if (m_food.isEmpty() || m_drinks.isEmpty() || m_rooms.isEmpty())
         throw DbError(QStringLiteral("The catalogue has no items or rooms"), QString());
 }
@@ -240,8 +298,12 @@ void Generator::pay(int orderid, int clientid, int stayid, double total, const Q
         postAccount(clientid, total, kMoveSalesOrder, orderid, stayid, when);
         return;
     }
-    const int split = m_rng.chance(12) ? 2 : 1;
     double left = total;
+    if (!m_giftCards.isEmpty() && m_rng.chance(4))
+        left = RoundMoney(left - spendGiftCard(orderid, total, when, status, workerid), 100);
+    if (left <= 0) return;
+    const int split = m_rng.chance(12) ? 2 : 1;
+    total = left;
     for (int i = 0; i < split; ++i) {
         const double net = i + 1 == split ? left : RoundMoney(total / split, 100);
         left = RoundMoney(left - net, 100);
@@ -251,6 +313,88 @@ void Generator::pay(int orderid, int clientid, int stayid, double total, const Q
         if (media == kMediaCash) paid = std::ceil(net / 5.0) * 5.0; // handed a round note
         row(media, net, paid);
     }
+}
+
+void Generator::deliver(const QDate& date)
+{
+    // Every morning the drinks kept in stock that ran below half their par level are filled up to
+    // it (about three days of sales); the serialized item comes in single numbered units.
+    for (const CatalogueItem& d : m_drinks) {
+        if (!d.stock) continue;
+        StockOfItem& st = m_stock[d.itemid];
+        double onHand = 0;
+        for (const Lot& l : st.lots)
+            onHand += l.left;
+        const double par = std::max(d.serialized ? 4.0 : 30.0, 3 * std::max(st.soldToday, st.soldYesterday));
+        st.soldYesterday = st.soldToday;
+        st.soldToday = 0;
+        if (onHand >= par / 2) continue;
+        const double qty = std::ceil(par - onHand);
+        const double cost = RoundMoney(d.price * (0.25 + m_rng.between(0, 10) / 100.0), 100);
+        const QDateTime when(date, QTime(8, 0));
+        for (int unit = 0; unit < (d.serialized ? int(qty) : 1); ++unit) {
+            const double q = d.serialized ? 1 : qty;
+            const QString serial =
+                d.serialized ? QStringLiteral("SN%1").arg(++m_serial, 6, 10, QLatin1Char('0')) : QString();
+            const int id = ++m_invId;
+            m_insInv->run({id, d.itemid, q, q, cost, kStockReceived, 0, when, 1,
+                           serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serial)});
+            st.lots << Lot{id, q, cost, serial};
+            ++m_counts.stockMoves;
+        }
+    }
+}
+
+double Generator::takeFromLots(int itemid, double qty, int saleId, const QString& serial)
+{
+    QList<Lot>& lots = m_stock[itemid].lots;
+    double value = 0;
+    for (int i = 0; i < lots.size() && qty > 1e-9;) {
+        Lot& lot = lots[i];
+        if (!serial.isEmpty() && lot.serial != serial) {
+            ++i;
+            continue;
+        }
+        const double given = std::min(lot.left, qty);
+        lot.left -= given;
+        qty -= given;
+        value += given * lot.cost;
+        m_takeLot->run({lot.left, lot.invchangeid});
+        m_insCover->run({++m_coverId, given, lot.invchangeid, saleId});
+        if (lot.left <= 1e-9)
+            lots.removeAt(i);
+        else
+            ++i;
+    }
+    return value;
+}
+
+void Generator::sellGiftCard(int lineId, const QDateTime& when)
+{
+    const int id = ++m_giftCardId;
+    const double amount = 25.0 * m_rng.between(1, 4);
+    m_insGiftCard->run({id, QStringLiteral("GC%1").arg(id, 7, 10, QLatin1Char('0')), amount, amount,
+                        when.addDays(-m_rng.between(1, 30)), when, 0, lineId});
+    m_giftCards << SoldGiftCard{id, amount};
+    ++m_counts.giftCards;
+}
+
+double Generator::spendGiftCard(int orderid, double total, const QDateTime& when, int status, int workerid)
+{
+    const int at = m_rng.between(0, int(m_giftCards.size()) - 1);
+    SoldGiftCard& card = m_giftCards[at];
+    const double paid = std::min(card.balance, total);
+    card.balance = RoundMoney(card.balance - paid, 100);
+    m_spendGiftCard->run({card.balance,
+                          card.balance <= 0 ? QVariant(when) : QVariant(QMetaType::fromType<QDateTime>()),
+                          card.giftcardid});
+    m_insGiftCardPmnt->run({++m_pmntId, orderid, kPaidForOrder,
+                            m_payoption.value(kMediaGiftCard, m_payoption.value(kMediaCard)), status, paid,
+                            0.0, paid, when, workerid, 1,
+                            status == kOrderZClosed ? QVariant(m_zsiteOfDay) : nullInt(), card.giftcardid});
+    ++m_counts.payments;
+    if (card.balance <= 0) m_giftCards.removeAt(at);
+    return paid;
 }
 
 void Generator::order(const QDate& date, bool last, bool lastDayOpen)
@@ -273,6 +417,12 @@ void Generator::order(const QDate& date, bool last, bool lastDayOpen)
         ordertypeid = 2;
     }
     if (ordertypeid != 1) tableid = 0;
+    // Orders of a client type are numbered per type.
+    int clientTypeId = 0, clientTypeNo = 0;
+    if (!m_clientTypes.isEmpty() && m_rng.chance(10)) {
+        clientTypeId = m_rng.pick(m_clientTypes);
+        clientTypeNo = ++m_clientTypeNo[clientTypeId];
+    }
     const int status = lastDayOpen ? kOrderOpen : last ? kOrderClosed : kOrderZClosed;
     const int lineStatus = lastDayOpen ? kLineNew : kLineClosed;
 
@@ -284,11 +434,25 @@ void Generator::order(const QDate& date, bool last, bool lastDayOpen)
         TotalsLine l;
         l.menuitemid = ++m_lineId;
         l.itemid = item.itemid;
-        l.qty = m_rng.chance(80) ? 1 : m_rng.between(2, 4);
+        l.qty = item.serialized ? 1 : m_rng.chance(80) ? 1 : m_rng.between(2, 4);
         l.price = item.price;
         l.applyTax = {true, false, false, false};
+        // A unit of the serialized item carries the number of the oldest unit in stock.
+        QString serial;
+        if (item.serialized && status != kOrderOpen) {
+            const QList<Lot>& lots = m_stock[item.itemid].lots;
+            if (!lots.isEmpty()) serial = lots.first().serial;
+        }
+        // Food served by a waiter on commission now and then.
+        const bool served = !item.drink && m_rng.chance(25);
+        const double comrate = served ? 5.0 : 0.0;
         m_insLine->run({l.menuitemid, orderid, item.itemid, int(l.qty), l.price,
-                        RoundMoney(item.price * 0.3, 100), lineStatus, start.addSecs(i * 40)});
+                        RoundMoney(item.price * 0.3, 100), lineStatus, start.addSecs(i * 40),
+                        served ? QVariant(worker) : nullInt(),
+                        served ? QVariant(comrate) : QVariant(QMetaType::fromType<double>()),
+                        served ? QVariant(RoundMoney(l.qty * l.price * comrate / 100, 100))
+                               : QVariant(QMetaType::fromType<double>()),
+                        serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serial)});
         ++m_counts.lines;
         const QList<CatalogueModifier> mods = m_modifiers.value(item.modcatid);
         if (!mods.isEmpty()) {
@@ -302,10 +466,17 @@ void Generator::order(const QDate& date, bool last, bool lastDayOpen)
             }
         }
         if (item.stock && status != kOrderOpen) {
-            m_insInv->run({++m_invId, item.itemid, -l.qty, 0.0, RoundMoney(item.price * 0.3, 100), kStockSold,
-                           l.menuitemid, end, 1});
+            // The sale's key is known before its row is written: the lots it takes point to it.
+            const int saleId = ++m_invId;
+            const double value = takeFromLots(item.itemid, l.qty, saleId, serial);
+            m_insInv->run({saleId, item.itemid, -l.qty, -l.qty,
+                           value > 0 ? value / l.qty : RoundMoney(item.price * 0.3, 100), kStockSold,
+                           l.menuitemid, end, 1,
+                           serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(serial)});
+            m_stock[item.itemid].soldToday += l.qty;
             ++m_counts.stockMoves;
         }
+        if (m_rng.chance(1)) sellGiftCard(l.menuitemid, end);
         lines << l;
     }
 
@@ -347,7 +518,9 @@ void Generator::order(const QDate& date, bool last, bool lastDayOpen)
                      1,
                      QStringLiteral("0"),
                      status == kOrderZClosed ? QVariant(m_zsiteOfDay) : nullInt(),
-                     t.points});
+                     t.points,
+                     clientTypeId ? QVariant(clientTypeId) : nullInt(),
+                     clientTypeId ? QVariant(clientTypeNo) : nullInt()});
     ++m_counts.orders;
     if (status == kOrderOpen) return;
     pay(orderid, clientid, stayid, t.total, end, status, worker);
@@ -425,14 +598,20 @@ void Generator::prepareInserts()
         cols(
             "orderid,orderno,ordertype,ordertypeid,tableid,persons,sdate,edate,status,workerid,waitressid,"
             "workstationid,clientid,subtotal,total,discount,disc_perc,disctypeid,tax,tax2,tax3,tax4,tax_perc,"
-            "taxabletotal,tips,tips_perc,partscount,istaxfree,zsiteid,points"));
-    m_insLine = std::make_unique<Insert>(m_db, QStringLiteral("MenuItem"),
-                                         cols("menuitemid,orderid,itemid,qty,price,cost,status,addtime"));
+            "taxabletotal,tips,tips_perc,partscount,istaxfree,zsiteid,points,clienttypeid,clienttypeno"));
+    m_insLine =
+        std::make_unique<Insert>(m_db, QStringLiteral("MenuItem"),
+                                 cols("menuitemid,orderid,itemid,qty,price,cost,status,addtime,hostessid,"
+                                      "comrate,comamount,serialn"));
     m_insMod = std::make_unique<Insert>(m_db, QStringLiteral("MenuMod"),
                                         cols("menumodid,menuitemid,modifierid,price,qty"));
     m_insPmnt = std::make_unique<Insert>(m_db, QStringLiteral("OrderPmnt"),
                                          cols("orderpmntid,orderid,paidforid,payoptionid,status,paid,change,"
                                               "net,edate,workerid,workstationid,zsiteid"));
+    m_insGiftCardPmnt =
+        std::make_unique<Insert>(m_db, QStringLiteral("OrderPmnt"),
+                                 cols("orderpmntid,orderid,paidforid,payoptionid,status,paid,"
+                                      "change,net,edate,workerid,workstationid,zsiteid,giftcardid"));
     m_insAccount =
         std::make_unique<Insert>(m_db, QStringLiteral("ClientAccount"),
                                  cols("clientaccountid,sdate,clientid,amount,movetypeid,moveorderid,stayid"));
@@ -447,7 +626,15 @@ void Generator::prepareInserts()
         cols("roomchargeid,stayid,roomid,clientid,sdate,fromdate,todate,subtotal,tax1,tax_perc1,total"));
     m_insInv = std::make_unique<Insert>(
         m_db, QStringLiteral("InvChange"),
-        cols("invchangeid,itemid,qty,avqty,cost,changetypeid,orderitemid,sdate,stocklocid"));
+        cols("invchangeid,itemid,qty,avqty,cost,changetypeid,orderitemid,sdate,stocklocid,serialn"));
+    m_insCover = std::make_unique<Insert>(m_db, QStringLiteral("InvCover"),
+                                          cols("invcoverid,qty,sinvchangeid,dinvchangeid"));
+    m_takeLot =
+        std::make_unique<Insert>(m_db, QStringLiteral("update InvChange set avqty=? where invchangeid=?"));
+    m_insGiftCard = std::make_unique<Insert>(
+        m_db, QStringLiteral("GiftCard"), cols("giftcardid,code,amount,balance,cdate,sdate,status,soitemid"));
+    m_spendGiftCard = std::make_unique<Insert>(
+        m_db, QStringLiteral("update GiftCard set balance=?, edate=? where giftcardid=?"));
     m_insPoint = std::make_unique<Insert>(m_db, QStringLiteral("LoyaltyPoint"),
                                           cols("loyaltypointid,clientid,orderid,points,sdate,efdate"));
     m_insDeposit = std::make_unique<Insert>(m_db, QStringLiteral("CADeposit"),
@@ -458,7 +645,8 @@ void Generator::prepareInserts()
 void Generator::releaseInserts()
 {
     for (auto* ins : {&m_insOrder, &m_insLine, &m_insMod, &m_insPmnt, &m_insAccount, &m_insClient, &m_insStay,
-                      &m_insStayRoom, &m_insCharge, &m_insInv, &m_insPoint, &m_insDeposit, &m_insZSite})
+                      &m_insStayRoom, &m_insCharge, &m_insInv, &m_insPoint, &m_insDeposit, &m_insZSite,
+                      &m_insCover, &m_takeLot, &m_insGiftCard, &m_spendGiftCard, &m_insGiftCardPmnt})
         ins->reset();
 }
 
@@ -470,14 +658,7 @@ void Generator::day(const QDate& date, bool last)
         m_zsiteOfDay = ++m_zsiteId;
         m_insZSite->run({m_zsiteOfDay, 1, QDateTime(date.addDays(1), QTime(1, 0))});
     }
-    // Deliveries of the drinks kept in stock.
-    for (const CatalogueItem& d : m_drinks) {
-        if (!d.stock) continue;
-        const double qty = m_rng.between(20, 40);
-        m_insInv->run({++m_invId, d.itemid, qty, qty, RoundMoney(d.price * 0.3, 100), kStockReceived, 0,
-                       QDateTime(date, QTime(8, 0)), 1});
-        ++m_counts.stockMoves;
-    }
+    deliver(date);
     hotelDay(date, last);
     // The day's orders in the order they were opened; a few of the last day stay open.
     const int n = m_o.ordersPerDay + m_rng.between(-m_o.ordersPerDay / 10, m_o.ordersPerDay / 10);
@@ -503,6 +684,8 @@ void Generator::setGenerators()
         {"GEN_LOYALTYPOINT_ID", "select max(loyaltypointid) from LoyaltyPoint"},
         {"GEN_CADEPOSITID", "select max(cadepositid) from CADeposit"},
         {"GEN_ZSITEID", "select max(zsiteid) from ZSite"},
+        {"GEN_INVCOVERID", "select max(invcoverid) from InvCover"},
+        {"GEN_GIFTCARD_ID", "select max(giftcardid) from GiftCard"},
     };
     for (const auto& [gen, sql] : gens) {
         const int top = m_db.scalar(QString::fromLatin1(sql)).toInt();
@@ -537,8 +720,10 @@ GeneratedCounts Generator::run()
     m_pointId = nextKey(QStringLiteral("LoyaltyPoint"), QStringLiteral("loyaltypointid"));
     m_depositId = nextKey(QStringLiteral("CADeposit"), QStringLiteral("cadepositid"));
     m_zsiteId = nextKey(QStringLiteral("ZSite"), QStringLiteral("zsiteid"));
+    m_coverId = nextKey(QStringLiteral("InvCover"), QStringLiteral("invcoverid"));
+    m_giftCardId = nextKey(QStringLiteral("GiftCard"), QStringLiteral("giftcardid"));
 
-    const int days = std::clamp(m_o.days, 1, 365);
+    const int days = std::clamp(m_o.days, 1, 1095);
     const QDate first = m_o.lastDay.addDays(1 - days);
     for (int d = 0; d < days; ++d)
         day(first.addDays(d), d == days - 1);

@@ -1,4 +1,7 @@
-// A realistic history for benchmarks: a 30-room hotel with a 60-seat restaurant, day by day.
+// A realistic history for benchmarks: a 30-room hotel with a 60-seat restaurant, day by day, up
+// to three years: lines served by workers on commission, client types with their own numbering,
+// gift cards sold and spent, drinks delivered to a par level and sold first in, first out (lots
+// are used up, as a working stock is), and a serial-numbered item sold unit by unit.
 // Rows are written directly with prepared INSERTs, one transaction per day, and every value
 // comes from the seed, so the same options always give the same database.
 #pragma once
@@ -11,9 +14,12 @@
 
 namespace velmora::bench {
 
+// Raised whenever the generated history changes, so that databases kept from before are remade.
+constexpr int kGeneratorEdition = 2;
+
 struct GeneratorOptions
 {
-    int days = 7;           // 1..365
+    int days = 7;           // 1..1095
     int ordersPerDay = 150; // restaurant and room-service orders of one day
     std::uint64_t seed = 1;
     QDate lastDay{2024, 12, 31}; // the history ends here; its last day is closed, not yet z-closed
@@ -30,6 +36,7 @@ struct GeneratedCounts
     int accountLines = 0;
     int stockMoves = 0;
     int clients = 0;
+    int giftCards = 0;
 };
 
 // Fills a database that holds the demonstration catalogue (LoadDemoData) and nothing sold yet.

@@ -48,8 +48,13 @@ public:
         } else if (w->objectName() == QLatin1String("frmWelcome")) {
             QTimer::singleShot(0, static_cast<QDialog*>(w), &QDialog::accept);
         } else if (w->objectName() == QLatin1String("frmLogin")) {
+            // As typed: a field that keeps more than its shown text (the database descriptor)
+            // follows its edits.
             const auto set = [w](const char* name, const QString& text) {
-                if (auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name))) edit->setText(text);
+                if (auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name))) {
+                    edit->setText(text);
+                    Q_EMIT edit->textEdited(text);
+                }
             };
             set("edUserName", QStringLiteral("admin"));
             set("edPassword", QStringLiteral("admin"));

@@ -197,11 +197,14 @@ struct Row
     QString operation;
     int size = 0;
     int orders = 0;
-    double median = 0; // ms
-    double floor = 0;  // ms
+    double median = 0;  // ms
+    double floor = 0;   // ms
+    double minimal = 0; // ms of the hand-written minimal statement set
     int statements = 0;
-    qint64 fetches = 0;      // page fetches of one run of the operation
-    qint64 floorFetches = 0; // and of one replay
+    int minimalStatements = 0;
+    qint64 fetches = 0;        // page fetches of one run of the operation
+    qint64 floorFetches = 0;   // and of one replay
+    qint64 minimalFetches = 0; // and of the minimal statements
 };
 
 // Page fetches of this attachment so far. Each call runs in a transaction of its own, so the
@@ -226,12 +229,57 @@ qint64 fetchesOf(const Db& db, const std::function<void()>& work)
 }
 
 // One operation: prepare() makes a fresh subject (untimed) and returns its order key; run()
-// does the timed work on it.
+// does the timed work on it; minimal() does the same work with the fewest statements a
+// hand-written program would send (through bare driver calls), and returns how many it sent.
 struct Operation
 {
     QString name;
     std::function<int()> prepare;
     std::function<void(int)> run;
+    std::function<int(int)> minimal;
+};
+
+// Bare driver calls for the minimal statement sets: positional values, every row read.
+class Bare
+{
+public:
+    explicit Bare(const Db& db) : m_h(db.handle()) {}
+    QList<QVariantList> rows(const QString& sql, const QVariantList& values = {})
+    {
+        ++m_count;
+        QSqlQuery q(m_h);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            qFatal("bench: minimal prepare failed: %s\n%s", qPrintable(q.lastError().text()),
+                   qPrintable(sql));
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        if (!q.exec())
+            qFatal("bench: minimal statement failed: %s\n%s", qPrintable(q.lastError().text()),
+                   qPrintable(sql));
+        QList<QVariantList> out;
+        const bool many = sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < q.record().count(); ++c)
+                row << q.value(c);
+            out << row;
+            if (!many) break;
+        }
+        return out;
+    }
+    QVariant one(const QString& sql, const QVariantList& values = {})
+    {
+        const auto r = rows(sql, values);
+        return r.isEmpty() || r.first().isEmpty() ? QVariant() : r.first().first();
+    }
+    void begin() { m_h.transaction(); }
+    void commit() { m_h.commit(); }
+    int count() const { return m_count; }
+
+private:
+    QSqlDatabase m_h;
+    int m_count = 0;
 };
 
 Row measure(const Db& db, const Operation& op, int reps)
@@ -257,12 +305,14 @@ Row measure(const Db& db, const Operation& op, int reps)
         row.fetches = fetchesOf(db, [&] { op.run(a); });
         const int b = op.prepare();
         row.floorFetches = fetchesOf(db, [&] { replay(db, steps, recordedOrder, b); });
+        const int c = op.prepare();
+        row.minimalFetches = fetchesOf(db, [&] { row.minimalStatements = op.minimal(c); });
     }
     row.statements = int(std::count_if(steps.cbegin(), steps.cend(), [](const RecordedStep& s) {
         return s.kind == RecordedStep::Kind::Statement;
     }));
     // Warm both paths, then alternate them so that the machine's noise falls on both alike.
-    QList<double> times, floors;
+    QList<double> times, floors, minimals;
     QElapsedTimer t;
     for (int r = -2; r < reps; ++r) {
         const int a = op.prepare();
@@ -273,13 +323,19 @@ Row measure(const Db& db, const Operation& op, int reps)
         t.start();
         replay(db, steps, recordedOrder, b);
         const double tb = t.nsecsElapsed() / 1e6;
+        const int c = op.prepare();
+        t.start();
+        op.minimal(c);
+        const double tc = t.nsecsElapsed() / 1e6;
         if (r >= 0) {
             times << ta;
             floors << tb;
+            minimals << tc;
         }
     }
     row.median = median(times);
     row.floor = median(floors);
+    row.minimal = median(minimals);
     return row;
 }
 
@@ -290,18 +346,23 @@ struct Size
     int perDay;
 };
 
+// Small histories are days of 150 orders; from a year on, a year (or up to three) of about
+// 274 orders a day, as a busy hotel restaurant writes.
 Size sizeFor(int orders)
 {
     if (orders <= 150 * 365) {
         const int days = std::clamp((orders + 75) / 150, 1, 365);
         return {orders, days, (orders + days / 2) / days};
     }
-    return {orders, 365, (orders + 182) / 365};
+    const int days = std::clamp((orders + 137) / 274, 365, 1095);
+    return {orders, days, (orders + days / 2) / days};
 }
 
 QString ensureDatabase(const QString& dir, const Size& s, std::uint64_t seed)
 {
-    const QString path = QStringLiteral("%1/orders-%2-seed%3.fdb").arg(dir).arg(s.orders).arg(seed);
+    // The generator's edition is in the name: a history made by an older generator is not reused.
+    const QString path =
+        QStringLiteral("%1/orders-%2-seed%3-g%4.fdb").arg(dir).arg(s.orders).arg(seed).arg(kGeneratorEdition);
     if (QFile::exists(path)) return path;
     std::fprintf(stderr, "Generating %d days of %d orders (seed %llu) into %s ...\n", s.days, s.perDay,
                  static_cast<unsigned long long>(seed), qPrintable(path));
@@ -413,51 +474,122 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
         };
         hooks.checkOrderStillOpen = nullptr;
         OrderEngine engine(db, ctx, dialogs, prompter, engineSettings, hooks);
-        const Operation addLine{QStringLiteral("AddToOrder + CalcTotal + store totals (order of 5 lines)"),
-                                [&] { return makeOrder(5); },
-                                [&](int order) {
-                                    ctx = OrderContext{};
-                                    ctx.CurrentOrderId = order;
-                                    ctx.blOrderOpened = true;
-                                    ctx.CurrentTableId = 3;
-                                    ctx.CurrentOrderTypeId = 1;
-                                    engine.AddToOrder(plain.first(), 0, 1);
-                                }};
+        const Operation addLine{
+            QStringLiteral("add item + totals stored (order of 5 lines)"), [&] { return makeOrder(5); },
+            [&](int order) {
+                ctx = OrderContext{};
+                ctx.CurrentOrderId = order;
+                ctx.blOrderOpened = true;
+                ctx.CurrentTableId = 3;
+                ctx.CurrentOrderTypeId = 1;
+                engine.AddToOrder(plain.first(), 0, 1);
+            },
+            [&](int order) {
+                // The item's price, the line, the order's new sums, its totals.
+                Bare b(db);
+                b.begin();
+                const QVariant price =
+                    b.one(QStringLiteral("select price from Item where itemid=?"), {plain.first()});
+                b.rows(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, "
+                                      "status, addtime) values (?, ?, 1, ?, 0, "
+                                      "current_timestamp) returning menuitemid"),
+                       {order, plain.first(), price});
+                const auto sums =
+                    b.rows(QStringLiteral("select sum(qty*price), sum(qty*(select "
+                                          "coalesce(sum(MenuMod.qty*MenuMod.price),0) from "
+                                          "MenuMod where MenuMod.menuitemid=MenuItem.menuitemid)) "
+                                          "from MenuItem where orderid=?"),
+                           {order});
+                const double sub = sums.first().value(0).toDouble() + sums.first().value(1).toDouble();
+                const double tax = RoundMoney(sub * totals.taxRate[0] / 100, 100);
+                b.rows(QStringLiteral("update SOrder set subtotal=?, tax=?, total=? where "
+                                      "orderid=?"),
+                       {sub, tax, sub + tax, order});
+                b.commit();
+                return b.count();
+            }};
 
         // Adding a cash payment in the payment window (opened beforehand, untimed).
         std::unique_ptr<PaymentSession> session;
         PaymentHooks payHooks;
-        const Operation addPayment{QStringLiteral("add payment (cash)"),
-                                   [&] {
-                                       const int order = makeOrder(5);
-                                       session = std::make_unique<PaymentSession>(db, prompter, payHooks);
-                                       session->open(order, 0, false);
-                                       session->chooseMethod(cash);
-                                       return order;
-                                   },
-                                   [&](int) {
-                                       if (!session->add(QStringLiteral("10")))
-                                           qFatal("bench: payment not added");
-                                   }};
+        const Operation addPayment{
+            QStringLiteral("add payment (cash)"),
+            [&] {
+                const int order = makeOrder(5);
+                session = std::make_unique<PaymentSession>(db, prompter, payHooks);
+                session->open(order, 0, false);
+                session->chooseMethod(cash);
+                return order;
+            },
+            [&](int) {
+                if (!session->add(QStringLiteral("10"))) qFatal("bench: payment not added");
+            },
+            [&](int order) {
+                // The payment row, then what is paid of the order so far.
+                Bare b(db);
+                b.begin();
+                b.rows(QStringLiteral("insert into OrderPmnt (orderid, paidforid, "
+                                      "payoptionid, status, paid, change, net, edate, "
+                                      "workerid, workstationid) values (?, 0, ?, 0, 10, "
+                                      "0, 10, current_timestamp, 2, 1)"),
+                       {order, cash});
+                b.rows(QStringLiteral("select sum(paid), sum(net) from OrderPmnt where "
+                                      "orderid=? and paidforid=0"),
+                       {order});
+                b.commit();
+                return b.count();
+            }};
 
         // Opening an order of 20 lines: its status, its lines and its totals with the line list.
         const int twenty = makeOrder(20);
-        const Operation openOrder{QStringLiteral("open order of 20 lines"), [&] { return twenty; },
-                                  [&](int order) {
-                                      (void)ReadOrderStatus(db, order);
-                                      (void)LoadOrderLines(db, order);
-                                      const OrderTotals t =
-                                          CalcTotal(db, order, Current().workerId, OrderDiscount{}, totals);
-                                      if (t.rows.size() < 20) qFatal("bench: the order lost lines");
-                                  }};
+        const Operation openOrder{
+            QStringLiteral("open order of 20 lines"), [&] { return twenty; },
+            [&](int order) {
+                (void)ReadOrderStatus(db, order);
+                (void)LoadOrderLines(db, order);
+                const OrderTotals t = CalcTotal(db, order, Current().workerId, OrderDiscount{}, totals);
+                if (t.rows.size() < 20) qFatal("bench: the order lost lines");
+            },
+            [&](int order) {
+                // The order row, its lines with their items, their modifiers.
+                Bare b(db);
+                b.rows(QStringLiteral("select * from SOrder where orderid=?"), {order});
+                b.rows(QStringLiteral("select MenuItem.*, Item.name, Item.applytax from "
+                                      "MenuItem join Item on Item.itemid=MenuItem.itemid+0 "
+                                      "where MenuItem.orderid=? order by MenuItem.orderid, "
+                                      "MenuItem.menuitemid"),
+                       {order});
+                b.rows(QStringLiteral("select MenuMod.*, Modifier.name from MenuItem join "
+                                      "MenuMod on MenuMod.menuitemid=MenuItem.menuitemid+0 "
+                                      "left join Modifier on "
+                                      "Modifier.modifierid=MenuMod.modifierid where "
+                                      "MenuItem.orderid=?"),
+                       {order});
+                return b.count();
+            }};
 
         // A new order's number, and the next number of a client type.
-        const Operation numbering{QStringLiteral("next order number"), [] { return 0; },
-                                  [&](int) { (void)NextOrderNo(db, 1); }};
+        const Operation numbering{
+            QStringLiteral("next order number"), [] { return 0; }, [&](int) { (void)NextOrderNo(db, 1); },
+            [&](int) {
+                Bare b(db);
+                b.one(QStringLiteral("select first 1 orderno from SOrder where ordertype=? "
+                                     "order by ordertype desc, orderid desc"),
+                      {1});
+                return b.count();
+            }};
         const int clientType =
             db.scalar(QStringLiteral("select coalesce(max(clienttypeid), 1) from ClientType")).toInt();
         const Operation clientTypeNo{QStringLiteral("next client-type number"), [] { return 0; },
-                                     [&](int) { (void)NextClientTypeNo(db, clientType, 0); }};
+                                     [&](int) { (void)NextClientTypeNo(db, clientType, 0); },
+                                     [&](int) {
+                                         Bare b(db);
+                                         b.one(QStringLiteral("select first 1 clienttypeno from SOrder where "
+                                                              "clienttypeid=? order by clienttypeid desc, "
+                                                              "clienttypeno desc"),
+                                               {clientType});
+                                         return b.count();
+                                     }};
 
         // Closing an order of 5 stock lines: its stock taken out by each costing method.
         StockSettings average;
@@ -466,21 +598,103 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
         StockSettings fifo = average;
         fifo.invMethod = static_cast<int>(InvMethod::Fifo);
         TInvChange invAverage(db, average), invFifo(db, fifo);
+        // By hand: the order's lines; for each, what is on hand (average) or the first open lot
+        // (FIFO), the movement with its cost, the lot taken from, and the line's cost.
+        const auto minimalClose = [&](int order, bool lots) {
+            Bare b(db);
+            b.begin();
+            const auto lines =
+                b.rows(QStringLiteral("select menuitemid, itemid, qty from MenuItem where orderid=? "
+                                      "order by orderid, menuitemid"),
+                       {order});
+            for (const QVariantList& l : lines) {
+                const QVariant item = l.value(1);
+                const double qty = l.value(2).toDouble();
+                double cost = 0;
+                int lot = 0;
+                double left = 0;
+                if (lots) {
+                    const auto first = b.rows(
+                        QStringLiteral(
+                            "select first 1 invchangeid, avqty, cost from InvChange where itemid=? and "
+                            "stocklocid=1 and qty>0 and avqty>0 and not cost is null order by "
+                            "invchangeid+0"),
+                        {item});
+                    if (!first.isEmpty()) {
+                        lot = first.first().value(0).toInt();
+                        left = std::max(0.0, first.first().value(1).toDouble() - qty);
+                        cost = first.first().value(2).toDouble();
+                    }
+                } else {
+                    const auto bal = b.rows(
+                        QStringLiteral(
+                            "select onhqty, onhcost from StockBalance where itemid=? and stocklocid=1"),
+                        {item});
+                    if (!bal.isEmpty() && bal.first().value(0).toDouble() > 0)
+                        cost = bal.first().value(1).toDouble() / bal.first().value(0).toDouble();
+                }
+                const QVariant move =
+                    b.one(QStringLiteral(
+                              "insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, "
+                              "orderitemid, sdate, cost) values (1, ?, ?, ?, 8, ?, current_timestamp, ?) "
+                              "returning invchangeid"),
+                          {item, -qty, -qty, l.value(0), cost});
+                if (lot) {
+                    b.rows(QStringLiteral("update InvChange set avqty=? where invchangeid=?"), {left, lot});
+                    b.rows(QStringLiteral(
+                               "insert into InvCover (qty, sinvchangeid, dinvchangeid) values (?, ?, ?)"),
+                           {qty, lot, move});
+                }
+                b.rows(QStringLiteral("update MenuItem set cost=? where menuitemid=?"), {cost, l.value(0)});
+            }
+            b.commit();
+            return b.count();
+        };
         const Operation closeAverage{QStringLiteral("close with stock out, average (5 lines)"),
                                      [&] { return makeOrder(5, true); },
-                                     [&](int order) { StockOutForOrder(invAverage, order); }};
+                                     [&](int order) { StockOutForOrder(invAverage, order); },
+                                     [&](int order) { return minimalClose(order, false); }};
         const Operation closeFifo{QStringLiteral("close with stock out, FIFO (5 lines)"),
                                   [&] { return makeOrder(5, true); },
-                                  [&](int order) { StockOutForOrder(invFifo, order); }};
+                                  [&](int order) { StockOutForOrder(invFifo, order); },
+                                  [&](int order) { return minimalClose(order, true); }};
 
         // The bill of the order of 20 lines (half of them with modifiers) loaded for printing.
-        const Operation billLoad{QStringLiteral("load bill of 20 lines"), [&] { return twenty; },
-                                 [&](int order) {
-                                     BillLoadOptions o;
-                                     o.workerId = Current().workerId;
-                                     if (LoadBillSnapshot(db, order, o).lines.size() < 20)
-                                         qFatal("bench: the bill lost lines");
-                                 }};
+        const Operation billLoad{
+            QStringLiteral("load bill of 20 lines"), [&] { return twenty; },
+            [&](int order) {
+                BillLoadOptions o;
+                o.workerId = Current().workerId;
+                if (LoadBillSnapshot(db, order, o).lines.size() < 20) qFatal("bench: the bill lost lines");
+            },
+            [&](int order) {
+                // The order with its worker, lines with items and categories,
+                // their modifiers, the payments.
+                Bare b(db);
+                b.rows(QStringLiteral("select SOrder.*, Worker.fname, Worker.lname from SOrder "
+                                      "left join Worker on Worker.workerid=SOrder.waitressid "
+                                      "where SOrder.orderid=?"),
+                       {order});
+                b.rows(QStringLiteral("select Item.*, MenuItem.menuitemid, MenuItem.qty, "
+                                      "MenuItem.price, ItemCat.name from MenuItem join Item "
+                                      "on MenuItem.itemid+0=Item.itemid join ItemCat on "
+                                      "Item.itemcatid=ItemCat.itemcatid where "
+                                      "MenuItem.orderid=? order by MenuItem.menuitemid"),
+                       {order});
+                b.rows(QStringLiteral("select MenuMod.menuitemid, MenuMod.qty, MenuMod.price, "
+                                      "Modifier.name from MenuItem join MenuMod on "
+                                      "MenuMod.menuitemid=MenuItem.menuitemid+0 left join "
+                                      "Modifier on Modifier.modifierid=MenuMod.modifierid "
+                                      "where MenuItem.orderid=?"),
+                       {order});
+                b.rows(QStringLiteral("select OrderPmnt.*, PayOption.name from OrderPmnt left "
+                                      "join PayOption on "
+                                      "PayOption.payoptionid=OrderPmnt.payoptionid where "
+                                      "OrderPmnt.orderid=? and OrderPmnt.paidforid=0 order "
+                                      "by OrderPmnt.orderid, OrderPmnt.orderpmntid"),
+                       {order});
+                return b.count();
+            }};
 
         // The on-hand check before a sale and the customer display's quantity and value.
         const Operation onHand{QStringLiteral("on-hand check with display values"), [] { return 0; },
@@ -488,6 +702,13 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                                    (void)invAverage.EnoughStockToRemove(stockItems.first(), 1);
                                    (void)invAverage.StockOnHand(stockItems.first());
                                    (void)invAverage.StockValue(stockItems.first());
+                               },
+                               [&](int) {
+                                   Bare b(db);
+                                   b.rows(QStringLiteral("select onhqty, onhcost from StockBalance where "
+                                                         "itemid=? and stocklocid=1"),
+                                          {stockItems.first()});
+                                   return b.count();
                                }};
 
         // The order screen: an order of 20 lines shown (header, lines, totals), and Close Order
@@ -614,10 +835,17 @@ void startFigures(const QString& dir, const Size& size, std::uint64_t seed, int 
     QFile(work).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     const QString bin = QCoreApplication::applicationDirPath();
     const QString appData = dir + QStringLiteral("/start-appdata");
+    // Pairs: the program, then the minimal one, each a new process on the same copy, so that a
+    // busy moment of the machine falls on both of a pair; the ratios are the medians of the
+    // pairs' ratios.
     QList<StartFigures> a, m;
+    QList<double> firstRatios, mainRatios, peakRatios;
     for (int i = 0; i < runs; ++i) {
         a << startProgram(bin + QStringLiteral("/bench_velmora_start"), work, appData, 1);
         m << startProgram(bin + QStringLiteral("/bench_minimal_start"), work, appData, 1);
+        firstRatios << a.last().firstWindow / m.last().firstWindow;
+        mainRatios << a.last().mainWindow / m.last().mainWindow;
+        peakRatios << a.last().peakMb / m.last().peakMb;
     }
     auto med = [](const QList<StartFigures>& l, double StartFigures::*f) {
         QList<double> v;
@@ -630,11 +858,12 @@ void startFigures(const QString& dir, const Size& size, std::uint64_t seed, int 
     const double af = med(a, &StartFigures::firstWindow), mf = med(m, &StartFigures::firstWindow);
     const double am = med(a, &StartFigures::mainWindow), mm = med(m, &StartFigures::mainWindow);
     const double ap = med(a, &StartFigures::peakMb), mp = med(m, &StartFigures::peakMb);
-    std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to first window, ms", size.orders, af, mf, af / mf);
+    std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to first window (before the database), ms",
+                size.orders, af, mf, median(firstRatios));
     std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "start to main window with the database open, ms",
-                size.orders, am, mm, am / mm);
+                size.orders, am, mm, median(mainRatios));
     std::printf("%-58s %9d %10.1f %10.1f %7.2f\n", "peak memory at the main window, MB", size.orders, ap, mp,
-                ap / mp);
+                median(peakRatios));
     QFile::remove(work);
 }
 
@@ -675,8 +904,11 @@ int main(int argc, char** argv)
     for (int s : sizes)
         rows << benchSize(dir, sizeFor(s), seed, reps);
 
-    std::printf("\n%-58s %9s %10s %10s %7s %6s %9s %9s %9s %9s\n", "operation", "orders", "median ms",
-                "floor ms", "ratio", "stmts", "vs first", "fetches", "floor f.", "f. vs 1st");
+    // floor: the operation's own statements replayed bare; minimal: the hand-written least
+    // statement set for the same work. "vs min" is the median against the minimal floor.
+    std::printf("\n%-46s %7s %9s %9s %9s %6s %6s %6s %8s %8s %8s %8s %6s %6s\n", "operation", "orders",
+                "median ms", "floor ms", "min ms", "vs min", "stmts", "min st", "fetches", "floor f.",
+                "min f.", "t vs 1st", "f vs 1st", "");
     for (const Row& r : rows) {
         double first = 0;
         qint64 firstFetches = 0;
@@ -686,10 +918,19 @@ int main(int argc, char** argv)
                 firstFetches = f.fetches;
                 break;
             }
-        std::printf("%-58s %9d %10.3f %10.3f %7.2f %6d %9.2f %9lld %9lld %9.2f\n", qPrintable(r.operation),
-                    r.orders, r.median, r.floor, r.median / r.floor, r.statements, r.median / first,
+        const double fetchRatio = firstFetches ? double(r.fetches) / double(firstFetches) : 1.0;
+        // What this row misses: fetches or time beyond 1.2x the smallest size, time beyond 1.5x
+        // the minimal floor.
+        QStringList misses;
+        if (fetchRatio > 1.2) misses << QStringLiteral("F");
+        if (r.median / first > 1.2) misses << QStringLiteral("T");
+        if (r.median / r.minimal > 1.5) misses << QStringLiteral("M");
+        std::printf("%-46s %7d %9.3f %9.3f %9.3f %6.2f %6d %6d %8lld %8lld %8lld %8.2f %8.2f %6s\n",
+                    qPrintable(r.operation.left(46)), r.orders, r.median, r.floor, r.minimal,
+                    r.median / r.minimal, r.statements, r.minimalStatements,
                     static_cast<long long>(r.fetches), static_cast<long long>(r.floorFetches),
-                    firstFetches ? double(r.fetches) / double(firstFetches) : 1.0);
+                    static_cast<long long>(r.minimalFetches), r.median / first, fetchRatio,
+                    qPrintable(misses.join(QString())));
     }
     std::fflush(stdout);
     if (startRuns > 0 && !sizes.isEmpty()) startFigures(dir, sizeFor(sizes.last()), seed, startRuns);

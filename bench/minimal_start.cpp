@@ -1,17 +1,32 @@
-// The least a Qt program does to show a window over the same database: opens it through the
-// same driver and options (embedded engine, SYSDBA, UTF8), reads one row, shows a main window.
+// The least a Qt program does to reach the same two windows as the program: a first window
+// before any database (as the welcome window is), then, once it is closed, the database opened
+// through the same driver and options (embedded engine, SYSDBA, UTF8), one row read and a main
+// window shown. The start-up driver answers the first window as it answers the welcome window.
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QVBoxLayout>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    {
+        QDialog first;
+        first.setObjectName(QStringLiteral("frmWelcome"));
+        auto* layout = new QVBoxLayout(&first);
+        layout->addWidget(new QLabel(QStringLiteral("Welcome"), &first));
+        auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &first);
+        QObject::connect(buttons, &QDialogButtonBox::accepted, &first, &QDialog::accept);
+        layout->addWidget(buttons);
+        first.exec();
+    }
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), QStringLiteral("co"));
     db.setDatabaseName(qEnvironmentVariable("BENCH_DB"));
     db.setUserName(QStringLiteral("SYSDBA"));

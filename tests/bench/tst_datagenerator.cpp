@@ -3,6 +3,7 @@
 // coming out the same from the same seed.
 #include "bench/DataGenerator.h"
 #include "db/CreateDatabase.h"
+#include "db/StockBalance.h"
 #include "orders/Totals.h"
 #include "support/TestMain.h"
 
@@ -51,6 +52,7 @@ private slots:
         TestDb t;
         Db& db = t.db();
         QVERIFY(LoadDemoData(db).isEmpty());
+        const int cardsBefore = one(db, "select count(*) from GiftCard").toInt();
         const GeneratedCounts c = GenerateHistory(db, twoDays(7));
 
         QVERIFY(c.orders >= 50 && c.orders <= 70);
@@ -105,6 +107,39 @@ private slots:
                  0);
         QCOMPARE(one(db, "select count(*) from Stay where status=1 and abs((select coalesce(sum(amount),0) "
                          "from ClientAccount where ClientAccount.stayid=Stay.stayid)) > 0.005")
+                     .toInt(),
+                 0);
+
+        // Stock is sold first in, first out: what the open lots hold is what is on hand, every sale
+        // is covered by the lots it took, and the balance agrees with the journal.
+        QVERIFY(one(db, "select count(*) from InvChange where qty>0 and avqty=0").toInt() > 0);
+        QCOMPARE(
+            one(db, "select count(*) from StockBalance b where abs(b.onhqty - (select coalesce(sum(avqty),0) "
+                    "from InvChange i where i.itemid=b.itemid and i.qty>0)) > 1e-6")
+                .toInt(),
+            0);
+        QCOMPARE(one(db, "select count(*) from InvChange i where i.changetypeid=8 and abs(-i.qty - (select "
+                         "coalesce(sum(c.qty),0) from InvCover c where c.dinvchangeid=i.invchangeid)) > 1e-6")
+                     .toInt(),
+                 0);
+        QCOMPARE(StockBalanceGaps(db).size(), 0);
+        // A serialized unit leaves from its own numbered lot.
+        QCOMPARE(one(db,
+                     "select count(*) from InvChange s where s.changetypeid=8 and s.serialn is not null and "
+                     "not exists (select 1 from InvCover c join InvChange r on r.invchangeid=c.sinvchangeid "
+                     "where c.dinvchangeid=s.invchangeid and r.serialn=s.serialn)")
+                     .toInt(),
+                 0);
+        // Workers on commission, client types numbered on their own, gift cards sold and spent.
+        QVERIFY(one(db, "select count(*) from MenuItem where hostessid is not null and comrate>0").toInt() >
+                0);
+        QCOMPARE(one(db, "select count(*) from (select clienttypeid, clienttypeno from SOrder where "
+                         "clienttypeid is not null group by 1, 2 having count(*) > 1)")
+                     .toInt(),
+                 0);
+        QCOMPARE(one(db, "select count(*) from GiftCard").toInt(), cardsBefore + c.giftCards);
+        QCOMPARE(one(db, "select count(*) from GiftCard g where abs(g.amount - g.balance - (select "
+                         "coalesce(sum(net),0) from OrderPmnt p where p.giftcardid=g.giftcardid)) > 0.005")
                      .toInt(),
                  0);
 
