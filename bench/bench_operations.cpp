@@ -259,9 +259,12 @@ public:
                    qPrintable(sql));
         QList<QVariantList> out;
         const bool many = sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+        // The driver reads the columns' descriptions from the system tables for each record():
+        // once per statement, as a hand-written program would.
+        const int columns = q.record().count();
         while (q.next()) {
             QVariantList row;
-            for (int c = 0; c < q.record().count(); ++c)
+            for (int c = 0; c < columns; ++c)
                 row << q.value(c);
             out << row;
             if (!many) break;

@@ -17,6 +17,8 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Closing the first window must not end the program before the main window is up.
+    QApplication::setQuitOnLastWindowClosed(false);
     {
         QDialog first;
         first.setObjectName(QStringLiteral("frmWelcome"));
