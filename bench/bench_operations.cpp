@@ -308,8 +308,10 @@ Row measure(const Db& db, const Operation& op, int reps)
         row.fetches = fetchesOf(db, [&] { op.run(a); });
         const int b = op.prepare();
         row.floorFetches = fetchesOf(db, [&] { replay(db, steps, recordedOrder, b); });
-        const int c = op.prepare();
-        row.minimalFetches = fetchesOf(db, [&] { row.minimalStatements = op.minimal(c); });
+        if (op.minimal) {
+            const int c = op.prepare();
+            row.minimalFetches = fetchesOf(db, [&] { row.minimalStatements = op.minimal(c); });
+        }
     }
     row.statements = int(std::count_if(steps.cbegin(), steps.cend(), [](const RecordedStep& s) {
         return s.kind == RecordedStep::Kind::Statement;
@@ -326,10 +328,13 @@ Row measure(const Db& db, const Operation& op, int reps)
         t.start();
         replay(db, steps, recordedOrder, b);
         const double tb = t.nsecsElapsed() / 1e6;
-        const int c = op.prepare();
-        t.start();
-        op.minimal(c);
-        const double tc = t.nsecsElapsed() / 1e6;
+        double tc = 0; // an operation without a minimal statement set written yet has none
+        if (op.minimal) {
+            const int c = op.prepare();
+            t.start();
+            op.minimal(c);
+            tc = t.nsecsElapsed() / 1e6;
+        }
         if (r >= 0) {
             times << ta;
             floors << tb;
@@ -927,10 +932,10 @@ int main(int argc, char** argv)
         QStringList misses;
         if (fetchRatio > 1.2) misses << QStringLiteral("F");
         if (r.median / first > 1.2) misses << QStringLiteral("T");
-        if (r.median / r.minimal > 1.5) misses << QStringLiteral("M");
+        if (r.minimal > 0 && r.median / r.minimal > 1.5) misses << QStringLiteral("M");
         std::printf("%-46s %7d %9.3f %9.3f %9.3f %6.2f %6d %6d %8lld %8lld %8lld %8.2f %8.2f %6s\n",
                     qPrintable(r.operation.left(46)), r.orders, r.median, r.floor, r.minimal,
-                    r.median / r.minimal, r.statements, r.minimalStatements,
+                    r.minimal > 0 ? r.median / r.minimal : 0.0, r.statements, r.minimalStatements,
                     static_cast<long long>(r.fetches), static_cast<long long>(r.floorFetches),
                     static_cast<long long>(r.minimalFetches), r.median / first, fetchRatio,
                     qPrintable(misses.join(QString())));
