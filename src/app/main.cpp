@@ -23,7 +23,11 @@
 #include "hotel/ui/TfrmStayRes.h"
 #include "inventory/StockEngine.h"
 #include "orders/OrderNumbering.h"
+#include "orders/ui/MenuWindowSettings.h"
 #include "orders/ui/TfrmDiscounts.h"
+#include "orders/ui/TfrmItemCats.h"
+#include "orders/ui/TfrmItemMods.h"
+#include "orders/ui/TfrmItems.h"
 #include "orders/ui/TfrmOrderTags.h"
 #include "orders/ui/TfrmOrderTypes.h"
 #include "payments/PaymentHooks.h"
@@ -228,6 +232,15 @@ void wire()
         });
         main.addTableWindowEntry(QStringLiteral("actOrderTags"),
                                  [&main, &dm] { return new TfrmOrderTags(dm.co(), AppPrompter(), &main); });
+        main.addTableWindowEntry(QStringLiteral("actMenuItems"), [&main, &dm] {
+            return new TfrmItems(dm.co(), AppPrompter(), MenuWindowSettingsFromPrefs(), &main);
+        });
+        main.addTableWindowEntry(QStringLiteral("actItemCats"), [&main, &dm] {
+            return new TfrmItemCats(dm.co(), AppPrompter(), MenuWindowSettingsFromPrefs(), &main);
+        });
+        main.addTableWindowEntry(QStringLiteral("actItemMods"), [&main, &dm] {
+            return new TfrmItemMods(dm.co(), AppPrompter(), MenuWindowSettingsFromPrefs(), &main);
+        });
         main.addTableWindowEntry(QStringLiteral("actTemplates"),
                                  [&main, &dm] { return new TfrmTempates(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actWorkstations"),
