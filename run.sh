@@ -68,6 +68,9 @@ else
   echo "The receipt printer simulator could not start (see $SIM_LOG); bills will not print." >&2
 fi
 
+# "Scan File" in the Clients window scans from SANE's test device unless another scanner is named.
+export VELMORA_SCANNER="${VELMORA_SCANNER:-test}"
+
 ./build/src/app/velmora "$@" &
 APP_PID=$!
 RC=0

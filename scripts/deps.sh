@@ -6,7 +6,7 @@ PACKAGES="cmake ninja-build ccache g++ qt6-base-dev libqt6sql6-ibase qt6-serialp
  firebird3.0-server-core firebird3.0-utils firebird3.0-server libfbclient2 firebird-dev
  libcups2-dev libcurl4-openssl-dev nettle-dev libzip-dev libbenchmark-dev libgl-dev
  socat xvfb xauth python3 poppler-utils liblua5.4-dev clang-format qt6-httpserver-dev qt6-websockets-dev
- chromium tidy wrk nginx"
+ chromium tidy wrk nginx libsane-dev"
 missing=""
 for p in $PACKAGES; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

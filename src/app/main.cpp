@@ -31,7 +31,11 @@
 #include "orders/ui/TfrmOrderTags.h"
 #include "orders/ui/TfrmOrderTypes.h"
 #include "payments/PaymentHooks.h"
+#include "payments/ui/ClientFormPrint.h"
+#include "payments/ui/TfrmClientTypes.h"
+#include "payments/ui/TfrmClients.h"
 #include "payments/ui/TfrmPayMethods.h"
+#include "payments/ui/TfrmTakePayment.h"
 #include "printing/BillDevices.h"
 #include "printing/ui/QtPageOutput.h"
 #include "printing/ui/TfrmBillConfig.h"
@@ -223,6 +227,19 @@ void wire()
                                  [&main, &dm] { return new TfrmSecRoles(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actPayMethods"),
                                  [&main, &dm] { return new TfrmPayMethods(dm.co(), &main); });
+        AppClientsWindowHooks().takeDepositPayment = [&main, &dm](int depositId, int clientId) {
+            return Show_frmTakePayment(dm.co(), depositId, clientId, true, &main);
+        };
+        AppClientsWindowHooks().printForm = [&main, &dm](int clientId) {
+            PrintClientForm(dm.co(), AppPrompter(), clientId, LogOn().workerId, &main);
+        };
+        AppClientsWindowHooks().currentSettings = AppClientsWindowSettings;
+        main.addTableWindowEntry(QStringLiteral("actClients"), [&main, &dm] {
+            return new TfrmClients(dm.co(), AppPrompter(), AppClientsWindowSettings(),
+                                   AppClientsWindowHooks(), ClientChooseMode::None, 0, &main);
+        });
+        main.addTableWindowEntry(QStringLiteral("actClientTypes"),
+                                 [&main, &dm] { return new TfrmClientTypes(dm.co(), AppPrompter(), &main); });
         main.addTableEntry(QStringLiteral("actBillConfig"),
                            [&main, &dm] { TfrmBillConfig(0, dm.co(), &main).exec(); });
         main.addTableWindowEntry(QStringLiteral("actDiscounts"),

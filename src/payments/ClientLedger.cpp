@@ -1,6 +1,7 @@
 #include "payments/ClientLedger.h"
 
 #include "core/Clock.h"
+#include "core/Translation.h"
 
 #include <cmath>
 
@@ -87,6 +88,51 @@ std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove move
     return open.last();
 }
 
+static const QString kMovementSums =
+    S("select sum(amount) as sum_amount, clientid  from ClientAccount  where moveorderid=:moveorderid and "
+      "movetypeid=:movetypeid group by clientid");
+static const QString kDeleteMovements =
+    S("delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
+
+void ReverseMovements(Db& db, int moveOrderId, AccountMove moveType)
+{
+    const Params p{{S("moveorderid"), moveOrderId}, {S("movetypeid"), code(moveType)}};
+    Transaction tx(db);
+    // Every client the postings went to gets its share back, not only the first one.
+    for (const QSqlRecord& r : db.rows(kMovementSums, p))
+        if (!r.value(0).isNull()) AdjustBalance(db, r.value(1).toInt(), -r.value(0).toDouble());
+    db.exec(kDeleteMovements, p);
+    tx.commit();
+}
+
+static const QString kAccountList =
+    S("select clientaccountid, sdate, amount, movetypeid, moveorderid, stayid from ClientAccount "
+      "where clientid=:clientid order by sdate desc");
+
+QList<AccountListRow> LoadAccountMovements(Db& db, int clientId)
+{
+    QList<AccountListRow> list;
+    db.forEach(kAccountList, {{S("clientid"), clientId}}, [&](const QSqlRecord& r) {
+        list << AccountListRow{r.value(0).toInt(), r.value(1).toDateTime(), r.value(2).toDouble(),
+                               r.value(3).toInt(), r.value(4).toInt(),      r.value(5).toInt()};
+    });
+    return list;
+}
+
+QString AccountMoveName(int movetypeid, double amount)
+{
+    switch (AccountMove(movetypeid)) {
+    case AccountMove::SalesOrder:
+        return Translate(11000, S("Sales Order"));
+    case AccountMove::Deposit:
+        return amount < 0 ? Translate(11001, S("Deposit into Account"))
+                          : Translate(11002, S("Withdraw from Account"));
+    case AccountMove::RoomCharge:
+        return Translate(11003, S("Room Charge"));
+    }
+    return QString::number(movetypeid);
+}
+
 static const QString kTotalPoints =
     S("select sum(points) as total from loyaltypoint where clientid=:clientid");
 
@@ -120,6 +166,32 @@ bool RemovePointsRow(Db& db, int orderId, int points)
     if (id.isNull()) return false;
     db.exec(kDeletePointsRow, {{S("loyaltypointid"), id}});
     return true;
+}
+
+static const QString kFindClientPointsRow =
+    S("select first 1 loyaltypointid from loyaltypoint where clientid=:clientid and orderid=:orderid and "
+      "points=:points order by loyaltypointid desc");
+
+bool RemovePoints(Db& db, int clientId, int orderId, int points)
+{
+    const QVariant id = db.scalar(
+        kFindClientPointsRow, {{S("clientid"), clientId}, {S("orderid"), orderId}, {S("points"), points}});
+    if (id.isNull()) return false;
+    db.exec(kDeletePointsRow, {{S("loyaltypointid"), id}});
+    return true;
+}
+
+static const QString kPointsRows = S("select loyaltypointid, sdate, points, orderid from loyaltypoint where "
+                                     "clientid=:clientid order by sdate");
+
+QList<PointsRow> LoadPointsRows(Db& db, int clientId)
+{
+    QList<PointsRow> list;
+    db.forEach(kPointsRows, {{S("clientid"), clientId}}, [&](const QSqlRecord& r) {
+        list << PointsRow{r.value(0).toInt(), r.value(1).toDateTime(), r.value(2).toInt(),
+                          r.value(3).toInt()};
+    });
+    return list;
 }
 
 } // namespace velmora

@@ -4,6 +4,8 @@
 
 #include "core/Db.h"
 
+#include <QDateTime>
+#include <QList>
 #include <optional>
 
 namespace velmora {
@@ -47,11 +49,42 @@ std::optional<BalanceAndLimit> GetBalanceAndLimit(Db& db, int clientId);
 std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove moveType, int moveOrderId,
                                           double amount);
 
+// Takes the movements of one order, deposit or room charge off the balance of every client they
+// were posted for, and deletes them.
+void ReverseMovements(Db& db, int moveOrderId, AccountMove moveType);
+
+// A client's movements, newest first, as the account list shows them.
+struct AccountListRow
+{
+    int clientaccountid = 0;
+    QDateTime sdate;
+    double amount = 0;
+    int movetypeid = 0;
+    int moveorderid = 0;
+    int stayid = 0;
+};
+QList<AccountListRow> LoadAccountMovements(Db& db, int clientId);
+// "Sales Order", "Deposit into Account" / "Withdraw from Account" (by the sign), "Room Charge".
+QString AccountMoveName(int movetypeid, double amount);
+
 // The sum of the client's points (0 without rows).
 int TotalPoints(Db& db, int clientId);
 void AddPoints(Db& db, int clientId, int orderId, int points);
 // Removes one movement of exactly these points for the order (the newest, by its key), whichever
 // client it was written for: the order's client may have changed since. False when there is none.
 bool RemovePointsRow(Db& db, int orderId, int points);
+// Removes one row of exactly these points for the client and order (the newest, by its key).
+// False when there is none.
+bool RemovePoints(Db& db, int clientId, int orderId, int points);
+
+struct PointsRow
+{
+    int loyaltypointid = 0;
+    QDateTime sdate;
+    int points = 0;
+    int orderid = 0;
+};
+// The client's points movements, oldest first.
+QList<PointsRow> LoadPointsRows(Db& db, int clientId);
 
 } // namespace velmora

@@ -180,6 +180,29 @@ private slots:
         row("points of an order",
             "select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and "
             "points=:points order by loyaltypointid desc");
+        // Client accounts.
+        row("movements of a posting by client", "select sum(amount) as sum_amount, clientid  from "
+                                                "ClientAccount  where moveorderid=:moveorderid and "
+                                                "movetypeid=:movetypeid group by clientid");
+        row("client account list",
+            "select clientaccountid, sdate, amount, movetypeid, moveorderid, stayid from ClientAccount "
+            "where clientid=:clientid order by sdate desc");
+        row("client's folio lines", "select count(*) from ClientAccount where clientid=:clientid and stayid "
+                                    "is not null and stayid<>0");
+        row("client points rows", "select loyaltypointid, sdate, points, orderid from loyaltypoint where "
+                                  "clientid=:clientid order by "
+                                  "sdate");
+        row("client points of an order", "select first 1 loyaltypointid from loyaltypoint where "
+                                         "clientid=:clientid and orderid=:orderid and "
+                                         "points=:points order by loyaltypointid desc");
+        row("client's orders",
+            "select orderid, sdate, status, total, invno from SOrder where clientid=:clientid "
+            "and ordertype=1 order by sdate desc");
+        row("client turnover",
+            "select sum(SOrder.total) as totalsales, Client.disc_perc from SOrder inner join Client  on "
+            "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype=1 group "
+            "by "
+            "Client.disc_perc ");
         row("gift card by code",
             "select first 1 giftcardid from giftcard where code=:code and not sdate is null "
             "order by giftcardid desc");

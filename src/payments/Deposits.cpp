@@ -1,0 +1,105 @@
+#include "payments/Deposits.h"
+
+#include "core/Prompter.h"
+#include "core/Translation.h"
+#include "orders/OrderCodes.h"
+#include "payments/ClientLedger.h"
+#include "payments/GiftCardLedger.h"
+#include "payments/MediaType.h"
+#include "payments/PaymentRows.h"
+
+#include <cmath>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+const QString kInsertDeposit = S("insert into CADeposit (sdate,clientid,workerid) values "
+                                 "(CURRENT_TIMESTAMP,:clientid,:workerid) returning cadepositid");
+const QString kSetAmount = S("update CADeposit set amount=:amount where cadepositid=:cadepositid");
+const QString kClosePayments = S("UPDATE OrderPmnt SET status=:status WHERE OrderPmnt.orderid =:orderid and "
+                                 "OrderPmnt.paidforid=2");
+const QString kDepositClient = S("select clientid from CADeposit where cadepositid=:cadepositid");
+const QString kDeleteDeposit = S("delete from CADeposit where cadepositid=:cadepositid");
+const QString kDeletePayments = S("delete from OrderPmnt where orderid=:orderid and OrderPmnt.paidforid=2");
+
+struct Refused
+{
+    QString text;
+};
+} // namespace
+
+std::optional<int> MakeDeposit(Db& db, Prompter& prompter, int clientId, int workerId,
+                               const TakeDepositPayment& takePayment)
+{
+    // Stored at once: the payments the window saves belong to this row.
+    const int id = db.insertReturning(kInsertDeposit, {{S("clientid"), clientId}, {S("workerid"), workerId}});
+    if (takePayment(id, clientId)) {
+        ConfirmDeposit(db, id);
+        return id;
+    }
+    if (DepositCancelRefusal(db, id)) {
+        // Money the gateway has taken stays with the client: the deposit is kept as paid.
+        ConfirmDeposit(db, id);
+        prompter.information(Translate(11010, S("The deposit was kept: a card payment of it has been "
+                                                "processed and cannot be taken back here.")));
+        return id;
+    }
+    CancelDeposit(db, prompter, id);
+    return std::nullopt;
+}
+
+void ConfirmDeposit(Db& db, int depositId)
+{
+    RunInTransaction(db, [&] {
+        const double net = LoadPaymentTotals(db, depositId, code(PaidFor::Deposit)).netTotal;
+        db.exec(kSetAmount, {{S("amount"), net}, {S("cadepositid"), depositId}});
+        db.exec(kClosePayments, {{S("status"), code(OrderStatus::Closed)}, {S("orderid"), depositId}});
+    });
+}
+
+std::optional<QString> DepositCancelRefusal(Db& db, int depositId)
+{
+    for (const PaymentRow& row : LoadPaymentRows(db, depositId, code(PaidFor::Deposit), std::nullopt)) {
+        if (row.isProcessedCard())
+            return Translate(11011, S("This deposit cannot be deleted: a card payment of it has been "
+                                      "processed."));
+        if (row.status >= code(OrderStatus::Reconciled))
+            return Translate(11012, S("This deposit cannot be deleted: its payments are already reconciled "
+                                      "or closed by the Z-out."));
+    }
+    return std::nullopt;
+}
+
+bool CancelDeposit(Db& db, Prompter& prompter, int depositId)
+{
+    try {
+        RunInTransaction(db, [&] {
+            if (const auto refusal = DepositCancelRefusal(db, depositId)) throw Refused{*refusal};
+            const int clientId = db.scalar(kDepositClient, {{S("cadepositid"), depositId}}).toInt();
+            for (const PaymentRow& row :
+                 LoadPaymentRows(db, depositId, code(PaidFor::Deposit), std::nullopt)) {
+                if (row.giftcardid.value_or(0) > 0)
+                    RestoreGiftCard(db, *row.giftcardid, row.net);
+                else if (!row.giftcardid && row.mediatype == code(MediaType::GiftCard) &&
+                         !row.medianumber.isEmpty())
+                    RestoreGiftCard(db, row.medianumber, row.net);
+                if (row.mediatype == code(MediaType::LoyaltyPoints))
+                    RemovePoints(db, clientId, depositId, -int(std::trunc(row.net)));
+            }
+            db.exec(kDeleteDeposit, {{S("cadepositid"), depositId}});
+            db.exec(kDeletePayments, {{S("orderid"), depositId}});
+            ReverseMovements(db, depositId, AccountMove::Deposit);
+        });
+    } catch (const Refused& r) {
+        prompter.error(r.text);
+        return false;
+    }
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,52 @@
+#include "payments/TurnoverDiscount.h"
+
+#include "core/Money.h"
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+const QString kTurnover =
+    S("select sum(SOrder.total) as totalsales, Client.disc_perc from SOrder inner join Client  on "
+      "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype=1 group by "
+      "Client.disc_perc ");
+const QString kSetDiscount = S("update client set disc_perc=:disc_perc where clientid=:clientid");
+} // namespace
+
+TTurnoverDiscount TTurnoverDiscount::FromText(const QString& text)
+{
+    // A separator after the last number ends the list; it starts no pair of its own.
+    QString t = text.trimmed();
+    while (t.endsWith(QLatin1Char(';')))
+        t.chop(1);
+    return TTurnoverDiscount(ParseTurnoverDiscount(t));
+}
+
+QString TTurnoverDiscount::text() const
+{
+    return TurnoverDiscountText(m_pairs);
+}
+
+double TTurnoverDiscount::DiscountFor(double turnover) const
+{
+    return TurnoverDiscountFor(m_pairs, turnover);
+}
+
+bool UpdateTurnoverDiscount(Db& db, int clientId, const TTurnoverDiscount& table)
+{
+    const auto rows = db.rows(kTurnover, {{S("clientid"), clientId}});
+    if (rows.isEmpty()) return false;
+    const double sales = rows.first().value(0).toDouble();
+    const QVariant current = rows.first().value(1);
+    const double d = table.DiscountFor(sales);
+    if (d <= 0) return false;
+    if (!current.isNull() && SameMoney(current.toDouble(), d)) return false;
+    db.exec(kSetDiscount, {{S("disc_perc"), d}, {S("clientid"), clientId}});
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,345 @@
+#include "payments/ui/TfrmClients.h"
+
+#include "core/ColumnLengths.h"
+#include "core/GuardDb.h"
+#include "core/Money.h"
+#include "core/NumberText.h"
+#include "core/Prompter.h"
+#include "core/Translation.h"
+#include "core/ui/FormGuides.h"
+#include "payments/ClientExport.h"
+#include "payments/ClientTypes.h"
+#include "payments/ui/TfrmChooseClientType.h"
+#include "security/LogOn.h"
+#include "settings/Prefs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(S(name));
+    return b;
+}
+
+QTableWidget* grid(const char* name, const QStringList& heads, QWidget* parent)
+{
+    auto* g = new QTableWidget(0, int(heads.size()), parent);
+    g->setObjectName(S(name));
+    g->setHorizontalHeaderLabels(heads);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+
+// The list's columns and the sort each header click asks for.
+const ClientSort kListSorts[] = {ClientSort::LastName, ClientSort::Company, ClientSort::Phone, ClientSort::City,
+                                 ClientSort::Balance};
+
+} // namespace
+
+ClientsWindowSettings AppClientsWindowSettings()
+{
+    const TPrefs& p = Prefs();
+    const LogOnValues& w = LogOn();
+    ClientsWindowSettings s;
+    s.useClientAccounts = p.UseClientAccounts;
+    s.useMSR = p.UseMSR;
+    s.barcodeReaderForCards = p.UseBarcodeReader && p.UseBarcodeReaderForClientCards;
+    s.cardReaderForCards = p.UseMSR && p.UseMSRForClientCards;
+    s.useTouchScreen = Globals().UseTouchScreen;
+    s.defaultAccountLimit = p.DefaultCAccountLimit;
+    s.workerId = w.workerId;
+    s.isAdmin = w.isAdmin;
+    s.canDeleteDeposit = w.isAdmin || w.rights.has(Right::DeleteDeposit);
+    s.canPrintForm = w.isAdmin || w.rights.has(Right::PrintClientForm);
+    s.readOnly = !w.isAdmin && w.rights.has(Right::DisableClientEditing);
+    return s;
+}
+
+ClientsWindowHooks& AppClientsWindowHooks()
+{
+    static ClientsWindowHooks h = [] {
+        ClientsWindowHooks d;
+        d.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+        d.scanner = [] { return AppScannerFactory()(); };
+        return d;
+    }();
+    return h;
+}
+
+TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings& settings,
+                         const ClientsWindowHooks& hooks, ClientChooseMode mode, int targetId, QWidget* parent)
+    : QWidget(parent), m_db(db), m_prompter(prompter), m_settings(settings), m_hooks(hooks), m_mode(mode),
+      m_targetId(targetId)
+{
+    setObjectName(S("frmClients"));
+    setWindowTitle(Translate(11050, S("Clients")));
+    auto* top = new QVBoxLayout(this);
+
+    auto* searchRow = new QHBoxLayout;
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(S("edtSearch"));
+    m_search->setPlaceholderText(Translate(11051, S("Name, company, phone, city, code...")));
+    m_find = button(Translate(11052, S("&Find Now")), "btnFind", this);
+    m_find->setDefault(false);
+    searchRow->addWidget(new QLabel(Translate(11053, S("Search:")), this));
+    searchRow->addWidget(m_search, 1);
+    searchRow->addWidget(m_find);
+    top->addLayout(searchRow);
+
+    auto* middle = new QHBoxLayout;
+    m_list = grid("grdClients",
+                  {Translate(11054, S("Name")), Translate(11032, S("Company")), Translate(11036, S("Phone")),
+                   Translate(11041, S("City")), Translate(11055, S("Balance"))},
+                  this);
+    m_list->horizontalHeader()->setSectionsClickable(true);
+    middle->addWidget(m_list, 2);
+
+    m_tabs = new QTabWidget(this);
+    m_tabs->setObjectName(S("tabsClient"));
+    auto* clientPage = new QWidget(m_tabs);
+    buildClientTab(clientPage);
+    m_tabs->addTab(clientPage, Translate(11056, S("Client")));
+    m_accountPage = new QWidget(m_tabs);
+    m_accountPage->setObjectName(S("tabAccount"));
+    buildAccountTab(m_accountPage);
+    if (m_settings.useClientAccounts) m_tabs->addTab(m_accountPage, Translate(11057, S("Account")));
+    auto* ordersPage = new QWidget(m_tabs);
+    buildOrdersTab(ordersPage);
+    m_tabs->addTab(ordersPage, Translate(11058, S("Orders")));
+    auto* pointsPage = new QWidget(m_tabs);
+    buildPointsTab(pointsPage);
+    m_tabs->addTab(pointsPage, Translate(11059, S("Loyalty Points")));
+    auto* filesPage = new QWidget(m_tabs);
+    buildFilesTab(filesPage);
+    m_tabs->addTab(filesPage, Translate(11060, S("Files")));
+    middle->addWidget(m_tabs, 3);
+    top->addLayout(middle, 1);
+
+    auto* buttons = new QHBoxLayout;
+    m_new = button(Translate(11061, S("&New")), "btnNew", this);
+    m_edit = button(Translate(11062, S("&Edit")), "btnEdit", this);
+    m_save = button(Translate(11063, S("&Save")), "btnSave", this);
+    m_cancel = button(Translate(8662, S("Cancel")), "btnCancel", this);
+    m_delete = button(Translate(11064, S("&Delete")), "btnDelete", this);
+    m_printForm = button(Translate(11065, S("&Print Form...")), "btnPrintForm", this);
+    m_export = button(Translate(11066, S("E&xport...")), "btnExport", this);
+    m_import = button(Translate(11067, S("&Import...")), "btnImport", this);
+    QString chooseText;
+    switch (m_mode) {
+    case ClientChooseMode::NewOrder: chooseText = Translate(11068, S("New Order")); break;
+    case ClientChooseMode::ChooseForOrder: chooseText = Translate(11069, S("Choose for Order")); break;
+    case ClientChooseMode::ChooseForReservation: chooseText = Translate(11070, S("Choose for Reservation")); break;
+    case ClientChooseMode::ChooseForStay: chooseText = Translate(11071, S("Choose for Stay")); break;
+    case ClientChooseMode::None: break;
+    }
+    m_choose = button(chooseText, "btnChoose", this);
+    m_choose->setVisible(m_mode != ClientChooseMode::None);
+    for (auto* b : {m_new, m_edit, m_save, m_cancel, m_delete, m_printForm, m_export, m_import})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    buttons->addWidget(m_choose);
+    top->addLayout(buttons);
+
+    // Shortcuts: the buttons' mnemonics, Return in the search runs it, F2 edits, Ctrl+S saves.
+    m_edit->setShortcut(QKeySequence(Qt::Key_F2));
+    m_save->setShortcut(QKeySequence::Save);
+    m_new->setShortcut(QKeySequence::New);
+
+    applySettings();
+
+    const QHash<QString, QLineEdit*> fields{
+        {S("fname"), m_fname},     {S("lname"), m_lname},     {S("company"), m_company}, {S("jobtitle"), m_jobtitle},
+        {S("email"), m_email},     {S("phone"), m_phone},     {S("mobile"), m_mobile},   {S("fax"), m_fax},
+        {S("street1"), m_street1}, {S("street2"), m_street2}, {S("zip"), m_zip},         {S("city"), m_city},
+        {S("code"), m_code},       {S("barcode"), m_barcode}, {S("vatid"), m_vatid}};
+    GuardDb(m_prompter, [&] { ApplyColumnLengths(m_db, S("CLIENT"), fields); });
+
+    connect(m_search, &QLineEdit::returnPressed, this, &TfrmClients::runSearch);
+    connect(m_find, &QPushButton::clicked, this, &TfrmClients::runSearch);
+    connect(m_list, &QTableWidget::currentCellChanged, this, [this] { showCurrent(); });
+    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] {
+        if (m_mode != ClientChooseMode::None) chooseClicked();
+    });
+    connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+        if (section >= 0 && section < int(std::size(kListSorts))) {
+            m_sort = kListSorts[section];
+            runSearch();
+        }
+    });
+    connect(m_new, &QPushButton::clicked, this, &TfrmClients::newClicked);
+    connect(m_edit, &QPushButton::clicked, this, &TfrmClients::editClicked);
+    connect(m_save, &QPushButton::clicked, this, &TfrmClients::saveClicked);
+    connect(m_cancel, &QPushButton::clicked, this, &TfrmClients::cancelClicked);
+    connect(m_delete, &QPushButton::clicked, this, &TfrmClients::deleteClicked);
+    connect(m_choose, &QPushButton::clicked, this, &TfrmClients::chooseClicked);
+    connect(m_printForm, &QPushButton::clicked, this, &TfrmClients::printFormClicked);
+    connect(m_export, &QPushButton::clicked, this, &TfrmClients::exportClicked);
+    connect(m_import, &QPushButton::clicked, this, &TfrmClients::importClicked);
+    CancelOnEscape(this, [this] { cancelClicked(); });
+
+    setTabOrder(m_search, m_find);
+    setTabOrder(m_find, m_list);
+    setTabOrder(m_list, m_tabs);
+    runSearch();
+    m_search->setFocus();
+}
+
+TfrmClients::~TfrmClients() = default;
+
+void TfrmClients::applySettings()
+{
+    const bool editable = !m_settings.readOnly;
+    m_new->setVisible(editable);
+    m_edit->setVisible(editable);
+    m_save->setVisible(editable);
+    m_cancel->setVisible(editable);
+    m_delete->setVisible(editable);
+    m_export->setVisible(editable);
+    m_import->setVisible(m_settings.isAdmin);
+    m_printForm->setVisible(m_settings.canPrintForm && bool(m_hooks.printForm));
+    m_deleteDeposit->setVisible(m_settings.canDeleteDeposit);
+    m_deposit->setVisible(bool(m_hooks.takeDepositPayment));
+    for (QPushButton* b : {m_addFile, m_saveFile, m_deleteFile, m_scanFile})
+        b->setVisible(editable);
+    m_scanFile->setVisible(editable && bool(m_hooks.scanner));
+    const int accountIndex = m_tabs->indexOf(m_accountPage);
+    if (m_settings.useClientAccounts && accountIndex < 0)
+        m_tabs->insertTab(1, m_accountPage, Translate(11057, S("Account")));
+    else if (!m_settings.useClientAccounts && accountIndex >= 0)
+        m_tabs->removeTab(accountIndex);
+}
+
+void TfrmClients::buildClientTab(QWidget* page)
+{
+    auto* form = new QFormLayout(page);
+    auto edit = [page](const char* name) {
+        auto* e = new QLineEdit(page);
+        e->setObjectName(S(name));
+        return e;
+    };
+    m_fname = edit("edtFName");
+    m_lname = edit("edtLName");
+    m_company = edit("edtCompany");
+    m_jobtitle = edit("edtJobTitle");
+    m_email = edit("edtEmail");
+    m_phone = edit("edtPhone");
+    m_mobile = edit("edtMobile");
+    m_fax = edit("edtFax");
+    m_street1 = edit("edtStreet1");
+    m_street2 = edit("edtStreet2");
+    m_zip = edit("edtZip");
+    m_city = edit("edtCity");
+    m_state = new QComboBox(page);
+    m_state->setObjectName(S("cmbState"));
+    m_country = new QComboBox(page);
+    m_country->setObjectName(S("cmbCountry"));
+    m_code = edit("edtCode");
+    m_barcode = edit("edtBarcode");
+    m_vatid = edit("edtVatId");
+    m_discount = edit("edtDiscount");
+    m_hasBirthdate = new QCheckBox(page);
+    m_hasBirthdate->setObjectName(S("chkBirthdate"));
+    m_birthdate = new QDateEdit(page);
+    m_birthdate->setObjectName(S("dtBirthdate"));
+    m_birthdate->setCalendarPopup(true);
+    m_type = button(QString(), "btnClientType", page);
+    m_notes = new QPlainTextEdit(page);
+    m_notes->setObjectName(S("memNotes"));
+    m_notes->setTabChangesFocus(true);
+
+    form->addRow(Translate(11080, S("First Name:")), m_fname);
+    form->addRow(Translate(11081, S("Last Name:")), m_lname);
+    form->addRow(Translate(11082, S("Company:")), m_company);
+    form->addRow(Translate(11083, S("Job Title:")), m_jobtitle);
+    form->addRow(Translate(11084, S("Email:")), m_email);
+    form->addRow(Translate(11085, S("Phone:")), m_phone);
+    form->addRow(Translate(11086, S("Mobile:")), m_mobile);
+    form->addRow(Translate(11087, S("Fax:")), m_fax);
+    form->addRow(Translate(11088, S("Street 1:")), m_street1);
+    form->addRow(Translate(11089, S("Street 2:")), m_street2);
+    form->addRow(Translate(11090, S("ZIP:")), m_zip);
+    form->addRow(Translate(11091, S("City:")), m_city);
+    form->addRow(Translate(11092, S("State:")), m_state);
+    form->addRow(Translate(11093, S("Country:")), m_country);
+    form->addRow(Translate(11094, S("Card Code:")), m_code);
+    form->addRow(Translate(11095, S("Barcode:")), m_barcode);
+    auto* birth = new QHBoxLayout;
+    birth->addWidget(m_hasBirthdate);
+    birth->addWidget(m_birthdate, 1);
+    form->addRow(Translate(11096, S("Birth Date:")), birth);
+    form->addRow(Translate(11097, S("Discount %:")), m_discount);
+    form->addRow(Translate(11098, S("Tax Number:")), m_vatid);
+    form->addRow(Translate(11099, S("Client Type:")), m_type);
+    form->addRow(Translate(11100, S("Notes:")), m_notes);
+
+    GuardDb(m_prompter, [&] {
+        m_state->addItem(QString(), QVariant());
+        m_db.forEach(S("select stateid, name from State order by name"), {}, [&](const QSqlRecord& r) {
+            m_state->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
+        });
+        m_country->addItem(QString(), QVariant());
+        m_db.forEach(S("select countryid, name from Country order by name"), {}, [&](const QSqlRecord& r) {
+            m_country->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
+        });
+    });
+    connect(m_hasBirthdate, &QCheckBox::toggled, m_birthdate, [this](bool on) {
+        m_birthdate->setEnabled(on && m_isEditing);
+    });
+    connect(m_type, &QPushButton::clicked, this, &TfrmClients::chooseTypeClicked);
+}
+
+std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mode, int targetId, QWidget* parent)
+{
+    QDialog dialog(parent);
+    dialog.setWindowTitle(Translate(11050, S("Clients")));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* window = new TfrmClients(db, prompter, AppClientsWindowSettings(), AppClientsWindowHooks(), mode, targetId,
+                                   &dialog);
+    layout->addWidget(window);
+    std::optional<int> result;
+    QObject::connect(window, &TfrmClients::chosen, &dialog, [&](int id) {
+        result = id;
+        dialog.accept();
+    });
+    dialog.resize(1000, 640);
+    dialog.exec();
+    return result;
+}
+
+std::optional<int> ChooseClient(ClientChooseMode mode, int targetId, QWidget* parent)
+{
+    Db db;
+    return ChooseClient(db, AppPrompter(), mode, targetId, parent);
+}
+
+} // namespace velmora
