@@ -4,9 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <cstring>
-
 #include <sane/sane.h>
 
 namespace velmora {
@@ -60,7 +58,9 @@ QImage toImage(const SANE_Parameters& p, const QByteArray& data)
                 out[x] = uchar(v >> 8);
                 break;
             }
-            default: out[x] = line[x]; break;
+            default:
+                out[x] = line[x];
+                break;
             }
         }
     }
@@ -122,7 +122,8 @@ private:
             }
             if (st == SANE_STATUS_EOF) img = toImage(p, data);
             if (img.isNull() && m_error.isEmpty())
-                m_error = st == SANE_STATUS_EOF ? S("unsupported image format") : QString::fromUtf8(sane_strstatus(st));
+                m_error = st == SANE_STATUS_EOF ? S("unsupported image format")
+                                                : QString::fromUtf8(sane_strstatus(st));
         } else {
             m_error = QString::fromUtf8(sane_strstatus(st));
         }

@@ -1,9 +1,7 @@
 #include "payments/ClientExport.h"
 
-
 #include <QFile>
 #include <QSaveFile>
-
 #include <string_view>
 
 namespace velmora {
@@ -14,23 +12,21 @@ QString S(const char* s)
     return QString::fromLatin1(s);
 }
 
-const QString kExport = S("select Client.*, Country.name as CountryName,  State.name as StateName from Client "
-                          "left join ( State left join Country on Country.countryid=Client.countryid)  on "
-                          "State.stateid=Client.stateid order by clientid");
+const QString kExport =
+    S("select Client.*, Country.name as CountryName,  State.name as StateName from Client "
+      "left join ( State left join Country on Country.countryid=Client.countryid)  on "
+      "State.stateid=Client.stateid order by clientid");
 
 struct Column
 {
     const char* caption; // the file's head line, the same in every language
-    const char* column; // nullptr: state and country names
+    const char* column;  // nullptr: state and country names
 };
-const Column kColumns[] = {{"First Name", "fname"}, {"Last Name", "lname"},
-                           {"Company", "company"},  {"Job Title", "jobtitle"},
-                           {"Email", "email"},      {"Mobile", "mobile"},
-                           {"Phone", "phone"},      {"Fax", "fax"},
-                           {"Street 1", "street1"}, {"Street 2", "street2"},
-                           {"ZIP", "zip"},          {"City", "city"},
-                           {"State", nullptr},      {"Country", nullptr},
-                           {"Notes", "notes"}};
+const Column kColumns[] = {{"First Name", "fname"},   {"Last Name", "lname"}, {"Company", "company"},
+                           {"Job Title", "jobtitle"}, {"Email", "email"},     {"Mobile", "mobile"},
+                           {"Phone", "phone"},        {"Fax", "fax"},         {"Street 1", "street1"},
+                           {"Street 2", "street2"},   {"ZIP", "zip"},         {"City", "city"},
+                           {"State", nullptr},        {"Country", nullptr},   {"Notes", "notes"}};
 
 QString cell(const QString& v)
 {
@@ -41,7 +37,8 @@ QString cell(const QString& v)
     return t;
 }
 
-const QString kInsert = S("insert into Client (%1, accountbalance, accountlimit) values (%2, 0, :accountlimit)");
+const QString kInsert =
+    S("insert into Client (%1, accountbalance, accountlimit) values (%2, 0, :accountlimit)");
 } // namespace
 
 QByteArray ClientExportText(Db& db)
@@ -55,8 +52,9 @@ QByteArray ClientExportText(Db& db)
         for (const Column& c : kColumns) {
             QString v;
             if (c.column)
-                v = std::string_view(c.column) == "notes" ? QString::fromUtf8(r.value(S("notes")).toByteArray())
-                                                          : r.value(S(c.column)).toString().trimmed();
+                v = std::string_view(c.column) == "notes"
+                        ? QString::fromUtf8(r.value(S("notes")).toByteArray())
+                        : r.value(S(c.column)).toString().trimmed();
             else
                 v = r.value(std::string_view(c.caption) == "State" ? S("StateName") : S("CountryName"))
                         .toString()
@@ -109,11 +107,13 @@ std::optional<int> ImportClients(Db& db, const QString& path, double defaultLimi
             for (const auto& [i, col] : map) {
                 const QString v = i < f.size() ? f[i].trimmed() : QString();
                 // Longer text than the column holds is cut rather than failing the whole file.
-                const int width = col == S("notes") ? 32000 : (col.startsWith(S("street")) || col == S("phone") ||
-                                                               col == S("fax") || col == S("mobile"))
-                                                                  ? 100
-                                                                  : 50;
-                p.insert(col, v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.left(width)));
+                const int width = col == S("notes") ? 32000
+                                  : (col.startsWith(S("street")) || col == S("phone") || col == S("fax") ||
+                                     col == S("mobile"))
+                                      ? 100
+                                      : 50;
+                p.insert(col,
+                         v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.left(width)));
             }
             db.exec(sql, p);
             ++added;

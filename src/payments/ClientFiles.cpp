@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <vector>
 
@@ -15,9 +14,11 @@ QString S(const char* s)
 {
     return QString::fromLatin1(s);
 }
-const QString kList = S("select clientfileid, name, ext from ClientFile where clientid=:clientid order by clientfileid");
-const QString kInsert = S("insert into ClientFile (name, body, ext, clientid) values (:name, :body, :ext, :clientid) "
-                          "returning clientfileid");
+const QString kList =
+    S("select clientfileid, name, ext from ClientFile where clientid=:clientid order by clientfileid");
+const QString kInsert =
+    S("insert into ClientFile (name, body, ext, clientid) values (:name, :body, :ext, :clientid) "
+      "returning clientfileid");
 const QString kBody = S("select body from ClientFile where clientfileid=:clientfileid");
 const QString kDelete = S("delete from ClientFile where clientfileid=:clientfileid");
 } // namespace
@@ -31,7 +32,8 @@ QList<ClientFileRow> LoadClientFiles(Db& db, int clientId)
 {
     QList<ClientFileRow> list;
     db.forEach(kList, {{S("clientid"), clientId}}, [&](const QSqlRecord& r) {
-        list << ClientFileRow{r.value(0).toInt(), r.value(1).toString().trimmed(), r.value(2).toString().trimmed()};
+        list << ClientFileRow{r.value(0).toInt(), r.value(1).toString().trimmed(),
+                              r.value(2).toString().trimmed()};
     });
     return list;
 }
@@ -39,8 +41,10 @@ QList<ClientFileRow> LoadClientFiles(Db& db, int clientId)
 int AddClientFile(Db& db, int clientId, const QString& name, const QString& ext, const QByteArray& body)
 {
     // The columns hold 255 and 10 characters.
-    return db.insertReturning(kInsert,
-                              {{S("name"), name.left(255)}, {S("body"), body}, {S("ext"), ext.left(10)}, {S("clientid"), clientId}});
+    return db.insertReturning(kInsert, {{S("name"), name.left(255)},
+                                        {S("body"), body},
+                                        {S("ext"), ext.left(10)},
+                                        {S("clientid"), clientId}});
 }
 
 std::optional<int> AddClientFileFromPath(Db& db, int clientId, const QString& path)

@@ -43,32 +43,39 @@ const QString kInsert = S(
     "clienttypeid, vatid) values (:fname, :lname, :company, :jobtitle, :email, :phone, :fax, :mobile, "
     ":street1, :street2, :zip, :city, :stateid, :countryid, :notes, 0, :accountlimit, :code, :barcode, "
     ":birthdate, :disc_perc, :clienttypeid, :vatid) returning clientid");
-const QString kUpdate = S(
-    "update Client set fname=:fname, lname=:lname, company=:company, jobtitle=:jobtitle, email=:email, "
-    "phone=:phone, fax=:fax, mobile=:mobile, street1=:street1, street2=:street2, zip=:zip, city=:city, "
-    "stateid=:stateid, countryid=:countryid, notes=:notes, code=:code, barcode=:barcode, "
-    "birthdate=:birthdate, disc_perc=:disc_perc, clienttypeid=:clienttypeid, vatid=:vatid%1 "
-    "where clientid=:clientid");
+const QString kUpdate =
+    S("update Client set fname=:fname, lname=:lname, company=:company, jobtitle=:jobtitle, email=:email, "
+      "phone=:phone, fax=:fax, mobile=:mobile, street1=:street1, street2=:street2, zip=:zip, city=:city, "
+      "stateid=:stateid, countryid=:countryid, notes=:notes, code=:code, barcode=:barcode, "
+      "birthdate=:birthdate, disc_perc=:disc_perc, clienttypeid=:clienttypeid, vatid=:vatid%1 "
+      "where clientid=:clientid");
 
 // The list's search: the fields a substring is looked for in, and the exact keys.
 const QString kSearch =
     S("select c.clientid, c.fname, c.lname, c.company, c.phone, c.mobile, c.city, c.email, c.code, "
       "c.accountbalance, c.accountlimit, c.disc_perc, t.name from Client c left join ClientType t on "
       "t.clienttypeid=c.clienttypeid%1 order by %2, c.clientid");
-const QStringList kSubstringFields{S("fname"),  S("lname"), S("company"), S("phone"),
-                                   S("mobile"), S("fax"),   S("city"),    S("zip"),
-                                   S("street1"), S("street2"), S("email"), S("jobtitle")};
+const QStringList kSubstringFields{S("fname"),   S("lname"),   S("company"), S("phone"),
+                                   S("mobile"),  S("fax"),     S("city"),    S("zip"),
+                                   S("street1"), S("street2"), S("email"),   S("jobtitle")};
 
 QString sortColumn(ClientSort sort)
 {
     switch (sort) {
-    case ClientSort::LastName: return S("c.lname");
-    case ClientSort::FirstName: return S("c.fname");
-    case ClientSort::Company: return S("c.company");
-    case ClientSort::City: return S("c.city");
-    case ClientSort::Phone: return S("c.phone");
-    case ClientSort::Balance: return S("c.accountbalance");
-    case ClientSort::Key: return S("c.clientid");
+    case ClientSort::LastName:
+        return S("c.lname");
+    case ClientSort::FirstName:
+        return S("c.fname");
+    case ClientSort::Company:
+        return S("c.company");
+    case ClientSort::City:
+        return S("c.city");
+    case ClientSort::Phone:
+        return S("c.phone");
+    case ClientSort::Balance:
+        return S("c.accountbalance");
+    case ClientSort::Key:
+        return S("c.clientid");
     }
     return S("c.lname");
 }
@@ -82,8 +89,9 @@ const QStringList kDeleteClientRows{S("delete from clientfile where clientid=:cl
                                     S("delete from loyaltypoint where clientid=:clientid"),
                                     S("delete from Client where clientid=:clientid")};
 
-const QString kOrders = S("select orderid, sdate, status, total, invno from SOrder where clientid=:clientid and "
-                          "ordertype=1 order by sdate desc");
+const QString kOrders =
+    S("select orderid, sdate, status, total, invno from SOrder where clientid=:clientid and "
+      "ordertype=1 order by sdate desc");
 const QString kClientDiscount = S("select disc_perc from Client where clientid=:clientid");
 const QString kOrderClient = S("update SOrder set clientid=:clientid where orderid=:orderid");
 const QString kOrderDiscount = S("update SOrder set disc_perc=:disc_perc where orderid=:orderid");
@@ -154,7 +162,8 @@ int SaveClient(Db& db, const ClientRecord& c, bool writeLimit)
              {S("notes"), text(c.notes)},
              {S("code"), text(c.code)},
              {S("barcode"), text(c.barcode)},
-             {S("birthdate"), c.birthdate.isValid() ? QVariant(c.birthdate) : QVariant(QMetaType(QMetaType::QDate))},
+             {S("birthdate"),
+              c.birthdate.isValid() ? QVariant(c.birthdate) : QVariant(QMetaType(QMetaType::QDate))},
              {S("disc_perc"), c.disc_perc ? QVariant(*c.disc_perc) : QVariant(QMetaType(QMetaType::Double))},
              {S("clienttypeid"), optInt(c.clienttypeid)},
              {S("vatid"), text(c.vatid)}};
@@ -185,7 +194,8 @@ QList<ClientListRow> SearchClients(Db& db, const QString& searchText, ClientSort
     if (!t.isEmpty()) {
         QStringList parts;
         for (const QString& f : kSubstringFields)
-            parts << S("lower(c.%1) like cast(:p as varchar(%2)) escape '\\'").arg(f).arg(ContainsPatternWidth);
+            parts
+                << S("lower(c.%1) like cast(:p as varchar(%2)) escape '\\'").arg(f).arg(ContainsPatternWidth);
         parts << S("lower(c.code)=cast(:t as varchar(%1))").arg(ContainsPatternWidth)
               << S("lower(c.barcode)=cast(:t as varchar(%1))").arg(ContainsPatternWidth);
         where = S(" where ") + parts.join(S(" or "));
@@ -232,9 +242,11 @@ std::optional<QString> ClientDeleteRefusal(Db& db, int clientId)
     if (!SameMoney(client->accountbalance, 0, MoneyFactor()))
         return Translate(11020, S("This client cannot be deleted: the account balance is not zero."));
     if (db.scalar(kOpenStays, p).toInt() > 0 || db.scalar(kActiveReservations, p).toInt() > 0)
-        return Translate(11021, S("This client cannot be deleted: the client has an open stay or reservation."));
+        return Translate(11021,
+                         S("This client cannot be deleted: the client has an open stay or reservation."));
     if (db.scalar(kFolioLines, p).toInt() > 0)
-        return Translate(11022, S("This client cannot be deleted: the client's account has lines of a stay folio."));
+        return Translate(11022,
+                         S("This client cannot be deleted: the client's account has lines of a stay folio."));
     return std::nullopt;
 }
 

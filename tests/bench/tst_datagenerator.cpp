@@ -53,13 +53,18 @@ private slots:
         Db& db = t.db();
         QVERIFY(LoadDemoData(db).isEmpty());
         const int cardsBefore = one(db, "select count(*) from GiftCard").toInt();
+        // The demonstration data has a few orders and payments of its own.
+        const int demoOrders = one(db, "select count(*) from SOrder").toInt();
+        const int demoLines = one(db, "select count(*) from MenuItem").toInt();
+        const int demoModifiers = one(db, "select count(*) from MenuMod").toInt();
+        const int demoPayments = one(db, "select count(*) from OrderPmnt").toInt();
         const GeneratedCounts c = GenerateHistory(db, twoDays(7));
 
         QVERIFY(c.orders >= 50 && c.orders <= 70);
-        QCOMPARE(one(db, "select count(*) from SOrder").toInt(), c.orders);
-        QCOMPARE(one(db, "select count(*) from MenuItem").toInt(), c.lines);
-        QCOMPARE(one(db, "select count(*) from MenuMod").toInt(), c.modifiers);
-        QCOMPARE(one(db, "select count(*) from OrderPmnt").toInt(), c.payments);
+        QCOMPARE(one(db, "select count(*) from SOrder").toInt() - demoOrders, c.orders);
+        QCOMPARE(one(db, "select count(*) from MenuItem").toInt() - demoLines, c.lines);
+        QCOMPARE(one(db, "select count(*) from MenuMod").toInt() - demoModifiers, c.modifiers);
+        QCOMPARE(one(db, "select count(*) from OrderPmnt").toInt() - demoPayments, c.payments);
         QVERIFY(c.lines >= c.orders && c.lines <= 12 * c.orders);
         QVERIFY(c.modifiers > 0 && c.stays > 0 && c.roomCharges > 0 && c.stockMoves > 0);
         QCOMPARE(one(db, "select count(*) from Room").toInt(), 30);

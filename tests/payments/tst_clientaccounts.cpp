@@ -21,9 +21,10 @@ QString S(const char* s)
 int namedClient(Db& db, const QString& fname, const QString& lname, const QString& company = {},
                 const QString& code = {})
 {
-    return db.insertReturning(S("insert into Client (fname, lname, company, code, accountbalance, accountlimit) "
-                                "values (:f, :l, :c, :code, 0, 0) returning clientid"),
-                              {{S("f"), fname}, {S("l"), lname}, {S("c"), company}, {S("code"), code}});
+    return db.insertReturning(
+        S("insert into Client (fname, lname, company, code, accountbalance, accountlimit) "
+          "values (:f, :l, :c, :code, 0, 0) returning clientid"),
+        {{S("f"), fname}, {S("l"), lname}, {S("c"), company}, {S("code"), code}});
 }
 
 int count(Db& db, const char* sql, int id)
@@ -118,9 +119,12 @@ private slots:
             return s.add(S("50")) && s.ok(QString(), true) && s.finish(true);
         });
         QVERIFY(id);
-        QCOMPARE(f.db().scalar(S("select amount from CADeposit where cadepositid=:d"), {{S("d"), *id}}).toDouble(),
-                 50.0);
-        QCOMPARE(count(f.db(), "select count(*) from OrderPmnt where orderid=:id and paidforid=2 and status=1", *id), 1);
+        QCOMPARE(
+            f.db().scalar(S("select amount from CADeposit where cadepositid=:d"), {{S("d"), *id}}).toDouble(),
+            50.0);
+        QCOMPARE(count(f.db(),
+                       "select count(*) from OrderPmnt where orderid=:id and paidforid=2 and status=1", *id),
+                 1);
         QCOMPARE(f.balance(client), -50.0);
 
         const int account = f.method(MediaType::Account);
@@ -155,8 +159,10 @@ private slots:
         });
         QVERIFY(!id);
         QCOMPARE(count(f.db(), "select count(*) from CADeposit where cadepositid=:id", deposit), 0);
-        QCOMPARE(count(f.db(), "select count(*) from OrderPmnt where orderid=:id and paidforid=2", deposit), 0);
-        QCOMPARE(count(f.db(), "select count(*) from ClientAccount where moveorderid=:id and movetypeid=1", deposit),
+        QCOMPARE(count(f.db(), "select count(*) from OrderPmnt where orderid=:id and paidforid=2", deposit),
+                 0);
+        QCOMPARE(count(f.db(), "select count(*) from ClientAccount where moveorderid=:id and movetypeid=1",
+                       deposit),
                  0);
         QCOMPARE(f.balance(client), 10.0);
         QCOMPARE(f.cardBalance(card), 40.0);
@@ -183,7 +189,8 @@ private slots:
             return s.add(S("30")) && s.finish(true);
         });
         QVERIFY(id);
-        f.db().exec(S("update OrderPmnt set ") + set + S(" where orderid=:d and paidforid=2"), {{S("d"), *id}});
+        f.db().exec(S("update OrderPmnt set ") + set + S(" where orderid=:d and paidforid=2"),
+                    {{S("d"), *id}});
         QVERIFY(!CancelDeposit(f.db(), f.prompter, *id));
         QCOMPARE(f.prompter.errors.size(), 1);
         QCOMPARE(count(f.db(), "select count(*) from CADeposit where cadepositid=:id", *id), 1);
@@ -194,13 +201,16 @@ private slots:
     {
         QTest::addColumn<QString>("setup"); // %1: the client
         QTest::addColumn<bool>("refused");
-        QTest::newRow("balance not zero") << S("update Client set accountbalance=0.5 where clientid=%1") << true;
+        QTest::newRow("balance not zero")
+            << S("update Client set accountbalance=0.5 where clientid=%1") << true;
         QTest::newRow("open stay") << S("insert into Stay (clientid, status) values (%1, 0)") << true;
         QTest::newRow("checked-out stay") << S("insert into Stay (clientid, status) values (%1, 1)") << false;
-        QTest::newRow("active reservation") << S("insert into StayRes (clientid, status) values (%1, 0)") << true;
-        QTest::newRow("folio line") << S("insert into ClientAccount (clientid, amount, movetypeid, moveorderid, "
-                                         "stayid) values (%1, 0, 2, 1, 4)")
-                                    << true;
+        QTest::newRow("active reservation")
+            << S("insert into StayRes (clientid, status) values (%1, 0)") << true;
+        QTest::newRow("folio line")
+            << S("insert into ClientAccount (clientid, amount, movetypeid, moveorderid, "
+                 "stayid) values (%1, 0, 2, 1, 4)")
+            << true;
         QTest::newRow("plain") << QString() << false;
     }
     void deleteClientRefusals()
@@ -217,8 +227,10 @@ private slots:
         const auto refusal = DeleteClient(f.db(), client);
         QCOMPARE(bool(refusal), refused);
         QCOMPARE(count(f.db(), "select count(*) from Client where clientid=:id", client), refused ? 1 : 0);
-        QCOMPARE(count(f.db(), "select count(*) from ClientFile where clientid=:id", client), refused ? 1 : 0);
-        QCOMPARE(count(f.db(), "select count(*) from loyaltypoint where clientid=:id", client), refused ? 1 : 0);
+        QCOMPARE(count(f.db(), "select count(*) from ClientFile where clientid=:id", client),
+                 refused ? 1 : 0);
+        QCOMPARE(count(f.db(), "select count(*) from loyaltypoint where clientid=:id", client),
+                 refused ? 1 : 0);
     }
 
     void searchTakesTheTextLiterally_data()
@@ -229,7 +241,8 @@ private slots:
         QTest::newRow("percent") << S("100%") << QStringList{S("Ana Lopez (100% Linen)")};
         QTest::newRow("underscore is no wildcard") << S("a_a") << QStringList{};
         QTest::newRow("backslash") << S("\\") << QStringList{};
-        QTest::newRow("case-insensitive, any field") << S("LINEN") << QStringList{S("Ana Lopez (100% Linen)")};
+        QTest::newRow("case-insensitive, any field")
+            << S("LINEN") << QStringList{S("Ana Lopez (100% Linen)")};
         QTest::newRow("code exactly") << S("c77") << QStringList{S("Mia Brown")};
         QTest::newRow("code part is no match") << S("c7") << QStringList{};
         QTest::newRow("sql text") << S("') or 1=1 --") << QStringList{};

@@ -60,7 +60,8 @@ struct WindowFixture : PaymentFixture
     int namedClient(const QString& fname, const QString& lname, double discount = 0)
     {
         return db().insertReturning(
-            S("insert into Client (fname, lname, accountbalance, accountlimit, disc_perc) values (:f, :l, 0, 0, "
+            S("insert into Client (fname, lname, accountbalance, accountlimit, disc_perc) values (:f, :l, 0, "
+              "0, "
               ":d) returning clientid"),
             {{S("f"), fname}, {S("l"), lname}, {S("d"), discount > 0 ? QVariant(discount) : QVariant()}});
     }
@@ -86,7 +87,8 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::newRow("new order") << ClientChooseMode::NewOrder << S("New Order");
         QTest::newRow("for order") << ClientChooseMode::ChooseForOrder << S("Choose for Order");
-        QTest::newRow("for reservation") << ClientChooseMode::ChooseForReservation << S("Choose for Reservation");
+        QTest::newRow("for reservation")
+            << ClientChooseMode::ChooseForReservation << S("Choose for Reservation");
         QTest::newRow("for stay") << ClientChooseMode::ChooseForStay << S("Choose for Stay");
     }
     void choosesInEachMode()
@@ -106,7 +108,8 @@ private slots:
         click(*w, "btnChoose");
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.first().first().toInt(), bob);
-        const auto row = f.db().rows(S("select clientid, disc_perc from SOrder where orderid=:o"), {{S("o"), order}});
+        const auto row =
+            f.db().rows(S("select clientid, disc_perc from SOrder where orderid=:o"), {{S("o"), order}});
         const bool forOrder = mode == ClientChooseMode::ChooseForOrder;
         QCOMPARE(row.first().value(0).toInt(), forOrder ? bob : 0);
         if (forOrder) QCOMPARE(row.first().value(1).toDouble(), 7.5);
@@ -149,6 +152,20 @@ private slots:
         QCOMPARE(w->currentClientId(), f.db().scalar(S("select clientid from Client")).toInt());
     }
 
+    void escapeDropsTheEdit()
+    {
+        WindowFixture f;
+        f.namedClient(S("Bob"), S("Baker"));
+        auto w = f.window();
+        click(*w, "btnEdit");
+        auto* lname = child<QLineEdit>(*w, "edtLName");
+        lname->setText(S("Changed"));
+        QTest::keyClick(lname, Qt::Key_Escape);
+        QCOMPARE(lname->text(), S("Baker"));
+        QVERIFY(lname->isReadOnly());
+        QCOMPARE(f.db().scalar(S("select lname from Client")).toString(), S("Baker"));
+    }
+
     void readOnlyWorkerOnlyLooks()
     {
         WindowFixture f;
@@ -156,8 +173,8 @@ private slots:
         f.settings.readOnly = true;
         f.settings.isAdmin = false;
         auto w = f.window();
-        for (const char* name : {"btnNew", "btnEdit", "btnSave", "btnDelete", "btnExport", "btnImport", "btnAddFile",
-                                 "btnDeleteFile", "btnScanFile", "btnSaveFile"})
+        for (const char* name : {"btnNew", "btnEdit", "btnSave", "btnDelete", "btnExport", "btnImport",
+                                 "btnAddFile", "btnDeleteFile", "btnScanFile", "btnSaveFile"})
             QVERIFY2(child<QPushButton>(*w, name)->isHidden(), name);
         QVERIFY(child<QLineEdit>(*w, "edtLName")->isReadOnly());
         QVERIFY(!child<QPushButton>(*w, "btnViewFile")->isHidden());

@@ -17,7 +17,8 @@ namespace velmora {
 void PrintClientForm(Db& db, Prompter& prompter, int clientId, int workerId, QWidget* parent)
 {
     std::optional<InvoiceResult> form;
-    if (!GuardDb(prompter, [&] { form = BuildClientForm(db, clientId, workerId, DialogTemplatePicker(parent)); }))
+    if (!GuardDb(prompter,
+                 [&] { form = BuildClientForm(db, clientId, workerId, DialogTemplatePicker(parent)); }))
         return;
     if (!form) return;
     if (!form->scriptError.isEmpty()) prompter.error(form->scriptError);
@@ -35,8 +36,9 @@ void PrintClientForm(Db& db, Prompter& prompter, int clientId, int workerId, QWi
         QAction* pdf = bar->addAction(Translate(11170, QStringLiteral("Save as PDF...")));
         pdf->setObjectName(QStringLiteral("actSavePdf"));
         QObject::connect(pdf, &QAction::triggered, &dialog, [&] {
-            const QString path = prompter.chooseSaveFile(Translate(11170, QStringLiteral("Save as PDF...")),
-                                                         Translate(11171, QStringLiteral("PDF files (*.pdf)")));
+            const QString path =
+                prompter.chooseSaveFile(Translate(11170, QStringLiteral("Save as PDF...")),
+                                        Translate(11171, QStringLiteral("PDF files (*.pdf)")));
             if (path.isEmpty()) return;
             if (!RenderHtmlToPdf(html, footer, path))
                 prompter.error(Translate(11106, QStringLiteral("Cannot write the file %1.")).arg(path));

@@ -28,7 +28,8 @@ TfrmChooseClientType::TfrmChooseClientType(const QList<ClientTypeRow>& types, in
     }
     if (touchScreen) connect(m_group, &QButtonGroup::idClicked, this, &QDialog::accept);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* choose = buttons->addButton(Translate(1477, QStringLiteral("Choose")), QDialogButtonBox::AcceptRole);
+    QPushButton* choose =
+        buttons->addButton(Translate(1477, QStringLiteral("Choose")), QDialogButtonBox::AcceptRole);
     choose->setObjectName(QStringLiteral("btnChoose"));
     choose->setDefault(true);
     buttons->addButton(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));

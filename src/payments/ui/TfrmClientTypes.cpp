@@ -148,8 +148,9 @@ void TfrmClientTypes::saveClicked()
     }
     QString tooLong;
     GuardDb(m_prompter, [&] {
-        tooLong = CheckColumnLengths(m_db, S("CLIENTTYPE"), {{S("name"), m_editing.name}, {S("code"), m_editing.code}},
-                                     {{S("name"), Translate(11162, S("Name:"))}, {S("code"), Translate(11163, S("Code:"))}});
+        tooLong = CheckColumnLengths(
+            m_db, S("CLIENTTYPE"), {{S("name"), m_editing.name}, {S("code"), m_editing.code}},
+            {{S("name"), Translate(11162, S("Name:"))}, {S("code"), Translate(11163, S("Code:"))}});
     });
     if (!tooLong.isEmpty()) {
         m_prompter.error(tooLong);
@@ -175,7 +176,8 @@ void TfrmClientTypes::deleteClicked()
     if (r < 0 || r >= m_rows.size()) return;
     const ClientTypeRow row = m_rows.at(r);
     if (!m_prompter.yesNo(Translate(9051, S("Confirmation")),
-                          Translate(11165, S("Are you sure you want to delete")) + S(" ") + row.name + S("?")))
+                          Translate(11165, S("Are you sure you want to delete")) + S(" ") + row.name +
+                              S("?")))
         return;
     GuardDb(m_prompter, [&] {
         DeleteClientType(m_db, row.clienttypeid);

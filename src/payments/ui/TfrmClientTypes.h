@@ -41,7 +41,8 @@ private:
     QLineEdit* m_name = nullptr;
     QLineEdit* m_code = nullptr;
     QCheckBox* m_calccom = nullptr;
-    QPushButton *m_new = nullptr, *m_edit = nullptr, *m_save = nullptr, *m_cancel = nullptr, *m_delete = nullptr;
+    QPushButton *m_new = nullptr, *m_edit = nullptr, *m_save = nullptr, *m_cancel = nullptr,
+                *m_delete = nullptr;
 };
 
 } // namespace velmora

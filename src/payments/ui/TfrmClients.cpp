@@ -7,6 +7,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/HelpPages.h"
 #include "payments/ClientExport.h"
 #include "payments/ClientTypes.h"
 #include "payments/ui/TfrmChooseClientType.h"
@@ -59,10 +60,9 @@ QTableWidget* grid(const char* name, const QStringList& heads, QWidget* parent)
     return g;
 }
 
-
 // The list's columns and the sort each header click asks for.
-const ClientSort kListSorts[] = {ClientSort::LastName, ClientSort::Company, ClientSort::Phone, ClientSort::City,
-                                 ClientSort::Balance};
+const ClientSort kListSorts[] = {ClientSort::LastName, ClientSort::Company, ClientSort::Phone,
+                                 ClientSort::City, ClientSort::Balance};
 
 } // namespace
 
@@ -82,6 +82,7 @@ ClientsWindowSettings AppClientsWindowSettings()
     s.canDeleteDeposit = w.isAdmin || w.rights.has(Right::DeleteDeposit);
     s.canPrintForm = w.isAdmin || w.rights.has(Right::PrintClientForm);
     s.readOnly = !w.isAdmin && w.rights.has(Right::DisableClientEditing);
+    s.showHelpButtons = p.ShowHelpButtons;
     return s;
 }
 
@@ -97,7 +98,8 @@ ClientsWindowHooks& AppClientsWindowHooks()
 }
 
 TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings& settings,
-                         const ClientsWindowHooks& hooks, ClientChooseMode mode, int targetId, QWidget* parent)
+                         const ClientsWindowHooks& hooks, ClientChooseMode mode, int targetId,
+                         QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter), m_settings(settings), m_hooks(hooks), m_mode(mode),
       m_targetId(targetId)
 {
@@ -156,17 +158,28 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     m_import = button(Translate(11067, S("&Import...")), "btnImport", this);
     QString chooseText;
     switch (m_mode) {
-    case ClientChooseMode::NewOrder: chooseText = Translate(11068, S("New Order")); break;
-    case ClientChooseMode::ChooseForOrder: chooseText = Translate(11069, S("Choose for Order")); break;
-    case ClientChooseMode::ChooseForReservation: chooseText = Translate(11070, S("Choose for Reservation")); break;
-    case ClientChooseMode::ChooseForStay: chooseText = Translate(11071, S("Choose for Stay")); break;
-    case ClientChooseMode::None: break;
+    case ClientChooseMode::NewOrder:
+        chooseText = Translate(11068, S("New Order"));
+        break;
+    case ClientChooseMode::ChooseForOrder:
+        chooseText = Translate(11069, S("Choose for Order"));
+        break;
+    case ClientChooseMode::ChooseForReservation:
+        chooseText = Translate(11070, S("Choose for Reservation"));
+        break;
+    case ClientChooseMode::ChooseForStay:
+        chooseText = Translate(11071, S("Choose for Stay"));
+        break;
+    case ClientChooseMode::None:
+        break;
     }
     m_choose = button(chooseText, "btnChoose", this);
     m_choose->setVisible(m_mode != ClientChooseMode::None);
     for (auto* b : {m_new, m_edit, m_save, m_cancel, m_delete, m_printForm, m_export, m_import})
         buttons->addWidget(b);
     buttons->addStretch();
+    m_help = button(Translate(8275, S("Help")), "btnHelp", this);
+    buttons->addWidget(m_help);
     buttons->addWidget(m_choose);
     top->addLayout(buttons);
 
@@ -178,16 +191,17 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     applySettings();
 
     const QHash<QString, QLineEdit*> fields{
-        {S("fname"), m_fname},     {S("lname"), m_lname},     {S("company"), m_company}, {S("jobtitle"), m_jobtitle},
-        {S("email"), m_email},     {S("phone"), m_phone},     {S("mobile"), m_mobile},   {S("fax"), m_fax},
-        {S("street1"), m_street1}, {S("street2"), m_street2}, {S("zip"), m_zip},         {S("city"), m_city},
-        {S("code"), m_code},       {S("barcode"), m_barcode}, {S("vatid"), m_vatid}};
+        {S("fname"), m_fname},       {S("lname"), m_lname},     {S("company"), m_company},
+        {S("jobtitle"), m_jobtitle}, {S("email"), m_email},     {S("phone"), m_phone},
+        {S("mobile"), m_mobile},     {S("fax"), m_fax},         {S("street1"), m_street1},
+        {S("street2"), m_street2},   {S("zip"), m_zip},         {S("city"), m_city},
+        {S("code"), m_code},         {S("barcode"), m_barcode}, {S("vatid"), m_vatid}};
     GuardDb(m_prompter, [&] { ApplyColumnLengths(m_db, S("CLIENT"), fields); });
 
     connect(m_search, &QLineEdit::returnPressed, this, &TfrmClients::runSearch);
     connect(m_find, &QPushButton::clicked, this, &TfrmClients::runSearch);
     connect(m_list, &QTableWidget::currentCellChanged, this, [this] { showCurrent(); });
-    connect(m_list, &QTableWidget::cellDoubleClicked, this, [this] {
+    connect(m_list, &QTableWidget::activated, this, [this] {
         if (m_mode != ClientChooseMode::None) chooseClicked();
     });
     connect(m_list->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
@@ -205,7 +219,6 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     connect(m_printForm, &QPushButton::clicked, this, &TfrmClients::printFormClicked);
     connect(m_export, &QPushButton::clicked, this, &TfrmClients::exportClicked);
     connect(m_import, &QPushButton::clicked, this, &TfrmClients::importClicked);
-    CancelOnEscape(this, [this] { cancelClicked(); });
 
     setTabOrder(m_search, m_find);
     setTabOrder(m_find, m_list);
@@ -218,6 +231,7 @@ TfrmClients::~TfrmClients() = default;
 
 void TfrmClients::applySettings()
 {
+    SetUpHelpButton(m_help, S("clients"), m_settings.showHelpButtons);
     const bool editable = !m_settings.readOnly;
     m_new->setVisible(editable);
     m_edit->setVisible(editable);
@@ -312,19 +326,19 @@ void TfrmClients::buildClientTab(QWidget* page)
             m_country->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
         });
     });
-    connect(m_hasBirthdate, &QCheckBox::toggled, m_birthdate, [this](bool on) {
-        m_birthdate->setEnabled(on && m_isEditing);
-    });
+    connect(m_hasBirthdate, &QCheckBox::toggled, m_birthdate,
+            [this](bool on) { m_birthdate->setEnabled(on && m_isEditing); });
     connect(m_type, &QPushButton::clicked, this, &TfrmClients::chooseTypeClicked);
 }
 
-std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mode, int targetId, QWidget* parent)
+std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mode, int targetId,
+                                QWidget* parent)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(Translate(11050, S("Clients")));
     auto* layout = new QVBoxLayout(&dialog);
-    auto* window = new TfrmClients(db, prompter, AppClientsWindowSettings(), AppClientsWindowHooks(), mode, targetId,
-                                   &dialog);
+    auto* window = new TfrmClients(db, prompter, AppClientsWindowSettings(), AppClientsWindowHooks(), mode,
+                                   targetId, &dialog);
     layout->addWidget(window);
     std::optional<int> result;
     QObject::connect(window, &TfrmClients::chosen, &dialog, [&](int id) {

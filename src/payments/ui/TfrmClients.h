@@ -36,9 +36,9 @@ enum class ClientChooseMode { None, NewOrder, ChooseForOrder, ChooseForReservati
 struct ClientsWindowSettings
 {
     bool useClientAccounts = true;
-    bool useMSR = false;                  // a swipe typed into the search gives its second track
-    bool barcodeReaderForCards = false;   // UseBarcodeReader and UseBarcodeReaderForClientCards
-    bool cardReaderForCards = false;      // UseMSR and UseMSRForClientCards
+    bool useMSR = false;                // a swipe typed into the search gives its second track
+    bool barcodeReaderForCards = false; // UseBarcodeReader and UseBarcodeReaderForClientCards
+    bool cardReaderForCards = false;    // UseMSR and UseMSRForClientCards
     bool useTouchScreen = false;
     double defaultAccountLimit = 0;
     int workerId = 0;
@@ -46,6 +46,7 @@ struct ClientsWindowSettings
     bool canDeleteDeposit = false;
     bool canPrintForm = false;
     bool readOnly = false; // "Disable Clients editing"
+    bool showHelpButtons = false;
 };
 // The settings of this workstation and the logged-in worker.
 ClientsWindowSettings AppClientsWindowSettings();
@@ -53,7 +54,7 @@ ClientsWindowSettings AppClientsWindowSettings();
 // What the window reaches outside itself; an empty member hides what needs it.
 struct ClientsWindowHooks
 {
-    TakeDepositPayment takeDepositPayment;            // the payment window in deposit mode
+    TakeDepositPayment takeDepositPayment;             // the payment window in deposit mode
     std::function<void(int clientId)> printForm;       // "Print Form..."
     std::function<bool(const QString& path)> openFile; // the desktop's handler for a file
     ScannerFactory scanner;                            // "Scan File"
@@ -68,8 +69,9 @@ class TfrmClients : public QWidget
     Q_OBJECT
 public:
     // targetId: the order, reservation or stay the client is chosen for (0 when none).
-    TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings& settings, const ClientsWindowHooks& hooks,
-                ClientChooseMode mode = ClientChooseMode::None, int targetId = 0, QWidget* parent = nullptr);
+    TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings& settings,
+                const ClientsWindowHooks& hooks, ClientChooseMode mode = ClientChooseMode::None,
+                int targetId = 0, QWidget* parent = nullptr);
     ~TfrmClients() override;
 
     ClientChooseMode mode() const { return m_mode; }
@@ -87,6 +89,8 @@ signals:
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    // Escape drops an edit; otherwise it goes on to the dialog around a choosing window.
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void buildClientTab(QWidget* page);
@@ -174,8 +178,9 @@ private:
     QPushButton *m_addFile = nullptr, *m_viewFile = nullptr, *m_saveFile = nullptr, *m_deleteFile = nullptr,
                 *m_scanFile = nullptr;
 
-    QPushButton *m_new = nullptr, *m_edit = nullptr, *m_save = nullptr, *m_cancel = nullptr, *m_delete = nullptr,
-                *m_choose = nullptr, *m_printForm = nullptr, *m_export = nullptr, *m_import = nullptr;
+    QPushButton *m_new = nullptr, *m_edit = nullptr, *m_save = nullptr, *m_cancel = nullptr,
+                *m_delete = nullptr, *m_choose = nullptr, *m_printForm = nullptr, *m_export = nullptr,
+                *m_import = nullptr, *m_help = nullptr;
 };
 
 // Shows the Clients window to choose a client in mode. For "Choose for Order" the order's

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -77,8 +78,9 @@ void TfrmClients::runSearch()
     int select = m_rows.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_rows.size(); ++i) {
         const ClientListRow& c = m_rows.at(i);
-        setCell(m_list, i, 0, (c.lname + S(", ") + c.fname).trimmed().remove(QRegularExpression(S("^,\\s*|,$"))),
-                c.clientid);
+        const QString name =
+            c.lname.isEmpty() || c.fname.isEmpty() ? (c.lname + c.fname) : c.lname + S(", ") + c.fname;
+        setCell(m_list, i, 0, name, c.clientid);
         setCell(m_list, i, 1, c.company);
         setCell(m_list, i, 2, c.phone.isEmpty() ? c.mobile : c.phone);
         setCell(m_list, i, 3, c.city);
@@ -163,8 +165,8 @@ void TfrmClients::setEditing(bool editing)
 {
     m_isEditing = editing;
     const bool hasClient = currentClientId() > 0;
-    for (QLineEdit* e : {m_fname, m_lname, m_company, m_jobtitle, m_email, m_phone, m_mobile, m_fax, m_street1,
-                         m_street2, m_zip, m_city, m_code, m_barcode, m_vatid, m_discount})
+    for (QLineEdit* e : {m_fname, m_lname, m_company, m_jobtitle, m_email, m_phone, m_mobile, m_fax,
+                         m_street1, m_street2, m_zip, m_city, m_code, m_barcode, m_vatid, m_discount})
         e->setReadOnly(!editing);
     m_notes->setReadOnly(!editing);
     for (QWidget* w : std::initializer_list<QWidget*>{m_state, m_country, m_hasBirthdate, m_type})
@@ -237,11 +239,11 @@ std::optional<ClientRecord> TfrmClients::readFields()
         }
         c.accountlimit = limit.value;
     }
-    const QVariantMap row{{S("fname"), c.fname},     {S("lname"), c.lname},     {S("company"), c.company},
+    const QVariantMap row{{S("fname"), c.fname},       {S("lname"), c.lname},     {S("company"), c.company},
                           {S("jobtitle"), c.jobtitle}, {S("email"), c.email},     {S("phone"), c.phone},
-                          {S("mobile"), c.mobile},   {S("fax"), c.fax},         {S("street1"), c.street1},
-                          {S("street2"), c.street2}, {S("zip"), c.zip},         {S("city"), c.city},
-                          {S("code"), c.code},       {S("barcode"), c.barcode}, {S("vatid"), c.vatid}};
+                          {S("mobile"), c.mobile},     {S("fax"), c.fax},         {S("street1"), c.street1},
+                          {S("street2"), c.street2},   {S("zip"), c.zip},         {S("city"), c.city},
+                          {S("code"), c.code},         {S("barcode"), c.barcode}, {S("vatid"), c.vatid}};
     QString tooLong;
     GuardDb(m_prompter, [&] { tooLong = CheckColumnLengths(m_db, S("CLIENT"), row); });
     if (!tooLong.isEmpty()) {
@@ -317,7 +319,8 @@ void TfrmClients::chooseClicked()
         bool stored = false;
         if (!GuardDb(m_prompter, [&] { stored = SetOrderClient(m_db, m_targetId, id); })) return;
         if (!stored) {
-            m_prompter.error(Translate(7030, S("This order has already been closed on another workstation.")));
+            m_prompter.error(
+                Translate(7030, S("This order has already been closed on another workstation.")));
             return;
         }
     }
@@ -356,10 +359,13 @@ void TfrmClients::importClicked()
                                                    Translate(11105, S("Text files (*.txt)")));
     if (path.isEmpty()) return;
     std::optional<int> added;
-    if (!GuardDb(m_prompter, [&] { added = ImportClients(m_db, path, m_settings.defaultAccountLimit); })) return;
+    if (!GuardDb(m_prompter, [&] { added = ImportClients(m_db, path, m_settings.defaultAccountLimit); }))
+        return;
     if (!added) {
-        m_prompter.error(Translate(11108, S("The file %1 cannot be read as a list of clients: its first line must "
-                                            "name the columns (First Name, Last Name, Phone...).")).arg(path));
+        m_prompter.error(
+            Translate(11108, S("The file %1 cannot be read as a list of clients: its first line must "
+                               "name the columns (First Name, Last Name, Phone...)."))
+                .arg(path));
         return;
     }
     m_prompter.information(Translate(11109, S("%1 clients were imported.")).arg(*added));
@@ -384,6 +390,16 @@ void TfrmClients::showEvent(QShowEvent* e)
         m_cardListener.reset(CardDevices().addCardListener([this](const CardTracks& card) {
             if (!m_isEditing) search(card.track2.trimmed());
         }));
+}
+
+void TfrmClients::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape && e->modifiers() == Qt::NoModifier && m_isEditing) {
+        cancelClicked();
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
 }
 
 void TfrmClients::hideEvent(QHideEvent* e)

@@ -60,10 +60,14 @@ QString when(const QDateTime& t)
 QString orderStatusName(int status)
 {
     switch (status) {
-    case 0: return Translate(11120, S("Open"));
-    case 1: return Translate(11121, S("Closed"));
-    case 2: return Translate(11122, S("Reconciled"));
-    case 3: return Translate(11123, S("Z-closed"));
+    case 0:
+        return Translate(11120, S("Open"));
+    case 1:
+        return Translate(11121, S("Closed"));
+    case 2:
+        return Translate(11122, S("Reconciled"));
+    case 3:
+        return Translate(11123, S("Z-closed"));
     }
     return QString::number(status);
 }
@@ -109,8 +113,9 @@ void TfrmClients::buildOrdersTab(QWidget* page)
 void TfrmClients::buildPointsTab(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
-    m_points = grid("grdPoints",
-                    {Translate(11113, S("Date")), Translate(11125, S("Points")), Translate(11118, S("Order"))}, page);
+    m_points = grid(
+        "grdPoints",
+        {Translate(11113, S("Date")), Translate(11125, S("Points")), Translate(11118, S("Order"))}, page);
     v->addWidget(m_points, 1);
     m_totalPoints = new QLabel(page);
     m_totalPoints->setObjectName(S("lblTotalPoints"));
@@ -211,7 +216,8 @@ void TfrmClients::depositClicked()
 {
     const int id = currentClientId();
     if (id <= 0 || !m_hooks.takeDepositPayment) return;
-    GuardDb(m_prompter, [&] { MakeDeposit(m_db, m_prompter, id, m_settings.workerId, m_hooks.takeDepositPayment); });
+    GuardDb(m_prompter,
+            [&] { MakeDeposit(m_db, m_prompter, id, m_settings.workerId, m_hooks.takeDepositPayment); });
     showCurrent();
 }
 
@@ -241,7 +247,8 @@ void TfrmClients::addFileClicked()
 {
     const int id = currentClientId();
     if (id <= 0 || m_settings.readOnly) return;
-    const QString path = m_prompter.chooseOpenFile(Translate(11130, S("Add File")), Translate(11135, S("All files (*)")));
+    const QString path =
+        m_prompter.chooseOpenFile(Translate(11130, S("Add File")), Translate(11135, S("All files (*)")));
     if (path.isEmpty()) return;
     std::optional<int> added;
     if (!GuardDb(m_prompter, [&] { added = AddClientFileFromPath(m_db, id, path); })) return;
@@ -273,8 +280,9 @@ void TfrmClients::saveFileClicked()
     const int r = m_fileList->currentRow();
     if (r < 0 || r >= m_files.size() || m_settings.readOnly) return;
     const ClientFileRow f = m_files.at(r);
-    const QString path = m_prompter.chooseSaveFile(Translate(11132, S("Save File")), Translate(11135, S("All files (*)")),
-                                                   ClientFileName(f.name, f.ext));
+    const QString path =
+        m_prompter.chooseSaveFile(Translate(11132, S("Save File")), Translate(11135, S("All files (*)")),
+                                  ClientFileName(f.name, f.ext));
     if (path.isEmpty()) return;
     QByteArray body;
     if (!GuardDb(m_prompter, [&] { body = ClientFileBody(m_db, f.clientfileid); })) return;
@@ -306,15 +314,17 @@ void TfrmClients::scanFileClicked()
         m_prompter.progressEnd();
     }
     if (image.isNull()) {
-        m_prompter.error(Translate(11141, S("Cannot acquire image from scanner. Please restart the computer or "
-                                            "scanner")));
+        m_prompter.error(
+            Translate(11141, S("Cannot acquire image from scanner. Please restart the computer or "
+                               "scanner")));
         return;
     }
     std::optional<int> stored;
     if (!GuardDb(m_prompter, [&] { stored = StoreScannedImage(m_db, id, image); })) return;
     if (!stored) {
-        m_prompter.error(Translate(11142, S("Cannot save acquired image to file. Please restart the computer or "
-                                            "scanner")));
+        m_prompter.error(
+            Translate(11142, S("Cannot save acquired image to file. Please restart the computer or "
+                               "scanner")));
         return;
     }
     showFiles();
