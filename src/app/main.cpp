@@ -10,6 +10,7 @@
 #include "core/ui/TfrmWorkstations.h"
 #include "hotel/Folio.h"
 #include "hotel/FrontDesk.h"
+#include "hotel/FrontDeskHooks.h"
 #include "hotel/RoomCharges.h"
 #include "hotel/TfrmDMHotel.h"
 #include "hotel/ui/FrontDeskChoosers.h"
@@ -133,6 +134,15 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
     main.addTableWindowEntry(QStringLiteral("actReservations"), reservations);
     main.addTableWindowEntry(QStringLiteral("actStays"), stays);
     // Account payments and deposits of a guest go to one of the guest's checked-in stays.
+    AppFrontDeskHooks().chooseGuest = [&main, &dm](HeaderKind kind, int headerid, int current) {
+        const auto mode = kind == HeaderKind::Reservation ? ClientChooseMode::ChooseForReservation
+                                                          : ClientChooseMode::ChooseForStay;
+        return ChooseClient(dm.co(), AppPrompter(), mode, headerid, &main, current);
+    };
+    AppFrontDeskHooks().makeDeposit = [&dm](int clientId) {
+        if (const TakeDepositPayment& take = AppClientsWindowHooks().takeDepositPayment)
+            GuardDb([&] { MakeDeposit(dm.co(), AppPrompter(), clientId, LogOn().workerId, take); });
+    };
     AppPaymentHooks().chooseOpenStay = [&dm](int clientId) {
         return ChooseOpenStay(dm.co(), clientId,
                               [](const QList<OpenStay>& open) { return ShowChooseStay(open); });

@@ -332,7 +332,7 @@ void TfrmClients::buildClientTab(QWidget* page)
 }
 
 std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mode, int targetId,
-                                QWidget* parent)
+                                QWidget* parent, int currentClientId)
 {
     QDialog dialog(parent);
     dialog.setWindowTitle(Translate(11050, S("Clients")));
@@ -340,6 +340,7 @@ std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mod
     auto* window = new TfrmClients(db, prompter, AppClientsWindowSettings(), AppClientsWindowHooks(), mode,
                                    targetId, &dialog);
     layout->addWidget(window);
+    if (currentClientId > 0) window->selectClient(currentClientId);
     std::optional<int> result;
     QObject::connect(window, &TfrmClients::chosen, &dialog, [&](int id) {
         result = id;
@@ -350,10 +351,10 @@ std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mod
     return result;
 }
 
-std::optional<int> ChooseClient(ClientChooseMode mode, int targetId, QWidget* parent)
+std::optional<int> ChooseClient(ClientChooseMode mode, int targetId, QWidget* parent, int currentClientId)
 {
     Db db;
-    return ChooseClient(db, AppPrompter(), mode, targetId, parent);
+    return ChooseClient(db, AppPrompter(), mode, targetId, parent, currentClientId);
 }
 
 } // namespace velmora

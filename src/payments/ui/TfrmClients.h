@@ -187,8 +187,10 @@ private:
 // client (and discount rate) is stored before it returns; "New Order", "Choose for Reservation"
 // and "Choose for Stay" leave what follows to the caller. The chosen client, none when the
 // window was closed without a choice.
+// currentClientId (when not 0) is shown selected as the window opens.
 std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mode, int targetId = 0,
-                                QWidget* parent = nullptr);
-std::optional<int> ChooseClient(ClientChooseMode mode, int targetId = 0, QWidget* parent = nullptr);
+                                QWidget* parent = nullptr, int currentClientId = 0);
+std::optional<int> ChooseClient(ClientChooseMode mode, int targetId = 0, QWidget* parent = nullptr,
+                                int currentClientId = 0);
 
 } // namespace velmora
