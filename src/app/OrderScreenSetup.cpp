@@ -12,6 +12,7 @@
 #include "payments/OrderClosing.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/OrderScreenSteps.h"
+#include "payments/ui/TfrmClients.h"
 #include "printing/BillDevices.h"
 #include "printing/Invoice.h"
 #include "printing/ui/DocumentRender.h"
@@ -186,6 +187,13 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         Globals().OrderItemsViewsType = items;
     };
     hooks.chooseTable = [&main] { chooseTable(main); };
+    // The Clients window: the shown order's client, or a new order for the chosen client.
+    hooks.chooseClient = [&main, &db](int currentClientId) {
+        const int orderId = screen() ? screen()->context().CurrentOrderId : 0;
+        const ClientChooseMode mode =
+            orderId > 0 ? ClientChooseMode::ChooseForOrder : ClientChooseMode::NewOrder;
+        return ChooseClient(db, AppPrompter(), mode, orderId, &main, currentClientId);
+    };
     hooks.afterCloseOrder = [&main] {
         // The window the settings name for the next step: the orders list or the plan's choice
         // of a table.
