@@ -52,6 +52,7 @@
 #include "settings/Prefs.h"
 #include "settings/SettingsFile.h"
 #include "settings/ui/TfrmPreferences.h"
+#include "settings/ui/TfrmPropSettings.h"
 #include "shell/TfrmMain.h"
 
 #include <QAction>
@@ -227,6 +228,13 @@ void wire()
             if (w.exec() != QDialog::Accepted) return;
             main.ApplySettingsToMain();
             if (AppOrderScreen()) AppOrderScreen()->applySetup(LoadOrderScreenSetup());
+        });
+        main.addTableEntry(QStringLiteral("actPropSettings"), [&main, &dm] {
+            TfrmPropSettings w(dm.co(), Globals(), Settings(), AppPrompter(), Prefs().ShowHelpButtons, &main);
+            if (w.exec() != QDialog::Accepted) return;
+            // New orders, room charges and printouts follow the saved values at once.
+            ApplyMoneyFormat();
+            main.ApplySettingsToMain();
         });
         main.addTableWindowEntry(QStringLiteral("actWorkers"), [&main, &dm] {
             const TPrefs& p = Prefs();

@@ -91,7 +91,7 @@ BillWorker loadWorker(const Db& db, int workerId)
     return w;
 }
 
-BillTotals storedTotals(const QSqlRecord& o, const TGlobals& g, const Db& db)
+BillTotals storedTotals(const QSqlRecord& o, const TPropSettings& g, const Db& db)
 {
     BillTotals t;
     t.subtotal = number(o, "subtotal");
@@ -149,7 +149,7 @@ BillClient LoadBillClient(const Db& db, int clientId)
     return c;
 }
 
-BillSnapshot BillBaseFromSettings(const TGlobals& g, const TPrefs& p)
+BillSnapshot BillBaseFromSettings(const TPropSettings& g, const TPrefs& p)
 {
     BillSnapshot s;
     s.property.name = g.Name;

@@ -19,7 +19,7 @@ struct BillLoadOptions
 
 // The property and formats of the settings, without an order, a worker or the names the
 // database holds (state and country).
-BillSnapshot BillBaseFromSettings(const TGlobals& globals, const TPrefs& prefs);
+BillSnapshot BillBaseFromSettings(const TPropSettings& property, const TPrefs& prefs);
 // The property, worker and formats of the workstation, without an order.
 BillSnapshot LoadBillBase(const Db& db, int workerId);
 BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& options);

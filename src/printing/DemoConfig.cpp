@@ -36,9 +36,9 @@ bool writeDevices(const QString& path, quint16 port)
 
 // The property the demonstration prints on its bills: name, address and taxes of section
 // "PropSettings", as the property settings window would store them.
-TGlobals demoProperty()
+TPropSettings demoProperty()
 {
-    TGlobals g;
+    TPropSettings g;
     g.Name = QStringLiteral("Harbour View Hotel");
     g.Adr = QStringLiteral("12 Harbour Road");
     g.ZIP = QStringLiteral("4021");
@@ -78,7 +78,7 @@ bool writeSettings(const QString& path, QString& error)
     drawer.LDN = DemoDrawerName();
 
     TBrenloMemIniFile store(path);
-    demoProperty().writePropSettings(store);
+    SavePropSettings(store, demoProperty());
     bill.write(store);
     drawer.write(store);
     return SaveSettingsFile(store, &error);

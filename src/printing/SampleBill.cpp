@@ -29,7 +29,7 @@ BillLine sampleLine(int catId, const QString& cat, const QString& name, double q
 
 } // namespace
 
-BillSnapshot SampleBillSnapshot(const BillSnapshot& base, const TGlobals& g)
+BillSnapshot SampleBillSnapshot(const BillSnapshot& base, const TPropSettings& g)
 {
     BillSnapshot s = base;
     if (s.worker.id == 0) s.worker = BillWorker{1, QStringLiteral("Test"), QStringLiteral("Bill"), QString()};

@@ -14,12 +14,12 @@ class Prompter;
 class TPOSCashDrawer;
 class TPOSPrinter;
 struct TBillConfig;
-struct TGlobals;
+struct TPropSettings;
 
 // Three lines (one with a modifier) and a cash payment with change. The property, worker and
 // formats are those of base (a worker of its own only when base has none); the taxes and the
 // service charge are computed as the property settings in globals say.
-BillSnapshot SampleBillSnapshot(const BillSnapshot& base, const TGlobals& globals);
+BillSnapshot SampleBillSnapshot(const BillSnapshot& base, const TPropSettings& property);
 
 // What the preview of the configuration window shows: tmpl expanded over sample exactly as the
 // test bill prints it, after a line "<propertylogo>" when the logo is printed.

@@ -1,82 +1,18 @@
 #include "settings/Prefs.h"
 
 #include "core/Money.h"
-
-#include <variant>
+#include "settings/SettingsFields.h"
 
 namespace velmora {
 
 namespace {
 
+using namespace settingsfields;
+
 const QString kMain = QStringLiteral("Main");
 const QString kPropSettings = QStringLiteral("PropSettings");
 const QString kWelcome = QStringLiteral("Welcome");
 const QString kCashDrawer = QStringLiteral("CashDrawer");
-
-// One typed key of a holder: the member is named as the key, its initial value is the default.
-template <class T> struct Field
-{
-    const char* key;
-    std::variant<bool T::*, int T::*, double T::*, QString T::*> member;
-};
-#define VF(T, name)                                                                                          \
-    Field<T>                                                                                                 \
-    {                                                                                                        \
-#name, &T::name                                                                                      \
-    }
-
-template <class T>
-void readFields(const TBrenloMemIniFile& ini, const QString& section, T& obj,
-                const std::vector<Field<T>>& fields)
-{
-    static const T defaults{};
-    for (const Field<T>& f : fields) {
-        const QString key = QString::fromLatin1(f.key);
-        std::visit(
-            [&](auto m) {
-                using V = std::remove_reference_t<decltype(obj.*m)>;
-                if constexpr (std::is_same_v<V, bool>)
-                    obj.*m = ini.readBool(section, key, defaults.*m);
-                else if constexpr (std::is_same_v<V, int>)
-                    obj.*m = ini.readInteger(section, key, defaults.*m);
-                else if constexpr (std::is_same_v<V, double>)
-                    obj.*m = ini.readFloat(section, key, defaults.*m);
-                else
-                    obj.*m = ini.readString(section, key, defaults.*m);
-            },
-            f.member);
-    }
-}
-
-template <class T>
-void writeFields(TBrenloMemIniFile& ini, const QString& section, const T& obj,
-                 const std::vector<Field<T>>& fields)
-{
-    for (const Field<T>& f : fields) {
-        const QString key = QString::fromLatin1(f.key);
-        std::visit(
-            [&](auto m) {
-                using V = std::remove_cvref_t<decltype(obj.*m)>;
-                if constexpr (std::is_same_v<V, bool>)
-                    ini.writeBool(section, key, obj.*m);
-                else if constexpr (std::is_same_v<V, int>)
-                    ini.writeInteger(section, key, obj.*m);
-                else if constexpr (std::is_same_v<V, double>)
-                    ini.writeFloat(section, key, obj.*m);
-                else
-                    ini.writeString(section, key, obj.*m);
-            },
-            f.member);
-    }
-}
-
-template <class T> QVariant fieldValue(const T& obj, const std::vector<Field<T>>& fields, const QString& key)
-{
-    for (const Field<T>& f : fields)
-        if (key.compare(QLatin1String(f.key), Qt::CaseInsensitive) == 0)
-            return std::visit([&](auto m) { return QVariant::fromValue(obj.*m); }, f.member);
-    return {};
-}
 
 const std::vector<Field<TPrefs>>& prefsFields()
 {
@@ -342,58 +278,6 @@ const std::vector<Field<TGlobals>>& windowFields()
 }
 
 // Property values read and written as they stand; the tax and tips rates follow their switches.
-const std::vector<Field<TGlobals>>& propFields()
-{
-    using T = TGlobals;
-    static const std::vector<Field<T>> f = {
-        VF(T, Takepayment),
-        VF(T, Name),
-        VF(T, Adr),
-        VF(T, City),
-        VF(T, ZIP),
-        VF(T, Phone),
-        VF(T, Fax),
-        VF(T, StateId),
-        VF(T, CountryId),
-        VF(T, LogoPath),
-        VF(T, TaxesAreIncluded),
-        VF(T, IncludedOnSubtotal),
-        VF(T, CalcTax),
-        VF(T, TaxName),
-        VF(T, CalcTax2),
-        VF(T, TaxName2),
-        VF(T, CalcTax3),
-        VF(T, ExemLimit3),
-        VF(T, TaxName3),
-        VF(T, CalcTax4),
-        VF(T, ExemLimit4),
-        VF(T, TaxName4),
-        VF(T, TaxRateFormat),
-        VF(T, CalcTips),
-        VF(T, TipsName),
-        VF(T, TipsAreTaxable),
-        VF(T, TipsVATID),
-        VF(T, TipsExemLimit),
-        VF(T, TipsAreDiscountable),
-        VF(T, CurrencySign),
-        VF(T, SecondCurrencySign),
-        VF(T, SecondCurrencyRate),
-        VF(T, CurrencyAlign),
-        VF(T, CurrencyFormat),
-    };
-    return f;
-}
-
-const std::vector<Field<TGlobals>>& propSwitchedFields()
-{
-    using T = TGlobals;
-    static const std::vector<Field<T>> f = {
-        VF(T, TaxRate),  VF(T, TaxRate2), VF(T, TaxFormula2), VF(T, ExemLimit2),
-        VF(T, TaxRate3), VF(T, TaxRate4), VF(T, TipsRate),    VF(T, TipsCalcMethod),
-    };
-    return f;
-}
-
 const std::vector<Field<TBillConfig>>& poleFields()
 {
     using T = TBillConfig;
@@ -466,12 +350,6 @@ const std::vector<Field<TCashDrawerSettings>>& cashDrawerFields()
     return f;
 }
 
-QString signWithBlank(const QString& sign, int align)
-{
-    if (sign.isEmpty()) return sign;
-    return align == 1 ? sign + QLatin1Char(' ') : QLatin1Char(' ') + sign;
-}
-
 } // namespace
 
 void TPrefs::read(const TBrenloMemIniFile& ini)
@@ -521,19 +399,6 @@ void TCashDrawerSettings::write(TBrenloMemIniFile& ini) const
     writeFields(ini, kCashDrawer, *this, cashDrawerFields());
 }
 
-QString TGlobals::CurrencySignText() const
-{
-    return signWithBlank(CurrencySign, CurrencyAlign);
-}
-QString TGlobals::SecondCurrencySignText() const
-{
-    return signWithBlank(SecondCurrencySign, CurrencyAlign);
-}
-double TGlobals::MoneyFactor() const
-{
-    return velmora::MoneyFactor(CurrencyFormat);
-}
-
 void TGlobals::readMain(const TBrenloMemIniFile& ini)
 {
     readFields(ini, kMain, *this, mainFields());
@@ -548,57 +413,8 @@ void TGlobals::writeMain(TBrenloMemIniFile& ini) const
 
 void TGlobals::readPropSettings(const TBrenloMemIniFile& ini)
 {
-    readFields(ini, kPropSettings, *this, propFields());
-    readFields(ini, kPropSettings, *this, propSwitchedFields());
-    if (!CalcTax) TaxRate = 0;
-    if (!CalcTax2) {
-        TaxRate2 = 0;
-        TaxFormula2 = 0;
-        ExemLimit2 = 0;
-    }
-    if (!CalcTax3) TaxRate3 = 0;
-    if (!CalcTax4) TaxRate4 = 0;
-    if (!CalcTips) {
-        TipsRate = 0;
-        TipsCalcMethod = 0;
-    }
-    CurrencyDenominations = ini.readString(kPropSettings, QStringLiteral("CurrencyDenominations"),
-                                           DefaultCurrencyDenominations(CountryId, CurrencySign));
-}
-
-void TGlobals::writePropSettings(TBrenloMemIniFile& ini) const
-{
-    writeFields(ini, kPropSettings, *this, propFields());
-    writeFields(ini, kPropSettings, *this, propSwitchedFields());
-    ini.writeString(kPropSettings, QStringLiteral("CurrencyDenominations"), CurrencyDenominations);
-}
-
-QString DefaultCurrencyDenominations(int countryId, const QString& currencySign)
-{
-    switch (countryId) {
-    case 15:
-        return QStringLiteral("100;50;20;10;5;2;1;0.5;0.2;0.1;0.05");
-    case 103:
-        return QStringLiteral("100000;50000;20000;10000;5000;1000;500;200;100;50;25");
-    case 117:
-        return QStringLiteral("20;10;5;1;0.5;0.25;0.1;0.05;0.02;0.01;0.005");
-    case 124:
-    case 202:
-        return QStringLiteral("1000;200;100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.01");
-    case 129:
-        return QStringLiteral("100;50;10;5;1;0.5;0.2;0.1;0.05");
-    case 130:
-        return QStringLiteral("500;100;50;20;10;5;2;1;0.50;0.25;0.1;0.05;0.02;0.01");
-    case 169:
-        return QStringLiteral("1000;500;200;100;50;20;10;5;1;0.25;0.1;0.05;0.01");
-    case 221:
-        return QStringLiteral("100;50;20;10;5;2;1;0.5;0.2;0.1;0.05;0.02;0.01");
-    default:
-        break;
-    }
-    if (currencySign.contains(QChar(0x20AC)) || currencySign.toUpper().contains(QStringLiteral("EUR")))
-        return QStringLiteral("500;100;50;20;10;5;2;1;0.5;0.20;0.10;0.05;0.02;0.01");
-    return QStringLiteral("100;50;20;10;5;2;1;0.5;0.25;0.1;0.05;0.01");
+    static_cast<TPropSettings&>(*this) = LoadPropSettings(ini);
+    Takepayment = ini.readBool(kPropSettings, QStringLiteral("Takepayment"), true);
 }
 
 TPrefs& Prefs()
@@ -624,6 +440,8 @@ void ReadAllSettings(const TBrenloMemIniFile& ini)
     TGlobals& g = Globals();
     g.DontShow = ini.readBool(kWelcome, QStringLiteral("DontShow"), false);
     g.readPropSettings(ini);
+    g.TitleName = g.Name;
+    g.TitleLogoPath = g.LogoPath;
     g.readMain(ini);
     g.BillConfig.readPole(ini);
     Prefs() = TPrefs();
@@ -648,23 +466,17 @@ void WriteAllSettings(TBrenloMemIniFile& ini, const TPrefs& prefs, const TGlobal
 
 void ApplyMoneyFormat()
 {
-    const TGlobals& g = Globals();
-    MoneyFormat f;
-    f.currencyFormat = g.CurrencyFormat;
-    f.currencySign = g.CurrencySign; // FormatMoney puts the blank itself
-    f.currencyAlign = g.CurrencyAlign;
-    SetCurrentMoneyFormat(f);
+    SetCurrentMoneyFormat(MoneyFormatOf(Globals()));
 }
 
 QVariant PrefsValue(const QString& key)
 {
     for (const auto* fields : {&prefsFields()})
         if (QVariant v = fieldValue(Prefs(), *fields, key); v.isValid()) return v;
-    for (const auto* fields : {&mainFields(), &windowFields(), &propFields(), &propSwitchedFields()})
+    for (const auto* fields : {&mainFields(), &windowFields()})
         if (QVariant v = fieldValue(Globals(), *fields, key); v.isValid()) return v;
-    if (key.compare(QLatin1String("CurrencyDenominations"), Qt::CaseInsensitive) == 0)
-        return Globals().CurrencyDenominations;
-    return {};
+    if (key.compare(QLatin1String("Takepayment"), Qt::CaseInsensitive) == 0) return Globals().Takepayment;
+    return PropSettingsValue(Globals(), key);
 }
 
 } // namespace velmora

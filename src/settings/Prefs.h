@@ -4,8 +4,9 @@
 //  - TPrefs (Prefs()): the keys of section "Main" edited by the Preferences window. Every member
 //    is named exactly as its key, and its initial value is the key's default.
 //  - TGlobals (Globals()): the process-wide values: the other "Main" keys, the property values of
-//    section "PropSettings", "Welcome"/"DontShow", and the bill configuration ("frmBillConfig")
-//    and cash drawer ("CashDrawer") sections. Members are named as their keys too.
+//    section "PropSettings" (its TPropSettings base, which logic takes as a parameter),
+//    "Welcome"/"DontShow", and the bill configuration ("frmBillConfig") and cash drawer
+//    ("CashDrawer") sections. Members are named as their keys too.
 //  - keys read where they are used (login window, orders-list filters, grid layouts, ...) go
 //    straight to Settings() with readX(section, key, default).
 // Nothing here is written to disk during the run: WriteAllSettings() puts the values back into the
@@ -13,6 +14,7 @@
 #pragma once
 
 #include "settings/BrenloMemIniFile.h"
+#include "settings/PropSettings.h"
 
 #include <QString>
 #include <QVariant>
@@ -321,7 +323,7 @@ struct TCashDrawerSettings
     void write(TBrenloMemIniFile& ini) const;
 };
 
-struct TGlobals
+struct TGlobals : TPropSettings
 {
     // Section "Welcome"
     bool DontShow = false;
@@ -378,70 +380,22 @@ struct TGlobals
     int OrderItemsViewsType = 0;
     int OrderItemCatsViewsType = 2;
 
-    // Section "PropSettings"
-    bool Takepayment = true; // the only one written at exit
-    QString Name;
-    QString Adr;
-    QString City;
-    QString ZIP;
-    QString Phone;
-    QString Fax;
-    int StateId = 0;
-    int CountryId = -1;
-    QString LogoPath;
-    bool TaxesAreIncluded = false;
-    bool IncludedOnSubtotal = false;
-    bool CalcTax = false;
-    double TaxRate = 6.5; // 0 unless CalcTax
-    QString TaxName = QStringLiteral("Sales tax");
-    bool CalcTax2 = false;
-    double TaxRate2 = 6.5; // 0 unless CalcTax2
-    QString TaxName2 = QStringLiteral("State tax");
-    int TaxFormula2 = 0;
-    double ExemLimit2 = 0;
-    bool CalcTax3 = false;
-    double TaxRate3 = 6.5; // 0 unless CalcTax3
-    double ExemLimit3 = 0;
-    QString TaxName3 = QStringLiteral("PST");
-    bool CalcTax4 = false;
-    double TaxRate4 = 6.5; // 0 unless CalcTax4
-    double ExemLimit4 = 0;
-    QString TaxName4 = QStringLiteral("Liquor tax");
-    QString TaxRateFormat = QStringLiteral("0.00");
-    bool CalcTips = false;
-    double TipsRate = 15; // 0 unless CalcTips
-    int TipsCalcMethod = 0;
-    QString TipsName = QStringLiteral("Service charge");
-    bool TipsAreTaxable = false;
-    int TipsVATID = 0;
-    double TipsExemLimit = 0;
-    bool TipsAreDiscountable = true;
-    QString CurrencySign = QStringLiteral("$"); // as stored; see CurrencySignText()
-    QString SecondCurrencySign;
-    double SecondCurrencyRate = 1.0;
-    int CurrencyAlign = 1; // 1 sign before the amount, else after
-    QString CurrencyFormat = QStringLiteral("0.00");
-    QString CurrencyDenominations; // ";"-separated, largest first
+    // Section "PropSettings": the property values are the base; Takepayment is the only key of
+    // the section written at exit.
+    bool Takepayment = true;
+    // The property's name and logo as read at start: folio and report titles keep them until the
+    // next start, while bills and the main window follow the property window at once.
+    QString TitleName;
+    QString TitleLogoPath;
 
     TBillConfig BillConfig;
     TCashDrawerSettings CashDrawer;
 
-    // The sign with its blank on the side of the amount: "$ " before it, " EUR" after it.
-    QString CurrencySignText() const;
-    QString SecondCurrencySignText() const;
-    double MoneyFactor() const;
-
     void readMain(const TBrenloMemIniFile& ini);
     void writeMain(TBrenloMemIniFile& ini) const;
-    // The property, tax and currency values; read only at start or after the property window
-    // saved. Rates of disabled taxes and tips read as 0.
+    // The property, tax and currency values (LoadPropSettings) and Takepayment.
     void readPropSettings(const TBrenloMemIniFile& ini);
-    void writePropSettings(TBrenloMemIniFile& ini) const;
 };
-
-// The denominations offered when the settings have none, by country (key of the country table)
-// and currency sign.
-QString DefaultCurrencyDenominations(int countryId, const QString& currencySign);
 
 // The process singletons.
 TPrefs& Prefs();

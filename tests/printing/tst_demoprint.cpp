@@ -119,6 +119,22 @@ private slots:
                 printout.indexOf(QStringLiteral("[drawer opened]")));
     }
 
+    void theTestBillShowsThePropertyAsSaved()
+    {
+        TBrenloMemIniFile store;
+        TPropSettings edited = LoadPropSettings(store);
+        edited.Name = QStringLiteral("Seaside Rooms");
+        edited.CalcTax = true;
+        edited.TaxRate = 7.5;
+        const TPropSettings saved = SavePropSettings(store, edited);
+        TBillConfig bill;
+        bill.ShowLogo = false;
+        const QString text = PreviewTestBill(
+            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(saved, TPrefs()), saved), bill);
+        QVERIFY2(text.contains(QStringLiteral("Seaside Rooms")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Sales tax 7.50%")), qPrintable(text));
+    }
+
     void existingFilesAreNeverOverwritten()
     {
         QTemporaryDir tmp;
