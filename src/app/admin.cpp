@@ -28,7 +28,7 @@ int usage()
 {
     QTextStream(stderr)
         << "usage: velmora-admin create DB | demo DB | version DB | upgrade DB | adduser DB PASSWORD [USER]\n"
-           "       | rebuildstock DB | datadir | democonfig [PRINTER-PORT]\n"
+           "       | rebuildstock DB | datadir | democonfig [PRINTER-PORT [KITCHEN-PORT]]\n"
            "DB is a database file (opened by the embedded engine) or a connection descriptor\n"
            "\"path;host;port;user;password\" for a database on a server.\n";
     return 2;
@@ -101,9 +101,12 @@ int main(int argc, char** argv)
     }
     if (cmd == QLatin1String("democonfig")) {
         bool ok = true;
+        bool kitchenOk = true;
         const uint port = args.size() > 1 ? args.at(1).toUInt(&ok) : DemoPrinterPort;
-        if (!ok || port == 0 || port > 65535) return usage();
-        const DemoConfigResult r = WriteDemoConfig(DataDir(), quint16(port));
+        const uint kitchenPort = args.size() > 2 ? args.at(2).toUInt(&kitchenOk) : DemoKitchenPort;
+        if (!ok || !kitchenOk || port == 0 || port > 65535 || kitchenPort == 0 || kitchenPort > 65535)
+            return usage();
+        const DemoConfigResult r = WriteDemoConfig(DataDir(), quint16(port), quint16(kitchenPort));
         QTextStream out(stdout);
         for (const QString& p : r.written)
             out << "Wrote " << p << '\n';
@@ -112,11 +115,15 @@ int main(int argc, char** argv)
         // A kept device file may point the demonstration printer elsewhere: say so, change nothing.
         const QString devices = DataDir() + QStringLiteral("devices.cfg");
         if (r.kept.contains(devices)) {
-            const QString now =
-                DeviceConfig::fromFile(devices).service(DeviceKind::Printer, DemoPrinterName());
-            if (!now.endsWith(QStringLiteral(":%1").arg(port)))
-                out << "Note: printer " << DemoPrinterName() << " in " << devices << " is \"" << now
-                    << "\", not the simulator on port " << port << '\n';
+            const DeviceConfig kept = DeviceConfig::fromFile(devices);
+            for (const auto& [name, p] :
+                 {std::pair{DemoPrinterName(), port}, {DemoKitchenPrinterName(), kitchenPort}}) {
+                const QString now = kept.service(DeviceKind::Printer, name);
+                const QString at = QStringLiteral(":%1").arg(p);
+                if (!now.endsWith(at) && !now.contains(at + QLatin1Char(' ')))
+                    out << "Note: printer " << name << " in " << devices << " is \"" << now
+                        << "\", not the simulator on port " << p << '\n';
+            }
         }
         return r.ok() ? 0 : fail(r.error);
     }

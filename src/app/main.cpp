@@ -40,6 +40,7 @@
 #include "printing/BillDevices.h"
 #include "printing/ui/QtPageOutput.h"
 #include "printing/ui/TfrmBillConfig.h"
+#include "printing/ui/TfrmNPrinters.h"
 #include "printing/ui/TfrmTempates.h"
 #include "reports/TIntServer.h"
 #include "security/LogOn.h"
@@ -260,6 +261,8 @@ void wire()
                                  [&main, &dm] { return new TfrmClientTypes(dm.co(), AppPrompter(), &main); });
         main.addTableEntry(QStringLiteral("actBillConfig"),
                            [&main, &dm] { TfrmBillConfig(0, dm.co(), &main).exec(); });
+        main.addTableWindowEntry(QStringLiteral("actNPrinters"),
+                                 [&main, &dm] { return new TfrmNPrinters(dm.co(), AppPrompter(), &main); });
         main.addTableWindowEntry(QStringLiteral("actDiscounts"),
                                  [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actOrderTypes"), [&main, &dm] {

@@ -26,10 +26,12 @@ QString simulatorPrinter(quint16 port)
     return simulatorAddress(port) + QStringLiteral(" codepage=") + DefaultCodePage().name;
 }
 
-bool writeDevices(const QString& path, quint16 port)
+bool writeDevices(const QString& path, quint16 port, quint16 kitchenPort)
 {
     DeviceConfig config;
     config.setValue(DeviceSection(DeviceKind::Printer), DemoPrinterName(), simulatorPrinter(port));
+    config.setValue(DeviceSection(DeviceKind::Printer), DemoKitchenPrinterName(),
+                    simulatorPrinter(kitchenPort));
     config.setValue(DeviceSection(DeviceKind::CashDrawer), DemoDrawerName(), simulatorAddress(port));
     return config.save(path);
 }
@@ -86,13 +88,13 @@ bool writeSettings(const QString& path, QString& error)
 
 } // namespace
 
-DemoConfigResult WriteDemoConfig(const QString& dataDir, quint16 printerPort)
+DemoConfigResult WriteDemoConfig(const QString& dataDir, quint16 printerPort, quint16 kitchenPort)
 {
     DemoConfigResult r;
     const QString devices = dataDir + QStringLiteral("devices.cfg");
     if (QFileInfo::exists(devices)) {
         r.kept << devices;
-    } else if (writeDevices(devices, printerPort)) {
+    } else if (writeDevices(devices, printerPort, kitchenPort)) {
         r.written << devices;
     } else {
         r.error = QStringLiteral("Cannot write ") + devices;

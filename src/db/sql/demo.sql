@@ -23,8 +23,9 @@ INSERT INTO PAYOPTION (NAME, MEDIATYPE, COUNTMEDIA) VALUES ('MasterCard', 0, '0'
 INSERT INTO PAYOPTION (NAME, MEDIATYPE, COUNTMEDIA) VALUES ('Check', 2, '1');
 INSERT INTO PAYOPTION (NAME, MEDIATYPE, COUNTMEDIA) VALUES ('Account', 3, '0');
 
--- kitchen and bar ticket printers (no printer chosen yet)
-INSERT INTO NPRINTER (NPRINTERID, LDN, CNTYPE, LOCNAME) VALUES (1, '', 0, 'Kitchen');
+-- kitchen and bar ticket printers: the kitchen's is the receipt printer "Kitchen" of the
+-- demonstration device configuration; the bar has no printer yet
+INSERT INTO NPRINTER (NPRINTERID, LDN, CNTYPE, LOCNAME) VALUES (1, 'Kitchen', 1, 'Kitchen');
 INSERT INTO NPRINTER (NPRINTERID, LDN, CNTYPE, LOCNAME) VALUES (2, '', 0, 'Bar');
 
 -- menu categories

@@ -1,0 +1,229 @@
+// Print Notifications: one ticket per kitchen or bar printer with the new lines of its
+// categories, and lines marked sent only when their printer printed them.
+#include "core/Clock.h"
+#include "core/Trace.h"
+#include "devices/DeviceConfig.h"
+#include "printing/NotificationPrinters.h"
+#include "printing/PrintNotifications.h"
+#include "printing/TPOSPrinter.h"
+#include "printing/TemplateStore.h"
+#include "printing/ui/QtPageOutput.h"
+#include "settings/Prefs.h"
+#include "support/PrinterSim.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestDb.h"
+#include "support/TestMain.h"
+
+#include <QTemporaryDir>
+
+using namespace velmora;
+using velmora::test::PrinterSim;
+using velmora::test::ScriptedPrompter;
+using velmora::test::TestDb;
+
+namespace {
+
+class RecordingOutput : public PageOutput
+{
+public:
+    bool print(PageModule module, const PageJob& job, QString& error) override
+    {
+        jobs << job;
+        return m_pdf.print(module, job, error);
+    }
+    QList<PageJob> jobs;
+
+private:
+    QtPageOutput m_pdf;
+};
+
+// Kitchen (1) and bar (2) print to PDF files; printer 3 has no device name. Food goes to the
+// kitchen, drinks to the bar, the shop's category has no printer, the terrace's is printer 3.
+struct Restaurant
+{
+    TestDb t;
+    int orderId = 0;
+    QTemporaryDir dir;
+
+    explicit Restaurant(const QString& kitchen = {})
+    {
+        Db& db = t.db();
+        const QString k = kitchen.isEmpty() ? pdf("kitchen") : kitchen;
+        InsertNPrinter(db, {0, k, kitchen.isEmpty() ? 0 : 1, "Kitchen"});
+        InsertNPrinter(db, {0, pdf("bar"), 0, "Bar"});
+        InsertNPrinter(db, {0, "", 0, "Terrace"});
+        db.exec("insert into ItemCat (itemcatid, name, nprinterid) values (1, 'Food', 1)");
+        db.exec("insert into ItemCat (itemcatid, name, nprinterid) values (2, 'Drinks', 2)");
+        db.exec("insert into ItemCat (itemcatid, name) values (3, 'Shop')");
+        db.exec("insert into ItemCat (itemcatid, name, nprinterid) values (4, 'Terrace', 3)");
+        db.exec("insert into Item (itemid, name, itemcatid, price) values (1, 'Grilled salmon', 1, 18)");
+        db.exec("insert into Item (itemid, name, itemcatid, price) values (2, 'House wine', 2, 5)");
+        db.exec("insert into Item (itemid, name, itemcatid, price) values (3, 'Postcard', 3, 1)");
+        db.exec("insert into Item (itemid, name, itemcatid, price) values (4, 'Blanket', 4, 0)");
+        orderId = db.insertReturning("insert into SOrder (orderno, ordertype, persons, sdate, status) values "
+                                     "(17, 1, 2, '2024-03-05 18:45:00', 0) returning orderid");
+        for (int item = 1; item <= 4; ++item)
+            addLine(item);
+    }
+    QString pdf(const QString& name) const { return "PDF:" + dir.filePath(name + ".pdf"); }
+    void addLine(int itemId)
+    {
+        t.db().exec("insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, 1, 0)",
+                    {{"o", orderId}, {"i", itemId}});
+    }
+    void setPrintOnlyNewItems(int nprinterId, bool on)
+    {
+        TBillConfig c;
+        c.PrintOnlyNewItems = on;
+        SaveNotificationPrinter(t.db(), nprinterId, {}, c);
+    }
+    // Item names of the order's lines with that status, in line order.
+    QStringList lines(int status)
+    {
+        QStringList names;
+        t.db().forEach("select Item.name from MenuItem join Item on Item.itemid = MenuItem.itemid "
+                       "where MenuItem.orderid = :o and MenuItem.status = :s order by MenuItem.menuitemid",
+                       {{"o", orderId}, {"s", status}},
+                       [&](const QSqlRecord& r) { names << r.value(0).toString().trimmed(); });
+        return names;
+    }
+    PrintNotificationsResult print(TPOSPrinter& printer, Prompter& prompter)
+    {
+        FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(19, 0)));
+        return PrintNotifications(t.db(), {orderId, 0, true, false}, printer, prompter, clock);
+    }
+};
+
+} // namespace
+
+class TstPrintNotifications : public QObject
+{
+    Q_OBJECT
+    RecordingOutput m_output;
+
+    // "printer: items" of each ticket, in print order.
+    QStringList tickets() const
+    {
+        QStringList out;
+        for (const PageJob& job : m_output.jobs) {
+            QStringList items;
+            for (const char* name : {"Grilled salmon", "House wine", "Postcard", "Blanket", "Soup"})
+                if (job.text.contains(QLatin1String(name))) items << QLatin1String(name);
+            out << QFileInfo(job.printerName).baseName() + ": " + items.join(", ");
+        }
+        return out;
+    }
+
+private slots:
+    void initTestCase() { SetAppPageOutput(&m_output); }
+    void cleanupTestCase() { SetAppPageOutput(nullptr); }
+    void init()
+    {
+        Settings().clear();
+        Globals() = TGlobals();
+        m_output.jobs.clear();
+    }
+
+    void ticketsGoToThePrintersOfTheirCategories_data()
+    {
+        QTest::addColumn<bool>("onlyNew");
+        QTest::addColumn<QStringList>("second"); // tickets of a second run after a soup was added
+        QTest::newRow("only new items") << true << QStringList{"kitchen: Soup"};
+        QTest::newRow("every item again") << false << QStringList{"kitchen: Grilled salmon, Soup", "bar: House wine"};
+    }
+    void ticketsGoToThePrintersOfTheirCategories()
+    {
+        QFETCH(bool, onlyNew);
+        Restaurant r;
+        r.t.db().exec("insert into Item (itemid, name, itemcatid, price) values (5, 'Soup', 1, 6)");
+        r.setPrintOnlyNewItems(1, onlyNew);
+        r.setPrintOnlyNewItems(2, onlyNew);
+        ScriptedPrompter prompter;
+        TPOSPrinter printer;
+        QStringList traces;
+        SetTraceSink([&](const QString& m) { traces << m; });
+        const auto noSink = qScopeGuard([] { SetTraceSink({}); });
+
+        // Two printers in key order; the row without a device name is skipped.
+        const PrintNotificationsResult first = r.print(printer, prompter);
+        QVERIFY(first.finished);
+        QCOMPARE(tickets(), (QStringList{"kitchen: Grilled salmon", "bar: House wine"}));
+        QVERIFY(traces.contains("PrintNotifications.printer: " + r.pdf("kitchen")));
+        QVERIFY(!traces.contains("PrintNotifications.printer: "));
+        // Lines no printer takes are sent as well: nothing would ever print them.
+        QCOMPARE(first.linesSent, 4);
+        QVERIFY(r.lines(0).isEmpty());
+        QVERIFY(r.t.db().scalar("select count(*) from MenuItem where rcvdtime = '2024-03-05 19:00:00'").toInt() == 4);
+
+        m_output.jobs.clear();
+        r.addLine(5);
+        QCOMPARE(r.print(printer, prompter).linesSent, 1);
+        QFETCH(QStringList, second);
+        QCOMPARE(tickets(), second);
+        QVERIFY(prompter.errors.isEmpty());
+
+        // Nothing new: nothing printed with only new items.
+        m_output.jobs.clear();
+        r.print(printer, prompter);
+        QCOMPARE(m_output.jobs.isEmpty(), onlyNew);
+    }
+
+    void aPrinterThatFailsKeepsItsLinesNewUntilItPrints()
+    {
+        PrinterSim sim;
+        QVERIFY(sim.start());
+        DeviceConfig devices;
+        devices.setValue("POSPrinter", "Kitchen", "escpos " + sim.tcpAddress() + " statustimeout=400");
+        TPOSPrinter printer(&devices);
+        Restaurant r("Kitchen");
+        ScriptedPrompter prompter;
+
+        QVERIFY(sim.command("off").startsWith("ok"));
+        const PrintNotificationsResult failed = r.print(printer, prompter);
+        QCOMPARE(failed.failedPrinters, QStringList{"Kitchen (Kitchen)"});
+        QCOMPARE(prompter.errors.size(), 2); // the printer's own error, then which printer failed
+        QVERIFY(prompter.errors.last().contains("Kitchen (Kitchen)"));
+        QCOMPARE(tickets(), QStringList{"bar: House wine"});
+        QCOMPARE(r.lines(0), QStringList{"Grilled salmon"});
+
+        QVERIFY(sim.command("ready").startsWith("ok"));
+        m_output.jobs.clear();
+        const PrintNotificationsResult again = r.print(printer, prompter);
+        QVERIFY(again.failedPrinters.isEmpty());
+        QCOMPARE(again.linesSent, 1);
+        QVERIFY(m_output.jobs.isEmpty()); // the bar has nothing new
+        QTRY_VERIFY(sim.printout().contains("Grilled salmon"));
+        QVERIFY(r.lines(0).isEmpty());
+        QCOMPARE(prompter.errors.size(), 2);
+    }
+
+    void anErrorEndsTheRunWithAMessageAndSendsNothing()
+    {
+        Restaurant r;
+        ScriptedPrompter prompter;
+        TPOSPrinter printer;
+        bool loggedOff = false;
+        PrintNotificationsHooks hooks;
+        hooks.savePendingChanges = [] { throw DbError("lock conflict on no wait transaction", "update SOrder"); };
+        hooks.logOff = [&] { loggedOff = true; };
+        FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(19, 0)));
+        const PrintNotificationsResult res =
+            PrintNotifications(r.t.db(), {r.orderId, 0, true, true}, printer, prompter, clock, hooks);
+        QVERIFY(!res.finished);
+        QCOMPARE(prompter.errors,
+                 QStringList{"Print Notifications stopped: lock conflict on no wait transaction"});
+        QVERIFY(m_output.jobs.isEmpty());
+        QCOMPARE(r.lines(0).size(), 4);
+        QVERIFY(!loggedOff);
+    }
+
+    void aSharedPrinterOfThisComputerIsAddressedByItsLocalName()
+    {
+        QCOMPARE(LocalPrinterName("\\\\FrontDesk\\Kitchen", "frontdesk"), QString("Kitchen"));
+        QCOMPARE(LocalPrinterName("\\\\other\\Kitchen", "frontdesk"), QString("\\\\other\\Kitchen"));
+        QCOMPARE(LocalPrinterName("Kitchen", "frontdesk"), QString("Kitchen"));
+    }
+};
+
+VELMORA_TEST_MAIN(TstPrintNotifications)
+#include "tst_printnotifications.moc"
