@@ -119,6 +119,12 @@ QList<StructureStep> buildSteps()
            "SET TERM ; ^\n"
            "GRANT DELETE, INSERT, SELECT, UPDATE ON STOCKBALANCE TO TRIGGER INVCHANGE_BALANCE_AIUD;\n"),
          [](Db& db) { RebuildStockBalance(db); }},
+        // The counts of a till (a workstation's drawer or a worker's apron) by method, the
+        // unreconciled ones first found through the empty drawer key.
+        {K::Index, S("ZMEDIACOUNT"), S("ZMEDIACOUNT_STATION_IDX"),
+         S("CREATE INDEX ZMEDIACOUNT_STATION_IDX ON ZMEDIACOUNT (WORKSTATIONID, PAYOPTIONID, ZDRAWERID);")},
+        {K::Index, S("ZMEDIACOUNT"), S("ZMEDIACOUNT_WORKER_IDX"),
+         S("CREATE INDEX ZMEDIACOUNT_WORKER_IDX ON ZMEDIACOUNT (WORKERID, PAYOPTIONID, ZDRAWERID);")},
     };
 }
 

@@ -141,6 +141,27 @@ private slots:
             "Item ON MenuItem.itemid+0 = Item.itemid INNER JOIN ItemCat ON Item.itemcatid = "
             "ItemCat.itemcatid WHERE (MenuItem.orderid=:orderid) and (ItemCat.nprinterid = "
             ":nprinterid) and (MenuItem.status = 0)");
+        // Kitchen and bar tickets.
+        row("new lines and their printers",
+            "select MenuItem.menuitemid, ItemCat.nprinterid from MenuItem left join Item on "
+            "MenuItem.itemid+0 = Item.itemid left join ItemCat on Item.itemcatid = ItemCat.itemcatid "
+            "where MenuItem.orderid=:orderid and MenuItem.status=0");
+        row("line sent",
+            "UPDATE MenuItem SET status=:status, rcvdtime=:rcvdtime WHERE MenuItem.orderid =:orderid "
+            "And MenuItem.status=0 And MenuItem.menuitemid=:menuitemid");
+        // Tills.
+        row("open count of a till",
+            "select zmediacountid, zbegin, zcount, zleave, notes from ZMediaCount where "
+            "workerid=:TillLocFieldId and (payoptionid=:payoptionid) and (zdrawerid is null)");
+        row("left at the last reconciliation",
+            "select zleave from ZMediaCount where workstationid=:workstationid and payoptionid=:payoptionid "
+            "and "
+            "not (zdrawerid is null) order by zmediacountid desc");
+        row("payments of a till", "select first 1 orderpmntid from OrderPmnt where status=:status and "
+                                  "workstationid=:TillLocFieldId");
+        row("taken by a till",
+            "SELECT Sum(OrderPmnt.net) AS RealNet FROM OrderPmnt WHERE (OrderPmnt.status=:status "
+            "AND OrderPmnt.workerid=:TillLocFieldId  AND OrderPmnt.payoptionid=:payoptionid)");
         row("bill payments",
             "select OrderPmnt.*, PayOption.name as pmntname from OrderPmnt left join PayOption "
             "on PayOption.payoptionid = OrderPmnt.payoptionid where orderid=:orderid and "
