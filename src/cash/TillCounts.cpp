@@ -17,21 +17,26 @@ QString withTill(const char* sql, const Till& till)
     return QString::fromLatin1(sql).replace(QStringLiteral("<till>"), till.column());
 }
 
-const QString kSelectPayOptions = QStringLiteral("select payoptionid, mediatype from PayOption order by payoptionid");
+const QString kSelectPayOptions =
+    QStringLiteral("select payoptionid, mediatype from PayOption order by payoptionid");
 
 // A count of the method that no reconciliation has taken yet. Counts of a finished drawer are
 // left out, so an uncounted begin row of a reconciled till never blocks the next begin cash.
-const char* kSelectOpenCount = "select zmediacountid, zbegin, zcount, zleave, notes from ZMediaCount where "
-                               "<till>=:TillLocFieldId and (payoptionid=:payoptionid) and (zdrawerid is null)";
+const char* kSelectOpenCount =
+    "select zmediacountid, zbegin, zcount, zleave, notes from ZMediaCount where "
+    "<till>=:TillLocFieldId and (payoptionid=:payoptionid) and (zdrawerid is null)";
 const QString kSelectLastLeave = QStringLiteral(
     "select zleave from ZMediaCount where workstationid=:workstationid and payoptionid=:payoptionid and not "
     "(zdrawerid is null) order by zmediacountid desc");
-const QString kInsertBegin = QStringLiteral("insert into ZMediaCount (workstationid,workerid,payoptionid,zbegin) "
-                                            "values (:workstationid,:workerid,:payoptionid,:zbegin)");
-const char* kSelectRealNet = "SELECT Sum(OrderPmnt.net) AS RealNet FROM OrderPmnt WHERE (OrderPmnt.status=:status "
-                             "AND OrderPmnt.<till>=:TillLocFieldId  AND OrderPmnt.payoptionid=:payoptionid)";
-const QString kUpdateCount = QStringLiteral("update ZMediaCount set zbegin=:zbegin, zcount=:zcount,zleave=:zleave,"
-                                            "notes=:notes where zmediacountid=:zmediacountid");
+const QString kInsertBegin =
+    QStringLiteral("insert into ZMediaCount (workstationid,workerid,payoptionid,zbegin) "
+                   "values (:workstationid,:workerid,:payoptionid,:zbegin)");
+const char* kSelectRealNet =
+    "SELECT Sum(OrderPmnt.net) AS RealNet FROM OrderPmnt WHERE (OrderPmnt.status=:status "
+    "AND OrderPmnt.<till>=:TillLocFieldId  AND OrderPmnt.payoptionid=:payoptionid)";
+const QString kUpdateCount =
+    QStringLiteral("update ZMediaCount set zbegin=:zbegin, zcount=:zcount,zleave=:zleave,"
+                   "notes=:notes where zmediacountid=:zmediacountid");
 const QString kInsertCount = QStringLiteral(
     "INSERT INTO ZMediaCount  (workstationid,workerid,payoptionid,zbegin,zcount,zleave,notes) VALUES "
     "(:workstationid,:workerid,:payoptionid,:zbegin,:zcount,:zleave,:notes)");
@@ -44,8 +49,9 @@ const char* kSelectCountedMethods =
     "PayOption.countmedia='1')) GROUP BY PayOption.payoptionid ORDER BY PayOption.payoptionid";
 const QString kInsertDrawer = QStringLiteral("INSERT INTO ZDrawer (workstationid,workerid,sdate) VALUES  "
                                              "(:workstationid,:workerid,:sdate) returning zdrawerid");
-const char* kStampCounts = "UPDATE ZMediaCount SET zdrawerid=:zdrawerid WHERE <till>=:TillLocFieldId and zdrawerid "
-                           "is null";
+const char* kStampCounts =
+    "UPDATE ZMediaCount SET zdrawerid=:zdrawerid WHERE <till>=:TillLocFieldId and zdrawerid "
+    "is null";
 const char* kStampPayments = "UPDATE OrderPmnt SET status=:newstatus, zdrawerid=:zdrawerid WHERE "
                              "<till>=:TillLocFieldId and status=:oldstatus";
 // Every closed order with a reconciled payment and none open or closed, not limited to this
@@ -105,14 +111,16 @@ std::optional<BeginCashStart> StartBeginCash(const Db& db, const TillContext& c,
         return std::nullopt;
     }
     if (OpenTillCount(db, SelectTill(c), *cash)) {
-        prompter.error(Translate(12201, QStringLiteral("Cash count was already entered. Try to reconcile cash drawer.")));
+        prompter.error(Translate(
+            12201, QStringLiteral("Cash count was already entered. Try to reconcile cash drawer.")));
         return std::nullopt;
     }
     BeginCashStart s;
     s.payoptionId = *cash;
     if (c.tillLocation == 0) {
-        const QVariant leave = db.scalar(kSelectLastLeave, {{QStringLiteral("workstationid"), c.workstationId},
-                                                            {QStringLiteral("payoptionid"), *cash}});
+        const QVariant leave =
+            db.scalar(kSelectLastLeave, {{QStringLiteral("workstationid"), c.workstationId},
+                                         {QStringLiteral("payoptionid"), *cash}});
         if (leave.isValid()) s.proposed = leave.toDouble();
     }
     return s;
@@ -165,9 +173,10 @@ bool AcceptMediaCount(const Db& db, const TillContext& c, const MediaCountStart&
     if (!start.leaveEditable) leave = 0;
     const double expected = RoundMoney(begin + RealNet(db, till, start.payoptionId));
     if (expected != RoundMoney(count) &&
-        !prompter.yesNo(Translate(12202, QStringLiteral("Media Totals")),
-                        Translate(12203, QStringLiteral("Your count does not match to real count.\nDo you wish to "
-                                                        "continue?"))))
+        !prompter.yesNo(
+            Translate(12202, QStringLiteral("Media Totals")),
+            Translate(12203, QStringLiteral("Your count does not match to real count.\nDo you wish to "
+                                            "continue?"))))
         return false;
     Params p{{QStringLiteral("zbegin"), RoundMoney(begin)},
              {QStringLiteral("zcount"), RoundMoney(count)},
@@ -196,8 +205,9 @@ bool ReconcileCashDrawer(Db& db, const TillContext& c, const Clock& clock, Promp
         return !db.rows(withTill(kSelectPaymentOfStatus, till), p).isEmpty();
     };
     if (anyPayment(PaymentStatus::Open)) {
-        prompter.error(Translate(12204, QStringLiteral("There are some open orders.\nPlease close open orders before "
-                                                       "reconciliation.")));
+        prompter.error(
+            Translate(12204, QStringLiteral("There are some open orders.\nPlease close open orders before "
+                                            "reconciliation.")));
         return false;
     }
     TraceMark(QStringLiteral("rcd-2"));
@@ -209,7 +219,8 @@ bool ReconcileCashDrawer(Db& db, const TillContext& c, const Clock& clock, Promp
     QList<int> methods;
     Params p = tillParams(till);
     p.insert(QStringLiteral("status"), int(PaymentStatus::Closed));
-    db.forEach(withTill(kSelectCountedMethods, till), p, [&](const QSqlRecord& r) { methods << r.value(0).toInt(); });
+    db.forEach(withTill(kSelectCountedMethods, till), p,
+               [&](const QSqlRecord& r) { methods << r.value(0).toInt(); });
     for (int method : methods) {
         if (!hooks.countMedia || !hooks.countMedia(method)) {
             prompter.error(Translate(12206, QStringLiteral("Reconciliation has been canceled.")));
@@ -217,8 +228,9 @@ bool ReconcileCashDrawer(Db& db, const TillContext& c, const Clock& clock, Promp
         }
     }
     TraceMark(QStringLiteral("rcd-4"));
-    if (!prompter.yesNo(Translate(12207, QStringLiteral("Reconcile Cash Drawer")),
-                        Translate(12208, QStringLiteral("System will now reconcile.\nDo you wish to continue?")))) {
+    if (!prompter.yesNo(
+            Translate(12207, QStringLiteral("Reconcile Cash Drawer")),
+            Translate(12208, QStringLiteral("System will now reconcile.\nDo you wish to continue?")))) {
         db.exec(withTill(kDeleteOpenCounts, till), tillParams(till));
         prompter.information(Translate(12209, QStringLiteral("Media counts have been canceled.")));
         TraceMark(QStringLiteral("rcd-5"));

@@ -64,10 +64,10 @@ void RecordBeginCash(const Db& db, const TillContext& c, int payoptionId, double
 struct MediaCountStart
 {
     int payoptionId = 0;
-    bool isCash = false;      // Begin, Leave and the calculator are shown
+    bool isCash = false;       // Begin, Leave and the calculator are shown
     bool beginEditable = true; // no begin cash row yet
     bool leaveEditable = true; // not for a worker's apron (nothing is left in it)
-    int zmediacountid = 0;    // the unreconciled row the count updates; 0 inserts one
+    int zmediacountid = 0;     // the unreconciled row the count updates; 0 inserts one
     double begin = 0;
     double leave = 0;
     double count = 0;

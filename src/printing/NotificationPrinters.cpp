@@ -4,9 +4,11 @@ namespace velmora {
 
 namespace {
 
-const QString kSelectAll = QStringLiteral("select nprinterid, ldn, cntype, locname from NPrinter order by nprinterid");
-const QString kInsert = QStringLiteral("insert into NPrinter (ldn, cntype, locname) values (:ldn, :cntype, :locname) "
-                                       "returning nprinterid");
+const QString kSelectAll =
+    QStringLiteral("select nprinterid, ldn, cntype, locname from NPrinter order by nprinterid");
+const QString kInsert =
+    QStringLiteral("insert into NPrinter (ldn, cntype, locname) values (:ldn, :cntype, :locname) "
+                   "returning nprinterid");
 const QString kUpdate = QStringLiteral(
     "update NPrinter set ldn=:ldn, cntype=:cntype, locname=:locname where nprinterid=:nprinterid");
 const QString kDelete = QStringLiteral("delete from NPrinter where nprinterid=:nprinterid");

@@ -19,11 +19,10 @@ namespace {
 const QString kSelectPrinters = QStringLiteral("select * from  NPrinter order by nprinterid");
 
 // The order's new lines and the printer of each line's category (null without one).
-const QString kSelectNewLines = QStringLiteral(
-    "select MenuItem.menuitemid, ItemCat.nprinterid from MenuItem "
-    "left join Item on MenuItem.itemid+0 = Item.itemid "
-    "left join ItemCat on Item.itemcatid = ItemCat.itemcatid "
-    "where MenuItem.orderid=:orderid and MenuItem.status=0");
+const QString kSelectNewLines = QStringLiteral("select MenuItem.menuitemid, ItemCat.nprinterid from MenuItem "
+                                               "left join Item on MenuItem.itemid+0 = Item.itemid "
+                                               "left join ItemCat on Item.itemcatid = ItemCat.itemcatid "
+                                               "where MenuItem.orderid=:orderid and MenuItem.status=0");
 
 // One line at a time, so that only the lines read as new above (and printed) are marked: a line
 // another workstation adds meanwhile waits for its own ticket.
@@ -64,8 +63,8 @@ int markSent(Db& db, int orderId, const QList<int>& lines, const QDateTime& when
 
 } // namespace
 
-PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequest& request, TPOSPrinter& printer,
-                                            Prompter& prompter, const Clock& clock,
+PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequest& request,
+                                            TPOSPrinter& printer, Prompter& prompter, const Clock& clock,
                                             const PrintNotificationsHooks& hooks)
 {
     TraceMark(QStringLiteral("PrintNotifications: begin"));
@@ -76,9 +75,8 @@ PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequ
     bool stopped = false;
     try {
         if (hooks.savePendingChanges) hooks.savePendingChanges();
-        db.forEach(kSelectNewLines, {{QStringLiteral("orderid"), request.orderId}}, [&](const QSqlRecord& r) {
-            linesByPrinter[r.value(1).toInt()] << r.value(0).toInt();
-        });
+        db.forEach(kSelectNewLines, {{QStringLiteral("orderid"), request.orderId}},
+                   [&](const QSqlRecord& r) { linesByPrinter[r.value(1).toInt()] << r.value(0).toInt(); });
         QList<NotificationPrinter> printers;
         db.forEach(kSelectPrinters, {}, [&](const QSqlRecord& r) {
             NotificationPrinter p;
@@ -137,10 +135,11 @@ PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequ
     if (hooks.refreshOrder) hooks.refreshOrder();
 
     if (!result.failedPrinters.isEmpty())
-        prompter.error(Translate(12102, QStringLiteral("These printers did not print their tickets: ")) +
-                       result.failedPrinters.join(QStringLiteral(", ")) + QStringLiteral(".\n") +
-                       Translate(12103, QStringLiteral("Their items stay unsent: Print Notifications sends them "
-                                                       "again.")));
+        prompter.error(
+            Translate(12102, QStringLiteral("These printers did not print their tickets: ")) +
+            result.failedPrinters.join(QStringLiteral(", ")) + QStringLiteral(".\n") +
+            Translate(12103, QStringLiteral("Their items stay unsent: Print Notifications sends them "
+                                            "again.")));
     result.finished = !stopped;
     if (result.finished && request.logOffAfter && hooks.logOff) hooks.logOff();
     TraceMark(QStringLiteral("PrintNotifications: end"));

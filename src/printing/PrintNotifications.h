@@ -39,8 +39,8 @@ struct PrintNotificationsResult
 
 // Every failure has been shown through prompter: a printer's own error, then which printers did
 // not print; an error that ends the run.
-PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequest& request, TPOSPrinter& printer,
-                                            Prompter& prompter, const Clock& clock,
+PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequest& request,
+                                            TPOSPrinter& printer, Prompter& prompter, const Clock& clock,
                                             const PrintNotificationsHooks& hooks = {});
 
 } // namespace velmora

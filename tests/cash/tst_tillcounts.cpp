@@ -23,19 +23,21 @@ struct TillFixture
     {
         Db& db = t.db();
         cash = db.scalar("select min(payoptionid) from PayOption where mediatype = 1").toInt();
-        check = db.insertReturning(
-            "insert into PayOption (name, mediatype, countmedia) values ('Check', 2, '1') returning payoptionid");
-        card = db.insertReturning(
-            "insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, '0') returning payoptionid");
+        check = db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Check', 2, "
+                                   "'1') returning payoptionid");
+        card = db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, "
+                                  "'0') returning payoptionid");
     }
     // An order paid with one payment; returns the order.
     int pay(int method, double net, int status = 1, int workerId = 7, int workstationId = 1)
     {
         const int order = t.db().insertReturning(
-            "insert into SOrder (orderno, ordertype, status) values (1, 1, :s) returning orderid", {{"s", status}});
-        t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
-                    "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)",
-                    {{"o", order}, {"p", method}, {"s", status}, {"n", net}, {"w", workerId}, {"ws", workstationId}});
+            "insert into SOrder (orderno, ordertype, status) values (1, 1, :s) returning orderid",
+            {{"s", status}});
+        t.db().exec(
+            "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+            "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)",
+            {{"o", order}, {"p", method}, {"s", status}, {"n", net}, {"w", workerId}, {"ws", workstationId}});
         return order;
     }
     int count(const QString& sql, const Params& p = {}) { return t.db().scalar(sql, p).toInt(); }
@@ -69,7 +71,8 @@ private slots:
         QCOMPARE(begin->payoptionId, till.cash);
         RecordBeginCash(till.t.db(), c, begin->payoptionId, 100);
         QVERIFY(!StartBeginCash(till.t.db(), c, prompter)); // once per till
-        QCOMPARE(prompter.errors.takeLast(), QString("Cash count was already entered. Try to reconcile cash drawer."));
+        QCOMPARE(prompter.errors.takeLast(),
+                 QString("Cash count was already entered. Try to reconcile cash drawer."));
 
         const int cashOrder = till.pay(till.cash, 25.5);
         const int cardOrder = till.pay(till.card, 40);
@@ -110,7 +113,8 @@ private slots:
                  tillLocation == 0 ? 3 : 2);
         QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid = :d", {{"d", reported}}), 1);
         QCOMPARE(till.count("select count(*) from ZMediaCount"), 1); // the begin row took the count
-        QCOMPARE(till.t.db().scalar("select zleave from ZMediaCount").toDouble(), tillLocation == 0 ? 50.0 : 0.0);
+        QCOMPARE(till.t.db().scalar("select zleave from ZMediaCount").toDouble(),
+                 tillLocation == 0 ? 50.0 : 0.0);
 
         // The next begin cash proposes what was left in the drawer.
         const std::optional<BeginCashStart> next = StartBeginCash(till.t.db(), c, prompter);
@@ -144,7 +148,8 @@ private slots:
         QCOMPARE(till.count("select count(*) from ZMediaCount"), 0);
         prompter.answerYesNo(true);
         QVERIFY(AcceptMediaCount(till.t.db(), station(), s, 0, 19.99, 0, {}, prompter));
-        QCOMPARE(prompter.shown.last(), QString("Your count does not match to real count.\nDo you wish to continue?"));
+        QCOMPARE(prompter.shown.last(),
+                 QString("Your count does not match to real count.\nDo you wish to continue?"));
         QCOMPARE(till.t.db().scalar("select zcount from ZMediaCount").toDouble(), 19.99);
     }
 
@@ -169,7 +174,8 @@ private slots:
         cancelCheck = false;
         prompter.answerYesNo(true);
         QVERIFY(ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, hooks));
-        QCOMPARE(till.count("select count(*) from ZMediaCount where payoptionid = :p", {{"p", till.cash}}), 1);
+        QCOMPARE(till.count("select count(*) from ZMediaCount where payoptionid = :p", {{"p", till.cash}}),
+                 1);
         QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid is null"), 0);
     }
 
@@ -199,7 +205,8 @@ private slots:
         hooks.countMedia = [](int) { return true; };
         prompter.answerYesNo(true);
         QVERIFY(ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, hooks));
-        QCOMPARE(till.count("select count(*) from ZMediaCount where zcount is null and zdrawerid is not null"), 1);
+        QCOMPARE(
+            till.count("select count(*) from ZMediaCount where zcount is null and zdrawerid is not null"), 1);
         QVERIFY(StartBeginCash(till.t.db(), station(), prompter));
         QVERIFY(prompter.errors.isEmpty());
     }

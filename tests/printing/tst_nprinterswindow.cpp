@@ -48,7 +48,8 @@ private slots:
 
         click(w, "btnAdd");
         find<QComboBox>(w, "cmbConnection")->setCurrentIndex(1);
-        QVERIFY(!find<QPushButton>(w, "btnChoose")->isVisible()); // devices are not picked from the print system
+        QVERIFY(
+            !find<QPushButton>(w, "btnChoose")->isVisible()); // devices are not picked from the print system
         type(find<QLineEdit>(w, "edtLdn"), "Kitchen");
         type(find<QLineEdit>(w, "edtLocation"), "Hot kitchen");
         click(w, "btnSave");

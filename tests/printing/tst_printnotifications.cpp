@@ -129,7 +129,8 @@ private slots:
         QTest::addColumn<bool>("onlyNew");
         QTest::addColumn<QStringList>("second"); // tickets of a second run after a soup was added
         QTest::newRow("only new items") << true << QStringList{"kitchen: Soup"};
-        QTest::newRow("every item again") << false << QStringList{"kitchen: Grilled salmon, Soup", "bar: House wine"};
+        QTest::newRow("every item again")
+            << false << QStringList{"kitchen: Grilled salmon, Soup", "bar: House wine"};
     }
     void ticketsGoToThePrintersOfTheirCategories()
     {
@@ -153,7 +154,9 @@ private slots:
         // Lines no printer takes are sent as well: nothing would ever print them.
         QCOMPARE(first.linesSent, 4);
         QVERIFY(r.lines(0).isEmpty());
-        QVERIFY(r.t.db().scalar("select count(*) from MenuItem where rcvdtime = '2024-03-05 19:00:00'").toInt() == 4);
+        QVERIFY(
+            r.t.db().scalar("select count(*) from MenuItem where rcvdtime = '2024-03-05 19:00:00'").toInt() ==
+            4);
 
         m_output.jobs.clear();
         r.addLine(5);
@@ -204,7 +207,9 @@ private slots:
         TPOSPrinter printer;
         bool loggedOff = false;
         PrintNotificationsHooks hooks;
-        hooks.savePendingChanges = [] { throw DbError("lock conflict on no wait transaction", "update SOrder"); };
+        hooks.savePendingChanges = [] {
+            throw DbError("lock conflict on no wait transaction", "update SOrder");
+        };
         hooks.logOff = [&] { loggedOff = true; };
         FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(19, 0)));
         const PrintNotificationsResult res =

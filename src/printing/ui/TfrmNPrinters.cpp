@@ -45,7 +45,8 @@ TfrmNPrinters::TfrmNPrinters(Db& db, Prompter& prompter, QWidget* parent)
     setWindowTitle(Translate(12110, S("Notification Printers")));
     m_grid = new QTableWidget(0, 3, this);
     m_grid->setObjectName(S("grdNPrinters"));
-    m_grid->setHorizontalHeaderLabels({Translate(12111, S("Code")), Translate(12112, S("Logical Device Name")),
+    m_grid->setHorizontalHeaderLabels({Translate(12111, S("Code")),
+                                       Translate(12112, S("Logical Device Name")),
                                        Translate(12113, S("Location"))});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();
@@ -190,8 +191,8 @@ void TfrmNPrinters::rowChanged(int row, int previousRow)
         return;
     }
     const int wanted = m_rows.value(row).nprinterid;
-    const bool keep =
-        m_prompter.yesNo(windowTitle(), Translate(12121, S("Save the changes to this notification printer?")));
+    const bool keep = m_prompter.yesNo(windowTitle(),
+                                       Translate(12121, S("Save the changes to this notification printer?")));
     if (keep && !save()) {
         m_moving = true;
         m_grid->setCurrentCell(m_editRow, 0);
