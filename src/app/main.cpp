@@ -105,8 +105,8 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
                          [] { return LoadTotalsSettings(); },
                          [&dm] {
                              const TGlobals& g = Globals();
-                             return LoadFolioProperty(dm.co(), g.Name, g.LogoPath, g.Adr, g.ZIP, g.City,
-                                                      g.StateId, g.Phone, g.Fax);
+                             return LoadFolioProperty(dm.co(), g.TitleName, g.TitleLogoPath, g.Adr, g.ZIP,
+                                                      g.City, g.StateId, g.Phone, g.Fax);
                          },
                          [] { return HasRight(Right::DeleteStay); },
                          {}});
