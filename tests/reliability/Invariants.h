@@ -1,0 +1,99 @@
+// What must hold in the database whenever no transaction is in flight, however the program that
+// wrote it ended: every operation that spans rows is found whole or not at all. Each rule is a
+// query counting the rows that break it.
+#pragma once
+
+#include "core/Db.h"
+#include "db/StockBalance.h"
+
+#include <QStringList>
+
+namespace velmora::test {
+
+struct Invariant
+{
+    const char* name;
+    const char* countSql;
+};
+
+inline const QList<Invariant>& Invariants()
+{
+    static const QList<Invariant> rules{
+        {"closed order with a line not at status 8",
+         "select count(*) from SOrder o where o.status > 0 and exists (select 1 from MenuItem m "
+         "where m.orderid = o.orderid and m.status <> 8)"},
+        {"open order with a line at status 8",
+         "select count(*) from SOrder o where o.status = 0 and exists (select 1 from MenuItem m "
+         "where m.orderid = o.orderid and m.status = 8)"},
+        {"payment without its order",
+         "select count(*) from OrderPmnt p where not exists (select 1 from SOrder o where o.orderid = "
+         "p.orderid)"},
+        {"closed payment on an open order",
+         "select count(*) from OrderPmnt p join SOrder o on o.orderid = p.orderid where p.status > 0 and "
+         "o.status = 0"},
+        {"open payment on a closed order",
+         "select count(*) from OrderPmnt p join SOrder o on o.orderid = p.orderid where p.status = 0 and "
+         "o.status > 0"},
+        {"drawer without its payments",
+         "select count(*) from ZDrawer d where not exists (select 1 from OrderPmnt p where p.zdrawerid = "
+         "d.zdrawerid)"},
+        {"drawer with counts but earlier payments of its till still at status 1",
+         "select count(*) from ZDrawer d where exists (select 1 from ZMediaCount c where c.zdrawerid = "
+         "d.zdrawerid) and exists (select 1 from OrderPmnt p where p.workstationid = d.workstationid and "
+         "p.status = 1 and p.orderpmntid < (select max(q.orderpmntid) from OrderPmnt q where q.zdrawerid "
+         "= d.zdrawerid))"},
+        {"payment of a drawer not reconciled",
+         "select count(*) from OrderPmnt where (zdrawerid is not null and status < 2) or (zdrawerid is "
+         "null and status = 2)"},
+        {"count of a drawer that does not exist",
+         "select count(*) from ZMediaCount c where c.zdrawerid is not null and not exists (select 1 from "
+         "ZDrawer d where d.zdrawerid = c.zdrawerid)"},
+        {"order left closed with every payment reconciled",
+         "select count(*) from SOrder o where o.status = 1 and exists (select 1 from OrderPmnt p where "
+         "p.orderid = o.orderid) and not exists (select 1 from OrderPmnt p where p.orderid = o.orderid "
+         "and p.status < 2)"},
+        {"stock out without a closed order",
+         "select count(*) from InvChange i where i.changetypeid = 8 and not exists (select 1 from "
+         "MenuItem m join SOrder o on o.orderid = m.orderid where m.menuitemid = i.orderitemid and "
+         "o.status > 0)"},
+        {"closed order's stock line without its stock out",
+         "select count(*) from MenuItem m join SOrder o on o.orderid = m.orderid join Item i on i.itemid "
+         "= m.itemid where o.status > 0 and i.isstockitem = '1' and not exists (select 1 from InvChange "
+         "c where c.changetypeid = 8 and c.orderitemid = m.menuitemid)"},
+        {"client balance that is not the sum of the client's account lines",
+         "select count(*) from Client c where abs(coalesce(c.accountbalance, 0) - (select "
+         "coalesce(sum(a.amount), 0) from ClientAccount a where a.clientid = c.clientid)) > 0.005"},
+        {"room charge without its account line",
+         "select count(*) from RoomCharge r where not exists (select 1 from ClientAccount a where "
+         "a.movetypeid = 2 and a.moveorderid = r.roomchargeid and a.stayid = r.stayid and abs(a.amount - "
+         "r.total) < 0.005)"},
+        {"room-charge account line without its charge",
+         "select count(*) from ClientAccount a where a.movetypeid = 2 and not exists (select 1 from "
+         "RoomCharge r where r.roomchargeid = a.moveorderid)"},
+        {"account payment without its account line",
+         "select count(*) from OrderPmnt p where coalesce(p.clientaccountid, 0) <> 0 and not exists "
+         "(select 1 from ClientAccount a where a.clientaccountid = p.clientaccountid and abs(a.amount - "
+         "p.net) < 0.005)"},
+        {"order's account line without its payment",
+         "select count(*) from ClientAccount a where a.movetypeid = 0 and not exists (select 1 from "
+         "OrderPmnt p where p.clientaccountid = a.clientaccountid)"},
+    };
+    return rules;
+}
+
+// The rules broken, each with how many rows break it; empty when the database is whole.
+inline QStringList BrokenInvariants(const Db& db)
+{
+    QStringList broken;
+    for (const Invariant& rule : Invariants()) {
+        const int rows = db.scalar(QString::fromLatin1(rule.countSql)).toInt();
+        if (rows != 0) broken << QStringLiteral("%1 (%2 rows)").arg(QString::fromLatin1(rule.name)).arg(rows);
+    }
+    for (const StockBalanceGap& gap : StockBalanceGaps(db))
+        broken << QStringLiteral("stock balance of item %1 at location %2 differs from the journal")
+                      .arg(gap.itemId)
+                      .arg(gap.stockLocId);
+    return broken;
+}
+
+} // namespace velmora::test

@@ -1,0 +1,196 @@
+// A till killed at random points while it sells, takes payments, reconciles and posts room
+// charges on a file database: after every kill the engine's validation finds the file sound and
+// no operation is found half applied. VELMORA_RELIABILITY_KILLS sets how many kills (8 by
+// default), VELMORA_RELIABILITY_SEED the random points.
+#include "Invariants.h"
+#include "core/DataModule.h"
+#include "inventory/TInvChange.h"
+#include "support/TestMain.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <csignal>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+int EnvCount(const char* name, int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? n : fallback;
+}
+} // namespace
+
+class TstCrash : public QObject
+{
+    Q_OBJECT
+    QString m_path;
+    QStringList m_tillArgs;
+
+    // The engine's full validation of the file, with no one attached; its report when it finds
+    // anything.
+    QString validate()
+    {
+        QProcess gfix;
+        gfix.setProcessChannelMode(QProcess::MergedChannels);
+        gfix.start(S("gfix"), {S("-user"), S("SYSDBA"), S("-validate"), S("-full"), m_path});
+        if (!gfix.waitForFinished(120000)) return S("gfix did not finish");
+        const QString report = QString::fromLocal8Bit(gfix.readAll()).trimmed();
+        if (gfix.exitCode() != 0 || !report.isEmpty())
+            return S("gfix exit %1: %2").arg(gfix.exitCode()).arg(report);
+        return {};
+    }
+
+    QStringList broken()
+    {
+        TfrmDM dm(S("crash-check"));
+        if (!dm.OpenDatabase(m_path)) return {S("the database does not open")};
+        return BrokenInvariants(dm.co());
+    }
+
+    int count(const char* sql)
+    {
+        TfrmDM dm(S("crash-count"));
+        return dm.OpenDatabase(m_path) ? dm.co().scalar(S(sql)).toInt() : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_path = TestTmpDir() + S("/crash.fdb");
+        QFile::remove(m_path);
+        QVERIFY(QFile::copy(TestDb::templatePath(), m_path));
+        QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        TfrmDM dm(S("crash-setup"));
+        QVERIFY(dm.OpenDatabase(m_path));
+        Db& db = dm.co();
+        const int cash = db.scalar(S("select min(payoptionid) from PayOption where mediatype = 1")).toInt();
+        const int account = db.insertReturning(
+            S("insert into PayOption (name, mediatype, countmedia) values ('Room', 3, '0') returning "
+              "payoptionid"));
+        const int client = db.insertReturning(
+            S("insert into Client (fname, lname, accountbalance, accountlimit) values ('Ada', 'Guest', 0, "
+              "10000000) returning clientid"));
+        const int roomType = db.insertReturning(
+            S("insert into RoomType (name, priceday, rcperiodid) values ('Double', 80, 1) returning "
+              "roomtypeid"));
+        const int room = db.insertReturning(S("insert into Room (code, roomtypeid) values ('101', :t) returning "
+                                              "roomid"),
+                                            {{S("t"), roomType}});
+        db.exec(S("insert into ItemCat (itemcatid, name) values (1, 'Food and drink')"));
+        const auto item = [&](const char* name, double price, bool stock) {
+            return db.insertReturning(
+                S("insert into Item (name, code, price, itemcatid, status, issaleitem, isstockitem, itemtype) "
+                  "values (:n, :n, :p, 1, 0, '1', :s, 0) returning itemid"),
+                {{S("n"), S(name)}, {S("p"), price}, {S("s"), stock ? S("1") : S("0")}});
+        };
+        const int wine = item("Wine", 12.5, true);
+        const int soup = item("Soup", 4.25, false);
+        TInvChange(db).RecordStockChange(wine, StockChangeType::Received, {}, {}, 3, 0, 1000000);
+        m_tillArgs = QStringList{m_path,
+                                 QString::number(cash),
+                                 QString::number(account),
+                                 QString::number(client),
+                                 QString::number(room),
+                                 QString::number(wine),
+                                 QString::number(soup)};
+    }
+
+    void killedAtRandomPointsLeavesNothingHalfDone()
+    {
+        const int kills = EnvCount("VELMORA_RELIABILITY_KILLS", 8);
+        const quint32 seed = quint32(EnvCount("VELMORA_RELIABILITY_SEED", int(QDateTime::currentSecsSinceEpoch())));
+        qInfo("%d kills, seed %u", kills, seed);
+        QRandomGenerator random(seed);
+        const QString till = QCoreApplication::applicationDirPath() + S("/crash_till");
+        QElapsedTimer timer;
+        timer.start();
+        for (int kill = 1; kill <= kills; ++kill) {
+            QProcess p;
+            p.start(till, m_tillArgs);
+            QVERIFY(p.waitForStarted(10000));
+            while (!p.canReadLine())
+                QVERIFY2(p.waitForReadyRead(60000), p.readAllStandardError().constData());
+            QCOMPARE(p.readLine().trimmed(), QByteArray("ready"));
+            // Anywhere from the recovery of the last run to a few rounds on.
+            QThread::msleep(random.bounded(600));
+            QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
+            ::kill(pid_t(p.processId()), SIGKILL);
+            QVERIFY(p.waitForFinished(10000));
+            const QString report = validate();
+            QVERIFY2(report.isEmpty(), qPrintable(S("after kill %1: %2").arg(kill).arg(report)));
+            const QStringList failures = broken();
+            QVERIFY2(failures.isEmpty(),
+                     qPrintable(S("after kill %1 (seed %2): %3").arg(kill).arg(seed).arg(failures.join(S("; ")))));
+        }
+        // The till carries on where the last one was killed and finishes its rounds cleanly.
+        QProcess p;
+        QStringList args = m_tillArgs;
+        args << S("12");
+        p.start(till, args);
+        QVERIFY(p.waitForFinished(120000));
+        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        QCOMPARE(validate(), QString());
+        QCOMPARE(broken(), QStringList());
+        const int orders = count("select count(*) from SOrder where status > 0");
+        const int drawers = count("select count(*) from ZDrawer");
+        const int charges = count("select count(*) from RoomCharge");
+        qInfo("%d kills in %lld s: %d orders closed, %d drawers, %d room charges, no invariant broken", kills,
+              timer.elapsed() / 1000, orders, drawers, charges);
+        QCOMPARE(count("select count(*) from SOrder where status = 0"), 0);
+        QVERIFY(orders >= 12);
+        QVERIFY(drawers >= 4);
+        QVERIFY(charges >= 6);
+    }
+
+    // The checker sees each kind of half-done operation: the run's database with one made up,
+    // rolled back afterwards.
+    void theCheckerFindsWhatIsHalfDone_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("rule");
+        QTest::newRow("line left open") << S("update MenuItem set status = 2 where menuitemid = (select "
+                                             "max(menuitemid) from MenuItem)")
+                                        << S("closed order with a line not at status 8");
+        QTest::newRow("payment of no order")
+            << S("update OrderPmnt set orderid = -1 where orderpmntid = (select max(orderpmntid) from OrderPmnt)")
+            << S("payment without its order");
+        QTest::newRow("payment missed by its drawer")
+            << S("update OrderPmnt set status = 1, zdrawerid = null where orderpmntid = (select min(orderpmntid) "
+                 "from OrderPmnt where zdrawerid is not null)")
+            << S("drawer with counts but earlier payments of its till still at status 1");
+        QTest::newRow("stock out of an open order")
+            << S("update SOrder set status = 0 where orderid = (select max(m.orderid) from MenuItem m join "
+                 "InvChange i on i.orderitemid = m.menuitemid)")
+            << S("stock out without a closed order");
+        QTest::newRow("balance off") << S("update Client set accountbalance = accountbalance + 1")
+                                     << S("client balance that is not the sum of the client's account lines");
+        QTest::newRow("room charge not on the account")
+            << S("delete from ClientAccount where clientaccountid = (select max(clientaccountid) from "
+                 "ClientAccount where movetypeid = 2)")
+            << S("room charge without its account line");
+    }
+    void theCheckerFindsWhatIsHalfDone()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, rule);
+        TfrmDM dm(S("crash-damage"));
+        QVERIFY(dm.OpenDatabase(m_path));
+        Transaction t(dm.co());
+        QVERIFY(dm.co().exec(damage).numRowsAffected() > 0);
+        const QStringList broken = BrokenInvariants(dm.co());
+        QVERIFY2(broken.filter(rule).size() == 1, qPrintable(broken.join(S("; "))));
+    }
+};
+
+VELMORA_TEST_MAIN(TstCrash)
+#include "tst_crash.moc"

@@ -1,0 +1,263 @@
+// Two workstations on the private server do the same work at the same moment: close the same
+// orders, pay the same orders on one client's account, post the same room nights and reconcile
+// the same till. Each thing happens once, no posting is lost and nothing is left half done.
+// VELMORA_RELIABILITY_RACES sets how many rounds of each (1 by default).
+#include "Invariants.h"
+#include "core/DataModule.h"
+#include "hotel/HotelCodes.h"
+#include "hotel/TfrmDMHotel.h"
+#include "inventory/TInvChange.h"
+#include "support/FirebirdServer.h"
+#include "support/TestMain.h"
+
+#include <QProcess>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+int Rounds()
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue("VELMORA_RELIABILITY_RACES", &ok);
+    return ok && n > 0 ? n : 1;
+}
+
+constexpr int kOrders = 20;
+constexpr int kStays = 5;
+constexpr int kNights = 3;
+constexpr double kPrice = 10;
+constexpr double kNightRate = 80;
+} // namespace
+
+class TstRaces : public QObject
+{
+    Q_OBJECT
+    FirebirdServer m_server;
+    QString m_descriptor;
+    std::unique_ptr<TfrmDM> m_dm;
+    int m_cash = 0, m_account = 0, m_client = 0, m_room = 0, m_wine = 0;
+    int m_raceCount = 0;
+
+    Db& db() { return m_dm->co(); }
+    int count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toInt(); }
+
+    // Starts both workstations, lets them go together and returns what each printed.
+    QList<int> race(const QStringList& a, const QStringList& b)
+    {
+        ++m_raceCount;
+        const QString till = QCoreApplication::applicationDirPath() + S("/race_till");
+        QProcess pa, pb;
+        pa.start(till, QStringList{m_descriptor} + a);
+        pb.start(till, QStringList{m_descriptor} + b);
+        for (QProcess* p : {&pa, &pb}) {
+            while (!p->canReadLine())
+                if (!p->waitForReadyRead(60000)) qFatal("%s", p->readAllStandardError().constData());
+            if (p->readLine().trimmed() != "ready") qFatal("a workstation did not start");
+        }
+        pa.write("go\n");
+        pb.write("go\n");
+        QList<int> done;
+        for (QProcess* p : {&pa, &pb}) {
+            p->waitForBytesWritten(10000);
+            if (!p->waitForFinished(240000) || p->exitCode() != 0)
+                qFatal("a workstation failed: %s", p->readAllStandardError().constData());
+            done << p->readAllStandardOutput().trimmed().toInt();
+        }
+        return done;
+    }
+
+    // kOrders open orders with one line of the stock item; returns the first and last key.
+    std::pair<int, int> openOrders(int clientId)
+    {
+        int first = 0, last = 0;
+        RunInTransaction(db(), [&] {
+            for (int i = 0; i < kOrders; ++i) {
+                last = db().insertReturning(
+                    S("insert into SOrder (orderno, ordertype, status, tableid, partscount, total, workerid, "
+                      "sdate, clientid) values (:n, 1, 0, 0, 1, :t, 1, current_timestamp, :c) returning "
+                      "orderid"),
+                    {{S("n"), i + 1}, {S("t"), kPrice}, {S("c"), clientId ? QVariant(clientId) : QVariant()}});
+                if (i == 0) first = last;
+                db().exec(S("insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, :p, 0)"),
+                          {{S("o"), last}, {S("i"), m_wine}, {S("p"), kPrice}});
+            }
+        });
+        return {first, last};
+    }
+
+    double balance()
+    {
+        return db().scalar(S("select accountbalance from Client where clientid=:c"), {{S("c"), m_client}}).toDouble();
+    }
+
+    void verifyWhole()
+    {
+        const QStringList broken = BrokenInvariants(db());
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(S("; "))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const QString error = m_server.start();
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QString createError;
+        const QString path = m_server.createDatabase(S("races.fdb"), &createError);
+        QVERIFY2(createError.isEmpty(), qPrintable(createError));
+        m_descriptor = m_server.descriptor(path);
+        m_dm = std::make_unique<TfrmDM>(S("race-check"));
+        QVERIFY(m_dm->OpenDatabase(m_descriptor));
+        m_cash = count(S("select min(payoptionid) from PayOption where mediatype = 1"));
+        if (m_cash == 0)
+            m_cash = db().insertReturning(
+                S("insert into PayOption (name, mediatype, countmedia) values ('Cash', 1, '1') returning "
+                  "payoptionid"));
+        db().exec(S("update PayOption set countmedia = '1' where payoptionid = :p"), {{S("p"), m_cash}});
+        m_account = db().insertReturning(
+            S("insert into PayOption (name, mediatype, countmedia) values ('Room', 3, '0') returning payoptionid"));
+        m_client = db().insertReturning(
+            S("insert into Client (fname, lname, accountbalance, accountlimit) values ('Ada', 'Guest', 0, "
+              "100000000) returning clientid"));
+        const int type = db().insertReturning(
+            S("insert into RoomType (name, priceday, rcperiodid) values ('Double', :p, 1) returning roomtypeid"),
+            {{S("p"), kNightRate}});
+        m_room = db().insertReturning(S("insert into Room (code, roomtypeid) values ('101', :t) returning roomid"),
+                                      {{S("t"), type}});
+        db().exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
+        m_wine = db().insertReturning(
+            S("insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) values "
+              "('Wine', 10, 1, 0, '1', '1', 0) returning itemid"));
+        TInvChange(db()).RecordStockChange(m_wine, StockChangeType::Received, {}, {}, 4, 0, 1000000);
+    }
+    void cleanupTestCase()
+    {
+        qInfo("%d races of two workstations", m_raceCount);
+        m_dm.reset();
+        m_server.stop();
+    }
+
+    void closingTheSameOrdersClosesEachOnce()
+    {
+        for (int round = 0; round < Rounds(); ++round) {
+            const auto [first, last] = openOrders(0);
+            const QList<int> closed = race({S("close"), QString::number(first), QString::number(last),
+                                            QString::number(m_cash), S("0")},
+                                           {S("close"), QString::number(first), QString::number(last),
+                                            QString::number(m_cash), S("1")});
+            QCOMPARE(closed[0] + closed[1], kOrders);
+            const Params range{{S("f"), first}, {S("l"), last}};
+            QCOMPARE(count(S("select count(*) from SOrder where orderid between :f and :l and status = 1"), range),
+                     kOrders);
+            QCOMPARE(count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
+                             ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
+                           range),
+                     kOrders);
+            QCOMPARE(count(S("select count(*) from InvChange where changetypeid = 8 and orderitemid in (select "
+                             "menuitemid from MenuItem where orderid between :f and :l)"),
+                           range),
+                     kOrders);
+            verifyWhole();
+        }
+    }
+
+    void payingTheSameOrdersOnOneAccountPostsEachOnce()
+    {
+        for (int round = 0; round < Rounds(); ++round) {
+            const double before = balance();
+            const auto [first, last] = openOrders(m_client);
+            const QList<int> paid =
+                race({S("account"), QString::number(first), QString::number(last), QString::number(m_account),
+                      QString::number(m_client), S("0")},
+                     {S("account"), QString::number(first), QString::number(last), QString::number(m_account),
+                      QString::number(m_client), S("1")});
+            QCOMPARE(paid[0] + paid[1], kOrders);
+            const Params range{{S("f"), first}, {S("l"), last}};
+            QCOMPARE(count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
+                             ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
+                           range),
+                     kOrders);
+            QCOMPARE(count(S("select count(*) from ClientAccount where movetypeid = 0 and moveorderid between "
+                             ":f and :l"),
+                           range),
+                     kOrders);
+            QCOMPARE(balance(), before + kOrders * kPrice);
+            verifyWhole();
+        }
+    }
+
+    void postingTheSameRoomNightsPostsEachOnce()
+    {
+        TfrmDMHotel hotel(db());
+        for (int round = 0; round < Rounds(); ++round) {
+            const double before = balance();
+            int first = 0, last = 0;
+            for (int i = 0; i < kStays; ++i) {
+                HeaderListRow h;
+                h.clientid = m_client;
+                h.fromdate = QDateTime(QDate(2024, 1, 1).addDays((round * kStays + i) * 7), QTime(14, 0));
+                h.todate = h.fromdate.addDays(kNights);
+                h.status = code(StayStatus::CheckedIn);
+                last = hotel.InsertHeader(HeaderKind::Stay, h);
+                if (i == 0) first = last;
+                QList<RoomLineRow> rows{TfrmDMHotel::NewRoomLine(last)};
+                rows[0].roomid = m_room;
+                rows[0].fromdate = h.fromdate;
+                rows[0].todate = h.todate;
+                hotel.SaveRoomLines(HeaderKind::Stay, rows, {});
+            }
+            const QStringList args{S("rooms"), QString::number(first), QString::number(last)};
+            const QList<int> written = race(args, args);
+            QCOMPARE(written[0] + written[1], kStays * kNights);
+            QCOMPARE(count(S("select count(*) from RoomCharge where stayid between :f and :l"),
+                           {{S("f"), first}, {S("l"), last}}),
+                     kStays * kNights);
+            QCOMPARE(balance(), before + kStays * kNights * kNightRate);
+            verifyWhole();
+        }
+    }
+
+    void reconcilingTheSameTillReconcilesOnce()
+    {
+        constexpr int kTill = 9;
+        for (int round = 0; round < Rounds(); ++round) {
+            const int drawersBefore = count(S("select count(*) from ZDrawer"));
+            int first = 0;
+            RunInTransaction(db(), [&] {
+                for (int i = 0; i < 5; ++i) {
+                    const int order = db().insertReturning(
+                        S("insert into SOrder (orderno, ordertype, status, total) values (:n, 1, 1, 10) "
+                          "returning orderid"),
+                        {{S("n"), i + 1}});
+                    const int payment = db().insertReturning(
+                        S("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+                          "workstationid) values (:o, 0, :p, 1, 10, 10, 1, :w) returning orderpmntid"),
+                        {{S("o"), order}, {S("p"), m_cash}, {S("w"), kTill}});
+                    if (i == 0) first = payment;
+                }
+            });
+            const QStringList args{S("reconcile"), QString::number(kTill)};
+            const QList<int> drawers = race(args, args);
+            QCOMPARE(drawers[0] + drawers[1], 1);
+            QCOMPARE(count(S("select count(*) from ZDrawer")), drawersBefore + 1);
+            const int drawer = count(S("select max(zdrawerid) from ZDrawer"));
+            QCOMPARE(count(S("select count(*) from OrderPmnt where orderpmntid >= :f and zdrawerid = :d and "
+                             "status = 2"),
+                           {{S("f"), first}, {S("d"), drawer}}),
+                     5);
+            // One count of the cash, taking the five payments once.
+            QCOMPARE(count(S("select count(*) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}), 1);
+            QCOMPARE(count(S("select sum(zcount) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}), 50);
+            QCOMPARE(count(S("select count(*) from ZMediaCount where zdrawerid is null")), 0);
+            verifyWhole();
+        }
+    }
+};
+
+VELMORA_TEST_MAIN(TstRaces)
+#include "tst_races.moc"

@@ -1,0 +1,313 @@
+// The report server under malformed and random requests on loopback: path traversal in every
+// spelling, NUL bytes, overlong request lines, huge headers, broken lengths, random bytes and
+// mutated good requests. The server stays up and answers a good request afterwards, keeps no
+// connection it was done with, its memory stays bounded and it serves nothing but its pages.
+// VELMORA_RELIABILITY_FUZZ sets how many requests (300 by default), VELMORA_RELIABILITY_SEED the
+// random stream.
+#include "core/Clock.h"
+#include "reports/TIntServer.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTcpSocket>
+#include <memory>
+#include <vector>
+
+using namespace velmora;
+using namespace velmora::test;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+
+int EnvCount(const char* name, int fallback)
+{
+    bool ok = false;
+    const int n = qEnvironmentVariableIntValue(name, &ok);
+    return ok && n > 0 ? n : fallback;
+}
+
+// Resident memory of this process in kB.
+qint64 VmRssKb()
+{
+    QFile f(S("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+const QByteArray kSecret = "velmora-secret-3f9c1a";
+
+// One connection with what it sent and what came back.
+struct Exchange
+{
+    std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+    QByteArray request;
+    QByteArray received;
+
+    // The head ends and the body of its Content-Length is in.
+    bool answered() const
+    {
+        const qsizetype end = received.indexOf("\r\n\r\n");
+        if (end < 0) return false;
+        qint64 length = 0;
+        for (const QByteArray& line : received.left(end).split('\n'))
+            if (line.toLower().startsWith("content-length:")) length = line.mid(15).trimmed().toLongLong();
+        return received.size() >= end + 4 + length;
+    }
+    bool finished() const { return answered() || socket->state() == QAbstractSocket::UnconnectedState; }
+};
+
+class Fuzzer
+{
+public:
+    Fuzzer(quint32 seed, const QByteArray& secretPath) : m_random(seed), m_secretPath(secretPath) {}
+
+    QByteArray next()
+    {
+        switch (m_random.bounded(9)) {
+        case 0:
+        case 1: return request(traversal());
+        case 2: return randomBytes(m_random.bounded(1, 3000));
+        case 3: return "GET /" + QByteArray(m_random.bounded(60000, 200000), 'a') + " HTTP/1.1\r\n\r\n";
+        case 4: return hugeHeaders();
+        case 5: return mutate(good());
+        case 6: return malformed();
+        case 7: return good();
+        default: return request("/roomcal" + QByteArray(1, '\0') + "/../" + m_secretPath);
+        }
+    }
+
+    QByteArray good()
+    {
+        static const char* const pages[] = {"/",         "/roomcal",     "/reslist",           "/stayslist",
+                                            "/arrivals", "/departures", "/salesbyitem",       "/salesbytable",
+                                            "/salesbycats", "/journalclosedorders", "/journalopenorders"};
+        const QByteArray page = pages[m_random.bounded(int(std::size(pages)))];
+        if (m_random.bounded(2) == 0) return request(page, "Cookie: ForDate=" + dateText() + "\r\n");
+        const QByteArray body = "ForDate=" + dateText() + "&go=Set";
+        return "POST " + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    }
+
+private:
+    static QByteArray request(const QByteArray& target, const QByteArray& headers = {})
+    {
+        return "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\n" + headers + "\r\n";
+    }
+
+    QByteArray traversal()
+    {
+        const QByteArray name = m_secretPath.mid(m_secretPath.lastIndexOf('/') + 1);
+        const QList<QByteArray> targets{
+            "/../" + name,
+            "/../../../../../../etc/passwd",
+            "/%2e%2e/%2e%2e/%2e%2e/etc/passwd",
+            "/%2E%2E%2F%2E%2E%2Fetc%2Fpasswd",
+            "/..%2f..%2f..%2fetc%2fpasswd",
+            "/%252e%252e/%252e%252e/etc/passwd",
+            "/%c0%ae%c0%ae/%c0%ae%c0%ae/etc/passwd",
+            "/..\\..\\..\\etc\\passwd",
+            m_secretPath,
+            "/" + m_secretPath,
+            "//" + m_secretPath,
+            "file://" + m_secretPath,
+            "http://127.0.0.1/../../.." + m_secretPath,
+            "/roomcal/../../../../" + m_secretPath,
+            "/roomcal%00/../../../etc/passwd",
+            "/./././etc/passwd",
+            "/proc/self/environ",
+            "/%2fetc%2fpasswd",
+            "C:\\Windows\\win.ini",
+            "/.." + QByteArray(1, '\0') + "/etc/passwd",
+        };
+        return targets.at(m_random.bounded(int(targets.size())));
+    }
+
+    QByteArray randomBytes(int n)
+    {
+        QByteArray b(n, '\0');
+        for (char& c : b)
+            c = char(m_random.bounded(256));
+        return b;
+    }
+
+    QByteArray hugeHeaders()
+    {
+        QByteArray r = "GET /roomcal HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+        if (m_random.bounded(2) == 0) {
+            for (int i = 0; i < 300; ++i)
+                r += "X-Filler-" + QByteArray::number(i) + ": " + QByteArray(1000, 'x') + "\r\n";
+        } else {
+            r += "Cookie: ForDate=" + QByteArray(m_random.bounded(70000, 150000), '1') + "\r\n";
+        }
+        return r + "\r\n";
+    }
+
+    QByteArray mutate(QByteArray r)
+    {
+        const int edits = m_random.bounded(1, 8);
+        for (int i = 0; i < edits && !r.isEmpty(); ++i) {
+            const int at = m_random.bounded(int(r.size()));
+            switch (m_random.bounded(3)) {
+            case 0: r[at] = char(m_random.bounded(256)); break;
+            case 1: r.remove(at, m_random.bounded(1, 10)); break;
+            default: r.insert(at, randomBytes(m_random.bounded(1, 20))); break;
+            }
+        }
+        return r;
+    }
+
+    QByteArray malformed()
+    {
+        const QList<QByteArray> requests{
+            "GET\r\n\r\n",
+            "GET / HTTP/9.9\r\n\r\n",
+            "BREW /roomcal HTTP/1.1\r\nHost: x\r\n\r\n",
+            "GET /roomcal\r\n\r\n",
+            " / HTTP/1.1\r\n\r\n",
+            "\r\n\r\n\r\n\r\n",
+            "POST /reslist HTTP/1.1\r\nContent-Length: -5\r\n\r\nForDate=1",
+            "POST /reslist HTTP/1.1\r\nContent-Length: 99999999999999999999\r\n\r\nForDate=1",
+            "POST /reslist HTTP/1.1\r\nContent-Length: 1000000\r\n\r\nForDate=1",
+            "POST /reslist HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\nForDate\r\n0\r\n\r\n",
+            "POST /reslist HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\nfffffffffffffff\r\nx\r\n",
+            "POST /reslist HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 50\r\n\r\nForDate",
+            "GET /reslist HTTP/1.1\r\nCookie: ForDate=%\r\n\r\n",
+            "GET /reslist HTTP/1.1\r\nCookie: ForDate=%zz%00%ff\r\n\r\n",
+            "GET /reslist HTTP/1.1\r\nCookie: ForDate=99/99/99999999999\r\n\r\n",
+            "GET /reslist HTTP/1.1\r\nHost: " + QByteArray(5000, ':') + "\r\n\r\n",
+            "GET /reslist HTTP/1.1\r\nNo colon header\r\n\r\n",
+            "GET /reslist HTTP/1.1\n\n",
+            "GET /reslist HTTP/1.1\r\nHost: a\r\n\tcontinued: b\r\n\r\n",
+            "GET " + QByteArray(3000, '/') + " HTTP/1.1\r\n\r\n",
+            "GET /?" + QByteArray(20000, '&') + " HTTP/1.1\r\n\r\n",
+            "GET /roomcal HTTP/1.1\r\nHost: x\r\n\r\nGET /reslist HTTP/1.1\r\n\r\nGARBAGE\r\n\r\n",
+        };
+        return requests.at(m_random.bounded(int(requests.size())));
+    }
+
+    QByteArray dateText()
+    {
+        const QDate d = QDate(2020, 1, 1).addDays(m_random.bounded(3000));
+        return d.toString(S("dd/MM/yyyy")).toLatin1().replace('/', m_random.bounded(2) ? "%2F" : "/");
+    }
+
+    QRandomGenerator m_random;
+    QByteArray m_secretPath;
+};
+
+} // namespace
+
+class TstReportFuzz : public QObject
+{
+    Q_OBJECT
+
+    // Sends each request on its own connection, a batch at a time, and waits until each is
+    // answered or closed (or the server's idle time has passed).
+    void exchange(std::vector<Exchange>& batch, quint16 port, int waitMs)
+    {
+        for (Exchange& e : batch)
+            e.socket->connectToHost(QHostAddress::LocalHost, port);
+        for (Exchange& e : batch) {
+            if (!e.socket->waitForConnected(5000)) continue;
+            e.socket->write(e.request);
+        }
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            bool all = true;
+            for (Exchange& e : batch) {
+                e.received += e.socket->readAll();
+                all = all && e.finished();
+            }
+            if (all || timer.elapsed() > waitMs) break;
+            QTest::qWait(5);
+        }
+        for (Exchange& e : batch)
+            e.socket->abort();
+    }
+
+private slots:
+    void malformedRequestsServeNothingButPagesAndTheServerStaysUp()
+    {
+        TestDb db;
+        const QString secretPath = TestTmpDir() + S("/secret.txt");
+        {
+            QFile secret(secretPath);
+            QVERIFY(secret.open(QIODevice::WriteOnly));
+            secret.write(kSecret);
+        }
+        const FixedClock clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+        ReportSettings settings;
+        settings.shortDateFormat = S("dd/MM/yyyy");
+        WebServerLimits limits;
+        limits.idleTimeoutMs = 300;
+        TIntServer server(db.db(), settings, clock, limits);
+        QVERIFY(server.Start(QHostAddress::LocalHost, 0));
+
+        const int requests = EnvCount("VELMORA_RELIABILITY_FUZZ", 300);
+        const quint32 seed =
+            quint32(EnvCount("VELMORA_RELIABILITY_SEED", int(QDateTime::currentSecsSinceEpoch())));
+        Fuzzer fuzzer(seed, secretPath.toLocal8Bit());
+
+        const auto run = [&](int count, bool goodOnly) {
+            QMap<QByteArray, int> outcomes;
+            for (int done = 0; done < count;) {
+                std::vector<Exchange> batch(size_t(std::min(8, count - done)));
+                for (Exchange& e : batch)
+                    e.request = goodOnly ? fuzzer.good() : fuzzer.next();
+                exchange(batch, server.Port(), limits.idleTimeoutMs + 700);
+                for (const Exchange& e : batch) {
+                    const QByteArray head = e.received.left(e.received.indexOf("\r\n\r\n"));
+                    const QByteArray status = e.answered() ? head.split(' ').value(1) : QByteArray("closed");
+                    ++outcomes[status];
+                    const QByteArray shown = e.request.left(120).toPercentEncoding(" /:=&?");
+                    if (e.received.contains(kSecret) || e.received.contains("root:x:0:"))
+                        qFatal("a file was served for %s", shown.constData());
+                    if (status == "200") {
+                        const QByteArray body = e.received.mid(head.size() + 4);
+                        if (!body.startsWith("<!DOCTYPE html>"))
+                            qFatal("not a page for %s: %s", shown.constData(), body.left(80).constData());
+                    } else if (e.answered() && !e.received.startsWith("HTTP/1.")) {
+                        qFatal("not an answer for %s", shown.constData());
+                    }
+                    if (goodOnly && status != "200") qFatal("a good request got %s", status.constData());
+                }
+                done += int(batch.size());
+            }
+            return outcomes;
+        };
+
+        run(40, true); // the pages are made once before memory is measured
+        const qint64 before = VmRssKb();
+        const QMap<QByteArray, int> outcomes = run(requests, false);
+        QTest::qWait(limits.idleTimeoutMs + 200);
+        const qint64 after = VmRssKb();
+        QStringList summary;
+        for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
+            summary << S("%1: %2").arg(QString::fromLatin1(it.key())).arg(it.value());
+        qInfo("%d requests (seed %u): %s; VmRSS %lld kB before, %lld kB after", requests, seed,
+              qPrintable(summary.join(S(", "))), before, after);
+
+        // Up and answering, with no connection left behind.
+        QVERIFY(server.IsListening());
+        QCOMPARE(run(8, true).value("200"), 8);
+        QTRY_COMPARE(server.findChildren<QTcpSocket*>().size(), 0);
+        // Memory bounded: a few MB of allocator slack, never in proportion to what was sent.
+#if defined(__SANITIZE_ADDRESS__)
+        constexpr qint64 kSlackKb = 300 * 1024; // the sanitizer keeps freed memory in quarantine
+#else
+        constexpr qint64 kSlackKb = 48 * 1024;
+#endif
+        QVERIFY2(after - before < kSlackKb, qPrintable(S("VmRSS grew by %1 kB").arg(after - before)));
+    }
+};
+
+VELMORA_TEST_MAIN(TstReportFuzz)
+#include "tst_reportfuzz.moc"
