@@ -61,6 +61,11 @@ const QString kStampOrders = QStringLiteral(
     "OrderPmnt where OrderPmnt.status= 2 and OrderPmnt.orderid=SOrder.orderid)>0 and (select count( "
     "OrderPmnt.orderpmntid) from OrderPmnt where (OrderPmnt.status= 0 or OrderPmnt.status=1) and "
     "OrderPmnt.orderid= SOrder.orderid)=0 and status=1");
+const QString kDropDoubleCounts = QStringLiteral(
+    "delete from ZMediaCount z where z.zdrawerid=:zdrawerid and exists (select 1 from ZMediaCount y "
+    "where y.zdrawerid=z.zdrawerid and y.payoptionid=z.payoptionid and y.zmediacountid>z.zmediacountid)");
+const char* kDeleteStaleCounts =
+    "DELETE FROM ZMediaCount WHERE <till>=:TillLocFieldId and zdrawerid is null and zcount is not null";
 const char* kDeleteOpenCounts = "DELETE FROM ZMediaCount WHERE <till>=:TillLocFieldId and zdrawerid is null";
 
 Params tillParams(const Till& till)
@@ -237,20 +242,36 @@ bool ReconcileCashDrawer(Db& db, const TillContext& c, const Clock& clock, Promp
         return true;
     }
     int drawerId = 0;
-    // The drawer, its counts, payments and orders are written together or not at all.
-    RunInTransaction(db, [&] {
-        drawerId = db.insertReturning(kInsertDrawer, {{QStringLiteral("workstationid"), c.workstationId},
-                                                      {QStringLiteral("workerid"), c.workerId},
-                                                      {QStringLiteral("sdate"), clock.now()}});
-        Params d = tillParams(till);
-        d.insert(QStringLiteral("zdrawerid"), drawerId);
-        db.exec(withTill(kStampCounts, till), d);
-        Params pay = d;
-        pay.insert(QStringLiteral("newstatus"), int(PaymentStatus::Reconciled));
-        pay.insert(QStringLiteral("oldstatus"), int(PaymentStatus::Closed));
-        db.exec(withTill(kStampPayments, till), pay);
-        db.exec(kStampOrders);
-    });
+    // Thrown inside the drawer's transaction when another workstation reconciled the till first.
+    struct NothingLeft
+    {
+    };
+    // The drawer, its counts, payments and orders are written together or not at all. The
+    // payments are taken first: a second reconciliation of the same till running at the same
+    // time waits for them, then finds them gone and writes nothing.
+    try {
+        RunInTransaction(db, [&] {
+            drawerId = db.insertReturning(kInsertDrawer, {{QStringLiteral("workstationid"), c.workstationId},
+                                                          {QStringLiteral("workerid"), c.workerId},
+                                                          {QStringLiteral("sdate"), clock.now()}});
+            Params d = tillParams(till);
+            d.insert(QStringLiteral("zdrawerid"), drawerId);
+            Params pay = d;
+            pay.insert(QStringLiteral("newstatus"), int(PaymentStatus::Reconciled));
+            pay.insert(QStringLiteral("oldstatus"), int(PaymentStatus::Closed));
+            if (db.exec(withTill(kStampPayments, till), pay).numRowsAffected() <= 0) throw NothingLeft{};
+            db.exec(withTill(kStampCounts, till), d);
+            // Two cashiers counting the same till at once each wrote a count of a method: the
+            // drawer keeps the later one.
+            db.exec(kDropDoubleCounts, {{QStringLiteral("zdrawerid"), drawerId}});
+            db.exec(kStampOrders);
+        });
+    } catch (const NothingLeft&) {
+        // What this run counted belongs to payments reconciled elsewhere.
+        db.exec(withTill(kDeleteStaleCounts, till), tillParams(till));
+        prompter.error(Translate(12205, QStringLiteral("Nothing to reconcile.")));
+        return false;
+    }
     TraceMark(QStringLiteral("rcd-6"));
     if (hooks.printDrawerReport) hooks.printDrawerReport(drawerId);
     prompter.information(Translate(12210, QStringLiteral("Done!")));

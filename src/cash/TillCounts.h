@@ -88,7 +88,9 @@ struct ReconcileHooks
     std::function<void(int zdrawerId)> printDrawerReport;
 };
 
-// Reconcile Cash Drawer: true when it ran to its final question (either answer).
+// Reconcile Cash Drawer: true when it ran to its final question (either answer). Two
+// workstations reconciling the same till at once make one drawer between them: the later finds
+// the payments taken, drops what it counted and says there is nothing to reconcile.
 bool ReconcileCashDrawer(Db& db, const TillContext& c, const Clock& clock, Prompter& prompter,
                          const ReconcileHooks& hooks);
 

@@ -8,7 +8,8 @@
 //   rooms <first stay> <last stay>            posts the room charges of each stay; prints how
 //                                             many it wrote
 //   reconcile <workstation>                   reconciles the workstation's drawer, counting each
-//                                             counted method as expected; prints the drawers
+//                                             counted method as expected; says "ready" again
+//                                             and waits before each count; prints the drawers
 //                                             this run made ("0" when it made none)
 // "reverse" 1 walks the range from its end, so the two workstations meet in the middle.
 #include "cash/TillCounts.h"
@@ -78,9 +79,12 @@ int main(int argc, char** argv)
     const SystemClock clock;
 
     QTextStream out(stdout);
-    out << "ready" << Qt::endl;
-    char line[16];
-    if (!std::fgets(line, sizeof line, stdin)) return 3;
+    const auto waitForGo = [&] {
+        out << "ready" << Qt::endl;
+        char line[16];
+        if (!std::fgets(line, sizeof line, stdin)) std::exit(3);
+    };
+    waitForGo();
 
     int done = 0;
     try {
@@ -127,6 +131,8 @@ int main(int argc, char** argv)
             const TillContext till{0, workstation, 1, S("till")};
             ReconcileHooks hooks;
             hooks.countMedia = [&](int method) {
+                // Both cashiers have the count window open before either enters a figure.
+                waitForGo();
                 const MediaCountStart start = StartMediaCount(db, till, method);
                 const double counted = start.begin + RealNet(db, SelectTill(till), method);
                 return AcceptMediaCount(db, till, start, start.begin, counted, 0, {}, prompter);

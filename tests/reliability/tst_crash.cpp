@@ -83,13 +83,15 @@ private slots:
         const int roomType = db.insertReturning(
             S("insert into RoomType (name, priceday, rcperiodid) values ('Double', 80, 1) returning "
               "roomtypeid"));
-        const int room = db.insertReturning(S("insert into Room (code, roomtypeid) values ('101', :t) returning "
-                                              "roomid"),
-                                            {{S("t"), roomType}});
+        const int room =
+            db.insertReturning(S("insert into Room (code, roomtypeid) values ('101', :t) returning "
+                                 "roomid"),
+                               {{S("t"), roomType}});
         db.exec(S("insert into ItemCat (itemcatid, name) values (1, 'Food and drink')"));
         const auto item = [&](const char* name, double price, bool stock) {
             return db.insertReturning(
-                S("insert into Item (name, code, price, itemcatid, status, issaleitem, isstockitem, itemtype) "
+                S("insert into Item (name, code, price, itemcatid, status, issaleitem, isstockitem, "
+                  "itemtype) "
                   "values (:n, :n, :p, 1, 0, '1', :s, 0) returning itemid"),
                 {{S("n"), S(name)}, {S("p"), price}, {S("s"), stock ? S("1") : S("0")}});
         };
@@ -108,7 +110,8 @@ private slots:
     void killedAtRandomPointsLeavesNothingHalfDone()
     {
         const int kills = EnvCount("VELMORA_RELIABILITY_KILLS", 8);
-        const quint32 seed = quint32(EnvCount("VELMORA_RELIABILITY_SEED", int(QDateTime::currentSecsSinceEpoch())));
+        const quint32 seed =
+            quint32(EnvCount("VELMORA_RELIABILITY_SEED", int(QDateTime::currentSecsSinceEpoch())));
         qInfo("%d kills, seed %u", kills, seed);
         QRandomGenerator random(seed);
         const QString till = QCoreApplication::applicationDirPath() + S("/crash_till");
@@ -129,8 +132,9 @@ private slots:
             const QString report = validate();
             QVERIFY2(report.isEmpty(), qPrintable(S("after kill %1: %2").arg(kill).arg(report)));
             const QStringList failures = broken();
-            QVERIFY2(failures.isEmpty(),
-                     qPrintable(S("after kill %1 (seed %2): %3").arg(kill).arg(seed).arg(failures.join(S("; ")))));
+            QVERIFY2(
+                failures.isEmpty(),
+                qPrintable(S("after kill %1 (seed %2): %3").arg(kill).arg(seed).arg(failures.join(S("; ")))));
         }
         // The till carries on where the last one was killed and finishes its rounds cleanly.
         QProcess p;
@@ -161,11 +165,12 @@ private slots:
         QTest::newRow("line left open") << S("update MenuItem set status = 2 where menuitemid = (select "
                                              "max(menuitemid) from MenuItem)")
                                         << S("closed order with a line not at status 8");
-        QTest::newRow("payment of no order")
-            << S("update OrderPmnt set orderid = -1 where orderpmntid = (select max(orderpmntid) from OrderPmnt)")
-            << S("payment without its order");
+        QTest::newRow("payment of no order") << S("update OrderPmnt set orderid = -1 where orderpmntid = "
+                                                  "(select max(orderpmntid) from OrderPmnt)")
+                                             << S("payment without its order");
         QTest::newRow("payment missed by its drawer")
-            << S("update OrderPmnt set status = 1, zdrawerid = null where orderpmntid = (select min(orderpmntid) "
+            << S("update OrderPmnt set status = 1, zdrawerid = null where orderpmntid = (select "
+                 "min(orderpmntid) "
                  "from OrderPmnt where zdrawerid is not null)")
             << S("drawer with counts but earlier payments of its till still at status 1");
         QTest::newRow("stock out of an open order")

@@ -11,6 +11,7 @@
 #include "support/TestMain.h"
 
 #include <QProcess>
+#include <optional>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -47,7 +48,8 @@ class TstRaces : public QObject
     Db& db() { return m_dm->co(); }
     int count(const QString& sql, const Params& p = {}) { return db().scalar(sql, p).toInt(); }
 
-    // Starts both workstations, lets them go together and returns what each printed.
+    // Starts both workstations and lets them go together, from the start and again from every
+    // point where both wait ("ready"); returns the number each printed at its end.
     QList<int> race(const QStringList& a, const QStringList& b)
     {
         ++m_raceCount;
@@ -55,21 +57,31 @@ class TstRaces : public QObject
         QProcess pa, pb;
         pa.start(till, QStringList{m_descriptor} + a);
         pb.start(till, QStringList{m_descriptor} + b);
-        for (QProcess* p : {&pa, &pb}) {
-            while (!p->canReadLine())
-                if (!p->waitForReadyRead(60000)) qFatal("%s", p->readAllStandardError().constData());
-            if (p->readLine().trimmed() != "ready") qFatal("a workstation did not start");
+        QList<std::optional<int>> done{std::nullopt, std::nullopt};
+        const QList<QProcess*> tills{&pa, &pb};
+        while (!done[0] || !done[1]) {
+            QList<QProcess*> waiting;
+            for (int i = 0; i < 2; ++i) {
+                if (done[i]) continue;
+                QProcess* p = tills[i];
+                while (!p->canReadLine())
+                    if (!p->waitForReadyRead(240000))
+                        qFatal("a workstation failed: %s", p->readAllStandardError().constData());
+                const QByteArray line = p->readLine().trimmed();
+                if (line == "ready")
+                    waiting << p;
+                else
+                    done[i] = line.toInt();
+            }
+            for (QProcess* p : waiting) {
+                p->write("go\n");
+                p->waitForBytesWritten(10000);
+            }
         }
-        pa.write("go\n");
-        pb.write("go\n");
-        QList<int> done;
-        for (QProcess* p : {&pa, &pb}) {
-            p->waitForBytesWritten(10000);
-            if (!p->waitForFinished(240000) || p->exitCode() != 0)
+        for (QProcess* p : tills)
+            if (!p->waitForFinished(60000) || p->exitCode() != 0)
                 qFatal("a workstation failed: %s", p->readAllStandardError().constData());
-            done << p->readAllStandardOutput().trimmed().toInt();
-        }
-        return done;
+        return {*done[0], *done[1]};
     }
 
     // kOrders open orders with one line of the stock item; returns the first and last key.
@@ -82,10 +94,13 @@ class TstRaces : public QObject
                     S("insert into SOrder (orderno, ordertype, status, tableid, partscount, total, workerid, "
                       "sdate, clientid) values (:n, 1, 0, 0, 1, :t, 1, current_timestamp, :c) returning "
                       "orderid"),
-                    {{S("n"), i + 1}, {S("t"), kPrice}, {S("c"), clientId ? QVariant(clientId) : QVariant()}});
+                    {{S("n"), i + 1},
+                     {S("t"), kPrice},
+                     {S("c"), clientId ? QVariant(clientId) : QVariant()}});
                 if (i == 0) first = last;
-                db().exec(S("insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, :p, 0)"),
-                          {{S("o"), last}, {S("i"), m_wine}, {S("p"), kPrice}});
+                db().exec(
+                    S("insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, :p, 0)"),
+                    {{S("o"), last}, {S("i"), m_wine}, {S("p"), kPrice}});
             }
         });
         return {first, last};
@@ -93,7 +108,9 @@ class TstRaces : public QObject
 
     double balance()
     {
-        return db().scalar(S("select accountbalance from Client where clientid=:c"), {{S("c"), m_client}}).toDouble();
+        return db()
+            .scalar(S("select accountbalance from Client where clientid=:c"), {{S("c"), m_client}})
+            .toDouble();
     }
 
     void verifyWhole()
@@ -119,16 +136,16 @@ private slots:
                 S("insert into PayOption (name, mediatype, countmedia) values ('Cash', 1, '1') returning "
                   "payoptionid"));
         db().exec(S("update PayOption set countmedia = '1' where payoptionid = :p"), {{S("p"), m_cash}});
-        m_account = db().insertReturning(
-            S("insert into PayOption (name, mediatype, countmedia) values ('Room', 3, '0') returning payoptionid"));
+        m_account = db().insertReturning(S("insert into PayOption (name, mediatype, countmedia) values "
+                                           "('Room', 3, '0') returning payoptionid"));
         m_client = db().insertReturning(
             S("insert into Client (fname, lname, accountbalance, accountlimit) values ('Ada', 'Guest', 0, "
               "100000000) returning clientid"));
-        const int type = db().insertReturning(
-            S("insert into RoomType (name, priceday, rcperiodid) values ('Double', :p, 1) returning roomtypeid"),
-            {{S("p"), kNightRate}});
-        m_room = db().insertReturning(S("insert into Room (code, roomtypeid) values ('101', :t) returning roomid"),
-                                      {{S("t"), type}});
+        const int type = db().insertReturning(S("insert into RoomType (name, priceday, rcperiodid) values "
+                                                "('Double', :p, 1) returning roomtypeid"),
+                                              {{S("p"), kNightRate}});
+        m_room = db().insertReturning(
+            S("insert into Room (code, roomtypeid) values ('101', :t) returning roomid"), {{S("t"), type}});
         db().exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
         m_wine = db().insertReturning(
             S("insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) values "
@@ -146,22 +163,24 @@ private slots:
     {
         for (int round = 0; round < Rounds(); ++round) {
             const auto [first, last] = openOrders(0);
-            const QList<int> closed = race({S("close"), QString::number(first), QString::number(last),
-                                            QString::number(m_cash), S("0")},
-                                           {S("close"), QString::number(first), QString::number(last),
-                                            QString::number(m_cash), S("1")});
+            const QList<int> closed = race(
+                {S("close"), QString::number(first), QString::number(last), QString::number(m_cash), S("0")},
+                {S("close"), QString::number(first), QString::number(last), QString::number(m_cash), S("1")});
             QCOMPARE(closed[0] + closed[1], kOrders);
             const Params range{{S("f"), first}, {S("l"), last}};
-            QCOMPARE(count(S("select count(*) from SOrder where orderid between :f and :l and status = 1"), range),
-                     kOrders);
-            QCOMPARE(count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
-                             ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
-                           range),
-                     kOrders);
-            QCOMPARE(count(S("select count(*) from InvChange where changetypeid = 8 and orderitemid in (select "
-                             "menuitemid from MenuItem where orderid between :f and :l)"),
-                           range),
-                     kOrders);
+            QCOMPARE(
+                count(S("select count(*) from SOrder where orderid between :f and :l and status = 1"), range),
+                kOrders);
+            QCOMPARE(
+                count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
+                        ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
+                      range),
+                kOrders);
+            QCOMPARE(
+                count(S("select count(*) from InvChange where changetypeid = 8 and orderitemid in (select "
+                        "menuitemid from MenuItem where orderid between :f and :l)"),
+                      range),
+                kOrders);
             verifyWhole();
         }
     }
@@ -171,21 +190,22 @@ private slots:
         for (int round = 0; round < Rounds(); ++round) {
             const double before = balance();
             const auto [first, last] = openOrders(m_client);
-            const QList<int> paid =
-                race({S("account"), QString::number(first), QString::number(last), QString::number(m_account),
-                      QString::number(m_client), S("0")},
-                     {S("account"), QString::number(first), QString::number(last), QString::number(m_account),
-                      QString::number(m_client), S("1")});
+            const QList<int> paid = race({S("account"), QString::number(first), QString::number(last),
+                                          QString::number(m_account), QString::number(m_client), S("0")},
+                                         {S("account"), QString::number(first), QString::number(last),
+                                          QString::number(m_account), QString::number(m_client), S("1")});
             QCOMPARE(paid[0] + paid[1], kOrders);
             const Params range{{S("f"), first}, {S("l"), last}};
-            QCOMPARE(count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
-                             ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
-                           range),
-                     kOrders);
-            QCOMPARE(count(S("select count(*) from ClientAccount where movetypeid = 0 and moveorderid between "
-                             ":f and :l"),
-                           range),
-                     kOrders);
+            QCOMPARE(
+                count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
+                        ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
+                      range),
+                kOrders);
+            QCOMPARE(
+                count(S("select count(*) from ClientAccount where movetypeid = 0 and moveorderid between "
+                        ":f and :l"),
+                      range),
+                kOrders);
             QCOMPARE(balance(), before + kOrders * kPrice);
             verifyWhole();
         }
@@ -235,7 +255,8 @@ private slots:
                           "returning orderid"),
                         {{S("n"), i + 1}});
                     const int payment = db().insertReturning(
-                        S("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+                        S("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, "
+                          "workerid, "
                           "workstationid) values (:o, 0, :p, 1, 10, 10, 1, :w) returning orderpmntid"),
                         {{S("o"), order}, {S("p"), m_cash}, {S("w"), kTill}});
                     if (i == 0) first = payment;
@@ -251,8 +272,10 @@ private slots:
                            {{S("f"), first}, {S("d"), drawer}}),
                      5);
             // One count of the cash, taking the five payments once.
-            QCOMPARE(count(S("select count(*) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}), 1);
-            QCOMPARE(count(S("select sum(zcount) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}), 50);
+            QCOMPARE(count(S("select count(*) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}),
+                     1);
+            QCOMPARE(count(S("select sum(zcount) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}),
+                     50);
             QCOMPARE(count(S("select count(*) from ZMediaCount where zdrawerid is null")), 0);
             verifyWhole();
         }

@@ -72,27 +72,44 @@ public:
     {
         switch (m_random.bounded(9)) {
         case 0:
-        case 1: return request(traversal());
-        case 2: return randomBytes(m_random.bounded(1, 3000));
-        case 3: return "GET /" + QByteArray(m_random.bounded(60000, 200000), 'a') + " HTTP/1.1\r\n\r\n";
-        case 4: return hugeHeaders();
-        case 5: return mutate(good());
-        case 6: return malformed();
-        case 7: return good();
-        default: return request("/roomcal" + QByteArray(1, '\0') + "/../" + m_secretPath);
+        case 1:
+            return request(traversal());
+        case 2:
+            return randomBytes(m_random.bounded(1, 3000));
+        case 3:
+            return "GET /" + QByteArray(m_random.bounded(60000, 200000), 'a') + " HTTP/1.1\r\n\r\n";
+        case 4:
+            return hugeHeaders();
+        case 5:
+            return mutate(good());
+        case 6:
+            return malformed();
+        case 7:
+            return good();
+        default:
+            return request("/roomcal" + QByteArray(1, '\0') + "/../" + m_secretPath);
         }
     }
 
     QByteArray good()
     {
-        static const char* const pages[] = {"/",         "/roomcal",     "/reslist",           "/stayslist",
-                                            "/arrivals", "/departures", "/salesbyitem",       "/salesbytable",
-                                            "/salesbycats", "/journalclosedorders", "/journalopenorders"};
+        static const char* const pages[] = {"/",
+                                            "/roomcal",
+                                            "/reslist",
+                                            "/stayslist",
+                                            "/arrivals",
+                                            "/departures",
+                                            "/salesbyitem",
+                                            "/salesbytable",
+                                            "/salesbycats",
+                                            "/journalclosedorders",
+                                            "/journalopenorders"};
         const QByteArray page = pages[m_random.bounded(int(std::size(pages)))];
         if (m_random.bounded(2) == 0) return request(page, "Cookie: ForDate=" + dateText() + "\r\n");
         const QByteArray body = "ForDate=" + dateText() + "&go=Set";
-        return "POST " + page + " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
-               QByteArray::number(body.size()) + "\r\n\r\n" + body;
+        return "POST " + page +
+               " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + QByteArray::number(body.size()) +
+               "\r\n\r\n" + body;
     }
 
 private:
@@ -155,9 +172,15 @@ private:
         for (int i = 0; i < edits && !r.isEmpty(); ++i) {
             const int at = m_random.bounded(int(r.size()));
             switch (m_random.bounded(3)) {
-            case 0: r[at] = char(m_random.bounded(256)); break;
-            case 1: r.remove(at, m_random.bounded(1, 10)); break;
-            default: r.insert(at, randomBytes(m_random.bounded(1, 20))); break;
+            case 0:
+                r[at] = char(m_random.bounded(256));
+                break;
+            case 1:
+                r.remove(at, m_random.bounded(1, 10));
+                break;
+            default:
+                r.insert(at, randomBytes(m_random.bounded(1, 20)));
+                break;
             }
         }
         return r;
