@@ -1,6 +1,7 @@
 #include "app/OrderScreenSetup.h"
 
 #include "core/AppValues.h"
+#include "core/Clock.h"
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
@@ -11,10 +12,12 @@
 #include "orders/ui/TfrmTablesPlan.h"
 #include "payments/OrderClosing.h"
 #include "payments/PaymentHooks.h"
+#include "payments/TurnoverDiscount.h"
 #include "payments/ui/OrderScreenSteps.h"
 #include "payments/ui/TfrmClients.h"
 #include "printing/BillDevices.h"
 #include "printing/Invoice.h"
+#include "printing/PrintNotifications.h"
 #include "printing/ui/DocumentRender.h"
 #include "printing/ui/TfrmBillConfig.h"
 #include "printing/ui/TfrmChooseTemplate.h"
@@ -71,6 +74,24 @@ bool ownOrdersOnly()
     return Globals().WorkerCanSeeOwnOrders && !(LogOn().isAdmin && Globals().AdminsCanSeeAllOrders);
 }
 
+// A colour of 0 for the selected rows is the style's own highlight.
+OrdersRowLook rowLook(qint32 fill, qint32 selFill, const std::optional<TFontSettings>& font,
+                      const std::optional<TFontSettings>& selFont)
+{
+    OrdersRowLook look;
+    look.fill = ToQColor(fill);
+    if (selFill != 0) look.selFill = ToQColor(selFill);
+    if (font) {
+        look.font = ToQFont(*font);
+        look.text = ToQColor(font->color);
+    }
+    if (selFont) {
+        look.selFont = ToQFont(*selFont);
+        look.selText = ToQColor(selFont->color);
+    }
+    return look;
+}
+
 TfrmOrdersSetup loadOrdersListSetup()
 {
     const TPrefs& p = Prefs();
@@ -90,8 +111,10 @@ TfrmOrdersSetup loadOrdersListSetup()
     s.showRefundOrder = g.ShowRefundOrder && l.rights.has(Right::RefundOrder);
     s.showNewOrder = l.rights.has(Right::NewOrder);
     s.showTransfer = l.rights.has(Right::TransferToWorker);
-    s.openFill = ToQColor(p.OrdersOpenNormalFillColor);
-    s.closedFill = ToQColor(p.OrdersClosedNormalFillColor);
+    s.open = rowLook(p.OrdersOpenNormalFillColor, p.OrdersOpenSelFillColor, p.OrdersOpenNormalFont,
+                     p.OrdersOpenSelFont);
+    s.closed = rowLook(p.OrdersClosedNormalFillColor, p.OrdersClosedSelFillColor, p.OrdersClosedNormalFont,
+                       p.OrdersClosedSelFont);
     return s;
 }
 
@@ -174,6 +197,10 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         });
     };
     steps.printInvoice = printInvoice;
+    // A client's discount follows the turnover of the client's orders after each close and reopen.
+    steps.turnoverDiscount = [&db](int clientId) {
+        GuardDb([&] { UpdateTurnoverDiscount(db, clientId, TTurnoverDiscount(Prefs().TurnoverDiscount)); });
+    };
 
     TfrmOrderHooks hooks;
     hooks.openCashDrawer = devices.openCashDrawer;
@@ -195,10 +222,13 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         return ChooseClient(db, AppPrompter(), mode, orderId, &main, currentClientId);
     };
     hooks.afterCloseOrder = [&main] {
-        // The window the settings name for the next step: the orders list or the plan's choice
-        // of a table.
-        if (Prefs().WindowAfterCloseOrder == 1)
-            if (QAction* a = main.findChild<QAction*>(QStringLiteral("actOrders"))) a->trigger();
+        // The window the settings name for the next step: the orders list, the clients or the
+        // plan's choice of a table.
+        const int next = Prefs().WindowAfterCloseOrder;
+        if (next == 1 || next == 2)
+            if (QAction* a = main.findChild<QAction*>(next == 1 ? QStringLiteral("actOrders")
+                                                                : QStringLiteral("actClients")))
+                a->trigger();
         if (Prefs().WindowAfterCloseOrder == 3) chooseTable(main);
         if (Globals().LogOffAfterCloseOrder) main.LogOff();
     };
@@ -216,6 +246,20 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         p.openCashDrawer = order->hooks().openCashDrawer;
         p.closeOrder = [order] { order->CloseOrderCommand(); };
         PrintBill(p, db, AppPrompter());
+    };
+
+    // Print Notifications: the order's new lines to the kitchen and bar printers.
+    order->hooks().printNotifications = [order, &db, &main](int orderId) {
+        PrintNotificationsRequest request;
+        request.orderId = orderId;
+        request.workerId = Current().workerId;
+        request.logOffAfter = Globals().LogOffAfterPrintNotifs;
+        PrintNotificationsHooks h;
+        h.savePendingChanges = [order] { order->SaveOrder(); };
+        h.refreshOrder = [order] { order->refresh(); };
+        h.logOff = [&main] { main.LogOff(); };
+        static const SystemClock clock;
+        PrintNotifications(db, request, AppBillPrinter(), AppPrompter(), clock, h);
     };
 
     plan() = new TfrmTablesPlan(db, AppPrompter(), &main);
@@ -271,17 +315,8 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
     });
     main.addTableEntry(QStringLiteral("actPrintNotifications"), [&main, order] {
         if (!screenShown(main)) return;
-        if (!order->hooks().printNotifications) {
-            AppPrompter().information(Translate(
-                14045,
-                QStringLiteral("Kitchen and bar notifications are not set up on this workstation yet.")));
-            return;
-        }
-        if (order->printNotificationsAvailable()) {
-            order->SaveOrder();
+        if (order->printNotificationsAvailable())
             order->hooks().printNotifications(order->context().CurrentOrderId);
-            order->refresh();
-        }
     });
     return order;
 }
