@@ -216,6 +216,16 @@ private slots:
         TfrmOrdersSetup setup;
         setup.filter.period = OrdersPeriod::Today;
         setup.filter.statuses = {true, false, false, false};
+        // Row looks from the settings: the grid takes the largest of the fonts' sizes.
+        QFont bold;
+        bold.setBold(true);
+        bold.setPointSize(9);
+        QFont large;
+        large.setPointSize(15);
+        setup.open.fill = QColor(Qt::yellow);
+        setup.open.font = bold;
+        setup.open.text = QColor(Qt::darkBlue);
+        setup.closed.selFont = large;
         int shown = 0;
         TfrmOrdersHooks hooks;
         hooks.today = [] { return QDate(2025, 1, 1); };
@@ -226,6 +236,11 @@ private slots:
         QCOMPARE(w.findChild<QLabel*>(S("lblFilter"))->text(), S("open orders from today"));
         auto* grid = w.findChild<QTableWidget*>(S("grdOrders"));
         QCOMPARE(grid->item(0, 0)->text(), S("7"));
+        QCOMPARE(grid->item(0, 0)->background().color(), QColor(Qt::yellow));
+        QCOMPARE(grid->item(0, 0)->foreground().color(), QColor(Qt::darkBlue));
+        QVERIFY(grid->item(0, 0)->font().bold());
+        QCOMPARE(grid->item(0, 0)->font().pointSize(), 15);
+        QCOMPARE(grid->font().pointSize(), 15);
         QTest::mouseClick(w.findChild<QPushButton*>(S("btnShowOrder")), Qt::LeftButton);
         QCOMPARE(shown, w.rows().first().orderid);
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -30,7 +31,44 @@ QString S(const char* s)
 }
 
 constexpr int kIdRole = Qt::UserRole;
+constexpr int kOpenRole = Qt::UserRole + 1;
+
+// Paints a selected row in its look's selected colour and font.
+class RowLookDelegate : public QStyledItemDelegate
+{
+public:
+    RowLookDelegate(const TfrmOrdersSetup& setup, QObject* parent)
+        : QStyledItemDelegate(parent), m_setup(setup)
+    {
+    }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(option->state & QStyle::State_Selected)) return;
+        const OrdersRowLook& look = index.data(kOpenRole).toBool() ? m_setup.open : m_setup.closed;
+        if (look.selFill.isValid()) option->palette.setColor(QPalette::Highlight, look.selFill);
+        if (look.selText.isValid()) option->palette.setColor(QPalette::HighlightedText, look.selText);
+        if (look.selFont) {
+            option->font = *look.selFont;
+            if (const int size = OrdersGridFontSize(m_setup.open, m_setup.closed))
+                option->font.setPointSize(size);
+        }
+    }
+
+private:
+    const TfrmOrdersSetup& m_setup;
+};
 } // namespace
+
+int OrdersGridFontSize(const OrdersRowLook& open, const OrdersRowLook& closed)
+{
+    int size = 0;
+    for (const std::optional<QFont>& f : {open.font, open.selFont, closed.font, closed.selFont})
+        if (f) size = std::max(size, f->pointSize());
+    return size;
+}
 
 TfrmOrders::TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOrdersHooks hooks,
                        QWidget* parent)
@@ -84,6 +122,12 @@ TfrmOrders::TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOr
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setItemDelegate(new RowLookDelegate(m_setup, m_grid));
+    if (const int size = OrdersGridFontSize(m_setup.open, m_setup.closed)) {
+        QFont f = m_grid->font();
+        f.setPointSize(size);
+        m_grid->setFont(f);
+    }
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmOrders::sortBy);
     connect(m_grid, &QTableWidget::itemSelectionChanged, this, &TfrmOrders::enableButtons);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
@@ -209,6 +253,7 @@ void TfrmOrders::RefreshOrdersList()
 void TfrmOrders::fill()
 {
     m_grid->setRowCount(int(m_rows.size()));
+    const int gridSize = OrdersGridFontSize(m_setup.open, m_setup.closed);
     for (int i = 0; i < m_rows.size(); ++i) {
         const OrdersListRow& r = m_rows[i];
         const QStringList cells{QString::number(r.orderno),
@@ -220,12 +265,19 @@ void TfrmOrders::fill()
                                 r.workstation,
                                 r.tag};
         const bool open = r.status == code(OrderStatus::Open);
-        const QColor fill = open ? m_setup.openFill : m_setup.closedFill;
+        const OrdersRowLook& look = open ? m_setup.open : m_setup.closed;
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             item->setData(kIdRole, r.orderid);
+            item->setData(kOpenRole, open);
             if (c == int(OrdersColumn::Total)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            if (fill.isValid()) item->setBackground(fill);
+            if (look.fill.isValid()) item->setBackground(look.fill);
+            if (look.text.isValid()) item->setForeground(look.text);
+            if (look.font) {
+                QFont f = *look.font;
+                if (gridSize) f.setPointSize(gridSize);
+                item->setFont(f);
+            }
             m_grid->setItem(i, c, item);
         }
     }

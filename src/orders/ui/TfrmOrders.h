@@ -5,8 +5,11 @@
 #include "core/Db.h"
 #include "orders/OrdersList.h"
 
+#include <QColor>
+#include <QFont>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -18,6 +21,18 @@ namespace velmora {
 
 class Prompter;
 
+// How a row of the list looks, plain and selected. An invalid colour or no font keeps the style's
+// own.
+struct OrdersRowLook
+{
+    QColor fill, selFill;
+    std::optional<QFont> font, selFont;
+    QColor text, selText; // the fonts' colours
+};
+
+// The grid's font size: the largest of the looks' fonts, 0 when none is set.
+int OrdersGridFontSize(const OrdersRowLook& open, const OrdersRowLook& closed);
+
 struct TfrmOrdersSetup
 {
     OrdersFilter filter;
@@ -28,7 +43,8 @@ struct TfrmOrdersSetup
     bool showNewOrder = true;     // right 11
     bool showTransfer = false;    // right 28
     int lastListedOrderId = 0;
-    QColor openFill, openSelFill, closedFill, closedSelFill; // invalid: the style's own
+    OrdersRowLook open;   // rows of open orders
+    OrdersRowLook closed; // every other row
 };
 
 struct TfrmOrdersHooks
