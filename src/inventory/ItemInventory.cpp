@@ -5,10 +5,11 @@
 namespace velmora {
 
 namespace {
+// What is on hand, from the balance the journal's trigger keeps (never a sum over the journal,
+// which grows with every sale).
 const QString kStock = QStringLiteral(
-    "select sum(invchange.qty) as onhqty, sum(invchange.cost*invchange.qty) as onhcost from item inner join "
-    "invchange on item.itemid=invchange.itemid where item.isstockitem = '1' and item.itemid=:itemid and "
-    "invchange.stocklocid=:stocklocid");
+    "select b.onhqty, b.onhcost from item inner join StockBalance b on item.itemid=b.itemid where "
+    "item.isstockitem = '1' and item.itemid=:itemid and b.stocklocid=:stocklocid");
 const QString kComponents = QStringLiteral(
     "select c.itemcompid, c.compitemid, i.name, u.name, c.qty from ItemComp c left join Item i on i.itemid = "
     "c.compitemid left join InvUnit u on u.invunitid = i.invunitid where c.itemid=:itemid order by "

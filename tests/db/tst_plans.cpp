@@ -275,6 +275,9 @@ private slots:
             "and "
             "MenuMod.modifierid+0=Modifier.modifierid and not Modifier.itemid is null "
             "order by MenuMod.menuitemid, menumodid");
+        row("stock page figures", "select b.onhqty, b.onhcost from item inner join StockBalance b on "
+                                  "item.itemid=b.itemid where item.isstockitem = '1' and item.itemid=:itemid "
+                                  "and b.stocklocid=:stocklocid");
         row("movements of a line",
             "select invchangeid, qty from InvChange where orderitemid=:orderitemid and "
             "changetypeid in (1, 2, 3, 4) order by orderitemid, invchangeid");
