@@ -33,6 +33,8 @@ constexpr int kPaidForOrder = code(PaidFor::Order), kPaidForDeposit = code(PaidF
 constexpr int kStockReceived = int(StockChangeType::Received), kStockSold = int(StockChangeType::Sold);
 // Stay.status
 constexpr int kStayCheckedIn = 0, kStayCheckedOut = 1;
+// StayRes.status
+constexpr int kResActive = 0, kResCheckedIn = 1, kResCanceled = 2;
 constexpr int kRooms = 30;
 constexpr int kTables = 15; // 60 seats at tables of four
 constexpr double kTaxRate = 6.5;
@@ -178,6 +180,7 @@ private:
     QList<OpenStay> m_stays;
 
     int m_orderId = 0, m_orderNo = 0, m_lineId = 0, m_modId = 0, m_pmntId = 0, m_clientId = 0;
+    int m_resId = 0, m_resRoomId = 0;
     int m_accountId = 0, m_stayId = 0, m_stayRoomId = 0, m_chargeId = 0, m_invId = 0, m_pointId = 0;
     int m_depositId = 0, m_zsiteId = 0, m_coverId = 0, m_giftCardId = 0;
     int m_zsiteOfDay = 0;
@@ -188,8 +191,8 @@ private:
     int m_serial = 0;
 
     std::unique_ptr<Insert> m_insOrder, m_insLine, m_insMod, m_insPmnt, m_insAccount, m_insClient, m_insStay,
-        m_insStayRoom, m_insCharge, m_insInv, m_insPoint, m_insDeposit, m_insZSite, m_insCover, m_takeLot,
-        m_insGiftCard, m_spendGiftCard, m_insGiftCardPmnt;
+        m_insStayRoom, m_insRes, m_insResRoom, m_insCharge, m_insInv, m_insPoint, m_insDeposit, m_insZSite,
+        m_insCover, m_takeLot, m_insGiftCard, m_spendGiftCard, m_insGiftCardPmnt;
     TotalsSettings m_totals;
 };
 
@@ -572,6 +575,21 @@ void Generator::hotelDay(const QDate& date, bool last)
         m_stays << OpenStay{stayid, clientid, room.roomid, out};
         ++m_counts.stays;
     }
+    // Bookings taken today for the next two months: those that have come to pass were checked in
+    // (or cancelled), the later ones are still active.
+    for (int k = 0; k < 3; ++k) {
+        const QDate from = date.addDays(m_rng.between(1, 60));
+        const QDate to = from.addDays(m_rng.between(1, 5));
+        const int status = from >= m_o.lastDay ? kResActive : m_rng.chance(10) ? kResCanceled : kResCheckedIn;
+        const int resid = ++m_resId;
+        const QDateTime made(date, QTime(m_rng.between(8, 20), m_rng.between(0, 59)));
+        const int clientid = m_regulars.isEmpty() ? newClient() : m_rng.pick(m_regulars);
+        m_insRes->run(
+            {resid, clientid, status, made, QDateTime(from, QTime(14, 0)), QDateTime(to, QTime(11, 0))});
+        m_insResRoom->run({++m_resRoomId, resid, m_rng.pick(m_rooms).roomid, QDateTime(from, QTime(0, 0)),
+                           QDateTime(to, QTime(0, 0)), m_rng.between(1, 2)});
+        ++m_counts.reservations;
+    }
     // The night's room charge for every stay in the house.
     for (const OpenStay& s : m_stays) {
         const RoomInfo* room = nullptr;
@@ -621,6 +639,11 @@ void Generator::prepareInserts()
                                          cols("stayid,clientid,sdate,edate,cidate,codate,status"));
     m_insStayRoom = std::make_unique<Insert>(m_db, QStringLiteral("StayRoom"),
                                              cols("stayroomid,stayid,roomid,fromdate,todate,personsadults"));
+    m_insRes = std::make_unique<Insert>(m_db, QStringLiteral("StayRes"),
+                                        cols("stayresid,clientid,status,cdate,fromdate,todate"));
+    m_insResRoom =
+        std::make_unique<Insert>(m_db, QStringLiteral("StayResRoom"),
+                                 cols("stayresroomid,stayresid,roomid,fromdate,todate,personsadults"));
     m_insCharge = std::make_unique<Insert>(
         m_db, QStringLiteral("RoomCharge"),
         cols("roomchargeid,stayid,roomid,clientid,sdate,fromdate,todate,subtotal,tax1,tax_perc1,total"));
@@ -644,9 +667,10 @@ void Generator::prepareInserts()
 
 void Generator::releaseInserts()
 {
-    for (auto* ins : {&m_insOrder, &m_insLine, &m_insMod, &m_insPmnt, &m_insAccount, &m_insClient, &m_insStay,
-                      &m_insStayRoom, &m_insCharge, &m_insInv, &m_insPoint, &m_insDeposit, &m_insZSite,
-                      &m_insCover, &m_takeLot, &m_insGiftCard, &m_spendGiftCard, &m_insGiftCardPmnt})
+    for (auto* ins : {&m_insOrder,  &m_insLine, &m_insMod,      &m_insPmnt,       &m_insAccount,
+                      &m_insClient, &m_insStay, &m_insStayRoom, &m_insRes,        &m_insResRoom,
+                      &m_insCharge, &m_insInv,  &m_insPoint,    &m_insDeposit,    &m_insZSite,
+                      &m_insCover,  &m_takeLot, &m_insGiftCard, &m_spendGiftCard, &m_insGiftCardPmnt})
         ins->reset();
 }
 
@@ -679,6 +703,8 @@ void Generator::setGenerators()
         {"GEN_CLIENTACCOUNTID", "select max(clientaccountid) from ClientAccount"},
         {"GEN_STAYID", "select max(stayid) from Stay"},
         {"GEN_STAYROOMID", "select max(stayroomid) from StayRoom"},
+        {"GEN_STAYRESID", "select max(stayresid) from StayRes"},
+        {"GEN_STAYRESROOMID", "select max(stayresroomid) from StayResRoom"},
         {"GEN_ROOMCHARGEID", "select max(roomchargeid) from RoomCharge"},
         {"GEN_INVCHANGEID", "select max(invchangeid) from InvChange"},
         {"GEN_LOYALTYPOINT_ID", "select max(loyaltypointid) from LoyaltyPoint"},
@@ -715,6 +741,8 @@ GeneratedCounts Generator::run()
     m_accountId = nextKey(QStringLiteral("ClientAccount"), QStringLiteral("clientaccountid"));
     m_stayId = nextKey(QStringLiteral("Stay"), QStringLiteral("stayid"));
     m_stayRoomId = nextKey(QStringLiteral("StayRoom"), QStringLiteral("stayroomid"));
+    m_resId = nextKey(QStringLiteral("StayRes"), QStringLiteral("stayresid"));
+    m_resRoomId = nextKey(QStringLiteral("StayResRoom"), QStringLiteral("stayresroomid"));
     m_chargeId = nextKey(QStringLiteral("RoomCharge"), QStringLiteral("roomchargeid"));
     m_invId = nextKey(QStringLiteral("InvChange"), QStringLiteral("invchangeid"));
     m_pointId = nextKey(QStringLiteral("LoyaltyPoint"), QStringLiteral("loyaltypointid"));

@@ -15,7 +15,7 @@
 namespace velmora::bench {
 
 // Raised whenever the generated history changes, so that databases kept from before are remade.
-constexpr int kGeneratorEdition = 2;
+constexpr int kGeneratorEdition = 3;
 
 struct GeneratorOptions
 {
@@ -33,6 +33,7 @@ struct GeneratedCounts
     int payments = 0;
     int stays = 0;
     int roomCharges = 0;
+    int reservations = 0;
     int accountLines = 0;
     int stockMoves = 0;
     int clients = 0;

@@ -7,10 +7,13 @@
 #include "StatementRecorder.h"
 #include "bench/DataGenerator.h"
 #include "core/AppValues.h"
+#include "core/Clock.h"
 #include "core/Money.h"
 #include "core/Prompter.h"
 #include "db/CreateDatabase.h"
 #include "db/StructureSteps.h"
+#include "hotel/HotelCodes.h"
+#include "hotel/RoomCharges.h"
 #include "inventory/StockMoves.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderNumbering.h"
@@ -21,6 +24,10 @@
 #include "payments/OrderClosing.h"
 #include "payments/PaymentSession.h"
 #include "printing/BillLoader.h"
+#include "reports/ReportPaths.h"
+#include "reports/TReservationList.h"
+#include "reports/TSalesByItem.h"
+#include "reports/TStaysList.h"
 #include "settings/Prefs.h"
 
 #include <QCoreApplication>
@@ -34,6 +41,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 using namespace velmora;
 using namespace velmora::bench;
@@ -271,6 +279,26 @@ public:
         }
         return out;
     }
+    // A statement with named values, every row read.
+    QList<QVariantList> named(const QString& sql, const Params& values)
+    {
+        ++m_count;
+        QSqlQuery q(m_h);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql)) qFatal("bench: minimal prepare failed: %s", qPrintable(q.lastError().text()));
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            q.bindValue(QLatin1Char(':') + it.key(), it.value());
+        if (!q.exec()) qFatal("bench: minimal statement failed: %s", qPrintable(q.lastError().text()));
+        QList<QVariantList> out;
+        const int columns = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            for (int c = 0; c < columns; ++c)
+                row << q.value(c);
+            out << row;
+        }
+        return out;
+    }
     QVariant one(const QString& sql, const QVariantList& values = {})
     {
         const auto r = rows(sql, values);
@@ -345,6 +373,138 @@ Row measure(const Db& db, const Operation& op, int reps)
     row.floor = median(floors);
     row.minimal = median(minimals);
     return row;
+}
+
+// The report pages of the history's last day, and the night's room charges of 30 stays in the
+// house (three-night stays from the day after the history; each run posts the third night again,
+// after prepare removed it).
+QList<Operation> hotelOperations(Db& db, const TotalsSettings& totals, Prompter& prompter, const QDate& day)
+{
+    const auto page = [&db, day](const char* path, const char* name, std::function<int(int)> minimal) {
+        return Operation{QString::fromLatin1(name), [] { return 0; },
+                         [&db, day, path](int) {
+                             auto report = ReportForPath(QString::fromLatin1(path), db, ReportSettings{});
+                             report->reportDate = day;
+                             if (report->Render().isEmpty()) qFatal("bench: an empty page");
+                         },
+                         std::move(minimal)};
+    };
+    const QDateTime dayStart(day, QTime(0, 0));
+    QList<Operation> ops;
+    ops << page("/stayslist", "report page: stays list", [&db, dayStart](int) {
+        Bare b(db);
+        b.named(TStaysList::kSql, {{QStringLiteral("ForDate"), dayStart}});
+        b.named(TStaysList::kCountSql, {{QStringLiteral("ForDate"), dayStart}});
+        return b.count();
+    });
+    ops << page("/reslist", "report page: reservations list", [&db, dayStart](int) {
+        Bare b(db);
+        b.named(TReservationList::kSql, {{QStringLiteral("ForDate"), dayStart}});
+        return b.count();
+    });
+    ops << page("/salesbyitem", "report page: sales by item, a day", [&db, dayStart](int) {
+        Bare b(db);
+        b.named(WithFilter(TSalesByItem::kSql,
+                           QStringLiteral(" where SOrder.edate >= :daybegin and SOrder.edate < :dayend ")),
+                {{QStringLiteral("daybegin"), dayStart}, {QStringLiteral("dayend"), dayStart.addDays(1)}});
+        return b.count();
+    });
+
+    struct Night
+    {
+        bool ready = false;
+        int firstStay = 0;
+        QDateTime third;
+    };
+    auto night = std::make_shared<Night>();
+    auto clock = std::make_shared<FixedClock>(QDateTime(day.addDays(1), QTime(23, 0)));
+    const QDateTime from(day.addDays(1), QTime(0, 0));
+    const auto setUp = [&db, &totals, &prompter, night, clock, from] {
+        if (night->ready) return;
+        night->ready = true;
+        // The generated guests leave; thirty arrive for three nights.
+        db.exec(QStringLiteral("update Stay set status=1 where status=0"));
+        QList<int> rooms;
+        db.forEach(QStringLiteral("select Room.roomid from Room join RoomType on Room.roomtypeid="
+                                  "RoomType.roomtypeid where RoomType.rcperiodid=:p order by Room.roomid"),
+                   {{QStringLiteral("p"), code(ChargePeriod::Daily)}},
+                   [&](const QSqlRecord& r) { rooms << r.value(0).toInt(); });
+        if (rooms.isEmpty()) qFatal("bench: no room is charged daily");
+        const int client = db.scalar(QStringLiteral("select min(clientid) from Client")).toInt();
+        Transaction tx(db);
+        for (int i = 0; i < 30; ++i) {
+            const int stay = db.insertReturning(
+                QStringLiteral("insert into Stay (clientid, sdate, edate, cidate, status) values (:c, :f, "
+                               ":t, :f, 0) returning stayid"),
+                {{QStringLiteral("c"), client},
+                 {QStringLiteral("f"), from},
+                 {QStringLiteral("t"), from.addDays(3)}});
+            if (i == 0) night->firstStay = stay;
+            db.exec(QStringLiteral("insert into StayRoom (stayid, roomid, fromdate, todate, personsadults) "
+                                   "values (:s, :r, :f, :t, 1)"),
+                    {{QStringLiteral("s"), stay},
+                     {QStringLiteral("r"), rooms[i % rooms.size()]},
+                     {QStringLiteral("f"), from},
+                     {QStringLiteral("t"), from.addDays(3)}});
+        }
+        tx.commit();
+        if (CalcDailyRoomCharges(db, totals, *clock, prompter) != 90)
+            qFatal("bench: the stays were not charged");
+        night->third = from.addDays(2);
+    };
+    ops << Operation{
+        QStringLiteral("daily room charges, 30 stays"),
+        [&db, night, setUp] {
+            setUp();
+            db.exec(QStringLiteral("delete from RoomCharge where stayid>=:s and fromdate=:n"),
+                    {{QStringLiteral("s"), night->firstStay}, {QStringLiteral("n"), night->third}});
+            return 0;
+        },
+        [&db, &totals, &prompter, clock](int) {
+            if (CalcDailyRoomCharges(db, totals, *clock, prompter) != 30)
+                qFatal("bench: a night was not charged");
+        },
+        [&db](int) {
+            // The stays in the house with their rooms' terms; per room line, where its
+            // charges end, the day's rate, the charge and the guest's account.
+            Bare b(db);
+            b.begin();
+            const auto lines = b.rows(QStringLiteral(
+                "select StayRoom.stayid, StayRoom.roomid, Stay.clientid, StayRoom.todate, "
+                "RoomType.roomtypeid, RoomType.priceday from Stay join StayRoom on "
+                "StayRoom.stayid=Stay.stayid+0 join Room on Room.roomid=StayRoom.roomid+0 join "
+                "RoomType on RoomType.roomtypeid=Room.roomtypeid where Stay.status=0 and "
+                "RoomType.rcperiodid=1"));
+            for (const QVariantList& l : lines) {
+                const QDateTime last =
+                    b.one(QStringLiteral("select max(todate+0) from RoomCharge where stayid=? and "
+                                         "roomid=?"),
+                          {l[0], l[1]})
+                        .toDateTime();
+                if (!last.isValid() || last >= l[3].toDateTime()) continue;
+                const QVariant sched =
+                    b.one(QStringLiteral("select first 1 priceday from RoomSched where roomtypeid=? and "
+                                         "((fromdate is null and todate is null) or (? between fromdate "
+                                         "and todate)) order by roomschedid"),
+                          {l[4], last});
+                const double price = sched.isNull() ? l[5].toDouble() : sched.toDouble();
+                const QVariant charge =
+                    b.one(QStringLiteral("insert into RoomCharge (stayid, roomid, clientid, sdate, "
+                                         "fromdate, todate, subtotal, total) values (?, ?, ?, "
+                                         "current_timestamp, ?, ?, ?, ?) returning roomchargeid"),
+                          {l[0], l[1], l[2], last, last.addDays(1), price, price});
+                b.rows(QStringLiteral("insert into ClientAccount (sdate, clientid, amount, "
+                                      "movetypeid, moveorderid, stayid) values (current_timestamp, "
+                                      "?, ?, 2, ?, ?)"),
+                       {l[2], price, charge, l[0]});
+                b.rows(QStringLiteral("update Client set accountbalance=accountbalance+? where "
+                                      "clientid=?"),
+                       {price, l[2]});
+            }
+            b.commit();
+            return b.count();
+        }};
+    return ops;
 }
 
 struct Size
@@ -667,42 +827,44 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                                   [&](int order) { StockOutForOrder(invFifo, order); },
                                   [&](int order) { return minimalClose(order, true); }};
 
+        // The order with its worker, lines with items and categories, their modifiers, the
+        // payments: what showing or printing an order needs at least.
+        const auto readOrder = [&](int order) {
+            Bare b(db);
+            b.rows(QStringLiteral("select SOrder.*, Worker.fname, Worker.lname from SOrder "
+                                  "left join Worker on Worker.workerid=SOrder.waitressid "
+                                  "where SOrder.orderid=?"),
+                   {order});
+            b.rows(QStringLiteral("select Item.*, MenuItem.menuitemid, MenuItem.qty, "
+                                  "MenuItem.price, ItemCat.name from MenuItem join Item "
+                                  "on MenuItem.itemid+0=Item.itemid join ItemCat on "
+                                  "Item.itemcatid=ItemCat.itemcatid where "
+                                  "MenuItem.orderid=? order by MenuItem.menuitemid"),
+                   {order});
+            b.rows(QStringLiteral("select MenuMod.menuitemid, MenuMod.qty, MenuMod.price, "
+                                  "Modifier.name from MenuItem join MenuMod on "
+                                  "MenuMod.menuitemid=MenuItem.menuitemid+0 left join "
+                                  "Modifier on Modifier.modifierid=MenuMod.modifierid "
+                                  "where MenuItem.orderid=?"),
+                   {order});
+            b.rows(QStringLiteral("select OrderPmnt.*, PayOption.name from OrderPmnt left "
+                                  "join PayOption on "
+                                  "PayOption.payoptionid=OrderPmnt.payoptionid where "
+                                  "OrderPmnt.orderid=? and OrderPmnt.paidforid=0 order "
+                                  "by OrderPmnt.orderid, OrderPmnt.orderpmntid"),
+                   {order});
+            return b.count();
+        };
+
         // The bill of the order of 20 lines (half of them with modifiers) loaded for printing.
-        const Operation billLoad{
-            QStringLiteral("load bill of 20 lines"), [&] { return twenty; },
-            [&](int order) {
-                BillLoadOptions o;
-                o.workerId = Current().workerId;
-                if (LoadBillSnapshot(db, order, o).lines.size() < 20) qFatal("bench: the bill lost lines");
-            },
-            [&](int order) {
-                // The order with its worker, lines with items and categories,
-                // their modifiers, the payments.
-                Bare b(db);
-                b.rows(QStringLiteral("select SOrder.*, Worker.fname, Worker.lname from SOrder "
-                                      "left join Worker on Worker.workerid=SOrder.waitressid "
-                                      "where SOrder.orderid=?"),
-                       {order});
-                b.rows(QStringLiteral("select Item.*, MenuItem.menuitemid, MenuItem.qty, "
-                                      "MenuItem.price, ItemCat.name from MenuItem join Item "
-                                      "on MenuItem.itemid+0=Item.itemid join ItemCat on "
-                                      "Item.itemcatid=ItemCat.itemcatid where "
-                                      "MenuItem.orderid=? order by MenuItem.menuitemid"),
-                       {order});
-                b.rows(QStringLiteral("select MenuMod.menuitemid, MenuMod.qty, MenuMod.price, "
-                                      "Modifier.name from MenuItem join MenuMod on "
-                                      "MenuMod.menuitemid=MenuItem.menuitemid+0 left join "
-                                      "Modifier on Modifier.modifierid=MenuMod.modifierid "
-                                      "where MenuItem.orderid=?"),
-                       {order});
-                b.rows(QStringLiteral("select OrderPmnt.*, PayOption.name from OrderPmnt left "
-                                      "join PayOption on "
-                                      "PayOption.payoptionid=OrderPmnt.payoptionid where "
-                                      "OrderPmnt.orderid=? and OrderPmnt.paidforid=0 order "
-                                      "by OrderPmnt.orderid, OrderPmnt.orderpmntid"),
-                       {order});
-                return b.count();
-            }};
+        const Operation billLoad{QStringLiteral("load bill of 20 lines"), [&] { return twenty; },
+                                 [&](int order) {
+                                     BillLoadOptions o;
+                                     o.workerId = Current().workerId;
+                                     if (LoadBillSnapshot(db, order, o).lines.size() < 20)
+                                         qFatal("bench: the bill lost lines");
+                                 },
+                                 readOrder};
 
         // The on-hand check before a sale and the customer display's quantity and value.
         const Operation onHand{QStringLiteral("on-hand check with display values"), [] { return 0; },
@@ -743,39 +905,88 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                                       screen.GetOrder();
                                       if (screen.totals().rows.size() < 20)
                                           qFatal("bench: the order lost lines");
-                                  }};
+                                  },
+                                  readOrder};
         const int client = db.scalar(QStringLiteral("select min(clientid) from Client")).toInt();
-        const Operation closeOrder{QStringLiteral("Close Order, cash (status, payment, stock, points)"),
-                                   [&] {
-                                       const int order = makeOrder(5, true);
-                                       db.exec(
-                                           QStringLiteral("update SOrder set clientid=:c where orderid=:o"),
-                                           {{QStringLiteral("c"), client > 0 ? QVariant(client) : nullInt()},
-                                            {QStringLiteral("o"), order}});
-                                       return order;
-                                   },
-                                   [&](int order) {
-                                       screenCtx.CurrentOrderId = order;
-                                       screen.GetOrder();
-                                       if (!screen.CloseOrderWithPayment())
-                                           qFatal("bench: the order did not close");
-                                   }};
+        const Operation closeOrder{
+            QStringLiteral("Close Order, cash (status, payment, stock, points)"),
+            [&] {
+                const int order = makeOrder(5, true);
+                db.exec(QStringLiteral("update SOrder set clientid=:c where orderid=:o"),
+                        {{QStringLiteral("c"), client > 0 ? QVariant(client) : nullInt()},
+                         {QStringLiteral("o"), order}});
+                return order;
+            },
+            [&](int order) {
+                screenCtx.CurrentOrderId = order;
+                screen.GetOrder();
+                if (!screen.CloseOrderWithPayment()) qFatal("bench: the order did not close");
+            },
+            [&](int order) {
+                // Read the order, take the cash, close it with its lines,
+                // record the points, then the stock out.
+                int n = readOrder(order);
+                Bare b(db);
+                b.begin();
+                const QVariant total =
+                    b.one(QStringLiteral("select total from SOrder where orderid=?"), {order});
+                b.rows(QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, "
+                                      "status, paid, change, net, edate, workerid, "
+                                      "workstationid) values (?, 0, ?, 1, ?, 0, ?, "
+                                      "current_timestamp, 2, 1)"),
+                       {order, cash, total, total});
+                b.rows(QStringLiteral("update SOrder set status=1, edate=current_timestamp "
+                                      "where orderid=? and status=0"),
+                       {order});
+                b.rows(QStringLiteral("update MenuItem set status=8 where orderid=?"), {order});
+                if (client > 0)
+                    b.rows(QStringLiteral("insert into LoyaltyPoint (clientid, orderid, points, "
+                                          "sdate, efdate) values (?, ?, 1, current_timestamp, "
+                                          "current_timestamp)"),
+                           {client, order});
+                b.commit();
+                return n + b.count() + minimalClose(order, false);
+            }};
 
         // The orders list of today and of the current month (all statuses, newest first).
         const auto listFor = [&](OrdersPeriod period, const char* name) {
-            return Operation{QString::fromLatin1(name), [] { return 0; },
-                             [&db, period](int) {
-                                 OrdersFilter f;
-                                 f.period = period;
-                                 (void)LoadOrdersList(db, f, QDate::currentDate());
-                             }};
+            return Operation{
+                QString::fromLatin1(name), [] { return 0; },
+                [&db, period](int) {
+                    OrdersFilter f;
+                    f.period = period;
+                    (void)LoadOrdersList(db, f, GeneratorOptions{}.lastDay);
+                },
+                [&db, period](int) {
+                    // The period's orders with their names, from the closing times,
+                    // and the open ones; then the day's totals.
+                    const QDate last = GeneratorOptions{}.lastDay;
+                    const QDate first =
+                        period == OrdersPeriod::Today ? last : QDate(last.year(), last.month(), 1);
+                    Bare b(db);
+                    b.rows(QStringLiteral(
+                               "SELECT SOrder.orderid, SOrder.orderno, SOrder.tableid, SOrder.status, "
+                               "SOrder.total, SOrder.sdate, Client.fname, Client.lname, Worker.fname, "
+                               "Worker.lname, WorkStation.name, OrderTag.name FROM SOrder LEFT JOIN "
+                               "Worker ON SOrder.workerid = Worker.workerid LEFT JOIN Client ON "
+                               "SOrder.clientid = Client.clientid LEFT JOIN WorkStation ON "
+                               "SOrder.workstationid = WorkStation.workstationid LEFT JOIN OrderTag ON "
+                               "SOrder.ordertagid = OrderTag.ordertagid WHERE (SOrder.edate >= ? and "
+                               "SOrder.edate < ?) or SOrder.edate is null ORDER BY SOrder.orderid"),
+                           {QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))});
+                    return b.count();
+                }};
         };
         const Operation listToday = listFor(OrdersPeriod::Today, "orders list, today");
         const Operation listMonth = listFor(OrdersPeriod::CurrentMonth, "orders list, current month");
 
-        for (const Operation* op :
-             {&addLine, &addPayment, &openOrder, &numbering, &clientTypeNo, &closeAverage, &closeFifo,
-              &billLoad, &onHand, &showOrder, &closeOrder, &listToday, &listMonth}) {
+        const QList<Operation> hotel = hotelOperations(db, totals, prompter, GeneratorOptions{}.lastDay);
+        QList<const Operation*> all{&addLine,      &addPayment, &openOrder, &numbering, &clientTypeNo,
+                                    &closeAverage, &closeFifo,  &billLoad,  &onHand,    &showOrder,
+                                    &closeOrder,   &listToday,  &listMonth};
+        for (const Operation& op : hotel)
+            all << &op;
+        for (const Operation* op : all) {
             Row r = measure(db, *op, reps);
             r.size = size.orders;
             r.orders = orders;
