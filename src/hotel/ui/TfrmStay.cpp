@@ -8,7 +8,6 @@
 #include "hotel/FrontDeskHooks.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/RoomCharges.h"
-#include "hotel/ui/FrontDeskChoosers.h"
 #include "hotel/ui/HotelWidgets.h"
 #include "hotel/ui/RoomLinesPanel.h"
 #include "printing/ui/DocumentRender.h"
@@ -17,8 +16,6 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -31,20 +28,13 @@ QString S(const char* s)
 {
     return QString::fromLatin1(s);
 }
-
-QString changedElsewhereText()
-{
-    return Translate(15232,
-                     S("Another workstation changed this stay meanwhile. It is shown again as it is now."));
-}
 } // namespace
 
-TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx)
+TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent)
+    : THeaderWindow(ctx, HeaderKind::Stay, "dtCheckIn", "dtCheckOut", parent)
 {
     setObjectName(S("frmStay"));
     setWindowTitle(Translate(15220, S("Stay")));
-    m_code = new QLabel(this);
-    m_code->setObjectName(S("lblCode"));
     m_resCaption = new QLabel(Translate(15166, S("Reservation Code")), this);
     m_resCode = new QLabel(this);
     m_resCode->setObjectName(S("lblReservationCode"));
@@ -59,45 +49,18 @@ TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent) : QWidget(parent), m_
     codeRow->addWidget(m_resCode);
     codeRow->addWidget(m_viewRes);
     codeRow->addStretch();
-    m_guest = new QLineEdit(this);
-    m_guest->setObjectName(S("edtGuest"));
-    m_guest->setReadOnly(true);
-    m_chooseGuest = new QToolButton(this);
-    m_chooseGuest->setObjectName(S("btnChooseGuest"));
-    m_chooseGuest->setText(S("..."));
-    m_chooseGuest->setToolTip(Translate(15156, S("Choose Guest")));
-    m_chooseGuest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
-    auto* guestRow = new QHBoxLayout;
-    guestRow->addWidget(m_guest, 1);
-    guestRow->addWidget(m_chooseGuest);
-    const QString format = QLocale().dateTimeFormat(QLocale::ShortFormat);
-    m_checkInDate = new QDateTimeEdit(this);
-    m_checkInDate->setObjectName(S("dtCheckIn"));
-    m_checkOutDate = new QDateTimeEdit(this);
-    m_checkOutDate->setObjectName(S("dtCheckOut"));
-    for (QDateTimeEdit* d : {m_checkInDate, m_checkOutDate}) {
-        d->setDisplayFormat(format);
-        d->setCalendarPopup(true);
-    }
-    m_status = new QLabel(this);
-    m_status->setObjectName(S("lblStatus"));
     m_balance = new QLabel(this);
     m_balance->setObjectName(S("lblBalanceDue"));
-    m_notes = new QPlainTextEdit(this);
-    m_notes->setObjectName(S("edtNotes"));
-    m_notes->setTabChangesFocus(true);
-    m_notes->setMaximumHeight(70);
 
     auto* form = new QFormLayout;
     form->addRow(Translate(15153, S("Stay Code")), codeRow);
-    form->addRow(Translate(15211, S("Guest")), guestRow);
-    form->addRow(Translate(15173, S("Check In Date")), m_checkInDate);
-    form->addRow(Translate(15174, S("Check Out Date")), m_checkOutDate);
+    form->addRow(Translate(15211, S("Guest")), m_guestRow);
+    form->addRow(Translate(15173, S("Check In Date")), m_from);
+    form->addRow(Translate(15174, S("Check Out Date")), m_to);
     form->addRow(Translate(15167, S("Status")), m_status);
     form->addRow(Translate(15222, S("Balance Due")), m_balance);
     form->addRow(Translate(15213, S("Notes")), m_notes);
 
-    m_lines = new RoomLinesPanel(this);
     m_print = HotelButton(Translate(15223, S("Print Folio")), "btnPrintFolio", this);
     m_pdf = HotelButton(Translate(15224, S("Folio PDF...")), "btnFolioPdf", this);
     m_deposit = HotelButton(Translate(15225, S("Make Deposit")), "btnMakeDeposit", this);
@@ -122,10 +85,7 @@ TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent) : QWidget(parent), m_
         if (m_header.stayresid > 0 && m_ctx.nav.openReservation)
             m_ctx.nav.openReservation(m_header.stayresid);
     });
-    connect(m_chooseGuest, &QToolButton::clicked, this, &TfrmStay::chooseGuest);
-    connect(m_lines, &RoomLinesPanel::addClicked, this, &TfrmStay::addRoom);
     connect(m_lines, &RoomLinesPanel::deleteClicked, this, &TfrmStay::deleteRoom);
-    connect(m_lines, &RoomLinesPanel::saveClicked, this, [this] { saveLines(); });
     connect(m_save, &QPushButton::clicked, this, [this] { saveStay(); });
     connect(m_print, &QPushButton::clicked, this, &TfrmStay::printFolio);
     connect(m_pdf, &QPushButton::clicked, this, &TfrmStay::folioPdf);
@@ -136,9 +96,17 @@ TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent) : QWidget(parent), m_
         if (!isLocked() && hasChanges() && !(saveStay() && saveLines())) return;
         if (m_ctx.nav.showStays) m_ctx.nav.showStays();
     });
-    setTabOrder(m_chooseGuest, m_checkInDate);
-    setTabOrder(m_checkInDate, m_checkOutDate);
-    setTabOrder(m_checkOutDate, m_notes);
+}
+
+QString TfrmStay::datesOutOfOrderText() const
+{
+    return Translate(15229, S("The Check Out Date is before the Check In Date."));
+}
+
+QString TfrmStay::changedElsewhereText() const
+{
+    return Translate(15232,
+                     S("Another workstation changed this stay meanwhile. It is shown again as it is now."));
 }
 
 bool TfrmStay::isLocked() const
@@ -157,30 +125,16 @@ bool TfrmStay::open(int stayid)
 
 bool TfrmStay::reload()
 {
-    std::optional<HeaderListRow> header;
-    QList<RoomLineRow> lines;
     std::optional<double> balance;
-    if (!GuardDb(m_ctx.prompter, [&] {
-            header = m_ctx.dm.Header(HeaderKind::Stay, m_header.id);
-            lines = m_ctx.dm.RoomLines(HeaderKind::Stay, m_header.id);
-            balance = m_ctx.dm.StayBalance(m_header.id);
-        }))
+    if (!loadHeader() || !GuardDb(m_ctx.prompter, [&] { balance = m_ctx.dm.StayBalance(m_header.id); }))
         return false;
-    if (!header) return false;
-    m_header = *header;
-    m_code->setText(QString::number(m_header.id));
     const bool fromReservation = m_header.stayresid > 0;
     m_resCaption->setVisible(fromReservation);
     m_resCode->setVisible(fromReservation);
     m_viewRes->setVisible(fromReservation);
     m_resCode->setText(QString::number(m_header.stayresid));
-    m_guest->setText(m_header.clientfullname());
-    m_checkInDate->setDateTime(m_header.fromdate);
-    m_checkOutDate->setDateTime(m_header.todate);
-    m_status->setText(StayStatusLabel(m_header.status));
+    showHeader(StayStatusLabel(m_header.status));
     m_balance->setText(FormatMoney(balance.value_or(0), m_ctx.settings().money));
-    m_notes->setPlainText(m_header.notes);
-    m_lines->setLines(lines);
     applyLock();
     return true;
 }
@@ -188,79 +142,13 @@ bool TfrmStay::reload()
 void TfrmStay::applyLock()
 {
     const bool locked = isLocked();
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{m_chooseGuest, m_viewRes, m_checkInDate, m_checkOutDate})
-        w->setEnabled(!locked);
-    m_notes->setReadOnly(locked);
-    m_lines->setLocked(locked);
+    lockFields(locked);
+    m_viewRes->setEnabled(!locked);
     for (QWidget* w : std::initializer_list<QWidget*>{m_save, m_checkOut, m_cancel})
         w->setVisible(!locked);
     // A deposit needs a guest whose account it goes to.
     m_deposit->setVisible(!locked && static_cast<bool>(AppFrontDeskHooks().makeDeposit));
     m_deposit->setEnabled(m_header.clientid != 0);
-}
-
-bool TfrmStay::hasChanges() const
-{
-    return m_checkInDate->dateTime() != m_header.fromdate || m_checkOutDate->dateTime() != m_header.todate ||
-           m_notes->toPlainText() != m_header.notes || m_lines->hasChanges();
-}
-
-bool TfrmStay::saveStay()
-{
-    if (isLocked()) return true;
-    if (m_checkOutDate->dateTime() < m_checkInDate->dateTime()) {
-        m_ctx.prompter.error(Translate(15229, S("The Check Out Date is before the Check In Date.")));
-        m_checkOutDate->setFocus();
-        return false;
-    }
-    HeaderListRow h = m_header;
-    h.fromdate = m_checkInDate->dateTime();
-    h.todate = m_checkOutDate->dateTime();
-    h.notes = m_notes->toPlainText();
-    // Lines typed on the screen are kept; their ends follow the check-out date.
-    QList<RoomLineRow> changed = m_lines->changedLines();
-    for (RoomLineRow& l : changed)
-        l.todate = h.todate;
-    bool written = false;
-    if (!GuardDb(m_ctx.prompter, [&] {
-            RunInTransaction(m_ctx.dm.db(), [&] {
-                written = m_ctx.dm.UpdateHeader(HeaderKind::Stay, h);
-                if (written) m_ctx.dm.SaveRoomLines(HeaderKind::Stay, changed, {});
-            });
-        }))
-        return false;
-    if (!written) m_ctx.prompter.error(changedElsewhereText());
-    return reload() && written;
-}
-
-bool TfrmStay::saveLines()
-{
-    if (isLocked()) return true;
-    QList<RoomLineRow> changed = m_lines->changedLines();
-    for (const RoomLineRow& l : changed)
-        if (l.todate < l.fromdate) {
-            m_ctx.prompter.error(Translate(15215, S("The To Date is before the From Date.")));
-            return false;
-        }
-    if (changed.isEmpty()) return true;
-    if (!GuardDb(m_ctx.prompter, [&] { m_ctx.dm.SaveRoomLines(HeaderKind::Stay, changed, {}); }))
-        return false;
-    return reload();
-}
-
-void TfrmStay::addRoom()
-{
-    if (isLocked() || !saveStay()) return;
-    std::optional<int> room;
-    GuardDb(m_ctx.prompter,
-            [&] { room = ChooseRoomForLine(m_ctx.dm.db(), m_header.fromdate, m_header.todate, this); });
-    if (!room) return;
-    QList<RoomLineRow> rows{TfrmDMHotel::NewRoomLine(m_header.id)};
-    rows[0].roomid = *room;
-    rows[0].fromdate = m_header.fromdate;
-    rows[0].todate = m_header.todate;
-    if (GuardDb(m_ctx.prompter, [&] { m_ctx.dm.SaveRoomLines(HeaderKind::Stay, rows, {}); })) reload();
 }
 
 void TfrmStay::deleteRoom()
@@ -273,22 +161,6 @@ void TfrmStay::deleteRoom()
             .arg(line->roomcode);
     if (!m_ctx.prompter.yesNo(windowTitle(), question)) return;
     if (GuardDb(m_ctx.prompter, [&] { DeleteStayRoomLine(m_ctx.dm, line->lineid); })) reload();
-}
-
-void TfrmStay::chooseGuest()
-{
-    if (isLocked() || !saveStay()) return;
-    std::optional<int> client;
-    GuardDb(m_ctx.prompter, [&] {
-        client = ChooseGuestFor(m_ctx.dm.db(), HeaderKind::Stay, m_header.id, m_header.clientid, this);
-    });
-    if (!client) return;
-    HeaderListRow h = m_header;
-    h.clientid = *client;
-    bool written = false;
-    if (!GuardDb(m_ctx.prompter, [&] { written = m_ctx.dm.UpdateHeader(HeaderKind::Stay, h); })) return;
-    if (!written) m_ctx.prompter.error(changedElsewhereText());
-    reload();
 }
 
 void TfrmStay::makeDeposit()
@@ -345,15 +217,6 @@ void TfrmStay::cancelStay()
     if (isLocked()) return;
     GuardDb(m_ctx.prompter, [&] { CancelStay(m_ctx.dm, m_header.id, m_ctx.clock); });
     reload();
-}
-
-void TfrmStay::hideEvent(QHideEvent* event)
-{
-    if (!isLocked() && m_header.id > 0 && hasChanges()) {
-        saveStay();
-        saveLines();
-    }
-    QWidget::hideEvent(event);
 }
 
 } // namespace velmora

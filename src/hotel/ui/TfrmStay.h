@@ -3,22 +3,13 @@
 // its folio can still be printed.
 #pragma once
 
-#include "hotel/ui/FrontDeskContext.h"
+#include "hotel/ui/THeaderWindow.h"
 
-#include <QWidget>
-
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
 
 namespace velmora {
 
-class RoomLinesPanel;
-
-class TfrmStay : public QWidget
+class TfrmStay : public THeaderWindow
 {
     Q_OBJECT
 public:
@@ -26,14 +17,11 @@ public:
     // Shows the stay; 0 checks a new walk-in guest in first. False when it could not be read.
     bool open(int stayid);
     int stayid() const { return m_header.id; }
-    bool isLocked() const;
+    bool isLocked() const override;
 
     // The window's actions, as its buttons run them.
-    bool saveStay();
-    bool saveLines();
-    void addRoom();
+    bool saveStay() { return saveHeader(); }
     void deleteRoom();
-    void chooseGuest();
     void makeDeposit();
     // Posts outstanding charges and returns the folio as HTML (empty when it could not be read).
     QString folioHtml();
@@ -42,29 +30,16 @@ public:
     void checkOut();
     void cancelStay();
 
-protected:
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    bool reload();
+    bool reload() override;
+    QString datesOutOfOrderText() const override;
+    QString changedElsewhereText() const override;
     void applyLock();
-    bool hasChanges() const;
 
-    FrontDeskContext& m_ctx;
-    HeaderListRow m_header;
-
-    QLabel* m_code;
     QLabel* m_resCaption;
     QLabel* m_resCode;
     QToolButton* m_viewRes;
-    QLineEdit* m_guest;
-    QToolButton* m_chooseGuest;
-    QDateTimeEdit* m_checkInDate;
-    QDateTimeEdit* m_checkOutDate;
-    QLabel* m_status;
     QLabel* m_balance;
-    QPlainTextEdit* m_notes;
-    RoomLinesPanel* m_lines;
     QPushButton* m_print;
     QPushButton* m_pdf;
     QPushButton* m_deposit;

@@ -2,22 +2,13 @@
 // check-in. A reservation that is no longer active is shown read-only.
 #pragma once
 
-#include "hotel/ui/FrontDeskContext.h"
+#include "hotel/ui/THeaderWindow.h"
 
-#include <QWidget>
-
-class QDateTimeEdit;
-class QLabel;
-class QLineEdit;
-class QPlainTextEdit;
 class QPushButton;
-class QToolButton;
 
 namespace velmora {
 
-class RoomLinesPanel;
-
-class TfrmStayRes : public QWidget
+class TfrmStayRes : public THeaderWindow
 {
     Q_OBJECT
 public:
@@ -25,37 +16,21 @@ public:
     // Shows the reservation; 0 makes a new one first. False when it could not be read.
     bool open(int stayresid);
     int stayresid() const { return m_header.id; }
-    bool isLocked() const;
+    bool isLocked() const override;
 
     // The window's actions, as its buttons run them.
-    bool saveReservation();
-    bool saveLines();
-    void addRoom();
+    bool saveReservation() { return saveHeader(); }
     void deleteRoom();
-    void chooseGuest();
     void checkIn();
 
-protected:
-    void hideEvent(QHideEvent* event) override;
-
 private:
-    bool reload();
+    bool reload() override;
+    QString datesOutOfOrderText() const override;
+    QString changedElsewhereText() const override;
     void applyLock();
     void refreshTotal();
-    bool hasChanges() const;
 
-    FrontDeskContext& m_ctx;
-    HeaderListRow m_header;
-
-    QLabel* m_code;
-    QLineEdit* m_guest;
-    QToolButton* m_chooseGuest;
-    QDateTimeEdit* m_from;
-    QDateTimeEdit* m_to;
-    QLabel* m_status;
     QLabel* m_totalNights;
-    QPlainTextEdit* m_notes;
-    RoomLinesPanel* m_lines;
     QPushButton* m_save;
     QPushButton* m_checkIn;
     QPushButton* m_back;

@@ -1,0 +1,189 @@
+#include "hotel/ui/THeaderWindow.h"
+
+#include "core/GuardDb.h"
+#include "core/Translation.h"
+#include "hotel/ui/FrontDeskChoosers.h"
+#include "hotel/ui/RoomLinesPanel.h"
+
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+} // namespace
+
+THeaderWindow::THeaderWindow(FrontDeskContext& ctx, HeaderKind kind, const char* fromName, const char* toName,
+                             QWidget* parent)
+    : QWidget(parent), m_ctx(ctx), m_kind(kind)
+{
+    m_code = new QLabel(this);
+    m_code->setObjectName(S("lblCode"));
+    m_guest = new QLineEdit(this);
+    m_guest->setObjectName(S("edtGuest"));
+    m_guest->setReadOnly(true);
+    m_chooseGuest = new QToolButton(this);
+    m_chooseGuest->setObjectName(S("btnChooseGuest"));
+    m_chooseGuest->setText(S("..."));
+    m_chooseGuest->setToolTip(Translate(15156, S("Choose Guest")));
+    m_chooseGuest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    m_guestRow = new QHBoxLayout;
+    m_guestRow->addWidget(m_guest, 1);
+    m_guestRow->addWidget(m_chooseGuest);
+    const QString format = QLocale().dateTimeFormat(QLocale::ShortFormat);
+    m_from = new QDateTimeEdit(this);
+    m_from->setObjectName(S(fromName));
+    m_to = new QDateTimeEdit(this);
+    m_to->setObjectName(S(toName));
+    for (QDateTimeEdit* d : {m_from, m_to}) {
+        d->setDisplayFormat(format);
+        d->setCalendarPopup(true);
+    }
+    m_status = new QLabel(this);
+    m_status->setObjectName(S("lblStatus"));
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setObjectName(S("edtNotes"));
+    m_notes->setTabChangesFocus(true);
+    m_notes->setMaximumHeight(70);
+    m_lines = new RoomLinesPanel(this);
+
+    connect(m_chooseGuest, &QToolButton::clicked, this, &THeaderWindow::chooseGuest);
+    connect(m_lines, &RoomLinesPanel::addClicked, this, &THeaderWindow::addRoom);
+    connect(m_lines, &RoomLinesPanel::saveClicked, this, [this] { saveLines(); });
+    setTabOrder(m_chooseGuest, m_from);
+    setTabOrder(m_from, m_to);
+    setTabOrder(m_to, m_notes);
+}
+
+bool THeaderWindow::loadHeader()
+{
+    std::optional<HeaderListRow> header;
+    QList<RoomLineRow> lines;
+    if (!GuardDb(m_ctx.prompter, [&] {
+            header = m_ctx.dm.Header(m_kind, m_header.id);
+            lines = m_ctx.dm.RoomLines(m_kind, m_header.id);
+        }))
+        return false;
+    if (!header) return false;
+    m_header = *header;
+    m_lines->setLines(lines);
+    return true;
+}
+
+void THeaderWindow::showHeader(const QString& statusText)
+{
+    m_code->setText(QString::number(m_header.id));
+    m_guest->setText(m_header.clientfullname());
+    {
+        const QSignalBlocker a(m_from), b(m_to);
+        m_from->setDateTime(m_header.fromdate);
+        m_to->setDateTime(m_header.todate);
+    }
+    m_status->setText(statusText);
+    m_notes->setPlainText(m_header.notes);
+}
+
+void THeaderWindow::lockFields(bool locked)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{m_chooseGuest, m_from, m_to})
+        w->setEnabled(!locked);
+    m_notes->setReadOnly(locked);
+    m_lines->setLocked(locked);
+}
+
+bool THeaderWindow::hasChanges() const
+{
+    return m_from->dateTime() != m_header.fromdate || m_to->dateTime() != m_header.todate ||
+           m_notes->toPlainText() != m_header.notes || m_lines->hasChanges();
+}
+
+bool THeaderWindow::saveHeader()
+{
+    if (isLocked()) return true;
+    if (m_to->dateTime() < m_from->dateTime()) {
+        m_ctx.prompter.error(datesOutOfOrderText());
+        m_to->setFocus();
+        return false;
+    }
+    HeaderListRow h = m_header;
+    h.fromdate = m_from->dateTime();
+    h.todate = m_to->dateTime();
+    h.notes = m_notes->toPlainText();
+    // Lines typed on the screen are kept; their ends follow the header's end.
+    QList<RoomLineRow> changed = m_lines->changedLines();
+    for (RoomLineRow& l : changed)
+        l.todate = h.todate;
+    bool written = false;
+    if (!GuardDb(m_ctx.prompter, [&] {
+            RunInTransaction(m_ctx.dm.db(), [&] {
+                written = m_ctx.dm.UpdateHeader(m_kind, h);
+                if (written) m_ctx.dm.SaveRoomLines(m_kind, changed, {});
+            });
+        }))
+        return false;
+    if (!written) m_ctx.prompter.error(changedElsewhereText());
+    return reload() && written;
+}
+
+bool THeaderWindow::saveLines()
+{
+    if (isLocked()) return true;
+    QList<RoomLineRow> changed = m_lines->changedLines();
+    for (const RoomLineRow& l : changed)
+        if (l.todate < l.fromdate) {
+            m_ctx.prompter.error(Translate(15215, S("The To Date is before the From Date.")));
+            return false;
+        }
+    if (changed.isEmpty()) return true;
+    if (!GuardDb(m_ctx.prompter, [&] { m_ctx.dm.SaveRoomLines(m_kind, changed, {}); })) return false;
+    return reload();
+}
+
+void THeaderWindow::addRoom()
+{
+    if (isLocked() || !saveHeader()) return;
+    std::optional<int> room;
+    GuardDb(m_ctx.prompter,
+            [&] { room = ChooseRoomForLine(m_ctx.dm.db(), m_header.fromdate, m_header.todate, this); });
+    if (!room) return;
+    QList<RoomLineRow> rows{TfrmDMHotel::NewRoomLine(m_header.id)};
+    rows[0].roomid = *room;
+    rows[0].fromdate = m_header.fromdate;
+    rows[0].todate = m_header.todate;
+    if (GuardDb(m_ctx.prompter, [&] { m_ctx.dm.SaveRoomLines(m_kind, rows, {}); })) reload();
+}
+
+void THeaderWindow::chooseGuest()
+{
+    if (isLocked() || !saveHeader()) return;
+    std::optional<int> client;
+    GuardDb(m_ctx.prompter,
+            [&] { client = ChooseGuestFor(m_ctx.dm.db(), m_kind, m_header.id, m_header.clientid, this); });
+    if (!client) return;
+    HeaderListRow h = m_header;
+    h.clientid = *client;
+    bool written = false;
+    if (!GuardDb(m_ctx.prompter, [&] { written = m_ctx.dm.UpdateHeader(m_kind, h); })) return;
+    if (!written) m_ctx.prompter.error(changedElsewhereText());
+    reload();
+}
+
+void THeaderWindow::hideEvent(QHideEvent* event)
+{
+    if (!isLocked() && m_header.id > 0 && hasChanges()) {
+        saveHeader();
+        saveLines();
+    }
+    QWidget::hideEvent(event);
+}
+
+} // namespace velmora
