@@ -5,10 +5,13 @@
 
 #include <QAction>
 #include <QCompleter>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
+#include <QTableWidget>
 
 namespace velmora {
 
@@ -82,6 +85,26 @@ private:
 void CancelOnEscape(QWidget* window, std::function<void()> cancel)
 {
     window->installEventFilter(new EscapeFilter(window, std::move(cancel)));
+}
+
+QTableWidget* ReadOnlyGrid(const char* objectName, const QStringList& headers, QWidget* parent)
+{
+    auto* g = new QTableWidget(0, int(headers.size()), parent);
+    g->setObjectName(QString::fromLatin1(objectName));
+    g->setHorizontalHeaderLabels(headers);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    return g;
+}
+
+QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QString::fromLatin1(objectName));
+    return b;
 }
 
 } // namespace velmora

@@ -1,4 +1,5 @@
-// Helpers every editing window uses: field lengths from the columns, and Escape to cancel.
+// Helpers every editing window uses: field lengths from the columns, Escape to cancel, and the
+// plain lists and buttons windows are built from.
 #pragma once
 
 #include "core/Db.h"
@@ -7,6 +8,8 @@
 #include <functional>
 
 class QLineEdit;
+class QPushButton;
+class QTableWidget;
 class QWidget;
 
 namespace velmora {
@@ -18,6 +21,12 @@ void ApplyColumnLength(const Db& db, const QString& table, const QString& column
 // A text field that offers choices and still takes any typed text: a list button at its end
 // and completion while typing. choices: (value, label shown in the list).
 void OfferChoices(QLineEdit* field, const QList<QPair<QString, QString>>& choices);
+
+// A list of rows that are chosen, never edited in place: whole rows, one at a time, no row
+// numbers, the last column filling the width.
+QTableWidget* ReadOnlyGrid(const char* objectName, const QStringList& headers, QWidget* parent);
+// A push button with its object name.
+QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* parent);
 
 // Escape anywhere in window runs cancel (which decides whether anything is being edited).
 void CancelOnEscape(QWidget* window, std::function<void()> cancel);

@@ -40,26 +40,6 @@ QString S(const char* s)
     return QString::fromLatin1(s);
 }
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(S(name));
-    return b;
-}
-
-QTableWidget* grid(const char* name, const QStringList& heads, QWidget* parent)
-{
-    auto* g = new QTableWidget(0, int(heads.size()), parent);
-    g->setObjectName(S(name));
-    g->setHorizontalHeaderLabels(heads);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
-}
-
 // The list's columns and the sort each header click asks for.
 const ClientSort kListSorts[] = {ClientSort::LastName, ClientSort::Company, ClientSort::Phone,
                                  ClientSort::City, ClientSort::Balance};
@@ -111,7 +91,7 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     m_search = new QLineEdit(this);
     m_search->setObjectName(S("edtSearch"));
     m_search->setPlaceholderText(Translate(11051, S("Name, company, phone, city, code...")));
-    m_find = button(Translate(11052, S("&Find Now")), "btnFind", this);
+    m_find = NamedButton(Translate(11052, S("&Find Now")), "btnFind", this);
     m_find->setDefault(false);
     searchRow->addWidget(new QLabel(Translate(11053, S("Search:")), this));
     searchRow->addWidget(m_search, 1);
@@ -119,10 +99,11 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     top->addLayout(searchRow);
 
     auto* middle = new QHBoxLayout;
-    m_list = grid("grdClients",
-                  {Translate(11054, S("Name")), Translate(11032, S("Company")), Translate(11036, S("Phone")),
-                   Translate(11041, S("City")), Translate(11055, S("Balance"))},
-                  this);
+    m_list = ReadOnlyGrid("grdClients",
+                          {Translate(11054, S("Name")), Translate(11032, S("Company")),
+                           Translate(11036, S("Phone")), Translate(11041, S("City")),
+                           Translate(11055, S("Balance"))},
+                          this);
     m_list->horizontalHeader()->setSectionsClickable(true);
     middle->addWidget(m_list, 2);
 
@@ -148,14 +129,14 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     top->addLayout(middle, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_new = button(Translate(11061, S("&New")), "btnNew", this);
-    m_edit = button(Translate(11062, S("&Edit")), "btnEdit", this);
-    m_save = button(Translate(11063, S("&Save")), "btnSave", this);
-    m_cancel = button(Translate(8662, S("Cancel")), "btnCancel", this);
-    m_delete = button(Translate(11064, S("&Delete")), "btnDelete", this);
-    m_printForm = button(Translate(11065, S("&Print Form...")), "btnPrintForm", this);
-    m_export = button(Translate(11066, S("E&xport...")), "btnExport", this);
-    m_import = button(Translate(11067, S("&Import...")), "btnImport", this);
+    m_new = NamedButton(Translate(11061, S("&New")), "btnNew", this);
+    m_edit = NamedButton(Translate(11062, S("&Edit")), "btnEdit", this);
+    m_save = NamedButton(Translate(11063, S("&Save")), "btnSave", this);
+    m_cancel = NamedButton(Translate(8662, S("Cancel")), "btnCancel", this);
+    m_delete = NamedButton(Translate(11064, S("&Delete")), "btnDelete", this);
+    m_printForm = NamedButton(Translate(11065, S("&Print Form...")), "btnPrintForm", this);
+    m_export = NamedButton(Translate(11066, S("E&xport...")), "btnExport", this);
+    m_import = NamedButton(Translate(11067, S("&Import...")), "btnImport", this);
     QString chooseText;
     switch (m_mode) {
     case ClientChooseMode::NewOrder:
@@ -173,12 +154,12 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     case ClientChooseMode::None:
         break;
     }
-    m_choose = button(chooseText, "btnChoose", this);
+    m_choose = NamedButton(chooseText, "btnChoose", this);
     m_choose->setVisible(m_mode != ClientChooseMode::None);
     for (auto* b : {m_new, m_edit, m_save, m_cancel, m_delete, m_printForm, m_export, m_import})
         buttons->addWidget(b);
     buttons->addStretch();
-    m_help = button(Translate(8275, S("Help")), "btnHelp", this);
+    m_help = NamedButton(Translate(8275, S("Help")), "btnHelp", this);
     buttons->addWidget(m_help);
     buttons->addWidget(m_choose);
     top->addLayout(buttons);
@@ -286,7 +267,7 @@ void TfrmClients::buildClientTab(QWidget* page)
     m_birthdate = new QDateEdit(page);
     m_birthdate->setObjectName(S("dtBirthdate"));
     m_birthdate->setCalendarPopup(true);
-    m_type = button(QString(), "btnClientType", page);
+    m_type = NamedButton(QString(), "btnClientType", page);
     m_notes = new QPlainTextEdit(page);
     m_notes->setObjectName(S("memNotes"));
     m_notes->setTabChangesFocus(true);

@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "payments/ui/TfrmClients.h"
 
 #include <QFile>
@@ -23,24 +24,6 @@ namespace {
 QString S(const char* s)
 {
     return QString::fromLatin1(s);
-}
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(S(name));
-    return b;
-}
-QTableWidget* grid(const char* name, const QStringList& heads, QWidget* parent)
-{
-    auto* g = new QTableWidget(0, int(heads.size()), parent);
-    g->setObjectName(S(name));
-    g->setHorizontalHeaderLabels(heads);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    return g;
 }
 void setCell(QTableWidget* g, int row, int col, const QString& text)
 {
@@ -84,14 +67,14 @@ void TfrmClients::buildAccountTab(QWidget* page)
     form->addRow(Translate(11110, S("Account Limit")), m_limit);
     form->addRow(Translate(11112, S("Authorized Amount")), m_authorized);
     v->addLayout(form);
-    m_account = grid("grdAccount",
-                     {Translate(11113, S("Date")), Translate(11114, S("Type")), Translate(11115, S("Amount")),
-                      Translate(11116, S("Number"))},
-                     page);
+    m_account = ReadOnlyGrid("grdAccount",
+                             {Translate(11113, S("Date")), Translate(11114, S("Type")),
+                              Translate(11115, S("Amount")), Translate(11116, S("Number"))},
+                             page);
     v->addWidget(m_account, 1);
     auto* buttons = new QHBoxLayout;
-    m_deposit = button(Translate(11001, S("Deposit into Account")), "btnDeposit", page);
-    m_deleteDeposit = button(Translate(11117, S("Delete Deposit")), "btnDeleteDeposit", page);
+    m_deposit = NamedButton(Translate(11001, S("Deposit into Account")), "btnDeposit", page);
+    m_deleteDeposit = NamedButton(Translate(11117, S("Delete Deposit")), "btnDeleteDeposit", page);
     buttons->addWidget(m_deposit);
     buttons->addWidget(m_deleteDeposit);
     buttons->addStretch();
@@ -103,17 +86,17 @@ void TfrmClients::buildAccountTab(QWidget* page)
 void TfrmClients::buildOrdersTab(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
-    m_orders = grid("grdOrders",
-                    {Translate(11118, S("Order")), Translate(11113, S("Date")), Translate(11119, S("Status")),
-                     Translate(11124, S("Total"))},
-                    page);
+    m_orders = ReadOnlyGrid("grdOrders",
+                            {Translate(11118, S("Order")), Translate(11113, S("Date")),
+                             Translate(11119, S("Status")), Translate(11124, S("Total"))},
+                            page);
     v->addWidget(m_orders);
 }
 
 void TfrmClients::buildPointsTab(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
-    m_points = grid(
+    m_points = ReadOnlyGrid(
         "grdPoints",
         {Translate(11113, S("Date")), Translate(11125, S("Points")), Translate(11118, S("Order"))}, page);
     v->addWidget(m_points, 1);
@@ -129,11 +112,11 @@ void TfrmClients::buildFilesTab(QWidget* page)
     m_fileList->setObjectName(S("lstFiles"));
     h->addWidget(m_fileList, 1);
     auto* v = new QVBoxLayout;
-    m_addFile = button(Translate(11130, S("Add File")), "btnAddFile", page);
-    m_viewFile = button(Translate(11131, S("View File")), "btnViewFile", page);
-    m_saveFile = button(Translate(11132, S("Save File")), "btnSaveFile", page);
-    m_deleteFile = button(Translate(11133, S("Delete File")), "btnDeleteFile", page);
-    m_scanFile = button(Translate(11134, S("Scan File")), "btnScanFile", page);
+    m_addFile = NamedButton(Translate(11130, S("Add File")), "btnAddFile", page);
+    m_viewFile = NamedButton(Translate(11131, S("View File")), "btnViewFile", page);
+    m_saveFile = NamedButton(Translate(11132, S("Save File")), "btnSaveFile", page);
+    m_deleteFile = NamedButton(Translate(11133, S("Delete File")), "btnDeleteFile", page);
+    m_scanFile = NamedButton(Translate(11134, S("Scan File")), "btnScanFile", page);
     for (auto* b : {m_addFile, m_viewFile, m_saveFile, m_deleteFile, m_scanFile})
         v->addWidget(b);
     v->addStretch();
