@@ -12,7 +12,8 @@ namespace {
 // One row per category; haschilds is a child's parent id when there is one.
 const QString kCategories = QStringLiteral(
     "select r.itemcatid, r.name, r.largeicon, (select first 1 c.parenticid from itemcat c where "
-    "c.parenticid = r.itemcatid) as haschilds from ITEMCAT r where r.parenticid %1 order by r.itemcatid");
+    "c.parenticid = r.itemcatid) as haschilds, r.btcolor from ITEMCAT r where r.parenticid %1 order by "
+    "r.itemcatid");
 const QString kItemsOfCategory =
     QStringLiteral("SELECT itemid, Name as Item, Price, Note, Code, LargeIcon, "
                    "usepricesched FROM Item WHERE itemcatid=:itemcatid and status=0 and "
@@ -33,7 +34,7 @@ QList<CategoryEntry> CategoriesUnder(Db& db, std::optional<int> parentId)
     db.forEach(kCategories.arg(parentId ? QStringLiteral("= :parentid") : QStringLiteral("is null")), p,
                [&](const QSqlRecord& r) {
                    list << CategoryEntry{r.value(0).toInt(), r.value(1).toString(), r.value(2).toByteArray(),
-                                         !r.value(3).isNull()};
+                                         !r.value(3).isNull(), r.value(4).isNull() ? -1 : r.value(4).toInt()};
                });
     return list;
 }

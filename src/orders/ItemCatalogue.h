@@ -16,6 +16,7 @@ struct CategoryEntry
     QString name;
     QByteArray icon;
     bool hasChildren = false;
+    int btcolor = -1; // the button's colour, 0x00BBGGRR; -1 for none
 };
 
 struct ItemEntry

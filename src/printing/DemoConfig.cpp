@@ -83,6 +83,9 @@ bool writeSettings(const QString& path, QString& error)
     SavePropSettings(store, demoProperty());
     bill.write(store);
     drawer.write(store);
+    // The order screen shows the menu as buttons, as on a till's touch screen.
+    store.writeInteger(QStringLiteral("Main"), QStringLiteral("OrderItemCatsViewsType"), 3);
+    store.writeInteger(QStringLiteral("Main"), QStringLiteral("OrderItemsViewsType"), 3);
     return SaveSettingsFile(store, &error);
 }
 

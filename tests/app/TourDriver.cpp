@@ -19,10 +19,14 @@
 namespace {
 
 // Commands that leave the program, open something outside it, or only change the frame.
-const QStringList kSkipped{QStringLiteral("actHelpContents"),    QStringLiteral("actBackup"),
-                           QStringLiteral("actExit"),            QStringLiteral("actLogOff"),
-                           QStringLiteral("actToolbarStandard"), QStringLiteral("actToolbarHeader"),
-                           QStringLiteral("actToolbarStatus"),   QStringLiteral("actFullScreen")};
+const QStringList kSkipped{QStringLiteral("actHelpContents"),
+                           QStringLiteral("actBackup"),
+                           QStringLiteral("actExit"),
+                           QStringLiteral("actLogOff"),
+                           QStringLiteral("actToolbarStandard"),
+                           QStringLiteral("actToolbarHeader"),
+                           QStringLiteral("actToolbarStatus"),
+                           QStringLiteral("actFullScreen")};
 
 class Tour : public QObject
 {
@@ -42,9 +46,12 @@ public:
                 if (!p) return;
                 save(p, QStringLiteral("message"));
                 // A question is answered No; anything else is acknowledged.
-                if (QAbstractButton* no = p->button(QMessageBox::No)) no->click();
-                else if (QAbstractButton* cancel = p->button(QMessageBox::Cancel)) cancel->click();
-                else p->accept();
+                if (QAbstractButton* no = p->button(QMessageBox::No))
+                    no->click();
+                else if (QAbstractButton* cancel = p->button(QMessageBox::Cancel))
+                    cancel->click();
+                else
+                    p->accept();
             });
         } else if (w->objectName() == QLatin1String("frmWelcome")) {
             QTimer::singleShot(0, static_cast<QDialog*>(w), &QDialog::accept);

@@ -291,7 +291,7 @@ private slots:
         QVERIFY(details->isVisible());
         QCOMPARE(details->topLevelItem(1)->text(2), QStringLiteral("$ 2.00"));
         view.setItemsView(CatalogueViewType::Buttons);
-        QCOMPARE(items->gridSize(), QSize(58, 58));
+        QCOMPARE(items->gridSize(), QSize(75, 75)); // an item icon's 65 pixels and 10 each way
 
         click(&view, "btnBackToTop");
         QCOMPARE(cats->topLevelItem(0)->text(0), QStringLiteral("Drinks"));

@@ -104,11 +104,11 @@ private slots:
         screen.show();
         QCOMPARE(child<QLabel>(&screen, S("lblOrder"))->text(), S("new"));
 
-        // By button: the category, then the item with Enter.
-        auto* catTree = child<QTreeWidget>(&screen, S("lvCategoriesDetails"));
-        QCOMPARE(catTree->topLevelItemCount(), 1);
-        QTest::mouseClick(catTree->viewport(), Qt::LeftButton, {},
-                          catTree->visualItemRect(catTree->topLevelItem(0)).center());
+        // By button (the demonstration shows the menu as buttons): the category, then the item
+        // with Enter.
+        auto* cats = child<QListWidget>(&screen, S("lvCategories"));
+        QCOMPARE(cats->count(), 1);
+        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->item(0)).center());
         auto* items = child<QListWidget>(&screen, S("lvItems"));
         QCOMPARE(items->count(), 3);
         items->setCurrentRow(0); // Espresso: its modifiers are asked for

@@ -24,22 +24,44 @@ namespace velmora {
 namespace {
 constexpr int kIdRole = Qt::UserRole;
 const QSize kIconSize(48, 48);
+// The buttons of the "Buttons" view: an item icon's size (65 by 65), spaced 10 pixels each way.
+const QSize kButtonSize(65, 65);
+const QSize kButtonGrid = kButtonSize + QSize(10, 10);
 
-// Each entry drawn as a push button bearing its name.
+// Each entry drawn as a push button bearing its name, in its own colour when it has one; a long
+// name wraps onto the next lines.
 class ButtonDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const override { return kButtonSize; }
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         QStyleOptionButton button;
-        button.rect = option.rect.adjusted(2, 2, -2, -2);
-        button.text = index.data(Qt::DisplayRole).toString();
+        button.rect = option.rect;
+        button.palette = option.palette;
+        const QVariant fill = index.data(Qt::BackgroundRole);
+        if (fill.canConvert<QColor>() && fill.value<QColor>().isValid())
+            button.palette.setColor(QPalette::Button, fill.value<QColor>());
         button.state = QStyle::State_Enabled | QStyle::State_Raised;
-        if (option.state & QStyle::State_Selected) button.state |= QStyle::State_Sunken;
-        QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
+        if (option.state & QStyle::State_Selected)
+            button.state |= QStyle::State_Sunken | QStyle::State_HasFocus;
+        QStyle* style = QApplication::style();
+        style->drawControl(QStyle::CE_PushButtonBevel, &button, painter);
+        painter->save();
+        painter->setPen(button.palette.color(QPalette::ButtonText));
+        painter->drawText(option.rect.adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap,
+                          index.data(Qt::DisplayRole).toString());
+        painter->restore();
     }
 };
+
+// A colour stored as 0x00BBGGRR; invalid for none or a system colour.
+QColor storedColor(int value)
+{
+    if (value < 0 || (value & 0xFF000000) != 0) return {};
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
 
 // Item lists hand the dragged item's key to whatever accepts it.
 class ItemList : public QListWidget
@@ -205,7 +227,8 @@ void ItemCatalogueView::applyView(Pane& pane, CatalogueViewType type)
     case CatalogueViewType::Buttons:
         pane.list->setViewMode(QListView::IconMode);
         pane.list->setResizeMode(QListView::Adjust);
-        pane.list->setGridSize(kIconSize + QSize(10, 10));
+        pane.list->setGridSize(kButtonGrid);
+        pane.list->setMovement(QListView::Static);
         pane.list->setItemDelegate(new ButtonDelegate(pane.list));
         pane.stack->setCurrentWidget(pane.list);
         break;
@@ -260,6 +283,8 @@ void ItemCatalogueView::fillCategories()
     for (const CategoryEntry& c : m_categories) {
         auto* li = new QListWidgetItem(iconFrom(c.icon), c.name, m_cats.list);
         li->setData(kIdRole, c.itemcatid);
+        if (const QColor color = storedColor(c.btcolor); color.isValid())
+            li->setData(Qt::BackgroundRole, color);
         auto* ti = new QTreeWidgetItem(m_cats.details, {c.name});
         ti->setData(0, kIdRole, c.itemcatid);
     }
