@@ -28,9 +28,11 @@ const QString kHeaderSelect =
       "SOrder.clienttypeno, SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno\n"
       "FROM SOrder left join RTable on RTable.tableid = SOrder.tableid\n");
 const QString kByOrder = S("WHERE SOrder.orderid=:orderid");
-// The newest open order of a table (of this worker when workers see only their own).
-const QString kByTable = S("WHERE SOrder.ordertype=:ordertype and SOrder.status=%1 and "
-                           "SOrder.tableid=:tableid%2 ORDER BY SOrder.sdate desc");
+// The newest open order of a table (of this worker when workers see only their own). "+0" keeps
+// the server on the few open orders of the table: the indexes by order kind, by worker and by
+// start time each hold the whole history.
+const QString kByTable = S("WHERE SOrder.ordertype+0=:ordertype and SOrder.status=%1 and "
+                           "SOrder.tableid=:tableid%2 ORDER BY SOrder.sdate+0 desc");
 const QString kClientDisc = S("select disc_perc from client where clientid=:clientid");
 const QString kUpdateOrder =
     S("UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, "
@@ -190,7 +192,7 @@ void OrderWorkflow::GetOrder()
         QString own;
         Params p{{S("ordertype"), m_ctx.CurrentOrderKind}, {S("tableid"), m_ctx.CurrentTableId}};
         if (m_settings.workerCanSeeOwnOrders && !(m_worker.isAdmin && m_settings.adminsCanSeeAllOrders)) {
-            own = S(" and SOrder.workerid=:workerid");
+            own = S(" and SOrder.workerid+0=:workerid");
             p.insert(S("workerid"), m_worker.workerId);
         }
         rows = m_db.rows(kHeaderSelect + kByTable.arg(code(OrderStatus::Open)).arg(own), p);

@@ -91,7 +91,7 @@ const QStringList kDeleteClientRows{S("delete from clientfile where clientid=:cl
 
 const QString kOrders =
     S("select orderid, sdate, status, total, invno from SOrder where clientid=:clientid and "
-      "ordertype=1 order by sdate desc");
+      "ordertype+0=1 order by sdate+0 desc");
 const QString kClientDiscount = S("select disc_perc from Client where clientid=:clientid");
 const QString kOrderClient = S("update SOrder set clientid=:clientid where orderid=:orderid");
 const QString kOrderDiscount = S("update SOrder set disc_perc=:disc_perc where orderid=:orderid");

@@ -12,7 +12,7 @@ QString S(const char* s)
 
 const QString kTurnover =
     S("select sum(SOrder.total) as totalsales, Client.disc_perc from SOrder inner join Client  on "
-      "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype=1 group by "
+      "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype+0=1 group by "
       "Client.disc_perc ");
 const QString kSetDiscount = S("update client set disc_perc=:disc_perc where clientid=:clientid");
 } // namespace

@@ -11,7 +11,7 @@ QString S(const char* s)
 
 QString OpenOrdersCondition()
 {
-    return S(" and SOrder.edate is null and SOrder.ordertype=1 ");
+    return S(" and SOrder.edate is null and SOrder.ordertype+0=1 ");
 }
 
 QString WithFilter(const QString& sql, const QString& whereClause)

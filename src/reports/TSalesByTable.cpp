@@ -12,10 +12,10 @@ QString S(const char* s)
 }
 } // namespace
 
-const QString TSalesByTable::kSql =
-    S("SELECT RTable.code AS TableName, Count(SOrder.orderid) AS Orders, Sum( SOrder.Total) as Total, "
-      "Sum(SOrder.Subtotal)  As Subtotal FROM SOrder INNER JOIN RTable ON SOrder.tableid= RTable.tableid %s  "
-      "GROUP BY RTable.code ORDER BY RTable.code");
+const QString TSalesByTable::kSql = S(
+    "SELECT RTable.code AS TableName, Count(SOrder.orderid) AS Orders, Sum( SOrder.Total) as Total, "
+    "Sum(SOrder.Subtotal)  As Subtotal FROM SOrder INNER JOIN RTable ON SOrder.tableid+0= RTable.tableid %s  "
+    "GROUP BY RTable.code ORDER BY RTable.code");
 
 void AddSalesSummary(TReport& report, const QList<QSqlRecord>& rows, const char* nameColumn,
                      const char* subtotalColumn, const ReportSettings& settings)

@@ -31,7 +31,8 @@ const QStringList kGrowing{S("SORDER"),      S("MENUITEM"),  S("MENUMOD"),      
                            S("STAYRESROOM"), S("ROOMCHARGE")};
 
 // Indexes whose one key value stands for a whole sales or stock history.
-const QStringList kHistoryIndexes{S("MENUITEM_ITEMID_IDX"),    S("MENUITEM_HOSTESSID_IDX"),
+const QStringList kHistoryIndexes{S("SORDER_ORDERTYPE_IDX"),   S("SORDER_TABLEID_IDX"),
+                                  S("MENUITEM_ITEMID_IDX"),    S("MENUITEM_HOSTESSID_IDX"),
                                   S("MENUMOD_MODIFIERID_IDX"), S("INVCHANGE_ITEMID_IDX"),
                                   S("INVCHANGE_SDATE_IDX"),    S("STAYROOM_ROOMID_IDX"),
                                   S("STAYRESROOM_ROOMID_IDX"), S("ROOMCHARGE_TODATE_DESC_IDX")};
@@ -105,8 +106,8 @@ private slots:
             "SOrder.tableid WHERE SOrder.orderid=:orderid");
         row("open order of a table",
             "SELECT SOrder.orderid, RTable.code FROM SOrder left join RTable on RTable.tableid = "
-            "SOrder.tableid WHERE SOrder.ordertype=:ordertype and SOrder.status=0 and "
-            "SOrder.tableid=:tableid and SOrder.workerid=:workerid ORDER BY SOrder.sdate desc");
+            "SOrder.tableid WHERE SOrder.ordertype+0=:ordertype and SOrder.status=0 and "
+            "SOrder.tableid=:tableid and SOrder.workerid+0=:workerid ORDER BY SOrder.sdate+0 desc");
         row("orders list of a period",
             "SELECT SOrder.orderid FROM SOrder LEFT JOIN Worker ON SOrder.workerid = Worker.workerid LEFT "
             "JOIN "
@@ -218,10 +219,10 @@ private slots:
                                          "points=:points order by loyaltypointid desc");
         row("client's orders",
             "select orderid, sdate, status, total, invno from SOrder where clientid=:clientid "
-            "and ordertype=1 order by sdate desc");
+            "and ordertype+0=1 order by sdate+0 desc");
         row("client turnover",
             "select sum(SOrder.total) as totalsales, Client.disc_perc from SOrder inner join Client  on "
-            "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype=1 group "
+            "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype+0=1 group "
             "by "
             "Client.disc_perc ");
         row("gift card by code",
