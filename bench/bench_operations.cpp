@@ -573,8 +573,8 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
         Current().workstationId = 1;
         FailingPrompter prompter;
         NoDialogs dialogs;
-        const TotalsSettings totals = LoadTotalsSettings();
-        OrderEngineSettings engineSettings = LoadOrderEngineSettings();
+        const TotalsSettings totals = LoadTotalsSettings(Prefs(), Globals());
+        OrderEngineSettings engineSettings = LoadOrderEngineSettings(Prefs(), Globals(), Current());
 
         // Plain items that go straight onto a new line; modifier items for the order of 20 lines.
         QList<int> plain, withMods;

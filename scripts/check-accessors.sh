@@ -12,11 +12,8 @@ src/settings/SettingsFile.cpp"
 
 # Logic still reading them; each is to take its values as parameters. Do not add to this list.
 pending="src/core/DataModule.cpp src/db/StructureSteps.cpp src/db/Upgrader.cpp src/db/VersionCheck.cpp
-src/inventory/ItemComponents.cpp src/inventory/StockEngine.cpp src/inventory/StockMoves.cpp
-src/inventory/StockSettings.cpp src/inventory/TInvChange.cpp src/orders/OrderEngine.cpp
-src/orders/OrderSettings.cpp src/orders/TotalsPrefs.cpp src/payments/OrderClosing.cpp
-src/payments/PaymentSession.cpp src/printing/BillDevices.cpp src/printing/BillLoader.cpp
-src/printing/Invoice.cpp src/printing/PrintTemplate.cpp src/printing/TemplateStore.cpp
+src/printing/BillDevices.cpp src/printing/BillLoader.cpp src/printing/Invoice.cpp
+src/printing/PrintTemplate.cpp src/printing/TemplateStore.cpp
 src/security/PrefsLoginSettings.cpp src/security/WorkerLogin.cpp src/security/Workers.cpp"
 
 files=$(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')

@@ -13,6 +13,7 @@
 #include "inventory/StockEngine.h"
 #include "printing/DemoConfig.h"
 #include "security/Workers.h"
+#include "settings/Prefs.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -88,7 +89,7 @@ int withDatabase(const Target& target, const std::function<int(Db&)>& fn)
 
 int main(int argc, char** argv)
 {
-    InstallStockEngineHooks();
+    InstallStockEngineHooks([] { return LoadStockSettings(Prefs(), Current()); });
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();

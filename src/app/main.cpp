@@ -315,7 +315,7 @@ void wire()
 
 int main(int argc, char** argv)
 {
-    InstallStockEngineHooks();
+    InstallStockEngineHooks([] { return LoadStockSettings(Prefs(), Current()); });
     static QtPageOutput pageOutput;
     SetAppPageOutput(&pageOutput);
     wire();

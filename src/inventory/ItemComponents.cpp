@@ -46,10 +46,10 @@ bool ComponentWouldCycle(const Db& db, int itemId, int compItemId)
     return false;
 }
 
-int AddComponent(Db& db, int itemId, int compItemId)
+int AddComponent(Db& db, Prompter& prompter, int itemId, int compItemId)
 {
     if (ComponentWouldCycle(db, itemId, compItemId)) {
-        AppPrompter().error(
+        prompter.error(
             Translate(700, QStringLiteral("This item cannot be added: an item cannot be its own component, "
                                           "directly or through other components.")));
         return 0;

@@ -1,27 +1,21 @@
 #include "inventory/StockEngine.h"
 
-#include "core/AppValues.h"
 #include "db/Upgrader.h"
 #include "inventory/TInvChange.h"
 
 namespace velmora {
 
-void InstallStockEngineHooks()
+void InstallStockEngineHooks(std::function<StockSettings()> settings)
 {
-    Upgrader::SetOpeningBalanceRecorder([](const Db& db, int itemId, int stockLocId, double qty,
-                                           double unitCost, int changeType) {
+    Upgrader::SetOpeningBalanceRecorder([settings = std::move(settings)](const Db& db, int itemId,
+                                                                         int stockLocId, double qty,
+                                                                         double unitCost, int changeType) {
         // The upgrader lends its connection; the recording runs its own transaction on it.
         Db& conn = const_cast<Db&>(db);
-        const int previous = Current().stockLocationId;
-        Current().stockLocationId = stockLocId;
-        TInvChange inv(conn);
-        try {
-            inv.RecordStockChange(itemId, static_cast<StockChangeType>(changeType), {}, {}, unitCost, 0, qty);
-        } catch (...) {
-            Current().stockLocationId = previous;
-            throw;
-        }
-        Current().stockLocationId = previous;
+        StockSettings s = settings();
+        s.stockLocationId = stockLocId;
+        TInvChange inv(conn, s);
+        inv.RecordStockChange(itemId, static_cast<StockChangeType>(changeType), {}, {}, unitCost, 0, qty);
     });
 }
 

@@ -1,6 +1,5 @@
 #include "inventory/StockMoves.h"
 
-#include "core/AppValues.h"
 #include "core/Flags.h"
 #include "core/Prompter.h"
 #include "core/Trace.h"
@@ -49,7 +48,7 @@ const QString kLockModifier = QStringLiteral("update MenuMod set qty=qty where m
 const QString kItemForSale = QStringLiteral("select isstockitem from Item where itemid=:itemid");
 const QString kItemForCost = QStringLiteral("select name, isstockitem from Item where itemid=:itemid");
 const QString kOnHandAtLocation =
-    QStringLiteral("select onhqty, onhcost from StockBalance where itemid=:itemid and stocklocid=");
+    QStringLiteral("select onhqty, onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kComponentsForCost = QStringLiteral(
     "select ItemComp.qty, ItemComp.compitemid,  Item.returntostock, Item.name  from ItemComp, Item "
     "where ItemComp.itemid=:itemid and ItemComp.compitemid=Item.itemid order by ItemComp.itemcompid");
@@ -123,7 +122,7 @@ void reverseMovements(TInvChange& inv, int lineKey, StockChangeType sale, StockC
         // Back to where it was taken from, whichever workstation reverses it (a row written
         // without a location goes back here).
         const QVariant loc = r.value(QStringLiteral("stocklocid"));
-        inv.RecordStockChangeAt(loc.isNull() ? Current().stockLocationId : loc.toInt(), item, back,
+        inv.RecordStockChangeAt(loc.isNull() ? inv.settings().stockLocationId : loc.toInt(), item, back,
                                 r.value(QStringLiteral("expdate")).toDateTime(),
                                 r.value(QStringLiteral("serialn")).toString().trimmed(),
                                 r.value(QStringLiteral("cost")).toDouble(), lineKey,
@@ -172,14 +171,16 @@ bool stockAllowsSale(const TInvChange& inv, int itemId, QList<int>& path)
     return allowed;
 }
 
-double itemUnitCost(const Db& db, int itemId, double qty, QList<int>& path)
+double itemUnitCost(const TInvChange& inv, int itemId, double qty, QList<int>& path)
 {
+    const Db& db = inv.db();
     const auto item = db.rows(kItemForCost, {{QStringLiteral("itemid"), itemId}});
     if (item.isEmpty()) return 0;
     TraceMark(QStringLiteral("ITEM: ") + item.first().value(QStringLiteral("name")).toString());
     if (IsFlagSet(item.first().value(QStringLiteral("isstockitem")))) {
-        const auto sums = db.rows(kOnHandAtLocation + QString::number(Current().stockLocationId),
-                                  {{QStringLiteral("itemid"), itemId}});
+        const auto sums =
+            db.rows(kOnHandAtLocation, {{QStringLiteral("itemid"), itemId},
+                                        {QStringLiteral("stocklocid"), inv.settings().stockLocationId}});
         const double onh = sums.isEmpty() ? 0 : sums.first().value(QStringLiteral("onhqty")).toDouble();
         const double value = sums.isEmpty() ? 0 : sums.first().value(QStringLiteral("onhcost")).toDouble();
         const double cost = onh == 0 ? 0 : qty * (value / onh);
@@ -196,7 +197,7 @@ double itemUnitCost(const Db& db, int itemId, double qty, QList<int>& path)
     double total = 0;
     for (const QSqlRecord& r : db.rows(kComponentsForCost, {{QStringLiteral("itemid"), itemId}})) {
         TraceMark(QStringLiteral("ingredient: ") + r.value(QStringLiteral("name")).toString());
-        total += itemUnitCost(db, r.value(QStringLiteral("compitemid")).toInt(),
+        total += itemUnitCost(inv, r.value(QStringLiteral("compitemid")).toInt(),
                               qty * r.value(QStringLiteral("qty")).toDouble(), path);
     }
     path.removeLast();
@@ -297,10 +298,10 @@ bool StockAllowsSale(const TInvChange& inv, int itemId)
     return stockAllowsSale(inv, itemId, path);
 }
 
-double ItemUnitCost(const Db& db, int itemId, double qty)
+double ItemUnitCost(const TInvChange& inv, int itemId, double qty)
 {
     QList<int> path;
-    return itemUnitCost(db, itemId, qty, path);
+    return itemUnitCost(inv, itemId, qty, path);
 }
 
 bool AddToStock(TInvChange& inv, int itemId, double qty, double cost)
@@ -310,10 +311,10 @@ bool AddToStock(TInvChange& inv, int itemId, double qty, double cost)
     return true;
 }
 
-bool RemoveFromStock(TInvChange& inv, int itemId, double qty, double cost)
+bool RemoveFromStock(TInvChange& inv, Prompter& prompter, int itemId, double qty, double cost)
 {
     if (!(qty > 0) || !inv.EnoughStockToRemove(itemId, qty)) {
-        AppPrompter().error(Translate(701, QStringLiteral("Cannot remove from stock this quantity")));
+        prompter.error(Translate(701, QStringLiteral("Cannot remove from stock this quantity")));
         return false;
     }
     inv.RecordStockChange(itemId, StockChangeType::ManualOut, {}, {}, cost, 0, -qty);

@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+class Prompter;
+
 // Records the movements of quantity (unsigned; the kind gives the direction) of one sold or
 // refunded item under the order line key, its components exploded, and returns the item's
 // unit cost. A refund of an item not marked "return to stock" moves nothing.
@@ -37,14 +39,14 @@ void ReturnStockOfModifier(TInvChange& inv, int menumodid);
 // above 0 at the current stock location. An item that keeps no stock always passes.
 bool StockAllowsSale(const TInvChange& inv, int itemId);
 
-// Estimated cost of qty units: the average over the item's movements at the current stock
+// Estimated cost of qty units: the average over the item's movements at the settings' stock
 // location, or the sum over its components. Display only.
-double ItemUnitCost(const Db& db, int itemId, double qty);
+double ItemUnitCost(const TInvChange& inv, int itemId, double qty);
 
 // "Add to Stock" of the item window: nothing happens unless qty is above 0.
 bool AddToStock(TInvChange& inv, int itemId, double qty, double cost);
 // "Remove from Stock": refused with "Cannot remove from stock this quantity" unless qty is
 // above 0 and no more than the quantity on hand.
-bool RemoveFromStock(TInvChange& inv, int itemId, double qty, double cost);
+bool RemoveFromStock(TInvChange& inv, Prompter& prompter, int itemId, double qty, double cost);
 
 } // namespace velmora

@@ -1,18 +1,19 @@
 #include "inventory/StockSettings.h"
 
+#include "core/AppValues.h"
 #include "settings/Prefs.h"
 
 namespace velmora {
 
-StockSettings LoadStockSettings()
+StockSettings LoadStockSettings(const TPrefs& p, const CurrentIds& current)
 {
-    const TPrefs& p = Prefs();
     StockSettings s;
     s.useInventoryModule = p.UseInventoryModule;
     s.invMethod = p.InvMethod;
     s.unlimitedPropagation = p.UnlimitedPropagation;
     s.allowSellWithZeroQty = p.AllowSellWithZeroQty;
     s.invQtyFormat = p.InvQtyFormat;
+    s.stockLocationId = current.stockLocationId;
     return s;
 }
 

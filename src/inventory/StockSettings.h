@@ -1,10 +1,13 @@
 // The settings the stock engine reads, as one plain value: tests fill it directly,
-// LoadStockSettings() gives this workstation's values.
+// LoadStockSettings() makes it from this workstation's preferences.
 #pragma once
 
 #include <QString>
 
 namespace velmora {
+
+struct TPrefs;
+struct CurrentIds;
 
 enum class InvMethod { WeightedAverage = 0, Fifo = 1, Lifo = 2 };
 
@@ -15,6 +18,7 @@ struct StockSettings
     bool unlimitedPropagation = false;
     bool allowSellWithZeroQty = true;
     QString invQtyFormat = QStringLiteral("0.000");
+    int stockLocationId = 1; // where this workstation's movements go
 
     bool lotCosting() const
     {
@@ -23,7 +27,7 @@ struct StockSettings
     }
 };
 
-// The settings of this workstation as the preferences hold them now.
-StockSettings LoadStockSettings();
+// The settings of this workstation from its preferences and its stock location.
+StockSettings LoadStockSettings(const TPrefs& prefs, const CurrentIds& current);
 
 } // namespace velmora

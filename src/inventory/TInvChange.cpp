@@ -99,7 +99,7 @@ TInvChange::TInvChange(Db& db, StockSettings settings) : m_db(db), m_settings(st
 
 double TInvChange::StockOnHand(int itemId) const
 {
-    return StockOnHandAt(itemId, Current().stockLocationId);
+    return StockOnHandAt(itemId, m_settings.stockLocationId);
 }
 
 double TInvChange::StockOnHandAt(int itemId, int stockLocId) const
@@ -109,7 +109,7 @@ double TInvChange::StockOnHandAt(int itemId, int stockLocId) const
 
 double TInvChange::StockValue(int itemId) const
 {
-    return m_db.scalar(kStockValue, itemAt(itemId, Current().stockLocationId)).toDouble();
+    return m_db.scalar(kStockValue, itemAt(itemId, m_settings.stockLocationId)).toDouble();
 }
 
 bool TInvChange::EnoughStockToRemove(int itemId, double qty) const
@@ -120,7 +120,7 @@ bool TInvChange::EnoughStockToRemove(int itemId, double qty) const
 double TInvChange::RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate,
                                      const QString& serial, double cost, int orderLineKey, double qty)
 {
-    return RecordStockChangeAt(Current().stockLocationId, itemId, type, expDate, serial, cost, orderLineKey,
+    return RecordStockChangeAt(m_settings.stockLocationId, itemId, type, expDate, serial, cost, orderLineKey,
                                qty);
 }
 

@@ -14,13 +14,13 @@ namespace velmora {
 class TInvChange
 {
 public:
-    explicit TInvChange(Db& db, StockSettings settings = LoadStockSettings());
+    TInvChange(Db& db, StockSettings settings);
 
     Db& db() const { return m_db; }
     const StockSettings& settings() const { return m_settings; }
     void setSettings(const StockSettings& settings) { m_settings = settings; }
 
-    // Sums over the costed movements of the item at the current stock location (0 when none).
+    // Sums over the costed movements of the item at the settings' stock location (0 when none).
     double StockOnHand(int itemId) const;
     double StockValue(int itemId) const;
     // The same at a given stock location.
@@ -28,7 +28,7 @@ public:
     // A removal of qty may go ahead: it does not take more than is on hand.
     bool EnoughStockToRemove(int itemId, double qty) const;
 
-    // Records one movement at the current stock location and returns its unit cost. qty is
+    // Records one movement at the settings' stock location and returns its unit cost. qty is
     // signed (positive into stock); a null expDate and an empty serial are stored as NULL;
     // cost 0 lets the engine compute it for the kinds that are costed here.
     double RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate,

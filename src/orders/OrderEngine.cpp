@@ -1,6 +1,5 @@
 #include "orders/OrderEngine.h"
 
-#include "core/AppValues.h"
 #include "core/Clock.h"
 #include "core/Money.h"
 #include "core/Prompter.h"
@@ -32,7 +31,7 @@ const QString kInsertLine =
 const QString kOnHandDisplay =
     QStringLiteral("select StockBalance.onhqty, StockBalance.onhcost from item inner join StockBalance on "
                    "item.itemid=StockBalance.itemid where item.isstockitem = '1' and item.itemid=:itemid and "
-                   "StockBalance.stocklocid=%1");
+                   "StockBalance.stocklocid=:stocklocid");
 const QString kSetLineQty = QStringLiteral("update MenuItem set qty=:qty where menuitemid=:menuitemid");
 // Takes qty off a line only while something is left; otherwise the line goes.
 const QString kTakeLineQty =
@@ -47,10 +46,10 @@ const QString kLastLine = QStringLiteral("select max(menuitemid) from MenuItem w
 
 // A line deleted while its stock is out (an order reopened by a copy that left it out) gives
 // it back; a stock error is traced and does not stop the deletion.
-void returnLineStock(Db& db, int menuitemid)
+void returnLineStock(Db& db, const StockSettings& stock, int menuitemid)
 {
     try {
-        TInvChange inv(db);
+        TInvChange inv(db, stock);
         ReturnStockOfLine(inv, menuitemid);
     } catch (const DbError& e) {
         if (e.isUpdateConflict()) throw;
@@ -94,8 +93,8 @@ void OrderEngine::ensureOrder()
     f.orderno = TakeOrderNo(m_db, m_ctx.CurrentOrderKind);
     f.ordertype = m_ctx.CurrentOrderKind;
     f.tableid = m_ctx.CurrentTableId;
-    f.workerid = Current().workerId;
-    f.workstationid = Current().workstationId;
+    f.workerid = m_settings.workerid;
+    f.workstationid = m_settings.workstationid;
     f.sdate = AppClock().now();
     m_ctx.CurrentOrderId = InsertNewOrder(m_db, f);
     m_ctx.blOrderOpened = true;
@@ -151,7 +150,7 @@ void OrderEngine::AddToOrder(int itemid, double price, double qty)
     const std::optional<SaleItem> item = LoadSaleItem(m_db, itemid);
     if (!item) return end();
     if (m_settings.useInventoryModule && !m_settings.allowSellWithZeroQty &&
-        !StockAllowsSale(TInvChange(m_db), itemid)) {
+        !StockAllowsSale(TInvChange(m_db, m_settings.stock), itemid)) {
         m_prompter.error(Translate(
             7031, QStringLiteral("Cannot add item to order because on hand quantity of item is zero")));
         return end();
@@ -231,8 +230,9 @@ void OrderEngine::raiseAddedToOrder(const SaleItem& item, double price)
     QHash<QString, QString> values{{QStringLiteral("<itemprice>"), FormatMoney(price)},
                                    {QStringLiteral("<itemname>"), item.name}};
     if (m_settings.useInventoryModule) {
-        const QList<QSqlRecord> rows = m_db.rows(kOnHandDisplay.arg(Current().stockLocationId),
-                                                 {{QStringLiteral("itemid"), item.itemid}});
+        const QList<QSqlRecord> rows =
+            m_db.rows(kOnHandDisplay, {{QStringLiteral("itemid"), item.itemid},
+                                       {QStringLiteral("stocklocid"), m_settings.stock.stockLocationId}});
         const double qty = rows.isEmpty() ? 0 : rows.first().value(0).toDouble();
         const double cost = rows.isEmpty() ? 0 : rows.first().value(1).toDouble();
         values.insert(QStringLiteral("<itemonhqty>"), QtyText(qty, m_settings.invQtyFormat));
@@ -321,7 +321,7 @@ bool OrderEngine::RemoveItemQty(int orderid, int menuitemid, bool force, double 
                                                    {QStringLiteral("keep"), qty + kQtyEpsilon}});
         if (taken.numRowsAffected() == 1) return;
         const std::optional<SaleItem> item = LoadSaleItem(m_db, line->itemid);
-        returnLineStock(m_db, menuitemid);
+        returnLineStock(m_db, m_settings.stock, menuitemid);
         m_db.exec(kDeleteLineMods, key);
         m_db.exec(kDeleteLine, key);
         if (m_settings.useGiftCards && item && item->isGiftCard())
@@ -363,7 +363,7 @@ bool OrderEngine::ItemCodeEntered(const QString& text)
 {
     const ItemCodeText parsed = ParseItemCode(text);
     if (parsed.code.isEmpty()) return false;
-    const int salesLoc = Current().salesLocationId;
+    const int salesLoc = m_settings.salesLocationId;
     if (!parsed.remove) {
         const QList<int> ids =
             FindSaleItems(m_db, m_settings, salesLoc, parsed.code, m_settings.searchItemName);
@@ -391,7 +391,7 @@ bool OrderEngine::ItemCodeEntered(const QString& text)
 bool OrderEngine::ItemCodeTextChanged(const QString& text)
 {
     const QString t = text.trimmed();
-    const int salesLoc = Current().salesLocationId;
+    const int salesLoc = m_settings.salesLocationId;
     if (IsFullLengthBarcode(t, m_settings)) {
         const BarcodeHit hit = LookupBarcode(m_db, m_settings, salesLoc, t);
         if (hit.found && !hit.refusal.isEmpty()) {

@@ -1,13 +1,12 @@
 #include "orders/OrderSettings.h"
 
+#include "core/AppValues.h"
 #include "settings/Prefs.h"
 
 namespace velmora {
 
-OrderEngineSettings LoadOrderEngineSettings()
+OrderEngineSettings LoadOrderEngineSettings(const TPrefs& p, const TGlobals& g, const CurrentIds& current)
 {
-    const TPrefs& p = Prefs();
-    const TGlobals& g = Globals();
     OrderEngineSettings s;
     s.groupSameItems = p.GroupSameItems;
     s.useInventoryModule = p.UseInventoryModule;
@@ -44,6 +43,10 @@ OrderEngineSettings LoadOrderEngineSettings()
     s.orderItemCatsViewsType = g.OrderItemCatsViewsType;
     s.orderItemsViewsType = g.OrderItemsViewsType;
     s.invQtyFormat = p.InvQtyFormat;
+    s.workerid = current.workerId;
+    s.workstationid = current.workstationId;
+    s.salesLocationId = current.salesLocationId;
+    s.stock = LoadStockSettings(p, current);
     return s;
 }
 

@@ -1,10 +1,16 @@
 // The settings the order engine reads, as one plain value. The engine takes it by value so that
-// tests fill it directly; LoadOrderEngineSettings() reads the process settings.
+// tests fill it directly; LoadOrderEngineSettings() makes it from the workstation's settings.
 #pragma once
+
+#include "inventory/StockSettings.h"
 
 #include <QString>
 
 namespace velmora {
+
+struct TPrefs;
+struct TGlobals;
+struct CurrentIds;
 
 struct OrderEngineSettings
 {
@@ -54,12 +60,20 @@ struct OrderEngineSettings
 
     QString invQtyFormat = QStringLiteral("0.000");
 
+    // who works where: new orders are this worker's and this workstation's; items are offered
+    // for this sales location and stock moves at stock.stockLocationId
+    int workerid = 0;
+    int workstationid = 0;
+    int salesLocationId = 0;
+    StockSettings stock;
+
     // The full length of a scanned weight/price barcode and the length of its value part.
     int fullBarcodeLength() const { return is18DigitsBarcode ? 18 : 13; }
     int barcodeValueLength() const { return is18DigitsBarcode ? 11 : 6; }
 };
 
-// The settings of this workstation as loaded at start (defaults until the settings are read).
-OrderEngineSettings LoadOrderEngineSettings();
+// The settings of this workstation and the worker logged on.
+OrderEngineSettings LoadOrderEngineSettings(const TPrefs& prefs, const TGlobals& globals,
+                                            const CurrentIds& current);
 
 } // namespace velmora

@@ -12,6 +12,9 @@
 
 namespace velmora {
 
+struct TPrefs;
+struct TGlobals;
+
 constexpr int TaxCount = 4;
 
 // SOrder.disctypeid, OrderDisc.disctypeid
@@ -68,7 +71,7 @@ struct TotalsSettings
     double moneyFactor() const { return MoneyFactor(money.currencyFormat); }
 };
 
-TotalsSettings LoadTotalsSettings();
+TotalsSettings LoadTotalsSettings(const TPrefs& prefs, const TGlobals& globals);
 
 // The discount set on an order. For a currency discount, amount is the money off the whole
 // order; an order divided into parts grants each part its share.

@@ -4,10 +4,8 @@
 
 namespace velmora {
 
-TotalsSettings LoadTotalsSettings()
+TotalsSettings LoadTotalsSettings(const TPrefs& p, const TGlobals& g)
 {
-    const TPrefs& p = Prefs();
-    const TGlobals& g = Globals();
     TotalsSettings s;
     s.calcTax = {g.CalcTax, g.CalcTax2, g.CalcTax3, g.CalcTax4};
     s.taxRate = {g.TaxRate, g.TaxRate2, g.TaxRate3, g.TaxRate4};
@@ -19,7 +17,8 @@ TotalsSettings LoadTotalsSettings()
     s.includedOnSubtotal = g.IncludedOnSubtotal;
     s.calcTips = g.CalcTips;
     s.tipsRate = g.TipsRate;
-    s.tipsCalcMethod = g.TipsCalcMethod == 1 ? TipsMethod::Manual : TipsMethod::Automatic;
+    s.tipsCalcMethod =
+        TipsMethod(g.TipsCalcMethod) == TipsMethod::Manual ? TipsMethod::Manual : TipsMethod::Automatic;
     s.tipsName = g.TipsName;
     s.tipsAreTaxable = g.TipsAreTaxable;
     s.tipsAreDiscountable = g.TipsAreDiscountable;
@@ -27,7 +26,8 @@ TotalsSettings LoadTotalsSettings()
     s.useIndividualTips = g.UseIndividualTips;
     s.applyWaitressTipsRate = g.ApplyWaitressTipsRate;
     s.totalRoundAmount = p.TotalRoundAmount;
-    s.totalRoundMethod = p.TotalRoundMethod == 1 ? RoundMethod::Down : RoundMethod::Nearest;
+    s.totalRoundMethod =
+        RoundMethod(p.TotalRoundMethod) == RoundMethod::Down ? RoundMethod::Down : RoundMethod::Nearest;
     s.useLoyaltyPointsProgram = p.UseLoyaltyPointsProgram;
     s.currToPointsRate = p.CurrToPointsRate;
     s.allowCurrencyDiscounts = p.AllowCurrencyDiscounts;

@@ -30,12 +30,12 @@ const QString kPaymentStatus = S("UPDATE OrderPmnt SET status=:status WHERE orde
                                  "(paidforid=%1 or paidforid=%2)");
 const QString kOrderPoints = S("select clientid, points from SOrder where orderid=:orderid");
 
-void setStatuses(Db& db, int orderId, OrderStatus order, LineStatus lines, const QVariant& edate,
-                 const QString& orderSql, bool& changed)
+void setStatuses(Db& db, int orderId, int workstationid, OrderStatus order, LineStatus lines,
+                 const QVariant& edate, const QString& orderSql, bool& changed)
 {
     changed = db.exec(orderSql, {{S("status"), code(order)},
                                  {S("edate"), edate},
-                                 {S("workstationid"), Current().workstationId},
+                                 {S("workstationid"), workstationid},
                                  {S("orderid"), orderId}})
                   .numRowsAffected() == 1;
     if (!changed) return;
@@ -46,10 +46,11 @@ void setStatuses(Db& db, int orderId, OrderStatus order, LineStatus lines, const
 
 } // namespace
 
-OrderClosingSettings LoadOrderClosingSettings()
+OrderClosingSettings LoadOrderClosingSettings(const TPrefs& prefs, const CurrentIds& current)
 {
     OrderClosingSettings s;
-    s.useLoyaltyPointsProgram = Prefs().UseLoyaltyPointsProgram;
+    s.useLoyaltyPointsProgram = prefs.UseLoyaltyPointsProgram;
+    s.workstationid = current.workstationId;
     return s;
 }
 
@@ -58,8 +59,8 @@ bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSett
     TraceMark(S("inside CloseOrder PaymentId"));
     bool closed = false;
     RunInTransaction(db, [&] {
-        setStatuses(db, orderId, OrderStatus::Closed, LineStatus::Closed, AppClock().now(), kCloseOrder,
-                    closed);
+        setStatuses(db, orderId, s.workstationid, OrderStatus::Closed, LineStatus::Closed, AppClock().now(),
+                    kCloseOrder, closed);
         if (!closed) return;
         const auto order = db.rows(kOrderPoints, {{S("orderid"), orderId}});
         const int clientId = order.isEmpty() ? 0 : order.first().value(0).toInt();
@@ -72,12 +73,12 @@ bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSett
     return closed;
 }
 
-bool ReopenOrder(Db& db, TInvChange& inv, int orderId)
+bool ReopenOrder(Db& db, TInvChange& inv, int orderId, const OrderClosingSettings& s)
 {
     TraceMark(S("inside CloseOrder PaymentId"));
     bool reopened = false;
     RunInTransaction(db, [&] {
-        setStatuses(db, orderId, OrderStatus::Open, LineStatus::Done,
+        setStatuses(db, orderId, s.workstationid, OrderStatus::Open, LineStatus::Done,
                     QVariant(QMetaType::fromType<QDateTime>()), kReopenOrder, reopened);
         if (!reopened) return;
         // A closed order does not change, so its stored points are those its closing awarded;

@@ -9,12 +9,16 @@
 
 namespace velmora {
 
+struct TPrefs;
+struct CurrentIds;
+
 struct OrderClosingSettings
 {
     bool useLoyaltyPointsProgram = false;
+    int workstationid = 0; // the workstation that closes or reopens
 };
 
-OrderClosingSettings LoadOrderClosingSettings();
+OrderClosingSettings LoadOrderClosingSettings(const TPrefs& prefs, const CurrentIds& current);
 
 // Closes an open order: status 1 with the closing time and this workstation, lines 8, order and
 // tips payments 1, the order's points for its client, then its stock out, all in one
@@ -27,6 +31,6 @@ bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSett
 // the points its closing awarded removed and its stock returned where it was taken from, all in
 // one transaction.
 // False, with nothing written, when the order is open already or gone.
-bool ReopenOrder(Db& db, TInvChange& inv, int orderId);
+bool ReopenOrder(Db& db, TInvChange& inv, int orderId, const OrderClosingSettings& s);
 
 } // namespace velmora

@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "orders/OrderCodes.h"
 #include "orders/OrderLock.h"
+#include "orders/Totals.h"
 #include "payments/AmountText.h"
 #include "payments/GiftCardLedger.h"
 #include "payments/MediaType.h"
@@ -62,14 +63,37 @@ const QString kOrderTotal = S("select total from SOrder where orderid=:orderid")
 const QString kOrderWorker = S("select workerid from SOrder where orderid=:orderid");
 } // namespace
 
-PaymentSession::PaymentSession(Db& db, Prompter& prompter, const PaymentHooks& hooks)
-    : m_db(db), m_prompter(prompter), m_hooks(hooks)
+PaymentSessionSettings LoadPaymentSessionSettings(const TPrefs& prefs, const TGlobals& globals,
+                                                  const CurrentIds& current)
+{
+    PaymentSessionSettings s;
+    s.useClientAccounts = prefs.UseClientAccounts;
+    s.useLoyaltyPointsProgram = prefs.UseLoyaltyPointsProgram;
+    s.useGiftCards = prefs.UseGiftCards;
+    s.processCreditCards = prefs.ProcessCreditCards;
+    s.ccAcceptOffline = prefs.CCAcceptOffline;
+    s.autoChooseDefPmntMethod = prefs.AutoChooseDefPmntMethod;
+    s.tipsPaidSeparately = globals.CalcTips && TipsMethod(globals.TipsCalcMethod) == TipsMethod::Manual;
+    s.alwaysMultiPayments = prefs.AlwaysMultiPayments;
+    s.showMoreButton = prefs.ShowMoreButton;
+    s.showOpenCashDrawer = prefs.ShowOpenCashDrawer;
+    s.onlyAdminsOpenCashDrawer = prefs.OnlyAdminsOpenCashDrawer;
+    s.clearAmountPaid = prefs.ClearAmountPaid;
+    s.clearAmountPaidCash = prefs.ClearAmountPaidCash;
+    s.tillStartServer = prefs.TillStartServer;
+    s.workerid = current.workerId;
+    s.workstationid = current.workstationId;
+    return s;
+}
+
+PaymentSession::PaymentSession(Db& db, Prompter& prompter, const PaymentSessionSettings& settings,
+                               const PaymentHooks& hooks)
+    : m_db(db), m_prompter(prompter), m_settings(settings), m_hooks(hooks)
 {
 }
 
 void PaymentSession::open(int orderId, int clientId, bool deposit)
 {
-    const TPrefs& prefs = Prefs();
     m_orderId = orderId;
     m_clientId = clientId > 0 ? clientId : 0;
     m_deposit = deposit;
@@ -81,9 +105,9 @@ void PaymentSession::open(int orderId, int clientId, bool deposit)
     MethodFilter filter;
     filter.hasClient = m_clientId > 0;
     filter.deposit = deposit;
-    filter.useClientAccounts = prefs.UseClientAccounts;
-    filter.useLoyaltyPoints = prefs.UseLoyaltyPointsProgram;
-    filter.useGiftCards = prefs.UseGiftCards;
+    filter.useClientAccounts = m_settings.useClientAccounts;
+    filter.useLoyaltyPoints = m_settings.useLoyaltyPointsProgram;
+    filter.useGiftCards = m_settings.useGiftCards;
     m_methods = LoadOfferedMethods(m_db, filter);
 
     m_methodId.reset();
@@ -94,28 +118,28 @@ void PaymentSession::open(int orderId, int clientId, bool deposit)
             if (m.mediatype == code(MediaType::Cash)) return m.payoptionid;
         return std::nullopt;
     };
-    if (prefs.AutoChooseDefPmntMethod) m_methodId = firstCash();
+    if (m_settings.autoChooseDefPmntMethod) m_methodId = firstCash();
 
-    m_tipsSeparate = Globals().CalcTips && Globals().TipsCalcMethod == 1;
+    m_tipsSeparate = m_settings.tipsPaidSeparately;
     m_totalToPay = deposit ? 0.0 : m_db.scalar(kOrderTotal, {{S("orderid"), orderId}}).toDouble();
     m_refund = m_totalToPay < 0;
     if (m_refund) m_methodId = firstCash();
 
     reloadRows();
-    m_rowsPanelAtOpen = !m_refund && (!m_rows.isEmpty() || prefs.AlwaysMultiPayments);
+    m_rowsPanelAtOpen = !m_refund && (!m_rows.isEmpty() || m_settings.alwaysMultiPayments);
     refresh();
     applyMethod();
 }
 
 bool PaymentSession::moreVisible() const
 {
-    return Prefs().ShowMoreButton && !m_refund && !Prefs().AlwaysMultiPayments;
+    return m_settings.showMoreButton && !m_refund && !m_settings.alwaysMultiPayments;
 }
 
 bool PaymentSession::openCashDrawerVisible() const
 {
-    if (!Prefs().ShowOpenCashDrawer) return false;
-    if (!Prefs().OnlyAdminsOpenCashDrawer) return true;
+    if (!m_settings.showOpenCashDrawer) return false;
+    if (!m_settings.onlyAdminsOpenCashDrawer) return true;
     return m_hooks.currentWorkerIsAdmin && m_hooks.currentWorkerIsAdmin();
 }
 
@@ -155,10 +179,9 @@ void PaymentSession::refresh()
 
 void PaymentSession::applyAmountPaid()
 {
-    const TPrefs& prefs = Prefs();
     if (m_refund)
         m_amountPaidText = S("0");
-    else if (m_deposit || (prefs.ClearAmountPaid && (!prefs.ClearAmountPaidCash || m_isCash)))
+    else if (m_deposit || (m_settings.clearAmountPaid && (!m_settings.clearAmountPaidCash || m_isCash)))
         m_amountPaidText.clear();
     else
         m_amountPaidText = AmountText(m_figures.amountDue);
@@ -176,7 +199,7 @@ bool PaymentSession::applyMethod()
     if (!m_methodId) return false;
     m_mediaType = PayOptionMediaType(m_db, *m_methodId).value_or(0);
     m_isCash = m_mediaType == code(MediaType::Cash);
-    if (!Prefs().ClearAmountPaidCash) return false;
+    if (!m_settings.clearAmountPaidCash) return false;
     applyAmountPaid();
     return true;
 }
@@ -204,11 +227,11 @@ int PaymentSession::paidforForNewRow() const
 
 int PaymentSession::creditedWorker()
 {
-    if (Prefs().TillStartServer && !m_deposit) {
+    if (m_settings.tillStartServer && !m_deposit) {
         const QVariant w = m_db.scalar(kOrderWorker, {{S("orderid"), m_orderId}});
         if (!w.isNull()) return w.toInt();
     }
-    return Current().workerId;
+    return m_settings.workerid;
 }
 
 std::optional<QString> PaymentSession::dueRefusal(double amount, double due) const
@@ -234,7 +257,6 @@ double PaymentSession::changeOf(double paid, double due) const
 
 bool PaymentSession::add(const QString& amountPaid)
 {
-    const TPrefs& prefs = Prefs();
     refresh();
     if (!m_methodId) {
         m_prompter.information(Translate(9002, S("Select payment method.")));
@@ -260,7 +282,7 @@ bool PaymentSession::add(const QString& amountPaid)
     }
 
     std::optional<AccountMove> posting;
-    if (m_clientId >= 1 && prefs.UseClientAccounts && (m_deposit || media == code(MediaType::Account))) {
+    if (m_clientId >= 1 && m_settings.useClientAccounts && (m_deposit || media == code(MediaType::Account))) {
         posting = m_deposit ? AccountMove::Deposit : AccountMove::SalesOrder;
         const double net = amount - changeOf(amount, m_figures.amountDue);
         const double signedAmount = m_deposit ? -net : net;
@@ -296,7 +318,7 @@ bool PaymentSession::add(const QString& amountPaid)
         amount = RoundMoney(std::min(giftCard->amount, amount));
         if (amount <= 0) return false;
         row.medianumber = giftCard->code;
-    } else if (media == code(MediaType::Card) && prefs.ProcessCreditCards) {
+    } else if (media == code(MediaType::Card) && m_settings.processCreditCards) {
         if (!m_hooks.processCard) {
             m_prompter.error(Translate(9061, S("Card processing is not set up on this workstation.")));
             return false;
@@ -317,7 +339,7 @@ bool PaymentSession::add(const QString& amountPaid)
     row.payoptionid = *m_methodId;
     row.workerid = creditedWorker();
     row.edate = AppClock().now();
-    row.workstationid = Current().workstationId;
+    row.workstationid = m_settings.workstationid;
     row.status = code(OrderStatus::Open);
     row.paidforid = paidforForNewRow();
 
@@ -436,7 +458,7 @@ bool PaymentSession::deleteRow(int orderpmntid)
 
 bool PaymentSession::pendingCardsResolved()
 {
-    if (Prefs().CCAcceptOffline) {
+    if (m_settings.ccAcceptOffline) {
         bool again = true;
         while (again) {
             again = false;

@@ -17,11 +17,44 @@
 namespace velmora {
 
 class Prompter;
+struct TPrefs;
+struct TGlobals;
+struct CurrentIds;
+
+// The settings a payment session reads, and who takes the payment where.
+struct PaymentSessionSettings
+{
+    // methods offered and how they are taken
+    bool useClientAccounts = true;
+    bool useLoyaltyPointsProgram = false;
+    bool useGiftCards = true;
+    bool processCreditCards = false;
+    bool ccAcceptOffline = false;
+    bool autoChooseDefPmntMethod = true;
+    bool tipsPaidSeparately = false; // tips calculated and typed in by hand: paid on their own row
+
+    // the window
+    bool alwaysMultiPayments = false;
+    bool showMoreButton = true;
+    bool showOpenCashDrawer = true;
+    bool onlyAdminsOpenCashDrawer = false;
+    bool clearAmountPaid = false;
+    bool clearAmountPaidCash = false;
+
+    // whom a payment is credited to, and where it is taken
+    bool tillStartServer = false; // the order's own worker, not the one at the till
+    int workerid = 0;
+    int workstationid = 0;
+};
+
+PaymentSessionSettings LoadPaymentSessionSettings(const TPrefs& prefs, const TGlobals& globals,
+                                                  const CurrentIds& current);
 
 class PaymentSession
 {
 public:
-    PaymentSession(Db& db, Prompter& prompter, const PaymentHooks& hooks = AppPaymentHooks());
+    PaymentSession(Db& db, Prompter& prompter, const PaymentSessionSettings& settings,
+                   const PaymentHooks& hooks = AppPaymentHooks());
 
     // Opening: methods, preselection, modes, first refresh. orderId is the deposit id for a
     // deposit; clientId 0 or less means no client.
@@ -98,6 +131,7 @@ private:
 
     Db& m_db;
     Prompter& m_prompter;
+    PaymentSessionSettings m_settings;
     PaymentHooks m_hooks;
 
     int m_orderId = 0;

@@ -159,7 +159,7 @@ private slots:
         QFETCH(double, qty);
         QFETCH(double, cost);
         ScriptedPrompter p;
-        InstallStockEngineHooks(); // the movements go through the stock engine
+        InstallStockEngineHooks([] { return StockSettings{}; }); // the movements go through the stock engine
         OldDb old(81);
         Db& db = old.db();
         const int item =
@@ -208,7 +208,7 @@ private slots:
     {
         QFETCH(QString, stopAt);
         ScriptedPrompter p;
-        InstallStockEngineHooks();
+        InstallStockEngineHooks([] { return StockSettings{}; });
         OldDb old(81, OldDbFile(81));
         Db& db = old.db();
         // Items 1 and 2 hold more and less than their movements explain; item 3 has no movement.

@@ -31,7 +31,6 @@ int main(int argc, char** argv)
     SetAppPrompter(&prompter);
     TfrmDM dm;
     if (!dm.OpenDatabase(descriptor)) return 1;
-    Current().stockLocationId = 1;
     Db& db = dm.co();
     TInvChange inv(db, settings);
 

@@ -1,4 +1,3 @@
-#include "core/AppValues.h"
 #include "core/Flags.h"
 #include "core/Trace.h"
 #include "db/StockBalance.h"
@@ -55,6 +54,13 @@ public:
     }
 
     Db& db() { return t.db(); }
+    // Work from another stock location from now on.
+    void at(int stockLocationId)
+    {
+        StockSettings s = inv.settings();
+        s.stockLocationId = stockLocationId;
+        inv.setSettings(s);
+    }
 
     int item(const QString& name, bool stock = true, bool returnToStock = true)
     {
@@ -150,8 +156,6 @@ class TstStockEngine : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Current().stockLocationId = 1; }
-
     // Lots: 10 at 2.00, then 10 at 4.00; one movement per case under each method.
     void movementCost_data()
     {
@@ -250,10 +254,10 @@ private slots:
         const int flour = shop.item(S("Flour"));
         QVERIFY(AddToStock(shop.inv, flour, 4, 2.5));
         QVERIFY(!AddToStock(shop.inv, flour, 0, 2.5));
-        QVERIFY(!RemoveFromStock(shop.inv, flour, 4.5, 0));
-        QVERIFY(!RemoveFromStock(shop.inv, flour, 0, 0));
+        QVERIFY(!RemoveFromStock(shop.inv, p, flour, 4.5, 0));
+        QVERIFY(!RemoveFromStock(shop.inv, p, flour, 0, 0));
         QCOMPARE(p.errors, QStringList(2, S("Cannot remove from stock this quantity")));
-        QVERIFY(RemoveFromStock(shop.inv, flour, 4, 0));
+        QVERIFY(RemoveFromStock(shop.inv, p, flour, 4, 0));
         QCOMPARE(shop.onHand(flour), 0.0);
         const auto rows = shop.moves(flour);
         QCOMPARE(rows.size(), 2);
@@ -344,10 +348,10 @@ private slots:
         shop.inv.setSettings(s);
         const int a = shop.item(S("A")), b = shop.item(S("B")), c = shop.item(S("C")),
                   salt = shop.item(S("Salt"));
-        QVERIFY(AddComponent(shop.db(), a, b) > 0);
-        QVERIFY(AddComponent(shop.db(), b, c) > 0);
-        QCOMPARE(AddComponent(shop.db(), c, a), 0);
-        QCOMPARE(AddComponent(shop.db(), a, a), 0);
+        QVERIFY(AddComponent(shop.db(), p, a, b) > 0);
+        QVERIFY(AddComponent(shop.db(), p, b, c) > 0);
+        QCOMPARE(AddComponent(shop.db(), p, c, a), 0);
+        QCOMPARE(AddComponent(shop.db(), p, a, a), 0);
         QCOMPARE(p.errors.size(), 2);
         QVERIFY(IsFlagSet(shop.db().scalar(S("select hascomps from item where itemid=:i"), {{S("i"), a}})));
         QVERIFY(
@@ -359,7 +363,7 @@ private slots:
         const double moved = MoveItemStock(shop.inv, a, 5, T::Sold, {}, {}, 1);
         QCOMPARE(moved, 0.0);
         QCOMPARE(shop.onHand(salt), -1.0);
-        QCOMPARE(ItemUnitCost(shop.db(), a, 1), 0.0);
+        QCOMPARE(ItemUnitCost(shop.inv, a, 1), 0.0);
 
         // Removing the last component makes the item plain again.
         const int key =
@@ -485,8 +489,8 @@ private slots:
         shop.receive(flour, 10, 1);
         shop.receive(flour, 10, 3);
         shop.receive(salt, 1, 5);
-        QVERIFY(qAbs(ItemUnitCost(shop.db(), bread, 4) - (2 * 2.0 + 0.4 * 5.0)) < 1e-9);
-        QCOMPARE(ItemUnitCost(shop.db(), shop.item(S("Empty")), 3), 0.0);
+        QVERIFY(qAbs(ItemUnitCost(shop.inv, bread, 4) - (2 * 2.0 + 0.4 * 5.0)) < 1e-9);
+        QCOMPARE(ItemUnitCost(shop.inv, shop.item(S("Empty")), 3), 0.0);
         SetTraceSink({});
         QVERIFY(marks.contains(S("ITEM: Bread")));
         QVERIFY(marks.contains(S("ingredients:")));
@@ -555,23 +559,23 @@ private slots:
         shop.location(3, S("Terrace"));
         const int wine = shop.item(S("Wine")), olives = shop.item(S("Olives"));
         for (int loc : {1, 2}) {
-            Current().stockLocationId = loc;
+            shop.at(loc);
             shop.receive(wine, 10, 4);
             shop.receive(olives, 10, 1);
         }
         const int order = shop.order();
         const int glass = shop.line(order, wine, 1, 6);
         shop.modifier(glass, olives, 2, 1);
-        Current().stockLocationId = 2;
+        shop.at(2);
         StockOutForOrder(shop.inv, order);
         const int bottle = shop.line(order, wine, 3, 20);
-        Current().stockLocationId = 1;
+        shop.at(1);
         StockOutForOrder(shop.inv, order); // the bottle only: the glass is out already
         QCOMPARE(shop.onHandAt(wine, 1), 7.0);
         QCOMPARE(shop.onHandAt(wine, 2), 9.0);
         QCOMPARE(shop.onHandAt(olives, 2), 8.0);
 
-        Current().stockLocationId = 3;
+        shop.at(3);
         ReturnStockOfLine(shop.inv, bottle);
         QCOMPARE(shop.onHandAt(wine, 1), 10.0);
         ReturnStockOfOrder(shop.inv, order);
@@ -730,11 +734,11 @@ private slots:
         const int flour = shop.item(S("Flour"));
         shop.db().exec(S("insert into stockloc (stocklocid, name) values (2, 'Bar')"));
         shop.receive(flour, 10, 2);
-        Current().stockLocationId = 2;
+        shop.at(2);
         shop.receive(flour, 4, 5);
         QCOMPARE(shop.inv.RecordStockChange(flour, T::Sold, {}, {}, 0, 1, -1), 5.0);
         QCOMPARE(shop.onHand(flour), 3.0);
-        Current().stockLocationId = 1;
+        shop.at(1);
         QCOMPARE(shop.onHand(flour), 10.0);
     }
 };

@@ -172,7 +172,6 @@ private slots:
         s.useInventoryModule = true;
         s.allowSellWithZeroQty = allowZero;
         Screen sc(s);
-        Current().stockLocationId = 1;
         const int wine = AddItem(sc.db(), QStringLiteral("Wine"), 20, flag("isstockitem"));
         const int spritzer = AddItem(sc.db(), QStringLiteral("Spritzer"), 6, flag("hascomps"));
         AddItem(sc.db(), QStringLiteral("Corkage"), 5);
@@ -180,11 +179,11 @@ private slots:
                   {{QStringLiteral("itemid"), spritzer},
                    {QStringLiteral("compitemid"), wine},
                    {QStringLiteral("qty"), 0.5}});
-        TInvChange inv(sc.db(), StockSettings{});
         // Stock at another location does not count here.
-        Current().stockLocationId = 2;
-        inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 8, 0, 5);
-        Current().stockLocationId = 1;
+        StockSettings bar;
+        bar.stockLocationId = 2;
+        TInvChange(sc.db(), bar).RecordStockChange(wine, StockChangeType::Received, {}, {}, 8, 0, 5);
+        TInvChange inv(sc.db(), StockSettings{});
         if (onHand > 0) inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 8, 0, onHand);
         const int itemid = sc.db()
                                .scalar(QStringLiteral("select itemid from item where name=:n"),
@@ -204,13 +203,13 @@ private slots:
         Screen sc;
         const int wine = AddItem(sc.db(), QStringLiteral("Wine"), 20, flag("isstockitem"));
         sc.db().exec(QStringLiteral("insert into stockloc (stocklocid, name) values (2, 'Bar')"));
-        TInvChange inv(sc.db(), StockSettings{});
-        Current().stockLocationId = 2;
+        StockSettings bar;
+        bar.stockLocationId = 2;
+        TInvChange inv(sc.db(), bar);
         inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 8, 0, 5);
         const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, wine, 2, 20);
         StockOutForOrder(inv, sc.ctx.CurrentOrderId);
         QCOMPARE(inv.StockOnHandAt(wine, 2), 3.0);
-        Current().stockLocationId = 1;
         QVERIFY(sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, true, 2));
         QVERIFY(sc.lines().isEmpty());
         QCOMPARE(inv.StockOnHandAt(wine, 2), 5.0);

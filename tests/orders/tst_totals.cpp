@@ -625,19 +625,17 @@ private slots:
 
     void settingsComeFromTheWorkstationSettings()
     {
-        const TGlobals keepGlobals = Globals();
-        const TPrefs keepPrefs = Prefs();
-        Globals().CalcTax3 = true;
-        Globals().TaxRate3 = 7;
-        Globals().ExemLimit3 = 40;
-        Globals().TaxName3 = QStringLiteral("City tax");
-        Globals().TaxFormula2 = 3;
-        Globals().TipsCalcMethod = 1;
-        Prefs().TotalRoundMethod = 1;
-        Prefs().CurrToPointsRate = 4;
-        const TotalsSettings s = LoadTotalsSettings();
-        Globals() = keepGlobals;
-        Prefs() = keepPrefs;
+        TGlobals g;
+        TPrefs p;
+        g.CalcTax3 = true;
+        g.TaxRate3 = 7;
+        g.ExemLimit3 = 40;
+        g.TaxName3 = QStringLiteral("City tax");
+        g.TaxFormula2 = 3;
+        g.TipsCalcMethod = 1;
+        p.TotalRoundMethod = 1;
+        p.CurrToPointsRate = 4;
+        const TotalsSettings s = LoadTotalsSettings(p, g);
         QCOMPARE(s.calcTax, (std::array<bool, TaxCount>{false, false, true, false}));
         QCOMPARE(s.taxRate[2], 7.0);
         QCOMPARE(s.exemLimit[2], 40.0);

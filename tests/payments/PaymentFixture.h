@@ -6,6 +6,7 @@
 #include "core/Money.h"
 #include "payments/MediaType.h"
 #include "payments/PaymentHooks.h"
+#include "payments/PaymentSession.h"
 #include "settings/Prefs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
@@ -23,6 +24,8 @@ public:
         Current().workerId = 1;
         Current().workstationId = 1;
         TakePaymentFigures() = {};
+        settings.workerid = 1;
+        settings.workstationid = 1;
     }
 
     Db& db() { return t.db(); }
@@ -128,6 +131,7 @@ public:
     TestDb t;
     ScriptedPrompter prompter;
     PaymentHooks hooks;
+    PaymentSessionSettings settings; // the settings defaults, worker and workstation 1
 };
 
 } // namespace velmora::test

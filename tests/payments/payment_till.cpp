@@ -44,7 +44,10 @@ int main(int argc, char** argv)
         return std::optional<int>(0);
     };
     try {
-        PaymentSession s(dm.co(), prompter, hooks);
+        PaymentSessionSettings settings;
+        settings.workerid = 1;
+        settings.workstationid = 1;
+        PaymentSession s(dm.co(), prompter, settings, hooks);
         s.open(orderId, clientId, false);
         s.chooseMethod(payoptionid);
         if (!s.isCash() && s.selectedMediaType() != code(MediaType::Account)) return 2;

@@ -70,10 +70,10 @@ private slots:
         QVERIFY(!CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state(), closed);
 
-        QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order));
+        QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state(), open);
         QCOMPARE(till.scalar(S("select count(*) from loyaltypoint where orderid=:o")), 0);
-        QVERIFY(!ReopenOrder(till.t.db(), till.inv, till.order));
+        QVERIFY(!ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state(), open);
 
         QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
@@ -88,7 +88,7 @@ private slots:
         till.settings.useLoyaltyPointsProgram = false;
         QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state().at(5), 0);
-        QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order));
+        QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state().at(5), 0);
     }
 

@@ -94,10 +94,9 @@ private slots:
         QFETCH(int, paidforid);
 
         PaymentFixture f;
-        Prefs().UseLoyaltyPointsProgram = true;
+        f.settings.useLoyaltyPointsProgram = true;
         if (tips) {
-            Globals().CalcTips = true;
-            Globals().TipsCalcMethod = 1;
+            f.settings.tipsPaidSeparately = true;
         }
         const int client = f.client(0, 1000);
         f.givePoints(client, 100);
@@ -108,7 +107,7 @@ private slots:
 
         const double total = mode == Mode::Refund ? -10 : 10;
         const int id = mode == Mode::Deposit ? 77 : f.order(total, client);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, client, mode == Mode::Deposit);
         s.chooseMethod(methodId);
         QCOMPARE(s.selectedMethod().value(), methodId);
@@ -155,7 +154,7 @@ private slots:
     {
         PaymentFixture f;
         const int id = f.order(10.125);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         QCOMPARE(s.amountDue(), 10.12);
         QCOMPARE(s.amountPaidText(), QStringLiteral("10.12"));
@@ -180,9 +179,9 @@ private slots:
     void refusalsBeforeAnythingIsSaved()
     {
         PaymentFixture f;
-        Prefs().AutoChooseDefPmntMethod = false;
+        f.settings.autoChooseDefPmntMethod = false;
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         QVERIFY(!s.selectedMethod());
         QCOMPARE(s.methodCaption(), QStringLiteral("Choose..."));
@@ -204,10 +203,9 @@ private slots:
     void tipsRowsAreListedButLeaveTheDue()
     {
         PaymentFixture f;
-        Globals().CalcTips = true;
-        Globals().TipsCalcMethod = 1;
+        f.settings.tipsPaidSeparately = true;
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         QVERIFY(s.tipsVisible());
         QVERIFY(s.add(QStringLiteral("10")));
@@ -224,8 +222,8 @@ private slots:
         QVERIFY(s.ok(QString(), true));
 
         // Without separate tips the tips rows are not listed at all.
-        Globals().CalcTips = false;
-        PaymentSession plain(f.db(), f.prompter, f.hooks);
+        f.settings.tipsPaidSeparately = false;
+        PaymentSession plain(f.db(), f.prompter, f.settings, f.hooks);
         plain.open(id, 0, false);
         QVERIFY(!plain.tipsVisible());
         QCOMPARE(plain.rows().size(), 1);
@@ -259,11 +257,11 @@ private slots:
         PaymentFixture f;
         for (MediaType m : {MediaType::Card, MediaType::Check, MediaType::Account})
             f.method(m);
-        Prefs().UseClientAccounts = accounts;
-        Prefs().UseLoyaltyPointsProgram = points;
-        Prefs().UseGiftCards = giftCards;
+        f.settings.useClientAccounts = accounts;
+        f.settings.useLoyaltyPointsProgram = points;
+        f.settings.useGiftCards = giftCards;
         const int c = client ? f.client() : 0;
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(deposit ? 5 : f.order(10, c), c, deposit);
         QList<int> offered;
         for (const auto& m : s.methods())
@@ -283,7 +281,7 @@ private slots:
         const int c = f.client(0, 0);
         const int id = f.order(100, c);
         {
-            PaymentSession s(f.db(), f.prompter, f.hooks);
+            PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(id, c, false);
             s.chooseMethod(f.method(MediaType::Account));
             QVERIFY(!s.add(QStringLiteral("10")));
@@ -294,12 +292,12 @@ private slots:
         }
         {
             // A deposit of 50 lowers the balance to -50, which then allows 50 on account.
-            PaymentSession d(f.db(), f.prompter, f.hooks);
+            PaymentSession d(f.db(), f.prompter, f.settings, f.hooks);
             d.open(900, c, true);
             QVERIFY(d.add(QStringLiteral("50")));
             QCOMPARE(f.balance(c), -50.0);
             QCOMPARE(stayAsked, 1);
-            PaymentSession s(f.db(), f.prompter, f.hooks);
+            PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(id, c, false);
             s.chooseMethod(f.method(MediaType::Account));
             QVERIFY(!s.add(QStringLiteral("50.01")));
@@ -313,7 +311,7 @@ private slots:
         {
             // A guest over the limit may still pay towards the folio.
             const int owing = f.client(300, 200);
-            PaymentSession d(f.db(), f.prompter, f.hooks);
+            PaymentSession d(f.db(), f.prompter, f.settings, f.hooks);
             d.open(901, owing, true);
             QVERIFY(d.add(QStringLiteral("100")));
             QCOMPARE(f.balance(owing), 200.0);
@@ -327,7 +325,7 @@ private slots:
         f.hooks.chooseOpenStay = [](int) { return std::optional<int>(); };
         const int c = f.client(0, 1000);
         const int id = f.order(10, c);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, c, false);
         s.chooseMethod(f.method(MediaType::Account));
         QVERIFY(!s.add(QStringLiteral("10")));
@@ -339,11 +337,11 @@ private slots:
     void loyaltyPointsPayWholeUnits()
     {
         PaymentFixture f;
-        Prefs().UseLoyaltyPointsProgram = true;
+        f.settings.useLoyaltyPointsProgram = true;
         const int c = f.client();
         f.givePoints(c, 7);
         const int id = f.order(20, c);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, c, false);
         s.chooseMethod(f.method(MediaType::LoyaltyPoints));
         QVERIFY(!s.add(QStringLiteral("7.9")));
@@ -359,12 +357,12 @@ private slots:
         PaymentFixture f;
         const int card = f.giftCard(QStringLiteral("G7"), 20);
         const int id = f.order(30);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         s.chooseMethod(f.method(MediaType::GiftCard));
 
         f.hooks.chooseGiftCard = [](double) { return std::optional<GiftCardChoice>(); };
-        PaymentSession cancelled(f.db(), f.prompter, f.hooks);
+        PaymentSession cancelled(f.db(), f.prompter, f.settings, f.hooks);
         cancelled.open(id, 0, false);
         cancelled.chooseMethod(f.method(MediaType::GiftCard));
         QVERIFY(!cancelled.add(QStringLiteral("30")));
@@ -374,7 +372,7 @@ private slots:
         f.hooks.chooseGiftCard = [card](double) {
             return std::optional<GiftCardChoice>({card, QStringLiteral("G7"), 20});
         };
-        PaymentSession partly(f.db(), f.prompter, f.hooks);
+        PaymentSession partly(f.db(), f.prompter, f.settings, f.hooks);
         partly.open(id, 0, false);
         partly.chooseMethod(f.method(MediaType::GiftCard));
         QVERIFY(partly.add(QStringLiteral("30")));
@@ -395,13 +393,13 @@ private slots:
     void deletingUndoesWhatAddingDid()
     {
         PaymentFixture f;
-        Prefs().UseLoyaltyPointsProgram = true;
+        f.settings.useLoyaltyPointsProgram = true;
         const int c = f.client(0, 1000);
         f.givePoints(c, 50);
         const int card = f.giftCard(QStringLiteral("G1"), 15);
         f.chooseCardPaying(card, QStringLiteral("G1"));
         const int id = f.order(100, c);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, c, false);
         auto pay = [&](MediaType m, const char* amount) -> int {
             s.chooseMethod(f.method(m));
@@ -439,7 +437,7 @@ private slots:
     {
         PaymentFixture f;
         const int c = f.client(0, 0);
-        PaymentSession d(f.db(), f.prompter, f.hooks);
+        PaymentSession d(f.db(), f.prompter, f.settings, f.hooks);
         d.open(300, c, true);
         QVERIFY(d.add(QStringLiteral("40")));
         QVERIFY(d.add(QStringLiteral("40")));
@@ -460,7 +458,7 @@ private slots:
         const int paying = f.giftCard(QStringLiteral("G1"), 30);
         f.chooseCardPaying(paying, QStringLiteral("G1"));
         const int id = f.order(50, guest);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, guest, false);
         s.chooseMethod(f.method(MediaType::Account));
         QVERIFY(s.add(QStringLiteral("20")));
@@ -473,9 +471,9 @@ private slots:
         // newer card was sold under the same code.
         f.db().exec(QStringLiteral("update SOrder set clientid=:c where orderid=:o"),
                     {{QStringLiteral("c"), other}, {QStringLiteral("o"), id}});
-        Prefs().UseClientAccounts = false;
+        f.settings.useClientAccounts = false;
         const int newer = f.giftCard(QStringLiteral("G1"), 5);
-        PaymentSession later(f.db(), f.prompter, f.hooks);
+        PaymentSession later(f.db(), f.prompter, f.settings, f.hooks);
         later.open(id, other, false);
         QVERIFY(later.deleteRow(account));
         QCOMPARE(f.balance(guest), 0.0);
@@ -513,13 +511,13 @@ private slots:
         QFETCH(QString, removed);
         QFETCH(QString, message);
         PaymentFixture f;
-        Prefs().UseLoyaltyPointsProgram = true;
+        f.settings.useLoyaltyPointsProgram = true;
         const int c = f.client(0, 1000);
         f.givePoints(c, 50);
         const int card = f.giftCard(QStringLiteral("G1"), 30);
         f.chooseCardPaying(card, QStringLiteral("G1"));
         const int id = f.order(50, c);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, c, false);
         s.chooseMethod(f.method(media));
         QVERIFY(s.add(QStringLiteral("10")));
@@ -552,7 +550,7 @@ private slots:
         const int card = f.giftCard(QStringLiteral("G1"), 30);
         f.chooseCardPaying(card, QStringLiteral("G1"));
         const int id = f.order(50, c);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, c, false);
         s.chooseMethod(f.method(MediaType::Account));
         QVERIFY(s.add(QStringLiteral("20")));
@@ -583,9 +581,9 @@ private slots:
         QFETCH(MediaType, media);
         QFETCH(QString, message);
         PaymentFixture f;
-        Prefs().ProcessCreditCards = true;
+        f.settings.processCreditCards = true;
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks); // no redemption, no card processing
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks); // no redemption, no card processing
         s.open(id, 0, false);
         s.chooseMethod(f.method(media));
         QVERIFY(!s.add(QStringLiteral("10")));
@@ -620,13 +618,13 @@ private slots:
                            {{QStringLiteral("o"), id}});
             } else {
                 SilentPrompter quiet;
-                PaymentSession till(other, quiet, PaymentHooks{});
+                PaymentSession till(other, quiet, f.settings, PaymentHooks{});
                 till.open(id, c, false);
                 [&] { QVERIFY(till.add(QString::number(paidElsewhere))); }();
             }
             return std::optional<int>(0);
         };
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, c, false);
         s.chooseMethod(f.method(MediaType::Account));
         QCOMPARE(s.amountDue(), 50.0);
@@ -650,13 +648,13 @@ private slots:
         QFETCH(QString, authcode);
         QFETCH(QString, transid);
         PaymentFixture f;
-        Prefs().ProcessCreditCards = true;
+        f.settings.processCreditCards = true;
         f.hooks.processCard = [&](double, int) {
             return CardOutcome{
                 CardOutcome::Kind::Approved, authcode, transid, QStringLiteral("************1111"), {}};
         };
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         s.chooseMethod(f.method(MediaType::Card));
         QVERIFY(s.add(QStringLiteral("10")));
@@ -670,7 +668,7 @@ private slots:
     void refusedCardSavesNothing()
     {
         PaymentFixture f;
-        Prefs().ProcessCreditCards = true;
+        f.settings.processCreditCards = true;
         int calls = 0;
         f.hooks.processCard = [&](double amount, int) {
             ++calls;
@@ -678,7 +676,7 @@ private slots:
             return CardOutcome{};
         };
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         s.chooseMethod(f.method(MediaType::Card));
         QVERIFY(!s.add(QStringLiteral("10")));
@@ -689,8 +687,8 @@ private slots:
     void pendingCardPaymentsAtOk()
     {
         PaymentFixture f;
-        Prefs().ProcessCreditCards = true;
-        Prefs().CCAcceptOffline = true;
+        f.settings.processCreditCards = true;
+        f.settings.ccAcceptOffline = true;
         f.hooks.processCard = [](double, int) {
             return CardOutcome{CardOutcome::Kind::KeptOffline, {}, {}, {}, QStringLiteral("sealed")};
         };
@@ -706,7 +704,7 @@ private slots:
             return CardApproval{QStringLiteral("OK42"), QStringLiteral("T1"), QStringLiteral("****4242")};
         };
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         s.chooseMethod(f.method(MediaType::Card));
         QVERIFY(s.add(QStringLiteral("10")));
@@ -752,7 +750,7 @@ private slots:
         QFETCH(QStringList, errors);
         PaymentFixture f;
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         QCOMPARE(s.ok(typed, panelShown), closes);
         QCOMPARE(f.prompter.errors, errors);
@@ -762,10 +760,10 @@ private slots:
     void refundPaysOutExactlyWhatIsTyped()
     {
         PaymentFixture f;
-        Prefs().AutoChooseDefPmntMethod = false;
+        f.settings.autoChooseDefPmntMethod = false;
         const int check = f.method(MediaType::Check);
         const int id = f.order(-10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         QVERIFY(s.isRefund());
         QVERIFY(s.isCash()); // preselected whatever the setting
@@ -788,7 +786,7 @@ private slots:
     {
         PaymentFixture f;
         const int c = f.client();
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(55, c, true);
         QVERIFY(!s.totalDueVisible());
         QVERIFY(!s.changeVisible());
@@ -818,11 +816,11 @@ private slots:
         QFETCH(bool, deposit);
         QFETCH(int, worker);
         PaymentFixture f;
-        Prefs().TillStartServer = tillStartServer;
+        f.settings.tillStartServer = tillStartServer;
         FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(12, 30)));
         SetAppClock(&clock);
         const int id = f.order(10, 0, 3);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, deposit);
         QVERIFY(s.add(QStringLiteral("10")));
         SetAppClock(nullptr);
@@ -838,7 +836,7 @@ private slots:
         QList<PaymentFigures> events;
         f.hooks.onAddPayment = [&](const PaymentFigures& fig) { events << fig; };
         const int id = f.order(25);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         QVERIFY(s.add(QStringLiteral("5")));
         QVERIFY(s.add(QStringLiteral("50")));
@@ -868,10 +866,10 @@ private slots:
         QFETCH(QString, withCash);
         QFETCH(QString, withCheck);
         PaymentFixture f;
-        Prefs().ClearAmountPaid = clear;
-        Prefs().ClearAmountPaidCash = clearCash;
+        f.settings.clearAmountPaid = clear;
+        f.settings.clearAmountPaidCash = clearCash;
         const int id = f.order(10);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         QCOMPARE(s.amountPaidText(), withCash);
         s.chooseMethod(f.method(MediaType::Check));

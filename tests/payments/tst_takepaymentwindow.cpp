@@ -81,22 +81,21 @@ private slots:
         QFETCH(bool, drawer);
 
         PaymentFixture f;
-        Globals().CalcTips = tipsSeparate;
-        Globals().TipsCalcMethod = 1;
-        Prefs().AlwaysMultiPayments = alwaysMulti;
-        Prefs().ShowMoreButton = showMore;
-        Prefs().ShowOpenCashDrawer = showDrawer;
-        Prefs().OnlyAdminsOpenCashDrawer = onlyAdmins;
+        f.settings.tipsPaidSeparately = tipsSeparate;
+        f.settings.alwaysMultiPayments = alwaysMulti;
+        f.settings.showMoreButton = showMore;
+        f.settings.showOpenCashDrawer = showDrawer;
+        f.settings.onlyAdminsOpenCashDrawer = onlyAdmins;
         f.hooks.currentWorkerIsAdmin = [admin] { return admin; };
         const bool deposit = mode == QLatin1String("deposit");
         const int id = deposit ? 12 : f.order(mode == QLatin1String("refund") ? -20 : 20);
         if (hasRows) {
-            PaymentSession first(f.db(), f.prompter, f.hooks);
+            PaymentSession first(f.db(), f.prompter, f.settings, f.hooks);
             first.open(id, 0, deposit);
             QVERIFY(first.add(mode == QLatin1String("refund") ? QStringLiteral("-5") : QStringLiteral("5")));
         }
 
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, deposit);
         TfrmTakePayment w(s);
         w.show();
@@ -113,7 +112,7 @@ private slots:
     {
         PaymentFixture f;
         const int id = f.order(10.125);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         TfrmTakePayment w(s);
         w.show();
@@ -133,14 +132,14 @@ private slots:
     void moreShowsTheRowsAndDeleteSparesProcessedCards()
     {
         PaymentFixture f;
-        Prefs().ProcessCreditCards = true;
+        f.settings.processCreditCards = true;
         f.hooks.processCard = [](double, int) {
             return CardOutcome{
                 CardOutcome::Kind::Approved, QStringLiteral("AUTH"), QStringLiteral("T"), {}, {}};
         };
         const int card = f.method(MediaType::Card);
         const int id = f.order(30);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         TfrmTakePayment w(s);
         w.show();
@@ -180,7 +179,7 @@ private slots:
     {
         PaymentFixture f;
         const int id = f.order(-7.5);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(id, 0, false);
         TfrmTakePayment w(s);
         w.show();
@@ -203,7 +202,7 @@ private slots:
         PaymentFixture f;
         int opened = 0;
         f.hooks.openCashDrawer = [&] { ++opened; };
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(f.order(5), 0, false);
         TfrmTakePayment w(s);
         w.show();

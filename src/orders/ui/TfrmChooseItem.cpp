@@ -4,6 +4,7 @@
 #include "core/Translation.h"
 #include "orders/ui/OrderUiHooks.h"
 #include "orders/ui/SearchListDialog.h"
+#include "settings/Prefs.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -95,7 +96,8 @@ bool TfrmChooseItem::eventFilter(QObject* watched, QEvent* event)
 
 std::optional<int> ChooseItem(Db& db, const QString& searchText, ChooserMode mode, QWidget* parent)
 {
-    TfrmChooseItem dialog(db, LoadOrderEngineSettings(), Current().salesLocationId, mode, searchText, parent);
+    TfrmChooseItem dialog(db, LoadOrderEngineSettings(Prefs(), Globals(), Current()),
+                          Current().salesLocationId, mode, searchText, parent);
     dialog.exec();
     return dialog.chosenItemId();
 }

@@ -1,11 +1,13 @@
 #include "payments/ui/TfrmTakePayment.h"
 
+#include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "core/GuardDb.h"
 #include "core/Money.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "payments/AmountText.h"
+#include "settings/Prefs.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -294,7 +296,7 @@ void TfrmTakePayment::moreClicked()
 
 bool Show_frmTakePayment(Db& db, int orderId, int clientId, bool deposit, QWidget* parent)
 {
-    PaymentSession session(db, AppPrompter());
+    PaymentSession session(db, AppPrompter(), LoadPaymentSessionSettings(Prefs(), Globals(), Current()));
     if (!GuardDb([&] { session.open(orderId, clientId, deposit); })) return false;
     TfrmTakePayment window(session, parent);
     const bool okPressed = window.exec() == QDialog::Accepted;
