@@ -14,7 +14,7 @@ src/settings/SettingsFile.cpp"
 pending="src/core/DataModule.cpp src/db/StructureSteps.cpp src/db/Upgrader.cpp src/db/VersionCheck.cpp
 src/printing/BillDevices.cpp src/printing/BillLoader.cpp src/printing/Invoice.cpp
 src/printing/PrintTemplate.cpp src/printing/TemplateStore.cpp
-src/security/PrefsLoginSettings.cpp src/security/WorkerLogin.cpp src/security/Workers.cpp"
+src/security/PrefsLoginSettings.cpp src/security/WorkerLogin.cpp"
 
 files=$(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
 bad=""

@@ -150,10 +150,8 @@ int main(int argc, char** argv)
             // The administrator is saved as the workers window saves a worker (hashed password).
             const int rc = withDatabase(target, [](Db& db) {
                 SilentPrompter refusals;
-                SetAppPrompter(&refusals);
                 RegisterCoreRecordRules({});
-                const bool saved = CreateFirstAdministrator(db);
-                SetAppPrompter(nullptr);
+                const bool saved = CreateFirstAdministrator(db, refusals);
                 return saved ? 0 : fail(refusals.shown.join(QLatin1Char('\n')));
             });
             if (rc) return rc;

@@ -152,16 +152,17 @@ QString CheckWorkerChangeAllowed(const Db& db, const QVariantMap& row, const QSt
     return {};
 }
 
-bool SaveWorkerAs(Db& db, QVariantMap& row, const QString& newPassword, const LogOnValues& by)
+bool SaveWorkerAs(Db& db, Prompter& prompter, QVariantMap& row, const QString& newPassword,
+                  const LogOnValues& by)
 {
     if (const QString refusal = CheckWorkerChangeAllowed(db, row, newPassword, by); !refusal.isEmpty()) {
-        AppPrompter().error(refusal);
+        prompter.error(refusal);
         return false;
     }
-    return SaveWorker(db, row, newPassword);
+    return SaveWorker(db, prompter, row, newPassword);
 }
 
-bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword)
+bool SaveWorker(Db& db, Prompter& prompter, QVariantMap& row, const QString& newPassword)
 {
     QString refusal = RecordRules::instance().check(S("worker"), row, db);
     if (refusal.isEmpty()) {
@@ -171,7 +172,7 @@ bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword)
         refusal = CheckColumnLengths(db, S("Worker"), texts, WorkerCaptions());
     }
     if (!refusal.isEmpty()) {
-        AppPrompter().error(refusal);
+        prompter.error(refusal);
         return false;
     }
     Params p;
@@ -192,24 +193,24 @@ bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword)
     return true;
 }
 
-bool DeleteWorker(Db& db, int workerId)
+bool DeleteWorker(Db& db, Prompter& prompter, int workerId)
 {
     if (db.scalar(kCountWorkers).toInt() <= 1) {
-        AppPrompter().error(
+        prompter.error(
             Translate(8240, S("You are trying to delete last worker from database.\nYou cannot do that. "
                               "Try to add another worker.\nThen you may try to delete this worker.")));
         return false;
     }
     if (db.rows(kOtherAdmins, {{S("workerid"), workerId}}).isEmpty()) {
-        AppPrompter().error(
+        prompter.error(
             Translate(8241, S("This is the only one worker in database who is an administrator.\nTry to "
                               "check Is Admin option for one of other workers.\nThen you may try to "
                               "delete this worker.")));
         return false;
     }
     const QString login = db.scalar(kWorkerLogin, {{S("workerid"), workerId}}).toString();
-    if (!AppPrompter().yesNo(Translate(8231, S("Warning")),
-                             Translate(8242, S("Delete worker")) + S(" \"") + login + S("\"?")))
+    if (!prompter.yesNo(Translate(8231, S("Warning")),
+                        Translate(8242, S("Delete worker")) + S(" \"") + login + S("\"?")))
         return false;
     RunInTransaction(db, [&] {
         db.exec(kDeleteShifts, {{S("workerid"), workerId}});
@@ -271,14 +272,14 @@ bool ImportWorkers(Db& db)
     return true;
 }
 
-bool CreateFirstAdministrator(Db& db)
+bool CreateFirstAdministrator(Db& db, Prompter& prompter)
 {
     QVariantMap row = NewWorkerRow();
     row[S("fname")] = S("System");
     row[S("lname")] = S("Administrator");
     row[S("login")] = S("admin");
     row[S("isadmin")] = S("1");
-    return SaveWorker(db, row, S("admin"));
+    return SaveWorker(db, prompter, row, S("admin"));
 }
 
 } // namespace velmora

@@ -12,6 +12,8 @@
 
 namespace velmora {
 
+class Prompter;
+
 // The columns the workers window edits, in lower case as the rows carry them.
 const QStringList& WorkerColumns();
 
@@ -25,7 +27,7 @@ bool IsLoginCharAllowed(QChar c);
 // Posts the row (insert when it has no workerid; the key is written back into it). A
 // non-empty newPassword replaces the stored one by its hash. A refusal is shown and false
 // returned; the admin check may put "isadmin" back to "1" in row.
-bool SaveWorker(Db& db, QVariantMap& row, const QString& newPassword);
+bool SaveWorker(Db& db, Prompter& prompter, QVariantMap& row, const QString& newPassword);
 
 // The caption of each column's field (lower-case column -> caption), to name a field in a
 // refusal.
@@ -41,15 +43,16 @@ QString CheckWorkerChangeAllowed(const Db& db, const QVariantMap& row, const QSt
                                  const LogOnValues& by);
 // SaveWorker as the workers window runs it for the logged-in worker by: refuses (and shows)
 // a change of rights that by may not make.
-bool SaveWorkerAs(Db& db, QVariantMap& row, const QString& newPassword, const LogOnValues& by);
+bool SaveWorkerAs(Db& db, Prompter& prompter, QVariantMap& row, const QString& newPassword,
+                  const LogOnValues& by);
 
 // The administrator a new database starts with ("admin", password "admin", changed at the
 // first login), saved as the workers window saves a worker. A refusal is shown; false then.
-bool CreateFirstAdministrator(Db& db);
+bool CreateFirstAdministrator(Db& db, Prompter& prompter);
 
 // Refuses to delete the last worker or the only administrator, asks, and deletes the worker
 // with the worker's shifts. True when deleted.
-bool DeleteWorker(Db& db, int workerId);
+bool DeleteWorker(Db& db, Prompter& prompter, int workerId);
 
 // Cards scanned while the workers window is open.
 void StoreWorkerBarcode(const Db& db, int workerId, const QString& barcode);

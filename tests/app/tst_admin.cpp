@@ -44,7 +44,7 @@ private slots:
         ScriptedPrompter p;
         TfrmDM dm(QStringLiteral("setup"));
         QVERIFY(dm.OpenDatabase(m_server.descriptor(m_path)));
-        QVERIFY(CreateFirstAdministrator(dm.co()));
+        QVERIFY(CreateFirstAdministrator(dm.co(), p));
         dm.Disconnect();
     }
     void cleanupTestCase() { m_server.stop(); }

@@ -210,7 +210,7 @@ private slots:
         QVERIFY(child<QLineEdit>(&w, "edPassword")->isReadOnly());
         QVariantMap admin = LoadWorkers(t.db()).first();
         QCOMPARE(admin.value(S("login")).toString(), S("admin"));
-        QVERIFY(!SaveWorkerAs(t.db(), admin, S("mine"), LogOn()));
+        QVERIFY(!SaveWorkerAs(t.db(), p, admin, S("mine"), LogOn()));
         QCOMPARE(
             t.db().scalar(S("select pwd from Worker where workerid=:id"), {{S("id"), f.admin}}).toString(),
             S("admin"));
@@ -301,7 +301,7 @@ private slots:
         QVariantMap row = NewWorkerRow();
         row[S("login")] = S("long");
         row[S("fname")] = QString(169, QLatin1Char('x'));
-        QVERIFY(!SaveWorker(t.db(), row, {}));
+        QVERIFY(!SaveWorker(t.db(), p, row, {}));
         QCOMPARE(p.errors, QStringList{S("\"Name\" is too long: it holds at most 50 characters.")});
     }
 

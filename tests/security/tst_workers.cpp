@@ -38,7 +38,7 @@ private slots:
         TestDb t;
         const int only = t.db().insertReturning(
             QStringLiteral("insert into worker (login, isadmin) values ('solo', '0') returning workerid"));
-        QVERIFY(!DeleteWorker(t.db(), only));
+        QVERIFY(!DeleteWorker(t.db(), p, only));
         QCOMPARE(p.errors, QStringList{kLastWorker});
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker")), 1);
     }
@@ -48,13 +48,13 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        QVERIFY(!DeleteWorker(t.db(), f.admin));
+        QVERIFY(!DeleteWorker(t.db(), p, f.admin));
         QCOMPARE(p.errors, QStringList{kOnlyAdmin});
         // Another administrator lifts the guard; the question names the login.
         t.db().exec(QStringLiteral("update worker set isadmin='1' where workerid=:w"),
                     {{QStringLiteral("w"), f.maria}});
         p.answerYesNo(false);
-        QVERIFY(!DeleteWorker(t.db(), f.admin));
+        QVERIFY(!DeleteWorker(t.db(), p, f.admin));
         QCOMPARE(p.shown.last(), QStringLiteral("Delete worker \"admin\"?"));
         QCOMPARE(p.titles.last(), QStringLiteral("Warning"));
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker where login='admin'")), 1);
@@ -70,7 +70,7 @@ private slots:
         t.db().exec(QStringLiteral("insert into wshift (workerid) values (:w)"),
                     {{QStringLiteral("w"), f.peter}});
         p.answerYesNo(true);
-        QVERIFY(DeleteWorker(t.db(), f.maria));
+        QVERIFY(DeleteWorker(t.db(), p, f.maria));
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker where login='maria'")), 0);
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from wshift")), 1);
         QVERIFY(p.errors.isEmpty());
@@ -81,7 +81,7 @@ private slots:
     {
         ScriptedPrompter p;
         TestDb t;
-        QVERIFY(CreateFirstAdministrator(t.db()));
+        QVERIFY(CreateFirstAdministrator(t.db(), p));
         const auto rows = t.db().rows(QStringLiteral("select pwd, isadmin from worker where login='admin'"));
         QCOMPARE(rows.size(), 1);
         QVERIFY(IsPasswordHash(rows.first().value(0).toString()));
@@ -101,7 +101,7 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("ispurchman")).toString(), QStringLiteral("0"));
         row[QStringLiteral("login")] = QStringLiteral("nina");
         row[QStringLiteral("fname")] = QStringLiteral("Nina");
-        QVERIFY(SaveWorker(t.db(), row, QStringLiteral("pw-1")));
+        QVERIFY(SaveWorker(t.db(), p, row, QStringLiteral("pw-1")));
         const int id = row.value(QStringLiteral("workerid")).toInt();
         QVERIFY(id > 0);
         auto stored = [&] {
@@ -115,7 +115,7 @@ private slots:
         QVERIFY(CheckPassword(first, QStringLiteral("pw-1")).matches);
         // Saving without a new password keeps the stored one.
         row[QStringLiteral("city")] = QStringLiteral("Ghent");
-        QVERIFY(SaveWorker(t.db(), row, QString()));
+        QVERIFY(SaveWorker(t.db(), p, row, QString()));
         QCOMPARE(stored(), first);
         QCOMPARE(LoadWorkers(t.db()).first().value(QStringLiteral("city")).toString(),
                  QStringLiteral("Ghent"));
@@ -128,14 +128,14 @@ private slots:
         TestDb t;
         SecurityFixture f(t.db());
         QVariantMap row = NewWorkerRow();
-        QVERIFY(!SaveWorker(t.db(), row, QStringLiteral("x")));
+        QVERIFY(!SaveWorker(t.db(), p, row, QStringLiteral("x")));
         QCOMPARE(p.errors, QStringList{QStringLiteral("Login cannot be empty for worker.")});
         QCOMPARE(count(t.db(), QStringLiteral("select count(*) from worker")), 5);
 
         QVariantMap admin = LoadWorkers(t.db()).first();
         QCOMPARE(admin.value(QStringLiteral("workerid")).toInt(), f.admin);
         admin[QStringLiteral("isadmin")] = QStringLiteral("0");
-        QVERIFY(!SaveWorker(t.db(), admin, QString()));
+        QVERIFY(!SaveWorker(t.db(), p, admin, QString()));
         QVERIFY(p.errors.last().startsWith(
             QStringLiteral("You cannot uncheck Is Admin option for this worker.")));
         QCOMPARE(admin.value(QStringLiteral("isadmin")).toString(), QStringLiteral("1"));

@@ -349,7 +349,7 @@ bool TfrmWorkers::save()
     row[S("tipsrate")] = tips.empty ? QVariant() : QVariant(tips.value);
     bool saved = false, refused = false;
     GuardDb([&] {
-        saved = SaveWorkerAs(m_db, row, m_password->text(), LogOn());
+        saved = SaveWorkerAs(m_db, AppPrompter(), row, m_password->text(), LogOn());
         refused = !saved;
     });
     // The admin check may have put the flag back.
@@ -370,7 +370,7 @@ void TfrmWorkers::remove()
     const int id = currentWorkerId();
     if (id <= 0) return;
     bool deleted = false;
-    GuardDb([&] { deleted = DeleteWorker(m_db, id); });
+    GuardDb([&] { deleted = DeleteWorker(m_db, AppPrompter(), id); });
     if (deleted) reload(-1);
 }
 
