@@ -1,8 +1,7 @@
 #include "orders/Discount.h"
 
+#include "core/NumberText.h"
 #include "core/Translation.h"
-
-#include <QLocale>
 
 namespace velmora {
 
@@ -93,11 +92,11 @@ OrderDiscount DiscountFromTyped(const OrderDiscount& current, DiscountType type,
 {
     OrderDiscount d = current;
     d.type = type;
-    const QString t = text.trimmed().isEmpty() ? QStringLiteral("0") : text.trimmed();
-    bool ok = false;
-    double value = QLocale().toDouble(t, &ok);
-    if (!ok) value = QLocale::c().toDouble(t, &ok);
-    if (!ok) {
+    NumberRule rule;
+    rule.allowEmpty = true;
+    const ParsedNumber n = ParseNumber(text, QString(), rule);
+    const double value = n.value;
+    if (!n.ok) {
         d.fraction = 0;
         d.amount = 0;
         return d;

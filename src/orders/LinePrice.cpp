@@ -1,8 +1,8 @@
 #include "orders/LinePrice.h"
 
 #include "core/Money.h"
+#include "core/NumberText.h"
 
-#include <QLocale>
 #include <cmath>
 
 namespace velmora {
@@ -51,13 +51,9 @@ std::optional<QString> WeightBarcodePriceText(const QString& text, double unitPr
 
 std::optional<double> ParseTypedNumber(const QString& text)
 {
-    QString t = text.trimmed();
-    const QString localSep = QLocale().decimalPoint();
-    if (localSep != QStringLiteral(".")) t.replace(localSep, QStringLiteral("."));
-    bool ok = false;
-    const double v = t.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    return v;
+    const ParsedNumber n = ParseNumber(text, QString(), NumberRule{});
+    if (!n.ok) return std::nullopt;
+    return n.value;
 }
 
 } // namespace velmora

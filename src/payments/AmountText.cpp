@@ -1,16 +1,17 @@
 #include "payments/AmountText.h"
 
 #include "core/Money.h"
+#include "core/NumberText.h"
+#include "core/Translation.h"
 
 namespace velmora {
 
-double ParseAmountText(const QString& text, const QLocale& locale)
+ParsedNumber ParseAmountPaid(const QString& text)
 {
-    QString t = text.trimmed();
-    t.replace(locale.decimalPoint(), QStringLiteral("."));
-    bool ok = false;
-    const double v = QLocale::c().toDouble(t, &ok);
-    return ok ? v : 0.0;
+    NumberRule rule = MoneyRule();
+    rule.min.reset(); // a refund is typed as a negative amount
+    rule.allowEmpty = true;
+    return ParseNumber(text, Translate(9014, QStringLiteral("Amount Paid:")), rule);
 }
 
 QString AmountText(double x, const QLocale& locale)

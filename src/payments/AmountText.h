@@ -1,14 +1,16 @@
 // The Amount Paid and Change fields: money typed and shown with the locale's decimal separator.
 #pragma once
 
+#include "core/NumberText.h"
+
 #include <QLocale>
 #include <QString>
 
 namespace velmora {
 
-// The typed amount; text that does not parse is 0. The locale's decimal separator and "." are
-// both taken.
-double ParseAmountText(const QString& text, const QLocale& locale = QLocale());
+// The typed amount, read as every typed number is (ParseNumber) with at most the money format's
+// decimals. An empty field is 0.
+ParsedNumber ParseAmountPaid(const QString& text);
 
 // x with the decimals of the currency format and the locale's separator, without grouping (the
 // field accepts digits and one separator only, so what it shows must read back).

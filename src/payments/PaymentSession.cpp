@@ -214,7 +214,9 @@ void PaymentSession::setTips(bool checked)
 double PaymentSession::changeFor(const QString& amountPaid) const
 {
     if (!changeVisible()) return 0;
-    const double diff = RoundMoney(RoundMoney(ParseAmountText(amountPaid)) - m_figures.amountDue);
+    const ParsedNumber paid = ParseAmountPaid(amountPaid);
+    if (!paid.ok) return 0;
+    const double diff = RoundMoney(RoundMoney(paid.value) - m_figures.amountDue);
     return diff > 0 ? diff : 0;
 }
 
@@ -262,7 +264,12 @@ bool PaymentSession::add(const QString& amountPaid)
         m_prompter.information(Translate(9002, S("Select payment method.")));
         return false;
     }
-    double amount = RoundMoney(ParseAmountText(amountPaid));
+    const ParsedNumber paid = ParseAmountPaid(amountPaid);
+    if (!paid.ok) {
+        m_prompter.error(paid.error);
+        return false;
+    }
+    double amount = RoundMoney(paid.value);
     if (amount == 0) return false;
     if (amount < 0 && !m_refund) return false; // only a refund pays money back
 

@@ -66,6 +66,7 @@ private slots:
         QTest::newRow("empty counts as 0") << 0 << "" << 0.0 << 7.0;
         QTest::newRow("currency") << 1 << "4.25" << 0.3 << 4.25;
         QTest::newRow("unreadable clears both") << 1 << "1.2.3" << 0.0 << 0.0;
+        QTest::newRow("an exponent is not read as 1000 %") << 0 << "1e3" << 0.0 << 0.0;
     }
     void typedValues()
     {

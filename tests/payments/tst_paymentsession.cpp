@@ -191,8 +191,20 @@ private slots:
 
         s.chooseMethod(f.method(MediaType::Cash));
         QVERIFY(!s.add(QStringLiteral("0")));
-        QVERIFY(!s.add(QStringLiteral("abc")));
         QCOMPARE(f.prompter.shown.size(), 1); // an amount of 0 does nothing
+        // Typed text is read as in every number field and refused with the reason, not taken
+        // for 0.
+        QVERIFY(!s.add(QStringLiteral("abc")));
+        QVERIFY(!s.add(QStringLiteral("1,5")));
+        QVERIFY(!s.add(QStringLiteral("10.005")));
+        QCOMPARE(
+            f.prompter.errors,
+            (QStringList{QStringLiteral("\"Amount Paid\" is not a number: \"a\" cannot stand in it.\n"
+                                        "Type digits and at most one decimal point."),
+                         QStringLiteral("\"Amount Paid\" is not a number: \",\" cannot stand in it.\n"
+                                        "Type digits and at most one decimal point."),
+                         QStringLiteral("\"Amount Paid\" takes at most 2 digits after the decimal point.")}));
+        f.prompter.errors.clear();
         QVERIFY(s.add(QStringLiteral("10")));
         QVERIFY(!s.addVisible());
         QVERIFY(!s.add(QStringLiteral("1")));

@@ -1,6 +1,7 @@
 #include "orders/ui/CommissionDialog.h"
 
 #include "core/GuardDb.h"
+#include "core/NumberText.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
 
@@ -89,9 +90,18 @@ void TfrmChooseCommission::chooseWorker()
 
 void TfrmChooseCommission::choose()
 {
-    bool ok = false;
-    const int rate = m_rate->text().trimmed().toInt(&ok);
-    if (!ok || m_line.workerId <= 0) return;
+    if (m_line.workerId <= 0) return;
+    NumberRule rule;
+    rule.decimals = 0;
+    rule.min = 0;
+    rule.max = 999;
+    const ParsedNumber n =
+        ParseNumber(m_rate->text(), Translate(2325, QStringLiteral("Commission rate, %:")), rule);
+    if (!n.ok) {
+        AppPrompter().error(n.error);
+        return;
+    }
+    const int rate = int(n.value);
     bool stored = false;
     if (!GuardDb([&] { stored = SetLineCommission(m_db, m_line, m_line.workerId, rate); })) return;
     // Not stored: the order was closed elsewhere, and the screen lets go of it.
