@@ -34,6 +34,14 @@ ScriptedPrompter::ScriptedPrompter()
 ScriptedPrompter::~ScriptedPrompter()
 {
     SetAppPrompter(nullptr);
+    // An answer queued for a question that never came means the test expected a question the
+    // code no longer asks.
+    if (!m_queue.isEmpty() && QTest::currentTestFunction() && !QTest::currentTestFailed()) {
+        QByteArray msg = "Answers queued but never asked:";
+        for (const Answer& a : m_queue)
+            msg += QByteArray(" ") + kindName(a.kind);
+        QTest::qFail(msg.constData(), __FILE__, __LINE__);
+    }
 }
 
 ScriptedPrompter& ScriptedPrompter::answerConfirm(bool ok)
