@@ -57,19 +57,22 @@ QList<OrderLine> LoadOrderLines(Db& db, int orderid);
 std::optional<OrderLine> LoadOrderLine(Db& db, int menuitemid);
 
 // The item columns that steer adding it to an order.
+// Item.itemtype
+enum class ItemType { Plain = 0, GiftCard = 1 };
+
 struct SaleItem
 {
     int itemid = 0;
     QString name;
     double price = 0;
     int modcatid = 0; // 0: no modifier category
-    int itemtype = 0; // 1: gift card
+    int itemtype = 0; // ItemType
     bool usepricesched = false;
     bool askforprice = false;
     bool choosehostess = false;
     bool serialized = false;
     bool hasexpdate = false;
-    bool isGiftCard() const { return itemtype == 1; }
+    bool isGiftCard() const { return ItemType(itemtype) == ItemType::GiftCard; }
     // Lines of such items each keep their own price, worker, modifiers or serial number.
     bool mayMerge() const
     {

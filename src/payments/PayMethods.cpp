@@ -91,9 +91,10 @@ QList<int> LoadMediaTypes(Db& db)
 QString PayMethodQuery(const MethodFilter& f)
 {
     QStringList conditions;
-    if (!f.hasClient || !f.useClientAccounts || f.deposit) conditions << S("mediatype<>3");
-    if (!f.hasClient || !f.useLoyaltyPoints) conditions << S("mediatype<>5");
-    if (!f.useGiftCards) conditions << S("mediatype<>4");
+    const auto notMedia = [](MediaType m) { return S("mediatype<>%1").arg(code(m)); };
+    if (!f.hasClient || !f.useClientAccounts || f.deposit) conditions << notMedia(MediaType::Account);
+    if (!f.hasClient || !f.useLoyaltyPoints) conditions << notMedia(MediaType::LoyaltyPoints);
+    if (!f.useGiftCards) conditions << notMedia(MediaType::GiftCard);
     QString sql = S("select * from PayOption");
     if (!conditions.isEmpty()) sql += S(" where ") + conditions.join(S(" and "));
     return sql + S(" order by payoptionid");

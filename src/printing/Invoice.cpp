@@ -1,6 +1,7 @@
 #include "printing/Invoice.h"
 
 #include "core/Translation.h"
+#include "orders/OrderCodes.h"
 #include "printing/BillLoader.h"
 #include "printing/Tags.h"
 #include "printing/TemplateEngine.h"
@@ -38,7 +39,7 @@ QString BuiltInInvoiceHtml(const BillSnapshot& s, const InvoiceDocumentOptions& 
     const BillTotals& t = s.totals;
     auto money = [&](double x) { return FormatMoney(x, s.formats.money); };
     auto qty = [&](double q) { return QtyText(q, s.formats.invQtyFormat); };
-    const bool invoice = s.order.orderType == 1;
+    const bool invoice = s.order.orderType == code(OrderKind::Order);
 
     QString h = QStringLiteral("<html><head><meta charset=\"utf-8\"><style>"
                                "body{font-family:sans-serif;font-size:10pt} td{padding:2px 6px}"
@@ -126,7 +127,7 @@ std::optional<InvoiceResult> BuildInvoice(const Db& db, int orderId, int workerI
 {
     const BillSnapshot s = LoadBillSnapshot(db, orderId, BillLoadOptions{workerId, 0, false, true, true});
     InvoiceResult r;
-    r.isInvoice = s.order.orderType == 1;
+    r.isInvoice = s.order.orderType == code(OrderKind::Order);
     r.title =
         r.isInvoice ? Translate(1450, QStringLiteral("Invoice")) : Translate(1451, QStringLiteral("Quote"));
     if (!Prefs().UseInvoiceTemplate) {
