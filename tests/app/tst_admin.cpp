@@ -36,11 +36,9 @@ class TstAdmin : public QObject
 private slots:
     void initTestCase()
     {
-        const QString error = m_server.start();
+        QString error;
+        m_path = m_server.startWithDatabase(QStringLiteral("hotel.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString created;
-        m_path = m_server.createDatabase(QStringLiteral("hotel.fdb"), &created);
-        QVERIFY2(created.isEmpty(), qPrintable(created));
         ScriptedPrompter p;
         TfrmDM dm(QStringLiteral("setup"));
         QVERIFY(dm.OpenDatabase(m_server.descriptor(m_path)));

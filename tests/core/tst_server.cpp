@@ -17,11 +17,9 @@ class TstServer : public QObject
 private slots:
     void initTestCase()
     {
-        const QString error = m_server.start();
+        QString error;
+        m_path = m_server.startWithDatabase(QStringLiteral("shared.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString createError;
-        m_path = m_server.createDatabase(QStringLiteral("shared.fdb"), &createError);
-        QVERIFY2(createError.isEmpty(), qPrintable(createError));
     }
     void cleanupTestCase() { m_server.stop(); }
 

@@ -2,10 +2,9 @@
 #include "core/DataModule.h"
 #include "db/StockBalance.h"
 #include "support/FirebirdServer.h"
+#include "support/Lockstep.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-
-#include <QProcess>
 
 using namespace velmora;
 using velmora::test::FirebirdServer;
@@ -30,34 +29,18 @@ class TstStockServer : public QObject
     // goes on.
     void runBoth(const QStringList& args)
     {
-        const QString till = QCoreApplication::applicationDirPath() + S("/stock_till");
-        QProcess a, b;
-        a.start(till, QStringList{m_descriptor} + args);
-        b.start(till, QStringList{m_descriptor} + args);
-        for (QProcess* t : {&a, &b}) {
-            while (!t->canReadLine())
-                QVERIFY2(t->waitForReadyRead(60000), t->readAllStandardError().constData());
-            QCOMPARE(t->readLine().trimmed(), QByteArray("ready"));
-        }
-        a.write("go\n");
-        b.write("go\n");
-        QVERIFY(a.waitForBytesWritten(10000));
-        QVERIFY(b.waitForBytesWritten(10000));
-        for (QProcess* t : {&a, &b}) {
-            QVERIFY(t->waitForFinished(60000));
-            QVERIFY2(t->exitCode() == 0, t->readAllStandardError().constData());
-            QCOMPARE(t->readAllStandardOutput().trimmed(), QByteArray("done"));
-        }
+        const test::LockstepOutcome r = test::RunTwoInLockstep(
+            QCoreApplication::applicationDirPath() + S("/stock_till"), QStringList{m_descriptor} + args);
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(r.output, (QByteArrayList{"done", "done"}));
     }
 
 private slots:
     void initTestCase()
     {
-        const QString error = m_server.start();
+        QString error;
+        const QString path = m_server.startWithDatabase(S("stock.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString createError;
-        const QString path = m_server.createDatabase(S("stock.fdb"), &createError);
-        QVERIFY2(createError.isEmpty(), qPrintable(createError));
         m_descriptor = m_server.descriptor(path);
     }
     void cleanupTestCase() { m_server.stop(); }

@@ -3,9 +3,9 @@
 #include "db/CreateDatabase.h"
 #include "orders/OrderRecords.h"
 #include "support/FirebirdServer.h"
+#include "support/Lockstep.h"
 #include "support/TestMain.h"
 
-#include <QProcess>
 #include <QSqlDatabase>
 #include <memory>
 
@@ -31,43 +31,24 @@ class TstOrderServer : public QObject
                                mode,
                                QString::number(key),
                                QString::number(count)};
-        QProcess tills[2];
-        for (QProcess& p : tills)
-            p.start(client, args);
-        for (QProcess& p : tills) {
-            p.waitForStarted();
-            while (!p.canReadLine() && p.state() == QProcess::Running)
-                p.waitForReadyRead(100);
-            if (p.readLine().trimmed() != "ready") {
-                QTest::qFail(p.readAllStandardError().constData(), __FILE__, __LINE__);
-                return {};
-            }
+        const LockstepOutcome r = RunTwoInLockstep(client, args, 120000);
+        m_errors = r.stderrText;
+        if (!r.error.isEmpty()) {
+            QTest::qFail(qPrintable(r.error), __FILE__, __LINE__);
+            return {};
         }
-        for (QProcess& p : tills)
-            p.write("go\n");
-        for (QProcess& p : tills)
-            p.waitForBytesWritten();
         QList<int> failed;
-        m_errors.clear();
-        for (QProcess& p : tills) {
-            if (!p.waitForFinished(120000) || p.exitCode() != 0) {
-                QTest::qFail(p.readAllStandardError().constData(), __FILE__, __LINE__);
-                return {};
-            }
-            failed << p.readAllStandardOutput().trimmed().toInt();
-            m_errors += QString::fromUtf8(p.readAllStandardError());
-        }
+        for (const QByteArray& out : r.output)
+            failed << out.toInt();
         return failed;
     }
 
 private slots:
     void initTestCase()
     {
-        const QString error = m_server.start();
+        QString error;
+        m_path = m_server.startWithDatabase(QStringLiteral("tills.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString createError;
-        m_path = m_server.createDatabase(QStringLiteral("tills.fdb"), &createError);
-        QVERIFY2(createError.isEmpty(), qPrintable(createError));
         const QString openError = OpenConnection(QStringLiteral("co"), m_path, m_server.options());
         QVERIFY2(openError.isEmpty(), qPrintable(openError));
         m_db = std::make_unique<Db>();

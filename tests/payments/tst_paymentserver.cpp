@@ -1,9 +1,8 @@
 #include "core/DataModule.h"
 #include "support/FirebirdServer.h"
+#include "support/Lockstep.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
-
-#include <QProcess>
 
 using namespace velmora;
 using velmora::test::FirebirdServer;
@@ -23,11 +22,9 @@ class TstPaymentServer : public QObject
 private slots:
     void initTestCase()
     {
-        const QString error = m_server.start();
+        QString error;
+        const QString path = m_server.startWithDatabase(QStringLiteral("tills.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString createError;
-        const QString path = m_server.createDatabase(QStringLiteral("tills.fdb"), &createError);
-        QVERIFY2(createError.isEmpty(), qPrintable(createError));
         m_descriptor = m_server.descriptor(path);
     }
     void cleanupTestCase() { m_server.stop(); }
@@ -62,26 +59,10 @@ private slots:
                 {{QStringLiteral("c"), client}});
             const QStringList args{m_descriptor, QString::number(order), QString::number(client),
                                    QString::number(method), QStringLiteral("50")};
-            QProcess a, b;
-            a.start(till, args);
-            b.start(till, args);
             // Both have looked at the amount due before either may save.
-            for (QProcess* t : {&a, &b}) {
-                while (!t->canReadLine())
-                    QVERIFY2(t->waitForReadyRead(60000), t->readAllStandardError().constData());
-                QCOMPARE(t->readLine().trimmed(), QByteArray("ready"));
-            }
-            // QProcess writes from its buffer only while waiting: send both before waiting on either.
-            a.write("go\n");
-            b.write("go\n");
-            QVERIFY(a.waitForBytesWritten(10000));
-            QVERIFY(b.waitForBytesWritten(10000));
-            QVERIFY(a.waitForFinished(60000));
-            QVERIFY(b.waitForFinished(60000));
-            QVERIFY2(a.exitCode() == 0, a.readAllStandardError().constData());
-            QVERIFY2(b.exitCode() == 0, b.readAllStandardError().constData());
-            QStringList outcomes{QString::fromUtf8(a.readAllStandardOutput().trimmed()),
-                                 QString::fromUtf8(b.readAllStandardOutput().trimmed())};
+            const test::LockstepOutcome r = test::RunTwoInLockstep(till, args);
+            QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+            QStringList outcomes{QString::fromUtf8(r.output.at(0)), QString::fromUtf8(r.output.at(1))};
             outcomes.sort();
             QCOMPARE(outcomes, (QStringList{QStringLiteral("paid"), QStringLiteral("refused: ") + kDueZero}));
             const auto rows =

@@ -114,6 +114,13 @@ void FirebirdServer::stop()
     }
 }
 
+QString FirebirdServer::startWithDatabase(const QString& fileName, QString* error)
+{
+    *error = start();
+    if (!error->isEmpty()) return {};
+    return createDatabase(fileName, error);
+}
+
 QString FirebirdServer::createDatabase(const QString& fileName, QString* error)
 {
     const QString path = m_root + QLatin1Char('/') + fileName;

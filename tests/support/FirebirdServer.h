@@ -26,6 +26,8 @@ public:
 
     // Creates a version-90 database on the server; returns its path on the server.
     QString createDatabase(const QString& fileName, QString* error);
+    // start() and createDatabase() in one: the database's path, or the reason in *error.
+    QString startWithDatabase(const QString& fileName, QString* error);
     // The login descriptor "path;127.0.0.1;port;SYSDBA;masterkey".
     QString descriptor(const QString& path) const;
     CreateOptions options() const;
