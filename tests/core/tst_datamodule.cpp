@@ -1,6 +1,7 @@
 #include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "core/Trace.h"
+#include "core/Workstations.h"
 #include "db/Upgrader.h"
 #include "db/VersionCheck.h"
 #include "support/ScriptedPrompter.h"
@@ -156,11 +157,21 @@ private slots:
             db.insertReturning(QStringLiteral("insert into salesloc (name, stocklocid) values ('Bar', :s) "
                                               "returning saleslocid"),
                                {{QStringLiteral("s"), loc}});
-        db.exec(QStringLiteral("insert into workstation (name, saleslocid) values ('bar-pos', :s)"),
-                {{QStringLiteral("s"), sales}});
+        const int ws = db.insertReturning(
+            QStringLiteral("insert into workstation (name) values ('bar-pos') returning workstationid"));
+        QCOMPARE(LoadSalesLocations(db), (QList<QPair<int, QString>>{{sales, QStringLiteral("Bar")}}));
+        SaveWorkstationSalesLocation(db, ws, sales); // as the Workstations window saves it
         dm.RegisterWorkstation(QStringLiteral("bar-pos"), path);
         QCOMPARE(Current().salesLocationId, sales);
         QCOMPARE(Current().stockLocationId, loc);
+
+        SaveWorkstationSalesLocation(db, ws, 0);
+        const QList<WorkstationRow> rows = LoadWorkstations(db);
+        const auto bar = std::find_if(rows.begin(), rows.end(),
+                                      [&](const WorkstationRow& r) { return r.workstationid == ws; });
+        QVERIFY(bar != rows.end());
+        QCOMPARE(bar->name, QStringLiteral("bar-pos"));
+        QCOMPARE(bar->saleslocid, 0);
     }
 
     void droppedConnectionIsReopenedOnce()

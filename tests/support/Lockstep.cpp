@@ -19,7 +19,8 @@ LockstepOutcome RunTwoInLockstep(const QString& program, const QStringList& args
         }
         const QByteArray line = p.readLine().trimmed();
         if (line != "ready") {
-            r.error = QStringLiteral("not ready: ") + QString::fromUtf8(line + '\n' + p.readAllStandardError());
+            r.error =
+                QStringLiteral("not ready: ") + QString::fromUtf8(line + '\n' + p.readAllStandardError());
             return r;
         }
     }

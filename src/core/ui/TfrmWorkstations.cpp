@@ -16,34 +16,6 @@
 
 namespace velmora {
 
-QList<WorkstationRow> LoadWorkstations(const Db& db)
-{
-    QList<WorkstationRow> out;
-    db.forEach(
-        QStringLiteral("select workstationid, name, saleslocid from workstation order by workstationid"), {},
-        [&](const QSqlRecord& r) {
-            out << WorkstationRow{r.value(0).toInt(), r.value(1).toString().trimmed(), r.value(2).toInt()};
-        });
-    return out;
-}
-
-QList<QPair<int, QString>> LoadSalesLocations(const Db& db)
-{
-    QList<QPair<int, QString>> out;
-    db.forEach(
-        QStringLiteral("select saleslocid, name from salesloc order by name"), {},
-        [&](const QSqlRecord& r) { out << qMakePair(r.value(0).toInt(), r.value(1).toString().trimmed()); });
-    return out;
-}
-
-void SaveWorkstationSalesLocation(const Db& db, int workstationId, int salesLocationId)
-{
-    db.exec(
-        QStringLiteral("update workstation set saleslocid=:saleslocid where workstationid=:workstationid"),
-        {{QStringLiteral("saleslocid"), salesLocationId > 0 ? QVariant(salesLocationId) : QVariant()},
-         {QStringLiteral("workstationid"), workstationId}});
-}
-
 TfrmWorkstations::TfrmWorkstations(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
 {
     setObjectName(QStringLiteral("frmWorkstations"));
@@ -110,7 +82,7 @@ void TfrmWorkstations::showRow(int r)
     m_cancel->setEnabled(on);
     m_edit->setEnabled(!on && r >= 0);
     if (r < 0 || r >= m_rows.size()) return;
-    m_salesLoc->setCurrentIndex(std::max(0, m_salesLoc->findData(m_rows.at(r).salesLocationId)));
+    m_salesLoc->setCurrentIndex(std::max(0, m_salesLoc->findData(m_rows.at(r).saleslocid)));
 }
 
 // Moving to another row while one is edited asks whether to write the edit, never drops it.
@@ -146,9 +118,9 @@ bool TfrmWorkstations::save()
     const int r = m_editRow;
     if (r < 0 || r >= m_rows.size()) return true;
     const int salesLocationId = m_salesLoc->currentData().toInt();
-    if (!GuardDb([&] { SaveWorkstationSalesLocation(m_db, m_rows.at(r).workstationId, salesLocationId); }))
+    if (!GuardDb([&] { SaveWorkstationSalesLocation(m_db, m_rows.at(r).workstationid, salesLocationId); }))
         return false;
-    m_rows[r].salesLocationId = salesLocationId;
+    m_rows[r].saleslocid = salesLocationId;
     m_editRow = -1;
     showRow(m_grid->currentRow());
     return true;

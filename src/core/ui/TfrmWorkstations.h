@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "core/Workstations.h"
 
 #include <QWidget>
 
@@ -10,18 +11,6 @@ class QComboBox;
 class QPushButton;
 
 namespace velmora {
-
-struct WorkstationRow
-{
-    int workstationId = 0;
-    QString name;
-    int salesLocationId = 0; // 0: none
-};
-
-// Logic of the window, kept apart so it is tested without widgets.
-QList<WorkstationRow> LoadWorkstations(const Db& db);
-QList<QPair<int, QString>> LoadSalesLocations(const Db& db);
-void SaveWorkstationSalesLocation(const Db& db, int workstationId, int salesLocationId);
 
 class TfrmWorkstations : public QWidget
 {
