@@ -1,6 +1,5 @@
 // A Prompter for tests: answers from a queue, records every text shown, and fails the running
-// test when a question comes that no answer was queued for, or when it goes away (at the end of
-// the test) with answers that no question took.
+// test when a question comes that no answer was queued for.
 #pragma once
 
 #include "core/Prompter.h"
