@@ -32,8 +32,9 @@ QList<QPair<int, QString>> LoadSalesLocations(const Db& db)
 
 void SaveWorkstationSalesLocation(const Db& db, int workstationid, int saleslocid)
 {
-    db.exec(kSetSalesLocation, {{QStringLiteral("saleslocid"), saleslocid > 0 ? QVariant(saleslocid) : QVariant()},
-                                {QStringLiteral("workstationid"), workstationid}});
+    db.exec(kSetSalesLocation,
+            {{QStringLiteral("saleslocid"), saleslocid > 0 ? QVariant(saleslocid) : QVariant()},
+             {QStringLiteral("workstationid"), workstationid}});
 }
 
 } // namespace velmora
