@@ -6,7 +6,7 @@
 
 namespace velmora {
 
-struct TPrefs;
+class TPrefs;
 struct CurrentIds;
 
 enum class InvMethod { WeightedAverage = 0, Fifo = 1, Lifo = 2 };

@@ -8,7 +8,7 @@
 
 namespace velmora {
 
-struct TPrefs;
+class TPrefs;
 struct TGlobals;
 struct CurrentIds;
 

@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-struct TPrefs;
+class TPrefs;
 struct TGlobals;
 
 constexpr int TaxCount = 4;

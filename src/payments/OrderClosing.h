@@ -9,7 +9,7 @@
 
 namespace velmora {
 
-struct TPrefs;
+class TPrefs;
 struct CurrentIds;
 
 struct OrderClosingSettings

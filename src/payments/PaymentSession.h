@@ -17,7 +17,7 @@
 namespace velmora {
 
 class Prompter;
-struct TPrefs;
+class TPrefs;
 struct TGlobals;
 struct CurrentIds;
 
