@@ -15,7 +15,8 @@ namespace velmora {
 
 SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchText,
                                         const QString& findCaption, const QString& findObjectName,
-                                        const QString& gridObjectName, QSize size)
+                                        const QString& gridObjectName, QSize size,
+                                        const SearchListActions& actions)
 {
     SearchListWidgets w{};
     w.search = new QLineEdit(searchText, dialog);
@@ -53,6 +54,13 @@ SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchTe
     layout->addWidget(w.grid, 1);
     layout->addWidget(w.buttons);
     dialog->resize(size);
+
+    QObject::connect(w.find, &QPushButton::clicked, dialog, [f = actions.search] { f(); });
+    QObject::connect(w.search, &QLineEdit::returnPressed, dialog, [f = actions.search] { f(); });
+    QObject::connect(w.clear, &QPushButton::clicked, dialog, [f = actions.clear] { f(); });
+    QObject::connect(w.grid, &QTableWidget::cellDoubleClicked, dialog, [f = actions.choose] { f(); });
+    QObject::connect(w.buttons, &QDialogButtonBox::accepted, dialog, [f = actions.choose] { f(); });
+    QObject::connect(w.buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
     return w;
 }
 

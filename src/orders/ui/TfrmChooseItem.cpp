@@ -24,23 +24,14 @@ TfrmChooseItem::TfrmChooseItem(Db& db, const OrderEngineSettings& settings, int 
 {
     setObjectName(QStringLiteral("frmChooseItem"));
     setWindowTitle(Translate(7050, QStringLiteral("Choose Item")));
-    const SearchListWidgets w =
-        BuildSearchListDialog(this, searchText, Translate(7051, QStringLiteral("Find Now")),
-                              QStringLiteral("btnFind"), QStringLiteral("grdItems"), QSize(420, 480));
+    const SearchListWidgets w = BuildSearchListDialog(
+        this, searchText, Translate(7051, QStringLiteral("Find Now")), QStringLiteral("btnFind"),
+        QStringLiteral("grdItems"), QSize(420, 480),
+        {[this] { fillList(); }, [this] { clearSearch(); }, [this] { acceptSelection(); }});
     m_search = w.search;
     m_grid = w.grid;
-    QPushButton* find = w.find;
-    QPushButton* clear = w.clear;
-    QDialogButtonBox* buttons = w.buttons;
-
-    connect(find, &QPushButton::clicked, this, &TfrmChooseItem::fillList);
-    connect(clear, &QPushButton::clicked, this, &TfrmChooseItem::clearSearch);
-    connect(m_search, &QLineEdit::returnPressed, this, &TfrmChooseItem::fillList);
     if (m_settings.autoSearchItem)
         connect(m_search, &QLineEdit::textChanged, this, &TfrmChooseItem::fillList);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TfrmChooseItem::acceptSelection);
-    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmChooseItem::acceptSelection);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     m_grid->installEventFilter(this);
     m_search->installEventFilter(this);
     fillList();

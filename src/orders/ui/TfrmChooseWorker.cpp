@@ -20,19 +20,10 @@ TfrmChooseWorker::TfrmChooseWorker(Db& db, const WorkerRequest& request, QWidget
     setWindowTitle(WorkerDialogTitle(request.mode));
     const SearchListWidgets w =
         BuildSearchListDialog(this, QString(), Translate(7080, QStringLiteral("Search")),
-                              QStringLiteral("btnSearch"), QStringLiteral("grdWorkers"), QSize(360, 420));
+                              QStringLiteral("btnSearch"), QStringLiteral("grdWorkers"), QSize(360, 420),
+                              {[this] { search(); }, [this] { clearSearch(); }, [this] { accept(); }});
     m_search = w.search;
     m_grid = w.grid;
-    QPushButton* find = w.find;
-    QPushButton* clear = w.clear;
-    QDialogButtonBox* buttons = w.buttons;
-
-    connect(find, &QPushButton::clicked, this, &TfrmChooseWorker::search);
-    connect(m_search, &QLineEdit::returnPressed, this, &TfrmChooseWorker::search);
-    connect(clear, &QPushButton::clicked, this, &TfrmChooseWorker::clearSearch);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     showRows(m_all, request.preselectedId);
 }
 
