@@ -684,7 +684,8 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
             QStringLiteral("add payment (cash)"),
             [&] {
                 const int order = makeOrder(5);
-                session = std::make_unique<PaymentSession>(db, prompter, payHooks);
+                session = std::make_unique<PaymentSession>(
+                    db, prompter, LoadPaymentSessionSettings(Prefs(), Globals(), Current()), payHooks);
                 session->open(order, 0, false);
                 session->chooseMethod(cash);
                 return order;
