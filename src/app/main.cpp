@@ -102,7 +102,7 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
         FrontDeskContext{*hotelModule(),
                          AppPrompter(),
                          AppClock(),
-                         [] { return LoadTotalsSettings(); },
+                         [] { return LoadTotalsSettings(Prefs(), Globals()); },
                          [&dm] {
                              const TGlobals& g = Globals();
                              return LoadFolioProperty(dm.co(), g.TitleName, g.TitleLogoPath, g.Adr, g.ZIP,
@@ -285,14 +285,16 @@ void wire()
                                  [&main, &dm] { return new TfrmWorkstations(dm.co(), &main); });
         main.addTableWindowEntry(QStringLiteral("actRoomTypes"), [&main] {
             return new TfrmRoomTypes(
-                *hotelModule(), [] { return LoadTotalsSettings(); }, AppPrompter(), &main);
+                *hotelModule(), [] { return LoadTotalsSettings(Prefs(), Globals()); }, AppPrompter(), &main);
         });
         main.addTableWindowEntry(QStringLiteral("actRooms"),
                                  [&main] { return new TfrmRooms(*hotelModule(), AppPrompter(), &main); });
         wireFrontDesk(main, dm);
         main.addTableEntry(QStringLiteral("actDailyRoomCharges"), [&dm] {
-            GuardDb(
-                [&dm] { CalcDailyRoomCharges(dm.co(), LoadTotalsSettings(), AppClock(), AppPrompter()); });
+            GuardDb([&dm] {
+                CalcDailyRoomCharges(dm.co(), LoadTotalsSettings(Prefs(), Globals()), AppClock(),
+                                     AppPrompter());
+            });
         });
         main.addTableWindowEntry(QStringLiteral("actRoomsCalendar"), [&main, &dm] {
             return new TfrmRoomCalendar(dm.co(), reportSettings(), AppClock(), AppPrompter(), &main);
