@@ -28,7 +28,7 @@ QString pdfText(const QString& pdf)
 
 bool pay(PaymentFixture& pf, int orderId, int clientId, bool deposit, MediaType method, const QString& amount)
 {
-    PaymentSession s(pf.db(), pf.prompter, pf.hooks);
+    PaymentSession s(pf.db(), pf.prompter, pf.settings, pf.hooks);
     s.open(orderId, clientId, deposit);
     s.chooseMethod(pf.method(method));
     return s.add(amount);
