@@ -891,7 +891,8 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
         const OrderWorker cashier{Current().workerId, Current().workstationId, true, true, true, true, true};
         OrderWorkflowSteps screenSteps;
         screenSteps.takePayment = [&](int order, int client) {
-            PaymentSession s(db, prompter, payHooks);
+            PaymentSession s(db, prompter, LoadPaymentSessionSettings(Prefs(), Globals(), Current()),
+                             payHooks);
             s.open(order, client, false);
             s.chooseMethod(cash);
             return s.finish(s.ok(QString::number(s.amountDue(), 'f', 2), false));

@@ -130,8 +130,8 @@ TfrmOrderSetup LoadOrderScreenSetup()
     const TGlobals& g = Globals();
     const LogOnValues& l = LogOn();
     TfrmOrderSetup s;
-    s.engine = LoadOrderEngineSettings();
-    s.totals = LoadTotalsSettings();
+    s.engine = LoadOrderEngineSettings(Prefs(), Globals(), Current());
+    s.totals = LoadTotalsSettings(Prefs(), Globals());
     OrderWorkflowSettings& w = s.workflow;
     w.autoSelectTable = p.AutoSelectTable;
     w.workerCanSeeOwnOrders = g.WorkerCanSeeOwnOrders;
@@ -186,7 +186,7 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
     devices.openBillConfig = [&main, &db] { TfrmBillConfig(0, db, &main).exec(); };
     devices.workerId = [] { return Current().workerId; };
     OrderWorkflowSteps steps =
-        MakeOrderScreenSteps(db, AppPrompter(), &main, devices, LoadOrderClosingSettings());
+        MakeOrderScreenSteps(db, AppPrompter(), &main, devices, LoadOrderClosingSettings(Prefs(), Current()));
     // Print Invoice: the invoice (or a chosen template) in the preview, from which it prints or
     // goes to PDF.
     const auto printInvoice = [&main, &db](int orderId) {

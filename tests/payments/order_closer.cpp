@@ -38,13 +38,13 @@ int main(int argc, char** argv)
     settings.showOrderTypeButton = false;
     OrderWorkflowSteps steps;
     steps.takePayment = [&](int orderId, int clientId) {
-        PaymentSession s(db, prompter);
+        PaymentSession s(db, prompter, LoadPaymentSessionSettings(Prefs(), Globals(), Current()));
         s.open(orderId, clientId, false);
         s.chooseMethod(payoptionid);
         return s.finish(s.ok(QString::number(s.amountDue(), 'f', 2), false));
     };
     steps.closeOnce = [&](int orderId) {
-        TInvChange inv(db);
+        TInvChange inv(db, StockSettings{});
         return CloseOrderOnce(db, inv, orderId, OrderClosingSettings{});
     };
     OrderContext ctx;

@@ -84,14 +84,14 @@ private slots:
                                  {{S("itemcatid"), 1}, {S("code"), S("W1")}, {S("isstockitem"), S("1")}});
         AddItem(db, S("Water"), 2, {{S("itemcatid"), 1}, {S("barcode"), S("4006381333931")}});
         {
-            TInvChange inv(db);
+            TInvChange inv(db, StockSettings{});
             inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 4, 0, 10);
         }
         const int cash = f.method(MediaType::Cash);
 
         TfrmOrderSetup setup;
-        setup.engine = LoadOrderEngineSettings();
-        setup.totals = LoadTotalsSettings();
+        setup.engine = LoadOrderEngineSettings(Prefs(), Globals(), Current());
+        setup.totals = LoadTotalsSettings(Prefs(), Globals());
         setup.workflow.showOrderTypeButton = false;
         setup.worker = OrderWorker{1, 1, false, true, false, false, false};
         OrderScreenDevices d;
@@ -162,7 +162,7 @@ private slots:
         QCOMPARE(pay.value(0).toDouble(), 100.0);
         QCOMPARE(pay.value(1).toDouble(), RoundMoney(100 - total));
         QCOMPARE(pay.value(3).toInt(), 1);
-        TInvChange inv(db);
+        TInvChange inv(db, StockSettings{});
         QCOMPARE(inv.StockOnHand(wine), 8.0);
         QTRY_VERIFY(sim.printout().contains(S("[drawer opened]")));
         const QString printout = sim.printout();

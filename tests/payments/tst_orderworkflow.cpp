@@ -42,7 +42,7 @@ struct Screen
         // Lines count only with an item of an existing category.
         f.db().exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
         stockItem = AddItem(f.db(), S("Wine"), 15, {{S("isstockitem"), S("1")}, {S("itemcatid"), 1}});
-        TInvChange inv(f.db());
+        TInvChange inv(f.db(), StockSettings{});
         inv.RecordStockChange(stockItem, StockChangeType::Received, {}, {}, 4, 0, 10);
     }
 
@@ -59,15 +59,15 @@ struct Screen
             return true;
         };
         s.closeOnce = [this](int orderId) {
-            TInvChange inv(f.db());
+            TInvChange inv(f.db(), StockSettings{});
             return CloseOrderOnce(f.db(), inv, orderId, OrderClosingSettings{true});
         };
         s.reopen = [this](int orderId) {
-            TInvChange inv(f.db());
-            return ReopenOrder(f.db(), inv, orderId);
+            TInvChange inv(f.db(), StockSettings{});
+            return ReopenOrder(f.db(), inv, orderId, OrderClosingSettings{true});
         };
         s.deleteOrder = [this](int orderId) {
-            TInvChange inv(f.db());
+            TInvChange inv(f.db(), StockSettings{});
             DeleteOrder(f.db(), inv, orderId);
         };
         wf = std::make_unique<OrderWorkflow>(f.db(), ctx, f.prompter, settings, TotalsSettings{}, worker, s);
@@ -198,7 +198,7 @@ private slots:
         s.f.db().exec(S("update sorder set points=3 where orderid=:o"), {{S("o"), order}});
         wf.steps().takePayment = [&](int orderId, int) {
             Db& other = s.f.t.other();
-            TInvChange inv(other);
+            TInvChange inv(other, StockSettings{});
             s.pay(orderId, 30);
             return CloseOrderOnce(other, inv, orderId, OrderClosingSettings{true});
         };
@@ -217,7 +217,7 @@ private slots:
         Screen s;
         OrderWorkflow& wf = s.make();
         const int order = s.orderWithWine();
-        TInvChange inv(s.f.t.other());
+        TInvChange inv(s.f.t.other(), StockSettings{});
         DeleteOrder(s.f.t.other(), inv, order);
 
         QVERIFY(wf.CheckOrderStillOpen());
@@ -341,7 +341,7 @@ private slots:
         const int order = s.orderWithWine(guest);
         const int line =
             db.scalar(S("select max(menuitemid) from menuitem where orderid=:o"), {{S("o"), order}}).toInt();
-        TInvChange inv(db);
+        TInvChange inv(db, StockSettings{});
         StockOutForOrder(inv, order);
         // Charged to two accounts, points earned and spent, a gift card sold, three payments.
         for (const auto& [client, amount] : {std::pair{guest, 20.0}, std::pair{company, 10.0}}) {
@@ -372,7 +372,7 @@ private slots:
         QCOMPARE(s.f.balance(company), 0.0);
         QCOMPARE(s.scalar(S("select count(*) from loyaltypoint where orderid=:o"), order), 0);
         QVERIFY(db.scalar(S("select soitemid from giftcard where giftcardid=:g"), {{S("g"), card}}).isNull());
-        TInvChange after(db);
+        TInvChange after(db, StockSettings{});
         QCOMPARE(after.StockOnHand(s.stockItem), 10.0);
         // A fresh empty order takes its place on the screen.
         QVERIFY(s.ctx.CurrentOrderId > order);

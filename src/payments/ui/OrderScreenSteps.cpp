@@ -45,15 +45,15 @@ OrderWorkflowSteps MakeOrderScreenSteps(Db& db, Prompter& prompter, QWidget* par
         return true;
     };
     s.closeOnce = [&db, closing](int orderId) {
-        TInvChange inv(db);
+        TInvChange inv(db, LoadStockSettings(Prefs(), Current()));
         return CloseOrderOnce(db, inv, orderId, closing);
     };
-    s.reopen = [&db](int orderId) {
-        TInvChange inv(db);
-        return ReopenOrder(db, inv, orderId);
+    s.reopen = [&db, closing](int orderId) {
+        TInvChange inv(db, LoadStockSettings(Prefs(), Current()));
+        return ReopenOrder(db, inv, orderId, closing);
     };
     s.deleteOrder = [&db](int orderId) {
-        TInvChange inv(db);
+        TInvChange inv(db, LoadStockSettings(Prefs(), Current()));
         DeleteOrder(db, inv, orderId);
     };
     return s;
