@@ -57,8 +57,9 @@ StockFigures ItemStockFigures(const Db& db, int itemid, int stocklocid)
     return f;
 }
 
-QList<ComponentRow> LoadComponents(const Db& db, int itemid)
+QList<ComponentRow> LoadComponents(const TInvChange& inv, int itemid)
 {
+    const Db& db = inv.db();
     QList<ComponentRow> rows;
     db.forEach(kComponents, {{QStringLiteral("itemid"), itemid}}, [&](const QSqlRecord& r) {
         rows << ComponentRow{r.value(0).toInt(),    r.value(1).toInt(),    r.value(2).toString(),
@@ -66,7 +67,7 @@ QList<ComponentRow> LoadComponents(const Db& db, int itemid)
     });
     // Costs after the fetch: one statement at a time on the connection.
     for (ComponentRow& c : rows)
-        c.cost = ItemUnitCost(db, c.compitemid, c.qty);
+        c.cost = ItemUnitCost(inv, c.compitemid, c.qty);
     return rows;
 }
 

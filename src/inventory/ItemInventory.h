@@ -8,6 +8,8 @@
 
 namespace velmora {
 
+class TInvChange;
+
 // (key, name) rows of a fixed list: inventory categories, units, sales locations.
 enum class InventoryList { Categories, Units, SalesLocations };
 QList<QPair<int, QString>> InventoryChoices(const Db& db, InventoryList list);
@@ -30,7 +32,7 @@ struct ComponentRow
     double qty = 0;
     double cost = 0; // estimated cost of qty units of the component
 };
-QList<ComponentRow> LoadComponents(const Db& db, int itemid);
+QList<ComponentRow> LoadComponents(const TInvChange& inv, int itemid);
 // Writes the quantities of the rows in one transaction.
 void SaveComponentQuantities(Db& db, const QList<ComponentRow>& rows);
 

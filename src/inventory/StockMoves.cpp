@@ -47,8 +47,8 @@ const QString kLockLine = QStringLiteral("update MenuItem set qty=qty where menu
 const QString kLockModifier = QStringLiteral("update MenuMod set qty=qty where menumodid=:menumodid");
 const QString kItemForSale = QStringLiteral("select isstockitem from Item where itemid=:itemid");
 const QString kItemForCost = QStringLiteral("select name, isstockitem from Item where itemid=:itemid");
-const QString kOnHandAtLocation =
-    QStringLiteral("select onhqty, onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
+const QString kOnHandAtLocation = QStringLiteral(
+    "select onhqty, onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kComponentsForCost = QStringLiteral(
     "select ItemComp.qty, ItemComp.compitemid,  Item.returntostock, Item.name  from ItemComp, Item "
     "where ItemComp.itemid=:itemid and ItemComp.compitemid=Item.itemid order by ItemComp.itemcompid");

@@ -298,7 +298,7 @@ private slots:
         row("on hand for the display",
             "select StockBalance.onhqty, StockBalance.onhcost from item inner join StockBalance on "
             "item.itemid=StockBalance.itemid where item.isstockitem = '1' and item.itemid=:itemid and "
-            "StockBalance.stocklocid=1");
+            "StockBalance.stocklocid=:stocklocid");
         row("cost of a serial number",
             "select first 1 cost from InvChange where itemid=:itemid and stocklocid+0=:stocklocid and "
             "serialn=:serialn and qty>0 and not cost is null order by invchangeid+0 desc");

@@ -8,6 +8,7 @@
 #include "orders/OrderWorkflow.h"
 #include "payments/OrderClosing.h"
 #include "payments/PaymentSession.h"
+#include "settings/Prefs.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -44,8 +45,10 @@ int main(int argc, char** argv)
         return s.finish(s.ok(QString::number(s.amountDue(), 'f', 2), false));
     };
     steps.closeOnce = [&](int orderId) {
-        TInvChange inv(db, StockSettings{});
-        return CloseOrderOnce(db, inv, orderId, OrderClosingSettings{});
+        TInvChange inv(db, LoadStockSettings(Prefs(), Current()));
+        OrderClosingSettings closing;
+        closing.workstationid = workstationId;
+        return CloseOrderOnce(db, inv, orderId, closing);
     };
     OrderContext ctx;
     OrderWorkflow screen(db, ctx, prompter, settings, TotalsSettings{},

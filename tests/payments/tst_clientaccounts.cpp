@@ -113,7 +113,7 @@ private slots:
         const int client = f.client(0, 0);
         const int cash = f.method(MediaType::Cash);
         const auto id = MakeDeposit(f.db(), f.prompter, client, 1, [&](int depositId, int clientId) {
-            PaymentSession s(f.db(), f.prompter, f.hooks);
+            PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
             return s.add(S("50")) && s.ok(QString(), true) && s.finish(true);
@@ -129,7 +129,7 @@ private slots:
 
         const int account = f.method(MediaType::Account);
         const int order = f.order(80, client);
-        PaymentSession s(f.db(), f.prompter, f.hooks);
+        PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(order, client, false);
         s.chooseMethod(account);
         QVERIFY(!s.add(S("50.01")));
@@ -149,7 +149,7 @@ private slots:
         int deposit = 0;
         const auto id = MakeDeposit(f.db(), f.prompter, client, 1, [&](int depositId, int clientId) {
             deposit = depositId;
-            PaymentSession s(f.db(), f.prompter, f.hooks);
+            PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
             s.add(S("25"));
@@ -183,7 +183,7 @@ private slots:
         const int client = f.client(0, 0);
         const int cash = f.method(MediaType::Cash);
         const auto id = MakeDeposit(f.db(), f.prompter, client, 1, [&](int depositId, int clientId) {
-            PaymentSession s(f.db(), f.prompter, f.hooks);
+            PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
             return s.add(S("30")) && s.finish(true);

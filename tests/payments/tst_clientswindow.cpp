@@ -247,7 +247,7 @@ private slots:
         const int c = f.namedClient(S("Bob"), S("Baker"));
         const int cash = f.method(MediaType::Cash);
         f.clientHooks.takeDepositPayment = [&](int depositId, int clientId) {
-            PaymentSession s(f.db(), f.prompter, f.hooks);
+            PaymentSession s(f.db(), f.prompter, f.PaymentFixture::settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
             return s.add(S("40")) && s.finish(true);

@@ -49,7 +49,8 @@ private slots:
         const int item = db.insertReturning(
             S("insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) "
               "values ('Wine', 10, 1, 0, '1', '1', 0) returning itemid"));
-        TInvChange(db).RecordStockChange(item, StockChangeType::Received, {}, {}, 4, 0, 10000);
+        TInvChange(db, StockSettings{})
+            .RecordStockChange(item, StockChangeType::Received, {}, {}, 4, 0, 10000);
         int first = 0, last = 0;
         {
             Transaction t(db);

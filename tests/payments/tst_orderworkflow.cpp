@@ -60,11 +60,11 @@ struct Screen
         };
         s.closeOnce = [this](int orderId) {
             TInvChange inv(f.db(), StockSettings{});
-            return CloseOrderOnce(f.db(), inv, orderId, OrderClosingSettings{true});
+            return CloseOrderOnce(f.db(), inv, orderId, OrderClosingSettings{true, 1});
         };
         s.reopen = [this](int orderId) {
             TInvChange inv(f.db(), StockSettings{});
-            return ReopenOrder(f.db(), inv, orderId, OrderClosingSettings{true});
+            return ReopenOrder(f.db(), inv, orderId, OrderClosingSettings{true, 1});
         };
         s.deleteOrder = [this](int orderId) {
             TInvChange inv(f.db(), StockSettings{});
@@ -200,7 +200,7 @@ private slots:
             Db& other = s.f.t.other();
             TInvChange inv(other, StockSettings{});
             s.pay(orderId, 30);
-            return CloseOrderOnce(other, inv, orderId, OrderClosingSettings{true});
+            return CloseOrderOnce(other, inv, orderId, OrderClosingSettings{true, 1});
         };
         wf.UpdateAll();
 

@@ -216,7 +216,7 @@ void ItemInventoryPage::showStock()
     m_stockPanel->setVisible(m_stockItem);
     if (!m_stockItem || m_itemId <= 0) return;
     StockFigures f;
-    GuardDb(m_prompter, [&] { f = ItemStockFigures(m_db, m_itemId, m_settings.stockLocationId); });
+    GuardDb(m_prompter, [&] { f = ItemStockFigures(m_db, m_itemId, m_settings.stock.stockLocationId); });
     m_onHand->setText(QtyText(f.qty, m_settings.stock.invQtyFormat));
     m_value->setText(FormatMoney(f.value));
     m_average->setText(FormatMoney(f.averageCost()));
@@ -241,7 +241,8 @@ void ItemInventoryPage::removeFromStock()
     if (!change) return;
     GuardDb(m_prompter, [&] {
         TInvChange inv(m_db, m_settings.stock);
-        RunStockWork(m_db, [&] { RemoveFromStock(inv, m_itemId, change->first, change->second); });
+        RunStockWork(m_db,
+                     [&] { RemoveFromStock(inv, m_prompter, m_itemId, change->first, change->second); });
     });
     showStock();
 }
@@ -266,7 +267,9 @@ ItemIngredientsPage::ItemIngredientsPage(Db& db, Prompter& prompter, const MenuW
                   return false;
               }
               r.qty = n.value;
-              GuardDb(m_prompter, [&] { r.cost = ItemUnitCost(m_db, r.compitemid, r.qty); });
+              GuardDb(m_prompter, [&] {
+                  r.cost = ItemUnitCost(TInvChange(m_db, m_settings.stock), r.compitemid, r.qty);
+              });
               return true;
           },
           right},
@@ -304,7 +307,8 @@ void ItemIngredientsPage::showItem(int itemid)
 {
     m_itemId = itemid;
     QList<ComponentRow> rows;
-    if (itemid > 0) GuardDb(m_prompter, [&] { rows = LoadComponents(m_db, itemid); });
+    if (itemid > 0)
+        GuardDb(m_prompter, [&] { rows = LoadComponents(TInvChange(m_db, m_settings.stock), itemid); });
     m_model->setRows(rows);
     m_changed = false;
     setEnabled(itemid > 0);
@@ -333,7 +337,7 @@ void ItemIngredientsPage::addComponent()
     const std::optional<int> chosen = chooseStockItem();
     if (!chosen) return;
     int key = 0;
-    GuardDb(m_prompter, [&] { key = AddComponent(m_db, m_itemId, *chosen); });
+    GuardDb(m_prompter, [&] { key = AddComponent(m_db, m_prompter, m_itemId, *chosen); });
     if (key <= 0) return;
     showItem(m_itemId);
     emit componentsChanged();

@@ -19,8 +19,7 @@ MenuWindowSettings MenuWindowSettingsFromPrefs()
                          p.ItemCField7Name, p.ItemCField8Name, p.ItemCField9Name};
     s.useBarcodeReader = p.UseBarcodeReader;
     s.dataDir = DataDir();
-    s.stockLocationId = Current().stockLocationId;
-    s.stock = LoadStockSettings();
+    s.stock = LoadStockSettings(p, Current());
     return s;
 }
 

@@ -17,9 +17,8 @@ struct MenuWindowSettings
     std::array<QString, 4> taxName;
     std::array<QString, 9> customFieldName; // an empty name hides the field
     bool useBarcodeReader = false;
-    QString dataDir; // "Save all icons to files" writes under its folder "Icons"
-    int stockLocationId = 1;
-    StockSettings stock;
+    QString dataDir;     // "Save all icons to files" writes under its folder "Icons"
+    StockSettings stock; // with the stock location this workstation sells from
 };
 
 // This workstation's values as the preferences hold them now.

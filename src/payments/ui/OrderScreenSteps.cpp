@@ -1,5 +1,6 @@
 #include "payments/ui/OrderScreenSteps.h"
 
+#include "core/AppValues.h"
 #include "inventory/TInvChange.h"
 #include "payments/OrderDeletion.h"
 #include "payments/ui/TfrmTakePayment.h"
