@@ -18,6 +18,7 @@
 #include "orders/OrderWorkflow.h"
 #include "payments/OrderClosing.h"
 #include "payments/PaymentSession.h"
+#include "settings/Prefs.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -84,6 +85,11 @@ int main(int argc, char** argv)
     constexpr int kWorkstation = 1;
     Current().workerId = 1;
     Current().workstationId = kWorkstation;
+    // What this workstation's payments, stock and closings use, as the order screen takes them.
+    const PaymentSessionSettings paySettings = LoadPaymentSessionSettings(Prefs(), Globals(), Current());
+    const StockSettings stockSettings = LoadStockSettings(Prefs(), Current());
+    OrderClosingSettings closing;
+    closing.workstationid = kWorkstation;
     QTextStream out(stdout);
     out << "ready" << Qt::endl;
 
@@ -101,14 +107,14 @@ int main(int argc, char** argv)
     steps.takePayment = [&](int orderId, int clientId) {
         PaymentHooks hooks;
         hooks.chooseOpenStay = [&](int) { return latestStay(); };
-        PaymentSession s(db, prompter, hooks);
+        PaymentSession s(db, prompter, paySettings, hooks);
         s.open(orderId, clientId, false);
         s.chooseMethod(clientId > 0 ? a.account : a.cash);
         return s.finish(s.ok(QString::number(s.amountDue(), 'f', 2), false));
     };
     steps.closeOnce = [&](int orderId) {
-        TInvChange inv(db);
-        return CloseOrderOnce(db, inv, orderId, OrderClosingSettings{});
+        TInvChange inv(db, stockSettings);
+        return CloseOrderOnce(db, inv, orderId, closing);
     };
     OrderContext ctx;
     OrderWorkflow screen(db, ctx, prompter, settings, TotalsSettings{},

@@ -22,6 +22,7 @@
 #include "orders/OrderWorkflow.h"
 #include "payments/OrderClosing.h"
 #include "payments/PaymentSession.h"
+#include "settings/Prefs.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -76,6 +77,11 @@ int main(int argc, char** argv)
     const int workstation = action == "reconcile" ? arg(3) : reverse ? 2 : 1;
     Current().workerId = 1;
     Current().workstationId = workstation;
+    // What this workstation's payments, stock and closings use, as the order screen takes them.
+    const PaymentSessionSettings paySettings = LoadPaymentSessionSettings(Prefs(), Globals(), Current());
+    const StockSettings stockSettings = LoadStockSettings(Prefs(), Current());
+    OrderClosingSettings closing;
+    closing.workstationid = workstation;
     const SystemClock clock;
 
     QTextStream out(stdout);
@@ -97,14 +103,14 @@ int main(int argc, char** argv)
                 settings.showOrderTypeButton = false;
                 OrderWorkflowSteps steps;
                 steps.takePayment = [&](int orderId, int clientId) {
-                    PaymentSession s(db, prompter);
+                    PaymentSession s(db, prompter, paySettings);
                     s.open(orderId, clientId, false);
                     s.chooseMethod(payoption);
                     return s.finish(s.ok(QString::number(s.amountDue(), 'f', 2), false));
                 };
                 steps.closeOnce = [&](int orderId) {
-                    TInvChange inv(db);
-                    return CloseOrderOnce(db, inv, orderId, OrderClosingSettings{});
+                    TInvChange inv(db, stockSettings);
+                    return CloseOrderOnce(db, inv, orderId, closing);
                 };
                 OrderContext ctx;
                 OrderWorkflow screen(db, ctx, prompter, settings, TotalsSettings{},
@@ -118,7 +124,7 @@ int main(int argc, char** argv)
                 PaymentHooks hooks;
                 hooks.chooseOpenStay = [](int) { return std::optional<int>(0); };
                 for (int orderId : Range(arg(3), arg(4), reverse)) {
-                    PaymentSession s(db, prompter, hooks);
+                    PaymentSession s(db, prompter, paySettings, hooks);
                     s.open(orderId, client, false);
                     s.chooseMethod(payoption);
                     if (s.add(QString::number(s.amountDue(), 'f', 2))) ++done;

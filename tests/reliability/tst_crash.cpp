@@ -97,7 +97,8 @@ private slots:
         };
         const int wine = item("Wine", 12.5, true);
         const int soup = item("Soup", 4.25, false);
-        TInvChange(db).RecordStockChange(wine, StockChangeType::Received, {}, {}, 3, 0, 1000000);
+        TInvChange(db, StockSettings{})
+            .RecordStockChange(wine, StockChangeType::Received, {}, {}, 3, 0, 1000000);
         m_tillArgs = QStringList{m_path,
                                  QString::number(cash),
                                  QString::number(account),

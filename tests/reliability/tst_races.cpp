@@ -150,7 +150,8 @@ private slots:
         m_wine = db().insertReturning(
             S("insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) values "
               "('Wine', 10, 1, 0, '1', '1', 0) returning itemid"));
-        TInvChange(db()).RecordStockChange(m_wine, StockChangeType::Received, {}, {}, 4, 0, 1000000);
+        TInvChange(db(), StockSettings{})
+            .RecordStockChange(m_wine, StockChangeType::Received, {}, {}, 4, 0, 1000000);
     }
     void cleanupTestCase()
     {
