@@ -264,7 +264,7 @@ void wire()
         main.addTableWindowEntry(QStringLiteral("actNPrinters"),
                                  [&main, &dm] { return new TfrmNPrinters(dm.co(), AppPrompter(), &main); });
         main.addTableWindowEntry(QStringLiteral("actDiscounts"),
-                                 [&main, &dm] { return new TfrmDiscounts(dm.co(), &main); });
+                                 [&main, &dm] { return new TfrmDiscounts(dm.co(), AppPrompter(), &main); });
         main.addTableWindowEntry(QStringLiteral("actOrderTypes"), [&main, &dm] {
             return new TfrmOrderTypes(dm.co(), AppPrompter(), NamedTable::OrderType, &main);
         });

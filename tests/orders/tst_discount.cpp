@@ -10,7 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -48,6 +48,20 @@ template <typename T> T* child(QObject* parent, const char* name)
     auto* w = parent->findChild<T*>(QString::fromLatin1(name));
     if (!w) qWarning("no child %s", name);
     return w;
+}
+
+// The Discounts grid as the user sees it: a cell's text, and a cell typed and confirmed.
+QString cell(QTableView* grid, int row, int column)
+{
+    return grid->model()->index(row, column).data().toString();
+}
+void typeCell(QTableView* grid, int row, int column, const QString& text)
+{
+    grid->model()->setData(grid->model()->index(row, column), text);
+}
+void setCurrent(QTableView* grid, int row, int column)
+{
+    grid->setCurrentIndex(grid->model()->index(row, column));
 }
 
 } // namespace
@@ -241,25 +255,25 @@ private slots:
         Db& db = t.db();
         savedPresets(db, {preset(QStringLiteral("Staff"), 15, DiscountType::Percent),
                           preset(QStringLiteral("Voucher"), 5, DiscountType::Currency)});
-        TfrmDiscounts w(db);
+        TfrmDiscounts w(db, p);
         w.show();
-        auto* grid = child<QTableWidget>(&w, "grdDiscounts");
-        QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->item(1, 1)->text(), QStringLiteral("Voucher"));
-        grid->setCurrentCell(1, 1);
+        auto* grid = child<QTableView>(&w, "grdDiscounts");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(cell(grid, 1, 1), QStringLiteral("Voucher"));
+        setCurrent(grid, 1, 1);
         QVERIFY(child<QRadioButton>(&w, "rbCurrency")->isChecked());
         QVERIFY(!child<QRadioButton>(&w, "rbCurrency")->isEnabled());
 
         QTest::mouseClick(child<QPushButton>(&w, "btNew"), Qt::LeftButton);
-        QCOMPARE(grid->rowCount(), 3);
-        QCOMPARE(grid->currentRow(), 2);
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->currentIndex().row(), 2);
         QVERIFY(child<QRadioButton>(&w, "rbPercent")->isChecked());
-        grid->item(2, 0)->setText(QStringLiteral("7.5"));
-        grid->item(2, 1)->setText(QStringLiteral("Gift"));
-        grid->item(2, 2)->setText(QStringLiteral("gift voucher"));
+        typeCell(grid, 2, 0, QStringLiteral("7.5"));
+        typeCell(grid, 2, 1, QStringLiteral("Gift"));
+        typeCell(grid, 2, 2, QStringLiteral("gift voucher"));
         QTest::mouseClick(child<QRadioButton>(&w, "rbCurrency"), Qt::LeftButton);
 
-        grid->setCurrentCell(0, 1);
+        setCurrent(grid, 0, 1);
         p.answerYesNo(true);
         QTest::mouseClick(child<QPushButton>(&w, "btDelete"), Qt::LeftButton);
         QCOMPARE(p.shown.last(), QStringLiteral("Are you sure you want to delete Staff?"));
@@ -283,19 +297,19 @@ private slots:
         ScriptedPrompter p;
         Db& db = t.db();
         savedPresets(db, {preset(QStringLiteral("Staff"), 15, DiscountType::Percent)});
-        TfrmDiscounts w(db);
+        TfrmDiscounts w(db, p);
         w.show();
-        auto* grid = child<QTableWidget>(&w, "grdDiscounts");
+        auto* grid = child<QTableView>(&w, "grdDiscounts");
         p.answerYesNo(false);
         QTest::mouseClick(child<QPushButton>(&w, "btDelete"), Qt::LeftButton);
-        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->model()->rowCount(), 1);
         QVERIFY(!w.hasPendingChanges());
 
         QTest::mouseClick(child<QPushButton>(&w, "btEdit"), Qt::LeftButton);
-        grid->item(0, 0)->setText(QStringLiteral("1e3"));
-        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("15")); // put back, and said why
+        typeCell(grid, 0, 0, QStringLiteral("1e3"));
+        QCOMPARE(cell(grid, 0, 0), QStringLiteral("15")); // put back, and said why
         QVERIFY(p.errors.last().contains(QStringLiteral("Discount")));
-        grid->item(0, 0)->setText(QStringLiteral("20"));
+        typeCell(grid, 0, 0, QStringLiteral("20"));
         w.hide();
         QCOMPARE(LoadDiscountPresets(db).first().value, 20.0);
     }
@@ -306,24 +320,24 @@ private slots:
         ScriptedPrompter p;
         Db& db = t.db();
         savedPresets(db, {preset(QStringLiteral("Staff"), 15, DiscountType::Percent)});
-        TfrmDiscounts w(db);
+        TfrmDiscounts w(db, p);
         w.show();
-        auto* grid = child<QTableWidget>(&w, "grdDiscounts");
+        auto* grid = child<QTableView>(&w, "grdDiscounts");
         QTest::mouseClick(child<QPushButton>(&w, "btNew"), Qt::LeftButton);
-        grid->item(1, 1)->setText(QStringLiteral("Mistake"));
+        typeCell(grid, 1, 1, QStringLiteral("Mistake"));
         QTest::keyClick(&w, Qt::Key_Escape); // Escape drops the add
-        QCOMPARE(grid->rowCount(), 1);
+        QCOMPARE(grid->model()->rowCount(), 1);
         QVERIFY(!w.hasPendingChanges());
 
         QTest::mouseClick(child<QPushButton>(&w, "btEdit"), Qt::LeftButton);
-        grid->setCurrentCell(0, 1);
-        grid->editItem(grid->item(0, 1));
+        setCurrent(grid, 0, 1);
+        grid->edit(grid->model()->index(0, 1));
         auto* editor = grid->findChild<QLineEdit*>();
         QVERIFY(editor);
         QCOMPARE(editor->maxLength(), 255); // OrderDisc.disc_name
-        grid->item(0, 2)->setText(QStringLiteral("changed"));
+        typeCell(grid, 0, 2, QStringLiteral("changed"));
         QTest::mouseClick(child<QPushButton>(&w, "btCancel"), Qt::LeftButton);
-        QCOMPARE(grid->item(0, 2)->text(), QString());
+        QCOMPARE(cell(grid, 0, 2), QString());
         w.hide();
         QCOMPARE(LoadDiscountPresets(db).first().note, QString()); // nothing written
     }

@@ -107,4 +107,12 @@ QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* p
     return b;
 }
 
+QWidget* MaxLengthDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                                         const QModelIndex& index) const
+{
+    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+    if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_max > 0) line->setMaxLength(m_max);
+    return editor;
+}
+
 } // namespace velmora

@@ -5,6 +5,7 @@
 #include "core/Db.h"
 
 #include <QHash>
+#include <QStyledItemDelegate>
 #include <functional>
 
 class QLineEdit;
@@ -27,6 +28,18 @@ void OfferChoices(QLineEdit* field, const QList<QPair<QString, QString>>& choice
 QTableWidget* ReadOnlyGrid(const char* objectName, const QStringList& headers, QWidget* parent);
 // A push button with its object name.
 QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* parent);
+
+// A grid column's cell editor that takes no more characters than its column holds (0: any).
+class MaxLengthDelegate : public QStyledItemDelegate
+{
+public:
+    MaxLengthDelegate(int maxLength, QObject* parent) : QStyledItemDelegate(parent), m_max(maxLength) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const override;
+
+private:
+    int m_max;
+};
 
 // Escape anywhere in window runs cancel (which decides whether anything is being edited).
 void CancelOnEscape(QWidget* window, std::function<void()> cancel);

@@ -128,4 +128,13 @@ inline void PostCellEditor(QAbstractItemView* view)
     emit view->itemDelegateForIndex(view->currentIndex())->closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
+// Closes the cell being edited and forgets what was typed in it (Cancel and Escape).
+inline void DropCellEditor(QAbstractItemView* view)
+{
+    if (!IsEditingCell(view)) return;
+    QWidget* editor = QApplication::focusWidget();
+    emit view->itemDelegateForIndex(view->currentIndex())
+        ->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
 } // namespace velmora

@@ -29,14 +29,6 @@ void HotelGrid::dropEditor()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-QWidget* MaxLengthDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index) const
-{
-    QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-    if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_max > 0) line->setMaxLength(m_max);
-    return editor;
-}
-
 QPushButton* HotelButton(const QString& text, const char* objectName, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);

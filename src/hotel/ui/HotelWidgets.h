@@ -1,9 +1,8 @@
 // Small widgets the hotel windows share: a grid that can post or drop the cell being edited,
-// a cell editor limited to its column's length, captioned buttons and an optional date field.
+// captioned buttons and an optional date field.
 #pragma once
 
 #include <QDateTime>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QWidget>
 
@@ -22,17 +21,6 @@ public:
     void postEditor();
     // Closes the cell editor and forgets what was typed in it.
     void dropEditor();
-};
-
-class MaxLengthDelegate : public QStyledItemDelegate
-{
-public:
-    MaxLengthDelegate(int maxLength, QObject* parent) : QStyledItemDelegate(parent), m_max(maxLength) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override;
-
-private:
-    int m_max;
 };
 
 QPushButton* HotelButton(const QString& text, const char* objectName, QWidget* parent);

@@ -2,21 +2,24 @@
 #pragma once
 
 #include "core/Db.h"
+#include "core/ui/RowTableModel.h"
 #include "orders/Discount.h"
 
 #include <QWidget>
 
-class QTableWidget;
+class QTableView;
 class QRadioButton;
 class QPushButton;
 
 namespace velmora {
 
+class Prompter;
+
 class TfrmDiscounts : public QWidget
 {
     Q_OBJECT
 public:
-    explicit TfrmDiscounts(Db& db, QWidget* parent = nullptr);
+    TfrmDiscounts(Db& db, Prompter& prompter, QWidget* parent = nullptr);
     bool hasPendingChanges() const { return m_dirty; }
     // Writes the pending changes; false when the database refused them (the error was shown).
     bool save();
@@ -27,23 +30,24 @@ protected:
 
 private:
     void reload();
-    void fillGrid();
+    int currentRow() const;
+    void setCurrentRow(int row);
     void rowChanged();
     void setEditing(bool editing);
     void newRow();
     void remove();
-    void cellEdited(int row, int column);
     void typeChosen();
+    void changed();
     // Drops the changes since the last Save (the button and Escape).
     void cancel();
 
     Db& m_db;
-    QList<DiscountPreset> m_rows;
+    Prompter& m_prompter;
+    RowTableModel<DiscountPreset>* m_model;
     QList<int> m_deleted;
     bool m_dirty = false;
     bool m_editing = false;
-    bool m_filling = false;
-    QTableWidget* m_grid;
+    QTableView* m_grid;
     QRadioButton* m_percent;
     QRadioButton* m_currency;
     QPushButton* m_new;

@@ -35,22 +35,6 @@ QPushButton* button(QWidget* parent, const QString& caption, const char* name)
 }
 
 // The name cell takes no more characters than its column holds.
-class NameDelegate : public QStyledItemDelegate
-{
-public:
-    NameDelegate(int length, QObject* parent) : QStyledItemDelegate(parent), m_length(length) {}
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option,
-                          const QModelIndex& index) const override
-    {
-        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor); line && m_length > 0) line->setMaxLength(m_length);
-        return editor;
-    }
-
-private:
-    int m_length;
-};
-
 void selectData(QComboBox* box, const QVariant& value)
 {
     const int i = value.isNull() ? 0 : box->findData(value.toInt());
@@ -104,8 +88,8 @@ TfrmItemCats::TfrmItemCats(Db& db, Prompter& prompter, const MenuWindowSettings&
     m_grid->installEventFilter(this);
     GuardDb(m_prompter, [&] {
         m_grid->setItemDelegateForColumn(
-            1,
-            new NameDelegate(ColumnLength(m_db, QStringLiteral("ItemCat"), QStringLiteral("name")), m_grid));
+            1, new MaxLengthDelegate(ColumnLength(m_db, QStringLiteral("ItemCat"), QStringLiteral("name")),
+                                     m_grid));
     });
 
     m_printer = new QComboBox(this);
