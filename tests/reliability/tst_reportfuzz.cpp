@@ -324,7 +324,7 @@ private slots:
         QTRY_COMPARE(server.findChildren<QTcpSocket*>().size(), 0);
         // Memory bounded: a few MB of allocator slack, never in proportion to what was sent.
 #if defined(__SANITIZE_ADDRESS__)
-        constexpr qint64 kSlackKb = 300 * 1024; // the sanitizer keeps freed memory in quarantine
+        constexpr qint64 kSlackKb = 128 * 1024; // the sanitizer keeps freed memory in quarantine
 #else
         constexpr qint64 kSlackKb = 48 * 1024;
 #endif
