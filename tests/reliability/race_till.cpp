@@ -19,6 +19,7 @@
 #include "core/Prompter.h"
 #include "hotel/RoomCharges.h"
 #include "inventory/TInvChange.h"
+#include "orders/OrderRecords.h"
 #include "orders/OrderWorkflow.h"
 #include "payments/OrderClosing.h"
 #include "payments/PaymentSession.h"
@@ -55,6 +56,9 @@ QList<int> Range(int first, int last, bool reverse)
     if (reverse) std::reverse(keys.begin(), keys.end());
     return keys;
 }
+
+// How often a cashier tries again what failed because the other till wrote the same rows.
+constexpr int kCashierAttempts = 5;
 
 } // namespace
 
@@ -116,18 +120,35 @@ int main(int argc, char** argv)
                 OrderWorkflow screen(db, ctx, prompter, settings, TotalsSettings{},
                                      OrderWorker{1, workstation, false, true, false, false, false}, steps);
                 for (int orderId : Range(arg(3), arg(4), reverse)) {
-                    ctx.CurrentOrderId = orderId;
-                    screen.GetOrder();
-                    if (screen.CloseOrderWithPayment()) ++done;
+                    // A close the other till's writes made fail is tried again, as the cashier
+                    // would, while the order is still open.
+                    for (int attempt = 0; attempt < kCashierAttempts; ++attempt) {
+                        ctx.CurrentOrderId = orderId;
+                        screen.GetOrder();
+                        if (screen.CloseOrderWithPayment()) {
+                            ++done;
+                            break;
+                        }
+                        if (ReadOrderStatus(db, orderId) != std::optional<int>(0)) break;
+                    }
                 }
             } else {
                 PaymentHooks hooks;
                 hooks.chooseOpenStay = [](int) { return std::optional<int>(0); };
                 for (int orderId : Range(arg(3), arg(4), reverse)) {
-                    PaymentSession s(db, prompter, paySettings, hooks);
-                    s.open(orderId, client, false);
-                    s.chooseMethod(payoption);
-                    if (s.add(QString::number(s.amountDue(), 'f', 2))) ++done;
+                    for (int attempt = 1;; ++attempt) {
+                        try {
+                            PaymentSession s(db, prompter, paySettings, hooks);
+                            s.open(orderId, client, false);
+                            s.chooseMethod(payoption);
+                            if (s.add(QString::number(s.amountDue(), 'f', 2))) ++done;
+                            break;
+                        } catch (const DbError& e) {
+                            // Still conflicting after the session's own attempts: the cashier
+                            // presses Add again.
+                            if (!e.isUpdateConflict() || attempt >= kCashierAttempts) throw;
+                        }
+                    }
                 }
             }
         } else if (action == "rooms") {
