@@ -1,5 +1,6 @@
 #include "app/OrderScreenSetup.h"
 
+#include "cash/ui/CashCommands.h"
 #include "core/AppValues.h"
 #include "core/Clock.h"
 #include "core/GuardDb.h"
@@ -214,6 +215,7 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         Globals().OrderItemsViewsType = items;
     };
     hooks.chooseTable = [&main] { chooseTable(main); };
+    hooks.offerClockIn = [&main, &db] { ClockInQuestionCommand(db, &main); };
     // The Clients window: the shown order's client, or a new order for the chosen client.
     hooks.chooseClient = [&main, &db](int currentClientId) {
         const int orderId = screen() ? screen()->context().CurrentOrderId : 0;
@@ -319,6 +321,11 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
             order->hooks().printNotifications(order->context().CurrentOrderId);
     });
     return order;
+}
+
+void RefreshAppOrdersList()
+{
+    if (TfrmOrders* list = ordersList()) list->RefreshOrdersList();
 }
 
 void ShowWindowAfterLogin(TfrmMain& main)

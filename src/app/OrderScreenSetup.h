@@ -15,6 +15,10 @@ TfrmOrderSetup LoadOrderScreenSetup();
 TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm);
 TfrmOrder* AppOrderScreen();
 
+// The orders list shows the orders' states as they are now (after a reconciliation or an end of
+// day).
+void RefreshAppOrdersList();
+
 // The window a worker sees after logging in.
 void ShowWindowAfterLogin(TfrmMain& main);
 

@@ -1,6 +1,9 @@
 // velmora: wires the subsystems into the start-up sequence and runs it.
 #include "app/OrderScreenSetup.h"
 #include "app/Startup.h"
+#include "cash/ui/CashCommands.h"
+#include "cash/ui/TfrmEndOfDayToolbar.h"
+#include "cash/ui/TfrmShifts.h"
 #include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "core/GuardDb.h"
@@ -151,6 +154,31 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
     };
 }
 
+// Begin cash, reconciliation, end of day and the shifts; the tool bar's End of Day button opens
+// the three of them beside it.
+void wireCash(TfrmMain& main, TfrmDM& dm)
+{
+    QAction* begin = main.addTableEntry(QStringLiteral("actEnterBeginCash"),
+                                        [&main, &dm] { EnterBeginCashCommand(dm.co(), &main); });
+    QAction* reconcile = main.addTableEntry(QStringLiteral("actReconcileCashDrawer"), [&main, &dm] {
+        if (ReconcileCashDrawerCommand(dm.co(), &main)) RefreshAppOrdersList();
+    });
+    QAction* endOfDay = main.addTableEntry(QStringLiteral("actEndOfDay"), [&main, &dm] {
+        EndOfDayCommand(dm.co(), &main);
+        RefreshAppOrdersList();
+    });
+    AttachEndOfDayToolbar(&main, endOfDay, {begin, reconcile, endOfDay});
+    main.addTableWindowEntry(QStringLiteral("actShifts"), [&main, &dm] {
+        return new TfrmShifts(
+            dm.co(), AppClock(), AppPrompter(),
+            [] {
+                return ShiftsWindowSetup{Current().workerId,
+                                         !Globals().OnlyAdminCanSeeAllShifts || LogOn().isAdmin};
+            },
+            &main);
+    });
+}
+
 PrefsLoginSettings& loginSettings()
 {
     static PrefsLoginSettings s(defaultDatabase());
@@ -207,6 +235,9 @@ void wire()
         const bool relogin = started;
         started = true;
         if (!relogin && !loginSettings().read().welcomeDontShow) TfrmWelcome(loginSettings()).exec();
+        // The shift questions around each log on and log off.
+        SecurityHooks().askClockIn = [&dm] { ClockInQuestionCommand(dm.co(), nullptr); };
+        SecurityHooks().askClockOut = [&dm] { ClockOutQuestionCommand(dm.co(), nullptr); };
         LoginFlow flow(dm, loginSettings());
         return RunLogin(flow, relogin);
     };
@@ -290,6 +321,7 @@ void wire()
         main.addTableWindowEntry(QStringLiteral("actRooms"),
                                  [&main] { return new TfrmRooms(*hotelModule(), AppPrompter(), &main); });
         wireFrontDesk(main, dm);
+        wireCash(main, dm);
         main.addTableEntry(QStringLiteral("actDailyRoomCharges"), [&dm] {
             GuardDb([&dm] {
                 CalcDailyRoomCharges(dm.co(), LoadTotalsSettings(Prefs(), Globals()), AppClock(),

@@ -55,9 +55,9 @@ const char* kStampCounts =
 const char* kStampPayments = "UPDATE OrderPmnt SET status=:newstatus, zdrawerid=:zdrawerid WHERE "
                              "<till>=:TillLocFieldId and status=:oldstatus";
 // Every closed order with a reconciled payment and none open or closed, not limited to this
-// till. Orders keep no drawer of their own: the closed status is what marks them not yet taken.
+// till: the closed status is what marks it not yet taken by a drawer.
 const QString kStampOrders = QStringLiteral(
-    "update SOrder SET status=2 where ( select count(OrderPmnt.orderpmntid) from "
+    "update SOrder SET status=2, zdrawerid=:zdrawerid where ( select count(OrderPmnt.orderpmntid) from "
     "OrderPmnt where OrderPmnt.status= 2 and OrderPmnt.orderid=SOrder.orderid)>0 and (select count( "
     "OrderPmnt.orderpmntid) from OrderPmnt where (OrderPmnt.status= 0 or OrderPmnt.status=1) and "
     "OrderPmnt.orderid= SOrder.orderid)=0 and status=1");
@@ -143,6 +143,9 @@ MediaCountStart StartMediaCount(const Db& db, const TillContext& c, int payoptio
 {
     MediaCountStart s;
     s.payoptionId = payoptionId;
+    s.name = db.scalar(QStringLiteral("select name from PayOption where payoptionid=:payoptionid"),
+                       {{QStringLiteral("payoptionid"), payoptionId}})
+                 .toString();
     s.isCash = CashPayOption(db) == payoptionId;
     // A count this till made of the method and no reconciliation took is taken up again, so
     // a reconciliation cancelled and retried never counts a method twice.
@@ -199,16 +202,19 @@ bool AcceptMediaCount(const Db& db, const TillContext& c, const MediaCountStart&
     return true;
 }
 
+bool TillHasPayment(const Db& db, const Till& till, PaymentStatus status)
+{
+    Params p = tillParams(till);
+    p.insert(QStringLiteral("status"), int(status));
+    return !db.rows(withTill(kSelectPaymentOfStatus, till), p).isEmpty();
+}
+
 bool ReconcileCashDrawer(Db& db, const TillContext& c, const Clock& clock, Prompter& prompter,
                          const ReconcileHooks& hooks)
 {
     TraceMark(QStringLiteral("rcd-1"));
     const Till till = SelectTill(c);
-    auto anyPayment = [&](PaymentStatus status) {
-        Params p = tillParams(till);
-        p.insert(QStringLiteral("status"), int(status));
-        return !db.rows(withTill(kSelectPaymentOfStatus, till), p).isEmpty();
-    };
+    auto anyPayment = [&](PaymentStatus status) { return TillHasPayment(db, till, status); };
     if (anyPayment(PaymentStatus::Open)) {
         prompter.error(
             Translate(12204, QStringLiteral("There are some open orders.\nPlease close open orders before "
@@ -264,7 +270,7 @@ bool ReconcileCashDrawer(Db& db, const TillContext& c, const Clock& clock, Promp
             // Two cashiers counting the same till at once each wrote a count of a method: the
             // drawer keeps the later one.
             db.exec(kDropDoubleCounts, {{QStringLiteral("zdrawerid"), drawerId}});
-            db.exec(kStampOrders);
+            db.exec(kStampOrders, {{QStringLiteral("zdrawerid"), drawerId}});
         });
     } catch (const NothingLeft&) {
         // What this run counted belongs to payments reconciled elsewhere.

@@ -64,6 +64,7 @@ void RecordBeginCash(const Db& db, const TillContext& c, int payoptionId, double
 struct MediaCountStart
 {
     int payoptionId = 0;
+    QString name;              // the method's name
     bool isCash = false;       // Begin, Leave and the calculator are shown
     bool beginEditable = true; // no begin cash row yet
     bool leaveEditable = true; // not for a worker's apron (nothing is left in it)
@@ -79,6 +80,9 @@ double RealNet(const Db& db, const Till& till, int payoptionId);
 // OK of Media Totals: a count that differs from begin + payments asks first. True when stored.
 bool AcceptMediaCount(const Db& db, const TillContext& c, const MediaCountStart& start, double begin,
                       double count, double leave, const QString& notes, Prompter& prompter);
+
+// Whether the till holds a payment in that state.
+bool TillHasPayment(const Db& db, const Till& till, PaymentStatus status);
 
 struct ReconcileHooks
 {

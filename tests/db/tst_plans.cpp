@@ -163,6 +163,62 @@ private slots:
         row("taken by a till",
             "SELECT Sum(OrderPmnt.net) AS RealNet FROM OrderPmnt WHERE (OrderPmnt.status=:status "
             "AND OrderPmnt.workerid=:TillLocFieldId  AND OrderPmnt.payoptionid=:payoptionid)");
+        row("reconciled orders of a till",
+            "update SOrder SET status=2, zdrawerid=:zdrawerid where ( select count(OrderPmnt.orderpmntid) "
+            "from "
+            "OrderPmnt where OrderPmnt.status= 2 and OrderPmnt.orderid=SOrder.orderid)>0 and (select count( "
+            "OrderPmnt.orderpmntid) from OrderPmnt where (OrderPmnt.status= 0 or OrderPmnt.status=1) and "
+            "OrderPmnt.orderid= SOrder.orderid)=0 and status=1");
+        // Z-out reports and end of day.
+        row("z-out totals of a drawer",
+            "select sum(subtotal) as sum_subtotal, sum(discount) as sum_discount,  sum(tax) as sum_tax, "
+            "sum(tax2) as sum_tax2, sum(tax3) as sum_tax3, sum(tax4) as sum_tax4,   sum(tips) as sum_tips, "
+            "sum(total) as sum_total   from SOrder where zdrawerid=:zfieldid and total<0");
+        row("z-out totals of a site",
+            "select sum(subtotal) as sum_subtotal, sum(discount) as sum_discount,  sum(tax) as sum_tax, "
+            "sum(tax2) as sum_tax2, sum(tax3) as sum_tax3, sum(tax4) as sum_tax4,   sum(tips) as sum_tips, "
+            "sum(total) as sum_total   from SOrder where zsiteid=:zfieldid and total>=0");
+        row("z-out deposits", "select sum(OrderPmnt.net) AS sum_net FROM OrderPmnt WHERE "
+                              "OrderPmnt.zdrawerid=:zfieldid and OrderPmnt.paidforid=2");
+        row("z-out methods",
+            "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
+            "PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net FROM PayOption INNER JOIN OrderPmnt ON "
+            "PayOption.payoptionid = OrderPmnt.payoptionid WHERE OrderPmnt.zsiteid=:zfieldid GROUP BY "
+            "PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
+            "PayOption.depaccount ORDER BY PayOption.payoptionid");
+        row("z-out tips of a method",
+            "select sum(net) from OrderPmnt, SOrder where OrderPmnt.orderid=SOrder.orderid+0 and "
+            "OrderPmnt.payoptionid=:payoptionid and SOrder.zsiteid=:zfieldid and OrderPmnt.paidforid=1");
+        row("z-out order types of a method",
+            "select OrderType.name, sum(OrderPmnt.net) as sum_net from OrderPmnt  inner join (SOrder inner "
+            "join OrderType on SOrder.ordertypeid=OrderType.ordertypeid)  on "
+            "OrderPmnt.orderid=SOrder.orderid+0 "
+            " where OrderPmnt.payoptionid=:payoptionid and SOrder.zdrawerid=:zfieldid and "
+            "(OrderPmnt.paidforid=1 or OrderPmnt.paidforid=0) group by OrderType.name");
+        row("z-out tips per order",
+            "SELECT OrderPmnt.orderid, SOrder.orderno, SOrder.total, Sum(OrderPmnt.net) AS tips,  "
+            "PayOption.name FROM PayOption INNER JOIN (SOrder INNER JOIN OrderPmnt ON SOrder.orderid+0 =  "
+            "OrderPmnt.orderid) ON PayOption.payoptionid = OrderPmnt.payoptionid WHERE "
+            "(((SOrder.zsiteid)=:zfieldid) AND ((OrderPmnt.paidforid)=1)) GROUP BY OrderPmnt.orderid, "
+            "SOrder.orderno, SOrder.total, PayOption.name ORDER BY SOrder.orderno, PayOption.name");
+        row("cost of modifiers sold",
+            "select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner join ( menumod inner join "
+            "(menuitem inner join sorder on menuitem.orderid =  sorder.orderid+0) on "
+            "menumod.menuitemid=menuitem.menuitemid)  on invchange.orderitemid=menumod.MENUMODID where "
+            "sorder.zsiteid=:zsiteid  and invchange.changetypeid in (2,5,9,12) ");
+        row("cost of lines sold", "select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner "
+                                  "join ( menuitem inner join "
+                                  "sorder on menuitem.orderid = sorder.orderid+0)   on "
+                                  "invchange.orderitemid=menuitem.menuitemid where "
+                                  "sorder.zsiteid=:zsiteid  and invchange.changetypeid in (1,4,8,11) ");
+        row("orders keeping end of day",
+            "select SOrder.orderno from OrderPmnt inner join SOrder on OrderPmnt.orderid+0=SOrder.orderid "
+            "where "
+            "OrderPmnt.status=:openstatus or OrderPmnt.status=:closedstatus order by SOrder.orderno");
+        row("payments closed by end of day",
+            "UPDATE OrderPmnt SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
+        row("orders closed by end of day",
+            "UPDATE SOrder SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
         row("bill payments",
             "select OrderPmnt.*, PayOption.name as pmntname from OrderPmnt left join PayOption "
             "on PayOption.payoptionid = OrderPmnt.payoptionid where orderid=:orderid and "

@@ -87,6 +87,9 @@ TfrmOrder::TfrmOrder(Db& db, Prompter& prompter, TfrmOrderSetup setup, OrderWork
     };
     eh.redraw = [this] { refresh(); };
     eh.workerIsAdmin = [this] { return m_workflow->worker().isAdmin; };
+    eh.offerClockIn = [this] {
+        if (m_hooks.offerClockIn) m_hooks.offerClockIn();
+    };
     m_engine = std::make_unique<OrderEngine>(db, m_ctx, m_dialogs, prompter, m_setup.engine, std::move(eh));
     build();
     m_timer = new QTimer(this);

@@ -49,6 +49,8 @@ struct TfrmOrderHooks
     std::function<void(int categoriesView, int itemsView)> viewTypesChanged;
     // The settings the question after payment changed.
     std::function<void(const OrderWorkflowSettings&)> settingsChanged;
+    // Before an item is added: the clock-in question of a worker who has not clocked in.
+    std::function<void()> offerClockIn;
 };
 
 struct TfrmOrderSetup

@@ -1,0 +1,79 @@
+#include "cash/ui/TfrmBeginCash.h"
+
+#include "cash/ui/AmountField.h"
+#include "cash/ui/TfrmMediaCountCalc.h"
+#include "core/Money.h"
+#include "core/Translation.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace velmora {
+
+namespace {
+QString S(const char* s)
+{
+    return QString::fromLatin1(s);
+}
+} // namespace
+
+TfrmBeginCash::TfrmBeginCash(const CountFieldSettings& settings, std::optional<double> proposed,
+                             Prompter& prompter, QWidget* parent)
+    : QDialog(parent), m_settings(settings), m_prompter(prompter)
+{
+    setObjectName(S("frmBeginCash"));
+    setWindowTitle(Translate(18545, S("Enter Cash")));
+    m_amountField = MakeAmountField(S("edAmount"), this);
+    if (proposed) m_amountField->setText(FormatNumber(*proposed, settings.currencyFormat));
+    auto* calc = new QToolButton(this);
+    calc->setObjectName(S("btnCalc"));
+    calc->setText(S("..."));
+    calc->setToolTip(Translate(18540, S("Media Count")));
+    connect(calc, &QToolButton::clicked, this, [this] {
+        if (const std::optional<double> total = CountNotesAndCoins(m_settings, this))
+            m_amountField->setText(FormatNumber(*total, m_settings.currencyFormat));
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(m_amountField, 1);
+    row->addWidget(calc);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    ok->setObjectName(S("btnOK"));
+    // OK needs an amount; 0 is one.
+    const auto enable = [this, ok] { ok->setEnabled(!m_amountField->text().trimmed().isEmpty()); };
+    connect(m_amountField, &QLineEdit::textChanged, this, enable);
+    enable();
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfrmBeginCash::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    auto* form = new QFormLayout(this);
+    form->addRow(Translate(18546, S("&Amount:")), row);
+    form->addRow(buttons);
+    m_amountField->setFocus();
+    m_amountField->selectAll();
+}
+
+void TfrmBeginCash::accept()
+{
+    if (m_amountField->text().trimmed().isEmpty()) return;
+    const std::optional<double> amount =
+        ReadAmount(m_amountField, Translate(18546, S("&Amount:")).remove(QLatin1Char('&')), m_prompter);
+    if (!amount) return;
+    m_amount = *amount;
+    QDialog::accept();
+}
+
+std::optional<double> AskBeginCashAmount(const CountFieldSettings& settings, std::optional<double> proposed,
+                                         Prompter& prompter, QWidget* parent)
+{
+    TfrmBeginCash dialog(settings, proposed, prompter, parent);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.amount();
+}
+
+} // namespace velmora

@@ -1,0 +1,185 @@
+// A day at two workstations from begin cash to end of day, and what keeps an end of day from
+// running.
+#include "cash/EndOfDay.h"
+#include "cash/TillCounts.h"
+#include "cash/ZOut.h"
+#include "core/Clock.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestDb.h"
+#include "support/TestMain.h"
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+using velmora::test::TestDb;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+struct TwoTills
+{
+    TestDb t;
+    int cash = 1, card = 0;
+    int nextNo = 100;
+    FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(23, 0))};
+    const TillContext front{0, 1, 50, S("anna")};
+    const TillContext bar{0, 2, 51, S("ben")};
+
+    TwoTills()
+    {
+        Db& db = t.db();
+        db.exec("insert into Worker (workerid, fname, lname, login) values (50, 'Anna', 'Berg', 'anna')");
+        db.exec("insert into Worker (workerid, fname, lname, login) values (51, 'Ben', 'Cole', 'ben')");
+        db.exec("insert into Workstation (workstationid, name) values (1, 'Front')");
+        db.exec("insert into Workstation (workstationid, name) values (2, 'Bar')");
+        card = db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, '0') "
+                                  "returning payoptionid");
+    }
+    // A closed order paid at the till; its number.
+    int sell(const TillContext& at, int method, double total, int status = 1)
+    {
+        const int no = nextNo++;
+        const int order = t.db().insertReturning(
+            "insert into SOrder (orderno, ordertypeid, status, subtotal, discount, tax, tips, total, workerid, "
+            "workstationid) values (:no, 1, :s, :t, 0, 0, 0, :t, :w, :ws) returning orderid",
+            {{"no", no}, {"s", status}, {"t", total}, {"w", at.workerId}, {"ws", at.workstationId}});
+        t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+                    "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)",
+                    {{"o", order}, {"p", method}, {"s", status}, {"n", total}, {"w", at.workerId},
+                     {"ws", at.workstationId}});
+        return no;
+    }
+    // Reconciles the till counting cash as counted; the drawer report's text.
+    QString reconcile(const TillContext& at, double counted, ScriptedPrompter& prompter)
+    {
+        ReconcileHooks hooks;
+        hooks.countMedia = [&](int method) {
+            const MediaCountStart s = StartMediaCount(t.db(), at, method);
+            return AcceptMediaCount(t.db(), at, s, s.begin, counted, 50, {}, prompter);
+        };
+        QString text;
+        hooks.printDrawerReport = [&](int drawer) {
+            text = BuildZOutText(t.db(), ZOutSettings(), at, ZOutKind::CashDrawer, drawer).report;
+        };
+        if (!ReconcileCashDrawer(t.db(), at, clock, prompter, hooks)) return {};
+        return text;
+    }
+    int count(const char* sql) { return t.db().scalar(S(sql)).toInt(); }
+};
+
+} // namespace
+
+class TstEndOfDay : public QObject
+{
+    Q_OBJECT
+private slots:
+    void aDayAtTwoWorkstations()
+    {
+        TwoTills day;
+        ScriptedPrompter prompter;
+        RecordBeginCash(day.t.db(), day.front, day.cash, 100);
+        RecordBeginCash(day.t.db(), day.bar, day.cash, 50);
+        day.sell(day.front, day.cash, 40);
+        day.sell(day.front, day.card, 25);
+        day.sell(day.bar, day.cash, 12);
+
+        // The front counts 2 over: the count differs from begin plus takings, the cashier goes on.
+        prompter.answerYesNo(true).answerYesNo(true);
+        const QString frontReport = day.reconcile(day.front, 142, prompter);
+        QVERIFY2(frontReport.contains(S("Over:                   2.00")), qPrintable(frontReport));
+        QVERIFY(frontReport.contains(S("Workstation: Front")));
+        QVERIFY(frontReport.contains(S("Total    65.00    0.00 65.00")));
+        // The bar's till is still open: end of day names its order.
+        QVERIFY(!RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
+        QCOMPARE(prompter.errors.takeLast(),
+                 S("There are some open or closed orders.\nPlease close and reconcile orders before End of "
+                   "Day.\nSee orders with numbers: 102"));
+
+        prompter.answerYesNo(true);
+        const QString barReport = day.reconcile(day.bar, 62, prompter);
+        QVERIFY2(barReport.contains(S("Short:                  0.00")), qPrintable(barReport));
+        QVERIFY(barReport.contains(S("Total    12.00    0.00 12.00")));
+        QCOMPARE(day.count("select count(*) from ZDrawer where zsiteid is null"), 2);
+        // The front's next begin cash, entered before end of day, waits for the front's next drawer.
+        RecordBeginCash(day.t.db(), day.front, day.cash, 50);
+
+        int reported = 0;
+        EndOfDayHooks hooks;
+        hooks.runZOut = [&](int site) { reported = site; };
+        QVERIFY(RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter, hooks));
+        QCOMPARE(prompter.shown.last(), S("Done!"));
+        QVERIFY(reported > 0);
+        QCOMPARE(day.count("select count(*) from ZDrawer where zsiteid is null"), 0);
+        QCOMPARE(day.count("select count(*) from OrderPmnt where status <> 3"), 0);
+        QCOMPARE(day.count("select count(*) from SOrder where status <> 3"), 0);
+        QCOMPARE(day.count("select count(*) from ZMediaCount where zsiteid is null"), 1);
+        QCOMPARE(day.count("select count(*) from ZMediaCount where zsiteid is null and zdrawerid is null"), 1);
+
+        const QString site = BuildZOutText(day.t.db(), ZOutSettings(), day.front, ZOutKind::SiteClose).report;
+        QVERIFY2(site.contains(S("Total    77.00    0.00 77.00")), qPrintable(site));
+        QVERIFY(site.contains(S("Begin:                150.00")));
+        QVERIFY(site.contains(S("Count:                204.00")));
+        QVERIFY(site.contains(S("Over:                   2.00")));
+        // Nothing is left for a second end of day but an empty close.
+        QVERIFY(RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
+    }
+
+    // Ten order numbers at most, one per payment row, in number order; a cancelled dialog
+    // changes nothing.
+    void refusalListsTheFirstTenOrders()
+    {
+        TwoTills day;
+        ScriptedPrompter prompter;
+        for (int i = 0; i < 11; ++i)
+            day.sell(day.front, day.cash, 1, i == 0 ? 0 : 1);
+        QVERIFY(!RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
+        QVERIFY(prompter.errors.last().endsWith(S("numbers: 100, 101, 102, 103, 104, 105, 106, 107, 108, 109")));
+
+        TwoTills clean;
+        EndOfDayHooks hooks;
+        hooks.choose = [](const EndOfDaySettings&, const EndOfDayChoices&) { return std::nullopt; };
+        QVERIFY(RunEndOfDay(clean.t.db(), 50, {}, clean.clock, prompter, hooks));
+        QCOMPARE(clean.count("select count(*) from ZSite"), 0);
+    }
+
+    // The boxes decide what runs after the records are closed; the upload needs a site.
+    void choicesRunTheirSteps_data()
+    {
+        QTest::addColumn<bool>("zout");
+        QTest::addColumn<bool>("backup");
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<QString>("ftpSite");
+        QTest::addColumn<QString>("ran");
+        QTest::newRow("defaults") << true << true << false << S("ftp.example") << S("zout backup");
+        QTest::newRow("upload") << false << false << true << S("ftp.example") << S("upload");
+        QTest::newRow("upload without a site") << false << false << true << S("") << S("");
+    }
+    void choicesRunTheirSteps()
+    {
+        QFETCH(bool, zout);
+        QFETCH(bool, backup);
+        QFETCH(bool, upload);
+        QFETCH(QString, ftpSite);
+        QFETCH(QString, ran);
+        TwoTills day;
+        ScriptedPrompter prompter;
+        QStringList steps;
+        EndOfDayHooks hooks;
+        hooks.choose = [&](const EndOfDaySettings&, const EndOfDayChoices&) {
+            return std::optional<EndOfDayChoices>(EndOfDayChoices{zout, backup, upload});
+        };
+        hooks.runZOut = [&](int) { steps << S("zout"); };
+        hooks.backup = [&] { steps << S("backup"); };
+        hooks.uploadSales = [&](int) { steps << S("upload"); };
+        EndOfDaySettings s;
+        s.ftpSite = ftpSite;
+        QVERIFY(RunEndOfDay(day.t.db(), 50, s, day.clock, prompter, hooks));
+        QCOMPARE(steps.join(QLatin1Char(' ')), ran);
+    }
+};
+
+VELMORA_TEST_MAIN(TstEndOfDay)
+#include "tst_endofday.moc"

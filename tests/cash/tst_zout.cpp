@@ -1,0 +1,326 @@
+// The Z-out reports and the accounting export, byte for byte, for small fixture days.
+#include "cash/ZOut.h"
+#include "core/Translation.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TestDb.h"
+#include "support/TestMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace velmora;
+using velmora::test::ScriptedPrompter;
+using velmora::test::TestDb;
+
+namespace {
+
+QString S(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// Lines as printed, joined by CR LF, ending with two.
+QString report(const QStringList& lines)
+{
+    return lines.join(S("\r\n")) + S("\r\n\r\n");
+}
+
+// Worker 50, workstation 3 "Bar"; cash (counted, id 1) and a card (not counted).
+struct Day
+{
+    TestDb t;
+    int cash = 1, card = 0;
+    const QDateTime closedAt{QDate(2024, 12, 31), QTime(22, 30)};
+
+    Day()
+    {
+        Db& db = t.db();
+        db.exec("insert into Worker (workerid, fname, lname, login) values (50, 'Anna', 'Berg', 'anna')");
+        db.exec("insert into Workstation (workstationid, name) values (3, 'Bar')");
+        db.exec("update PayOption set depaccount = 'Undeposited Funds' where payoptionid = 1");
+        card = db.insertReturning("insert into PayOption (name, mediatype, countmedia, depaccount) values "
+                                  "('Visa', 0, '0', 'Card Clearing') returning payoptionid");
+    }
+    // A closed-out order and its payment, under the site close 7 and the drawer 4.
+    void sale(double total, int method, double tax = 0, double tax2 = 0, int paidfor = 0)
+    {
+        const int order = t.db().insertReturning(
+            "insert into SOrder (orderno, ordertypeid, status, subtotal, discount, tax, tax2, tips, total, "
+            "zsiteid, zdrawerid) values (1, 1, 3, :sub, 0, :tax, :tax2, 0, :total, 7, 4) returning orderid",
+            {{"sub", total - tax - tax2}, {"tax", tax}, {"tax2", tax2}, {"total", total}});
+        pay(order, method, total, paidfor);
+    }
+    void pay(int order, int method, double net, int paidfor)
+    {
+        t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+                    "workstationid, zdrawerid, zsiteid) values (:o, :f, :p, 3, :n, :n, 50, 3, 4, 7)",
+                    {{"o", order}, {"f", paidfor}, {"p", method}, {"n", net}});
+    }
+    void closed()
+    {
+        t.db().exec("insert into ZSite (zsiteid, workerid, sdate) values (7, 50, :d)", {{"d", closedAt}});
+        t.db().exec("insert into ZDrawer (zdrawerid, workstationid, workerid, sdate, zsiteid) values "
+                    "(4, 3, 50, :d, 7)",
+                    {{"d", closedAt}});
+    }
+    void counted(double begin, double count, double leave)
+    {
+        t.db().exec("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, "
+                    "zdrawerid, zsiteid) values (3, 50, 1, :b, :c, :l, 4, 7)",
+                    {{"b", begin}, {"c", count}, {"l", leave}});
+    }
+};
+
+ZOutSettings exportSettings()
+{
+    ZOutSettings s;
+    s.accExportType = AccountingExport::Iif;
+    s.accountSales = S("Sales");
+    s.accountTax = {S("Tax Payable"), S("State Tax"), S("PST"), S("Liquor")};
+    s.taxVendorName = {S("Revenue Office"), S("State"), S("Province"), S("Liquor Board")};
+    s.taxName = {S("VAT"), S("State tax"), S("PST"), S("Liquor tax")};
+    s.accountAP = S("Customer Deposits");
+    return s;
+}
+
+const TillContext kBar{0, 3, 50, S("anna")};
+
+// Shows the first differing line when texts differ.
+void compareText(const QString& actual, const QString& expected)
+{
+    if (actual == expected) return;
+    const QStringList a = actual.split(S("\r\n")), e = expected.split(S("\r\n"));
+    for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
+        const QString al = a.value(i), el = e.value(i);
+        if (al != el)
+            QFAIL(qPrintable(S("line %1:\n actual   [%2]\n expected [%3]\nwhole:\n%4")
+                                 .arg(i + 1)
+                                 .arg(al, el, actual)));
+    }
+    QFAIL("the texts differ in their line ends");
+}
+
+} // namespace
+
+class TstZOut : public QObject
+{
+    Q_OBJECT
+private slots:
+    // Two refunds, taxes off: RETURNS and NET hold the day, SALES nothing; the count matches
+    // begin plus the refunds, so the drawer is short by nothing.
+    void refundsOnly()
+    {
+        Day day;
+        day.sale(-10, day.cash);
+        day.sale(-5.5, day.cash);
+        day.counted(100, 84.5, 100);
+        day.closed();
+        const ZOutText z = BuildZOutText(day.t.db(), exportSettings(), kBar, ZOutKind::SiteClose);
+        QCOMPARE(z.recordId, 7);
+        compareText(z.report, report({
+                                  S("Z-Out Restaurant Close"),
+                                  S("No: 7                                 "),
+                                  S("Date/Time: 12/31/2024 22:30:00        "),
+                                  S("Cashier: Anna Berg                    "),
+                                  S(""),
+                                  S("                 SALES RETURNS    NET "),
+                                  S("        SubTotal  0.00  -15.50 -15.50 "),
+                                  S("        Discount  0.00    0.00   0.00 "),
+                                  S("        Total     0.00  -15.50 -15.50 "),
+                                  S(""),
+                                  S("                                  Cash"),
+                                  S("        Begin:                  100.00"),
+                                  S("        Net:                    -15.50"),
+                                  S("        Count:                   84.50"),
+                                  S("        Short:                    0.00"),
+                                  S("        Leave:                  100.00"),
+                                  S("        Deposit:                -15.50"),
+                              }));
+        compareText(z.exportText, S("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
+                                    "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
+                                    "!ENDTRNS\r\n"
+                                    "TRNS\tGENERAL JOURNAL\t12/31/2024\tSales\t15.50\r\n"
+                                    "SPL\t101\tGENERAL JOURNAL\t12/31/2024\tUndeposited Funds\t\t-15.50\r\n"
+                                    "ENDTRNS\r\n"));
+    }
+
+    // Tax 1 on, tax 2 off but charged: only VAT has a row and a split, yet the sales amount
+    // leaves tax 2 out as well. A card is not counted: Net and Deposit alike. The report's time
+    // follows the workstation's format, the export's date is always month/day/year; amounts keep
+    // "." without grouping even when the report groups thousands.
+    void disabledTaxStillLeavesTheSales()
+    {
+        Day day;
+        day.sale(1150, day.card, 100, 50);
+        day.closed();
+        ZOutSettings s = exportSettings();
+        s.calcTax = {true, false, false, false};
+        s.currencyFormat = S("#,##0.00");
+        s.dateTimeFormat = S("dd.MM.yyyy HH:mm");
+        const ZOutText z = BuildZOutText(day.t.db(), s, kBar, ZOutKind::SiteClose);
+        compareText(z.report, report({
+                                  S("Z-Out Restaurant Close"),
+                                  S("No: 7                                 "),
+                                  S("Date/Time: 31.12.2024 22:30           "),
+                                  S("Cashier: Anna Berg                    "),
+                                  S(""),
+                                  S("               SALES RETURNS      NET "),
+                                  S("   SubTotal 1,000.00    0.00 1,000.00 "),
+                                  S("   Discount     0.00    0.00     0.00 "),
+                                  S("   VAT        100.00    0.00   100.00 "),
+                                  S("   Total    1,150.00    0.00 1,150.00 "),
+                                  S(""),
+                                  S("                                  Visa"),
+                                  S("    Net:                      1,150.00"),
+                                  S("    Deposit:                  1,150.00"),
+                              }));
+        compareText(z.exportText,
+                    S("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
+                      "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
+                      "!ENDTRNS\r\n"
+                      "TRNS\tGENERAL JOURNAL\t12/31/2024\tSales\t-1000.00\r\n"
+                      "SPL\t101\tGENERAL JOURNAL\t12/31/2024\tTax Payable\tRevenue Office\t-100.00\r\n"
+                      "SPL\t102\tGENERAL JOURNAL\t12/31/2024\tCard Clearing\t\t1150.00\r\n"
+                      "ENDTRNS\r\n"));
+    }
+
+    // The drawer report on a 20-character printer: the label column shrinks to one character and
+    // every line is cut to the width. An over count prints "Over:".
+    void narrowPrinterCutsLines()
+    {
+        Day day;
+        day.sale(12.5, day.cash);
+        day.counted(20, 33, 20);
+        day.closed();
+        ZOutSettings s;
+        s.charsCount = 20;
+        const ZOutText z = BuildZOutText(day.t.db(), s, kBar, ZOutKind::CashDrawer);
+        QCOMPARE(z.recordId, 4);
+        QVERIFY(z.exportText.isEmpty());
+        compareText(z.report, report({
+                                  S("Z-Out Cash Drawer"),
+                                  S("Workstation: Bar"),
+                                  S("No: 4               "),
+                                  S("Date/Time: 12/31/202"),
+                                  S("Cashier: Anna Berg  "),
+                                  S(""),
+                                  S("SALES RETURNS   NET "),
+                                  S("S12.50    0.00 12.50"),
+                                  S("D 0.00    0.00  0.00"),
+                                  S("T12.50    0.00 12.50"),
+                                  S(""),
+                                  S("                Cash"),
+                                  S("Begin:         20.00"),
+                                  S("Net:           12.50"),
+                                  S("Count:         33.00"),
+                                  S("Over:           0.50"),
+                                  S("Leave:         20.00"),
+                                  S("Deposit:       13.00"),
+                              }));
+    }
+
+    // Client accounts: the deposits block shows even on a day without deposits, and a deposit
+    // shows there, per method and as a split to the deposits account; order types per method.
+    void deposits_data()
+    {
+        QTest::addColumn<bool>("withDeposit");
+        QTest::newRow("no deposit") << false;
+        QTest::newRow("a deposit") << true;
+    }
+    void deposits()
+    {
+        QFETCH(bool, withDeposit);
+        Day day;
+        day.t.db().exec("insert into OrderType (ordertypeid, name) values (1, 'Dine In')");
+        day.sale(30, day.cash);
+        if (withDeposit) day.sale(50, day.cash, 0, 0, 2);
+        day.counted(0, withDeposit ? 80 : 30, 0);
+        day.closed();
+        ZOutSettings s = exportSettings();
+        s.useClientAccounts = true;
+        s.showDepositsForPayMeth = true;
+        s.showOrderTypesForPayMeth = true;
+        const ZOutText z = BuildZOutText(day.t.db(), s, kBar, ZOutKind::SiteClose);
+        const QString deposit = withDeposit ? S("50.00") : S(" 0.00");
+        const QString sales = withDeposit ? S("80.00") : S("30.00");
+        compareText(z.report,
+                    report({
+                        S("Z-Out Restaurant Close"),
+                        S("No: 7                                 "),
+                        S("Date/Time: 12/31/2024 22:30:00        "),
+                        S("Cashier: Anna Berg                    "),
+                        S(""),
+                        S("                  SALES RETURNS   NET "),
+                        S("         SubTotal %1    0.00 %1 ").arg(sales),
+                        S("         Discount  0.00    0.00  0.00 "),
+                        S("         Total    %1    0.00 %1 ").arg(sales),
+                        S(""),
+                        S("                DEPOSITS INTO ACCOUNTS"),
+                        S("          Total                  %1").arg(deposit),
+                        S(""),
+                        S("                                  Cash"),
+                        S("          Begin:                  0.00"),
+                        S("          Net:                   %1").arg(sales),
+                        S("          Count:                 %1").arg(sales),
+                        S("          Short:                  0.00"),
+                        S("          Leave:                  0.00"),
+                        S("          Deposit:               %1").arg(sales),
+                        S("                          Order Types:"),
+                        S("          Dine In:               30.00"),
+                        S("          Deposits:              %1").arg(deposit),
+                    }));
+        QCOMPARE(z.exportText.contains(S("Customer Deposits\t\t-50.00\r\n")), withDeposit);
+    }
+
+    // Run: no template, no printer question for a fiscal printer; the export goes to the file
+    // the user chose, into a folder made for it.
+    void runWritesTheExportWhereChosen()
+    {
+        Day day;
+        day.sale(-10, day.cash);
+        day.closed();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(S("books/day"));
+        ScriptedPrompter prompter;
+        prompter.answerYesNo(true).answerSaveFile(path);
+        ZOutSettings s = exportSettings();
+        s.isFiscalPrinter = true;
+        QString previewed;
+        ZOutHooks hooks;
+        hooks.preview = [&](const QString&, const QString& text) { previewed = text; };
+        const ZOutResult r =
+            RunZOut(day.t.db(), s, kBar, ZOutKind::SiteClose, ZOutPrint::Ask, prompter, hooks);
+        QCOMPARE(previewed, r.text.report);
+        QCOMPARE(r.exportFile, path + S(".IIF"));
+        QFile f(r.exportFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(f.readAll()), r.text.exportText);
+        QCOMPARE(prompter.shown.last(), S("Successfully exported financial information to file"));
+    }
+
+    // A template wraps the report; the report's own text is never read for tags.
+    void templateWrapsTheReport()
+    {
+        Day day;
+        day.t.db().exec("update PayOption set name = '<report>' where payoptionid = 1");
+        day.sale(5, day.cash);
+        day.closed();
+        day.t.db().exec("insert into Template (name, templatetype, body) values ('Z', 3, :b)",
+                        {{"b", S("== close ==\r\n<report>--")}});
+        ScriptedPrompter prompter;
+        prompter.answerYesNo(false);
+        bool printed = false;
+        ZOutHooks hooks;
+        hooks.printOnBillPrinter = [&](const QString&) { return printed = true; };
+        const ZOutResult r =
+            RunZOut(day.t.db(), ZOutSettings(), kBar, ZOutKind::CashDrawer, ZOutPrint::Ask, prompter, hooks);
+        QVERIFY(!printed);
+        QCOMPARE(prompter.shown.last(), S("Would you like to print report on Bill Printer?"));
+        const QString plain = BuildZOutText(day.t.db(), ZOutSettings(), kBar, ZOutKind::CashDrawer).report;
+        QVERIFY2(r.text.report.startsWith(S("== close ==\r\n") + plain), qPrintable(r.text.report));
+        QVERIFY(r.text.report.endsWith(S("--")));
+    }
+};
+
+VELMORA_TEST_MAIN(TstZOut)
+#include "tst_zout.moc"
