@@ -18,7 +18,8 @@ QString S(const char* s)
 const QString kSelectBlocking =
     S("select SOrder.orderno from OrderPmnt inner join SOrder on OrderPmnt.orderid+0=SOrder.orderid where "
       "OrderPmnt.status=:openstatus or OrderPmnt.status=:closedstatus order by SOrder.orderno");
-const QString kInsertSite = S("INSERT INTO ZSite (workerid,sdate) VALUES  (:workerid,:sdate) returning zsiteid");
+const QString kInsertSite =
+    S("INSERT INTO ZSite (workerid,sdate) VALUES  (:workerid,:sdate) returning zsiteid");
 const QString kStampDrawers = S("UPDATE ZDrawer SET zsiteid=:zsiteid WHERE zsiteid is null");
 // A count without a drawer belongs to a till that has not been reconciled yet (its begin cash,
 // or a reconciliation that was cancelled): it waits for that till's reconciliation.
@@ -26,7 +27,8 @@ const QString kStampCounts =
     S("UPDATE ZMediaCount SET zsiteid=:zsiteid WHERE zsiteid is null and zdrawerid is not null");
 const QString kStampPayments =
     S("UPDATE OrderPmnt SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
-const QString kStampOrders = S("UPDATE SOrder SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
+const QString kStampOrders =
+    S("UPDATE SOrder SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
 
 constexpr int kListedOrders = 10;
 
@@ -69,8 +71,8 @@ bool RunEndOfDay(Db& db, int workerId, const EndOfDaySettings& s, const Clock& c
             numbers << QString::number(blocking.at(i));
         prompter.error(Translate(18530, S("There are some open or closed orders.\nPlease close and reconcile "
                                           "orders before End of Day.")) +
-                       QLatin1Char('\n') + Translate(18531, S("See orders with numbers:")) + QLatin1Char(' ') +
-                       numbers.join(S(", ")));
+                       QLatin1Char('\n') + Translate(18531, S("See orders with numbers:")) +
+                       QLatin1Char(' ') + numbers.join(S(", ")));
         TraceMark(S("seod-2"));
         return false;
     }

@@ -16,7 +16,8 @@ QString S(const char* s)
 const QString kSelectWorkers = S("select workerid, fname, lname, login from Worker order by workerid");
 const QString kSelectShifts =
     S("select wshiftid, sdate, edate, notes from WShift  where workerid = :workerid order by wshiftid desc");
-const QString kSelectOpenShift = S("select wshiftid from WShift where workerid = :workerid and edate is Null");
+const QString kSelectOpenShift =
+    S("select wshiftid from WShift where workerid = :workerid and edate is Null");
 const QString kInsertShift =
     S("insert into WShift (workerid,sdate) values (:workerid,:sdate) returning wshiftid");
 // Only an open shift that has begun ends: a closed one keeps its time.
@@ -36,7 +37,8 @@ QList<ShiftWorker> ShiftWorkers(const Db& db)
 {
     QList<ShiftWorker> rows;
     db.forEach(kSelectWorkers, {}, [&](const QSqlRecord& r) {
-        rows.append({r.value(0).toInt(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()});
+        rows.append(
+            {r.value(0).toInt(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString()});
     });
     return rows;
 }
@@ -45,7 +47,8 @@ QList<ShiftRow> WorkerShifts(const Db& db, int workerId)
 {
     QList<ShiftRow> rows;
     db.forEach(kSelectShifts, {{S("workerid"), workerId}}, [&](const QSqlRecord& r) {
-        rows.append({r.value(0).toInt(), r.value(1).toDateTime(), r.value(2).toDateTime(), r.value(3).toString()});
+        rows.append(
+            {r.value(0).toInt(), r.value(1).toDateTime(), r.value(2).toDateTime(), r.value(3).toString()});
     });
     return rows;
 }
@@ -106,8 +109,9 @@ void ClockInQuestion(const Db& db, const ShiftSettings& s, const TillContext& c,
     if (!s.autoClockIn && !s.autoClockInOnLogon) return;
     if (OpenShift(db, c.workerId) || !promptPending) return;
     promptPending = false;
-    if (!prompter.yesNo(Translate(18523, S("Clock In")),
-                        addressed(c, Translate(18524, S("You did not yet clock in, would you like to clock in?")))))
+    if (!prompter.yesNo(
+            Translate(18523, S("Clock In")),
+            addressed(c, Translate(18524, S("You did not yet clock in, would you like to clock in?")))))
         return;
     db.exec(kInsertShift, {{S("workerid"), c.workerId}, {S("sdate"), clock.now()}});
     if (beginCashQuestion) beginCashQuestion();
@@ -118,9 +122,8 @@ void ClockOutQuestion(const Db& db, const ShiftSettings& s, const TillContext& c
 {
     if (!s.autoClockOutOnLogoff) return;
     const std::optional<int> open = OpenShift(db, c.workerId);
-    if (!open ||
-        !prompter.yesNo(Translate(18525, S("Clock Out")),
-                        addressed(c, Translate(18526, S("Would you like to clock out?")))))
+    if (!open || !prompter.yesNo(Translate(18525, S("Clock Out")),
+                                 addressed(c, Translate(18526, S("Would you like to clock out?")))))
         return;
     const Till till = SelectTill(c);
     if (s.workerIsCashier && !TillHasPayment(db, till, PaymentStatus::Open) &&

@@ -33,8 +33,9 @@ QString withZ(const char* sql, ZOutKind kind)
     return S(sql).replace(S("<z>"), zField(kind));
 }
 
-const char* kSelectDrawer = "select first 1 zdrawerid, sdate, workerid from ZDrawer where <till>=:TillLocFieldId "
-                            "order by zdrawerid desc";
+const char* kSelectDrawer =
+    "select first 1 zdrawerid, sdate, workerid from ZDrawer where <till>=:TillLocFieldId "
+    "order by zdrawerid desc";
 const QString kSelectDrawerById =
     S("select zdrawerid, sdate, workerid from ZDrawer where zdrawerid=:zdrawerid");
 const QString kSelectSite = S("select first 1 zsiteid, sdate, workerid from ZSite order by zsiteid desc");
@@ -46,16 +47,18 @@ const char* kSelectTotals =
     "select sum(subtotal) as sum_subtotal, sum(discount) as sum_discount,  sum(tax) as sum_tax, sum(tax2) as "
     "sum_tax2, sum(tax3) as sum_tax3, sum(tax4) as sum_tax4,   sum(tips) as sum_tips, sum(total) as "
     "sum_total   from SOrder where <z>=:zfieldid ";
-const char* kSelectDeposits = "select sum(OrderPmnt.net) AS sum_net FROM OrderPmnt WHERE OrderPmnt.<z>=:zfieldid "
-                              "and OrderPmnt.paidforid=2";
+const char* kSelectDeposits =
+    "select sum(OrderPmnt.net) AS sum_net FROM OrderPmnt WHERE OrderPmnt.<z>=:zfieldid "
+    "and OrderPmnt.paidforid=2";
 const char* kSelectMethods =
     "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
     "PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net FROM PayOption INNER JOIN OrderPmnt ON "
     "PayOption.payoptionid = OrderPmnt.payoptionid WHERE OrderPmnt.<z>=:zfieldid GROUP BY "
     "PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, PayOption.depaccount "
     "ORDER BY PayOption.payoptionid";
-const char* kSelectMediaCounts = "select sum(zbegin) as sum_zbegin, sum(zcount) as sum_zcount, sum(zleave) as "
-                                 "sum_leave  from ZMediaCount where <z>=:zfieldid and payoptionid=:payoptionid";
+const char* kSelectMediaCounts =
+    "select sum(zbegin) as sum_zbegin, sum(zcount) as sum_zcount, sum(zleave) as "
+    "sum_leave  from ZMediaCount where <z>=:zfieldid and payoptionid=:payoptionid";
 const char* kSelectTipsOfMethod =
     "select sum(net) from OrderPmnt, SOrder where OrderPmnt.orderid=SOrder.orderid+0 and "
     "OrderPmnt.payoptionid=:payoptionid and SOrder.<z>=:zfieldid and OrderPmnt.paidforid=1";
@@ -65,17 +68,18 @@ const char* kSelectOrderTypesOfMethod =
     "OrderPmnt.payoptionid=:payoptionid and SOrder.<z>=:zfieldid and (OrderPmnt.paidforid=1 or "
     "OrderPmnt.paidforid=0) group by OrderType.name";
 const char* kSelectTipsPerOrder =
-    "SELECT OrderPmnt.orderid, SOrder.orderno, SOrder.total, Sum(OrderPmnt.net) AS tips,  PayOption.name FROM "
+    "SELECT OrderPmnt.orderid, SOrder.orderno, SOrder.total, Sum(OrderPmnt.net) AS tips,  PayOption.name "
+    "FROM "
     "PayOption INNER JOIN (SOrder INNER JOIN OrderPmnt ON SOrder.orderid+0 =  OrderPmnt.orderid) ON "
     "PayOption.payoptionid = OrderPmnt.payoptionid WHERE (((SOrder.<z>)=:zfieldid) AND "
     "((OrderPmnt.paidforid)=1)) GROUP BY OrderPmnt.orderid, SOrder.orderno, SOrder.total, PayOption.name "
     "ORDER BY SOrder.orderno, PayOption.name";
 // The cost of what an end of day sold: the stock movements of its lines' modifiers and lines.
-const QString kSelectModifierCogs = S(
-    "select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner join ( menumod inner join "
-    "(menuitem inner join sorder on menuitem.orderid =  sorder.orderid+0) on "
-    "menumod.menuitemid=menuitem.menuitemid)  on invchange.orderitemid=menumod.MENUMODID where "
-    "sorder.zsiteid=:zsiteid  and invchange.changetypeid in (2,5,9,12) ");
+const QString kSelectModifierCogs =
+    S("select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner join ( menumod inner join "
+      "(menuitem inner join sorder on menuitem.orderid =  sorder.orderid+0) on "
+      "menumod.menuitemid=menuitem.menuitemid)  on invchange.orderitemid=menumod.MENUMODID where "
+      "sorder.zsiteid=:zsiteid  and invchange.changetypeid in (2,5,9,12) ");
 const QString kSelectLineCogs = S(
     "select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner join ( menuitem inner join sorder "
     "on menuitem.orderid = sorder.orderid+0)   on invchange.orderitemid=menuitem.menuitemid where "

@@ -25,8 +25,8 @@ enum class AccountingExport { None = 0, Accounting = 1, Iif = 2 };
 // What the reports take from the workstation's settings.
 struct ZOutSettings
 {
-    int charsCount = 38;                                     // the bill printer's line width
-    QString currencyFormat = QStringLiteral("0.00");         // amounts, without the currency sign
+    int charsCount = 38;                                            // the bill printer's line width
+    QString currencyFormat = QStringLiteral("0.00");                // amounts, without the currency sign
     QString dateTimeFormat = QStringLiteral("MM/dd/yyyy HH:mm:ss"); // Qt letters: the record's time
     std::array<bool, 4> calcTax{};
     std::array<QString, 4> taxName;
@@ -47,7 +47,7 @@ struct ZOutSettings
 
 struct ZOutText
 {
-    int recordId = 0;   // the ZDrawer or ZSite the report is about; 0 when there is none
+    int recordId = 0; // the ZDrawer or ZSite the report is about; 0 when there is none
     QString title;
     QString report;     // lines joined by CR LF, ending with two CR LF
     QString exportText; // the IIF file of a site close with the IIF export; empty otherwise
@@ -73,9 +73,9 @@ struct ZOutHooks
 
 struct ZOutResult
 {
-    ZOutText text;         // report after its template
-    bool printed = false;  // on the bill printer
-    QString exportFile;    // the IIF file written; empty when none
+    ZOutText text;        // report after its template
+    bool printed = false; // on the bill printer
+    QString exportFile;   // the IIF file written; empty when none
 };
 
 // The report with its template, preview, print on the bill printer and, for an end of day with

@@ -35,20 +35,26 @@ struct TwoTills
         db.exec("insert into Worker (workerid, fname, lname, login) values (51, 'Ben', 'Cole', 'ben')");
         db.exec("insert into Workstation (workstationid, name) values (1, 'Front')");
         db.exec("insert into Workstation (workstationid, name) values (2, 'Bar')");
-        card = db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, '0') "
-                                  "returning payoptionid");
+        card =
+            db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, '0') "
+                               "returning payoptionid");
     }
     // A closed order paid at the till; its number.
     int sell(const TillContext& at, int method, double total, int status = 1)
     {
         const int no = nextNo++;
         const int order = t.db().insertReturning(
-            "insert into SOrder (orderno, ordertypeid, status, subtotal, discount, tax, tips, total, workerid, "
+            "insert into SOrder (orderno, ordertypeid, status, subtotal, discount, tax, tips, total, "
+            "workerid, "
             "workstationid) values (:no, 1, :s, :t, 0, 0, 0, :t, :w, :ws) returning orderid",
             {{"no", no}, {"s", status}, {"t", total}, {"w", at.workerId}, {"ws", at.workstationId}});
         t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
                     "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)",
-                    {{"o", order}, {"p", method}, {"s", status}, {"n", total}, {"w", at.workerId},
+                    {{"o", order},
+                     {"p", method},
+                     {"s", status},
+                     {"n", total},
+                     {"w", at.workerId},
                      {"ws", at.workstationId}});
         return no;
     }
@@ -116,7 +122,8 @@ private slots:
         QCOMPARE(day.count("select count(*) from OrderPmnt where status <> 3"), 0);
         QCOMPARE(day.count("select count(*) from SOrder where status <> 3"), 0);
         QCOMPARE(day.count("select count(*) from ZMediaCount where zsiteid is null"), 1);
-        QCOMPARE(day.count("select count(*) from ZMediaCount where zsiteid is null and zdrawerid is null"), 1);
+        QCOMPARE(day.count("select count(*) from ZMediaCount where zsiteid is null and zdrawerid is null"),
+                 1);
 
         const QString site = BuildZOutText(day.t.db(), ZOutSettings(), day.front, ZOutKind::SiteClose).report;
         QVERIFY2(site.contains(S("Total    77.00    0.00 77.00")), qPrintable(site));
@@ -136,7 +143,8 @@ private slots:
         for (int i = 0; i < 11; ++i)
             day.sell(day.front, day.cash, 1, i == 0 ? 0 : 1);
         QVERIFY(!RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
-        QVERIFY(prompter.errors.last().endsWith(S("numbers: 100, 101, 102, 103, 104, 105, 106, 107, 108, 109")));
+        QVERIFY(
+            prompter.errors.last().endsWith(S("numbers: 100, 101, 102, 103, 104, 105, 106, 107, 108, 109")));
 
         TwoTills clean;
         EndOfDayHooks hooks;

@@ -39,7 +39,8 @@ private slots:
         int open = 0;
         QVERIFY(!ClockIn(t.db(), 50, clock, prompter, &open));
         QCOMPARE(open, *shift);
-        QCOMPARE(prompter.errors.last(), S("Cannot Clock In because the worker already has started a shift."));
+        QCOMPARE(prompter.errors.last(),
+                 S("Cannot Clock In because the worker already has started a shift."));
 
         clock.advanceSecs(8 * 3600);
         QVERIFY(ClockOut(t.db(), *shift, clock));
@@ -69,8 +70,9 @@ private slots:
         prompter.answerYesNo(true).answerYesNo(true);
         ClockInQuestion(t.db(), s, kAnna, pending, clock, prompter, beginCash);
         QVERIFY(!pending);
-        QCOMPARE(prompter.shown, QStringList({S("anna, You did not yet clock in, would you like to clock in?"),
-                                              S("anna, Would you like to enter begin cash drawer?")}));
+        QCOMPARE(prompter.shown,
+                 QStringList({S("anna, You did not yet clock in, would you like to clock in?"),
+                              S("anna, Would you like to enter begin cash drawer?")}));
         QCOMPARE(beginCashAsked, 1);
         QVERIFY(OpenShift(t.db(), 50));
 
@@ -110,8 +112,9 @@ private slots:
         if (offered) prompter.answerYesNo(true);
         ClockOutQuestion(t.db(), s, kAnna, clock, prompter, [&] { reconciled = true; });
         QCOMPARE(reconciled, offered);
-        QCOMPARE(prompter.shown.contains(S("anna, Would you like to reconcile cash drawer before clock out?")),
-                 offered);
+        QCOMPARE(
+            prompter.shown.contains(S("anna, Would you like to reconcile cash drawer before clock out?")),
+            offered);
         QVERIFY(!OpenShift(t.db(), 50));
     }
 

@@ -93,9 +93,8 @@ void compareText(const QString& actual, const QString& expected)
     for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
         const QString al = a.value(i), el = e.value(i);
         if (al != el)
-            QFAIL(qPrintable(S("line %1:\n actual   [%2]\n expected [%3]\nwhole:\n%4")
-                                 .arg(i + 1)
-                                 .arg(al, el, actual)));
+            QFAIL(qPrintable(
+                S("line %1:\n actual   [%2]\n expected [%3]\nwhole:\n%4").arg(i + 1).arg(al, el, actual)));
     }
     QFAIL("the texts differ in their line ends");
 }
@@ -243,32 +242,31 @@ private slots:
         const ZOutText z = BuildZOutText(day.t.db(), s, kBar, ZOutKind::SiteClose);
         const QString deposit = withDeposit ? S("50.00") : S(" 0.00");
         const QString sales = withDeposit ? S("80.00") : S("30.00");
-        compareText(z.report,
-                    report({
-                        S("Z-Out Restaurant Close"),
-                        S("No: 7                                 "),
-                        S("Date/Time: 12/31/2024 22:30:00        "),
-                        S("Cashier: Anna Berg                    "),
-                        S(""),
-                        S("                  SALES RETURNS   NET "),
-                        S("         SubTotal %1    0.00 %1 ").arg(sales),
-                        S("         Discount  0.00    0.00  0.00 "),
-                        S("         Total    %1    0.00 %1 ").arg(sales),
-                        S(""),
-                        S("                DEPOSITS INTO ACCOUNTS"),
-                        S("          Total                  %1").arg(deposit),
-                        S(""),
-                        S("                                  Cash"),
-                        S("          Begin:                  0.00"),
-                        S("          Net:                   %1").arg(sales),
-                        S("          Count:                 %1").arg(sales),
-                        S("          Short:                  0.00"),
-                        S("          Leave:                  0.00"),
-                        S("          Deposit:               %1").arg(sales),
-                        S("                          Order Types:"),
-                        S("          Dine In:               30.00"),
-                        S("          Deposits:              %1").arg(deposit),
-                    }));
+        compareText(z.report, report({
+                                  S("Z-Out Restaurant Close"),
+                                  S("No: 7                                 "),
+                                  S("Date/Time: 12/31/2024 22:30:00        "),
+                                  S("Cashier: Anna Berg                    "),
+                                  S(""),
+                                  S("                  SALES RETURNS   NET "),
+                                  S("         SubTotal %1    0.00 %1 ").arg(sales),
+                                  S("         Discount  0.00    0.00  0.00 "),
+                                  S("         Total    %1    0.00 %1 ").arg(sales),
+                                  S(""),
+                                  S("                DEPOSITS INTO ACCOUNTS"),
+                                  S("          Total                  %1").arg(deposit),
+                                  S(""),
+                                  S("                                  Cash"),
+                                  S("          Begin:                  0.00"),
+                                  S("          Net:                   %1").arg(sales),
+                                  S("          Count:                 %1").arg(sales),
+                                  S("          Short:                  0.00"),
+                                  S("          Leave:                  0.00"),
+                                  S("          Deposit:               %1").arg(sales),
+                                  S("                          Order Types:"),
+                                  S("          Dine In:               30.00"),
+                                  S("          Deposits:              %1").arg(deposit),
+                              }));
         QCOMPARE(z.exportText.contains(S("Customer Deposits\t\t-50.00\r\n")), withDeposit);
     }
 

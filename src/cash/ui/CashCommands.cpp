@@ -67,7 +67,9 @@ bool ReconcileCashDrawerCommand(Db& db, QWidget* parent)
         const TillContext till = CurrentTill();
         const CountFieldSettings fields = CurrentCountFieldSettings();
         ReconcileHooks hooks;
-        hooks.countMedia = [&](int method) { return CountMedia(db, till, method, fields, AppPrompter(), parent); };
+        hooks.countMedia = [&](int method) {
+            return CountMedia(db, till, method, fields, AppPrompter(), parent);
+        };
         hooks.printDrawerReport = [&](int drawer) { runZOut(db, ZOutKind::CashDrawer, drawer, parent); };
         ran = ReconcileCashDrawer(db, till, AppClock(), AppPrompter(), hooks);
     });
@@ -83,7 +85,8 @@ bool EndOfDayCommand(Db& db, QWidget* parent)
             return ChooseEndOfDaySteps(s, defaults, parent);
         };
         hooks.runZOut = [&](int site) { runZOut(db, ZOutKind::SiteClose, site, parent); };
-        done = RunEndOfDay(db, Current().workerId, CurrentEndOfDaySettings(), AppClock(), AppPrompter(), hooks);
+        done =
+            RunEndOfDay(db, Current().workerId, CurrentEndOfDaySettings(), AppClock(), AppPrompter(), hooks);
     });
     return done;
 }

@@ -64,7 +64,8 @@ ShiftSettings CurrentShiftSettings()
 
 EndOfDaySettings CurrentEndOfDaySettings()
 {
-    return EndOfDaySettings{Prefs().ShowBackupDataOption, Prefs().ShowUploadSalesDataOption, Globals().FTPSite};
+    return EndOfDaySettings{Prefs().ShowBackupDataOption, Prefs().ShowUploadSalesDataOption,
+                            Globals().FTPSite};
 }
 
 ZOutPrint CurrentZOutPrintMode()

@@ -21,7 +21,8 @@ TfrmEndOfDay::TfrmEndOfDay(const EndOfDaySettings& settings, const EndOfDayChoic
 {
     setObjectName(S("frmEndOfDay"));
     setWindowTitle(Translate(18580, S("End of Day Process")));
-    m_zout = new QCheckBox(Translate(18581, S("Run Z-Out Restaurant Close Report for all workstations")), this);
+    m_zout =
+        new QCheckBox(Translate(18581, S("Run Z-Out Restaurant Close Report for all workstations")), this);
     m_zout->setObjectName(S("chkZOut"));
     m_zout->setChecked(defaults.runZOut);
     m_backup = new QCheckBox(Translate(18582, S("Backup data")), this);

@@ -14,7 +14,8 @@ class TfrmEndOfDay : public QDialog
 {
     Q_OBJECT
 public:
-    TfrmEndOfDay(const EndOfDaySettings& settings, const EndOfDayChoices& defaults, QWidget* parent = nullptr);
+    TfrmEndOfDay(const EndOfDaySettings& settings, const EndOfDayChoices& defaults,
+                 QWidget* parent = nullptr);
     // A box that is not shown runs nothing.
     EndOfDayChoices choices() const;
 

@@ -27,8 +27,8 @@ TfrmMediaCountCalc::TfrmMediaCountCalc(const CountFieldSettings& settings, QWidg
     setWindowTitle(Translate(18540, S("Media Count")));
     m_grid = new QTableWidget(int(settings.denominations.size()), 3, this);
     m_grid->setObjectName(S("grdCount"));
-    m_grid->setHorizontalHeaderLabels({Translate(18541, S("Bill/Coin")), Translate(18542, S("Count")),
-                                       Translate(18543, S("Total"))});
+    m_grid->setHorizontalHeaderLabels(
+        {Translate(18541, S("Bill/Coin")), Translate(18542, S("Count")), Translate(18543, S("Total"))});
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);

@@ -13,7 +13,7 @@ class Prompter;
 
 struct ZOutPreviewOptions
 {
-    QString fontText;     // the bill font (settings font text); empty: a fixed-width font
+    QString fontText; // the bill font (settings font text); empty: a fixed-width font
     bool printInCenter = false;
     // Prints on the bill printer; true when printed.
     std::function<bool(const QString& text)> printOnBillPrinter;
