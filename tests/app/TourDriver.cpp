@@ -18,7 +18,9 @@
 
 namespace {
 
-// Commands that leave the program, open something outside it, or only change the frame.
+// Commands that leave the program, open something outside it, or only change the frame; and the
+// closing of a till's or the day's money, which refuses with an error box while payments of the
+// demonstration wait for their till (the refusals and counts are tested in tests/cash).
 const QStringList kSkipped{QStringLiteral("actHelpContents"),
                            QStringLiteral("actBackup"),
                            QStringLiteral("actExit"),
@@ -26,7 +28,9 @@ const QStringList kSkipped{QStringLiteral("actHelpContents"),
                            QStringLiteral("actToolbarStandard"),
                            QStringLiteral("actToolbarHeader"),
                            QStringLiteral("actToolbarStatus"),
-                           QStringLiteral("actFullScreen")};
+                           QStringLiteral("actFullScreen"),
+                           QStringLiteral("actReconcileCashDrawer"),
+                           QStringLiteral("actEndOfDay")};
 
 class Tour : public QObject
 {

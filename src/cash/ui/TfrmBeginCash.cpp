@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -52,7 +53,9 @@ TfrmBeginCash::TfrmBeginCash(const CountFieldSettings& settings, std::optional<d
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
-    form->addRow(Translate(18546, S("&Amount:")), row);
+    auto* label = new QLabel(Translate(18546, S("&Amount:")), this);
+    label->setBuddy(m_amountField);
+    form->addRow(label, row);
     form->addRow(buttons);
     m_amountField->setFocus();
     m_amountField->selectAll();

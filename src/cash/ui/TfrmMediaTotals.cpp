@@ -78,7 +78,9 @@ TfrmMediaTotals::TfrmMediaTotals(Db& db, const TillContext& till, int payoptionI
     auto* form = new QFormLayout(this);
     form->addRow(method);
     form->addRow(Translate(18547, S("&Begin:")), m_begin);
-    form->addRow(Translate(18548, S("&Count:")), countRow);
+    auto* countLabel = new QLabel(Translate(18548, S("&Count:")), this);
+    countLabel->setBuddy(m_count);
+    form->addRow(countLabel, countRow);
     form->addRow(Translate(18549, S("&Leave:")), m_leave);
     form->addRow(Translate(18550, S("Deposit:")), m_deposit);
     form->addRow(Translate(18551, S("&Notes:")), m_notes);

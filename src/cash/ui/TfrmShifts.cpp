@@ -57,6 +57,7 @@ TfrmShifts::TfrmShifts(Db& db, const Clock& clock, Prompter& prompter,
         g->horizontalHeader()->setStretchLastSection(true);
     }
     m_workers->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_shifts->horizontalHeader()->setSectionResizeMode(kNoteColumn, QHeaderView::Stretch);
     m_shifts->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
 
@@ -83,6 +84,7 @@ TfrmShifts::TfrmShifts(Db& db, const Clock& clock, Prompter& prompter,
     splitter->addWidget(m_workers);
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 2);
+    splitter->setSizes({360, 640});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
     m_workers->setVisible(m_setup.allWorkers);
@@ -139,6 +141,7 @@ void TfrmShifts::fillWorkers()
         if (w.workerid == keep) select = row;
     }
     m_filling = false;
+    m_workers->resizeColumnsToContents();
     if (!workers.isEmpty()) m_workers->selectRow(select);
     fillShifts();
 }
@@ -162,8 +165,8 @@ void TfrmShifts::fillShifts(int selectShift)
     m_filling = false;
     if (!m_rows.isEmpty()) m_shifts->selectRow(select);
     m_clockOut->setEnabled(!m_rows.isEmpty() && !m_rows.at(select).edate.isValid());
-    m_shifts->resizeColumnsToContents();
-    m_shifts->horizontalHeader()->setStretchLastSection(true);
+    for (int column = 0; column < kNoteColumn; ++column)
+        m_shifts->resizeColumnToContents(column);
 }
 
 void TfrmShifts::ClockInClicked()
