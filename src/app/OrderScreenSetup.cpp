@@ -6,7 +6,10 @@
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "orders/OrderCodes.h"
+#include "orders/OrderNumbering.h"
 #include "orders/OrderSettings.h"
+#include "orders/Refunds.h"
 #include "orders/ui/TfrmChooseWorker.h"
 #include "orders/ui/TfrmOrders.h"
 #include "orders/ui/TfrmTables.h"
@@ -160,6 +163,9 @@ TfrmOrderSetup LoadOrderScreenSetup()
     s.worker.rightDeleteOrder = l.rights.has(Right::DeleteOrder);
     s.worker.rightOpenOrder = l.rights.has(Right::OpenOrder);
     s.worker.rightPrintClosedBill = l.rights.has(Right::PrintClosedBill);
+    s.worker.rightSplitOrder = l.rights.has(Right::SplitOrder);
+    s.worker.rightDivideOrder = l.rights.has(Right::DivideOrder);
+    s.worker.rightTransferOrder = l.rights.has(Right::TransferOrder);
     s.salesLocationId = Current().salesLocationId;
     s.useTouchScreen = g.UseTouchScreen;
     s.showDiscountField = p.ShowDiscountField && l.rights.has(Right::DiscountField);
@@ -288,6 +294,21 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
             order->NewOrderCommand();
         };
         h.deleteOrder = order->workflow().steps().deleteOrder;
+        // The refund of a closed order is a new order, shown on the order screen to be paid back.
+        h.refundOrder = [&main, &db, order](int orderId) {
+            int refund = 0;
+            NewOrderFields f;
+            GuardDb([&] {
+                f.orderno = TakeOrderNo(db, code(OrderKind::Order));
+                f.workerid = Current().workerId;
+                f.workstationid = Current().workstationId;
+                f.sdate = AppClock().now();
+                refund = RefundOrder(db, orderId, f);
+            });
+            if (refund <= 0) return;
+            main.ShowChildWindow(order);
+            order->ShowOrder(refund, order->context().CurrentTableId);
+        };
         h.chooseWorker = [&main, &db]() -> std::optional<int> {
             TfrmChooseWorker dialog(db, WorkerRequest{WorkerDialogMode::AnyWorker, 0, false}, &main);
             if (dialog.exec() != QDialog::Accepted) return std::nullopt;
@@ -308,6 +329,10 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
     main.addTableEntry(QStringLiteral("actNewOrder"), [&main, order] {
         main.ShowChildWindow(order);
         order->NewOrderCommand();
+    });
+    // Split Order (F5) of the main menu; Transfer (F4) and Divide (F6) are keys of the screen.
+    main.addTableEntry(QStringLiteral("actSplitOrder"), [&main, order] {
+        if (screenShown(main)) order->SplitOrderCommand();
     });
     main.addTableEntry(QStringLiteral("actPrintBill"), [&main, order] {
         if (screenShown(main) && order->printBillAvailable()) order->hooks().printBillCommand();

@@ -246,10 +246,9 @@ bool OrderWorkflow::writeOrder(const std::function<void()>& work)
     return false;
 }
 
-void OrderWorkflow::UpdateOrder()
+bool OrderWorkflow::StoreTotals()
 {
-    TraceMark(S("inside UpdateOrder"));
-    if (!hasOrder()) return;
+    if (!hasOrder()) return false;
     const OrderTotals& t = m_totals;
     Params p{{S("tableid"), m_ctx.CurrentTableId},
              {S("persons"), m_header.persons > 0 ? m_header.persons : 1},
@@ -280,9 +279,17 @@ void OrderWorkflow::UpdateOrder()
              {S("taxabletotal4"), t.base[3]},
              {S("points"), t.points},
              {S("orderid"), m_ctx.CurrentOrderId}};
+    // Only an open order takes new totals: a closed one keeps what its closing stored.
+    if (!WriteOpenOrder(m_db, m_ctx.CurrentOrderId, [&] { m_db.exec(kUpdateOrder, p); })) return false;
+    loadHeader();
+    return true;
+}
+
+void OrderWorkflow::UpdateOrder()
+{
+    TraceMark(S("inside UpdateOrder"));
     try {
-        // Only an open order takes new totals: a closed one keeps what its closing stored.
-        if (WriteOpenOrder(m_db, m_ctx.CurrentOrderId, [&] { m_db.exec(kUpdateOrder, p); })) loadHeader();
+        StoreTotals();
     } catch (const DbError& e) {
         TraceMark(tracedError(e));
     }

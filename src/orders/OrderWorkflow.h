@@ -44,6 +44,9 @@ struct OrderWorker
     bool rightDeleteOrder = false;
     bool rightOpenOrder = false;
     bool rightPrintClosedBill = false;
+    bool rightSplitOrder = false;    // right 4
+    bool rightDivideOrder = false;   // right 5
+    bool rightTransferOrder = false; // right 6
 };
 
 // The order header as the screen shows it.
@@ -131,8 +134,11 @@ public:
     void NewOrder(int clientId);
     // The current order, or the newest open order of the current table (none: an empty screen).
     void GetOrder();
-    // Writes the header and totals while the order is open.
+    // Writes the header and totals while the order is open; an error goes to the trace.
     void UpdateOrder();
+    // The same for a caller's transaction: false when the order is not open, and a database
+    // error comes out as DbError.
+    bool StoreTotals();
     bool UpdateAll();
     // True when the screen must not go on: no order, or it was dropped (closed or deleted
     // elsewhere, which the user is told).

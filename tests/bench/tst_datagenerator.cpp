@@ -58,6 +58,7 @@ private slots:
         const int demoLines = one(db, "select count(*) from MenuItem").toInt();
         const int demoModifiers = one(db, "select count(*) from MenuMod").toInt();
         const int demoPayments = one(db, "select count(*) from OrderPmnt").toInt();
+        const int demoOpen = one(db, "select count(*) from SOrder where status=0").toInt();
         const GeneratedCounts c = GenerateHistory(db, twoDays(7));
 
         QVERIFY(c.orders >= 50 && c.orders <= 70);
@@ -70,7 +71,7 @@ private slots:
         QCOMPARE(one(db, "select count(*) from Room").toInt(), 30);
 
         // The first day is z-closed, the last one closed, and a few orders are still open.
-        QCOMPARE(one(db, "select count(*) from SOrder where status=0").toInt(), 5);
+        QCOMPARE(one(db, "select count(*) from SOrder where status=0").toInt() - demoOpen, 5);
         QVERIFY(one(db, "select count(*) from SOrder where status=3 and zsiteid is not null").toInt() > 0);
         QCOMPARE(one(db, "select count(*) from SOrder where status=3 and zsiteid is null").toInt(), 0);
         QCOMPARE(one(db, "select count(*) from MenuItem join SOrder on SOrder.orderid=MenuItem.orderid "

@@ -136,6 +136,41 @@ private slots:
         row("postings of a deleted order",
             "delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
         row("points of a deleted order", "delete from loyaltypoint where orderid=:orderid");
+        // Moving lines, transfers, merges, splits, divisions and refunds.
+        row("line to move",
+            "select itemid, qty from MenuItem where menuitemid=:menuitemid and orderid=:orderid");
+        row("same item on the destination",
+            "select menuitemid, price, status, hostessid, comrate from MenuItem where orderid=:orderid and "
+            "itemid+0=:itemid order by orderid, menuitemid");
+        row("modifiers of a moved line", "select modifierid, qty, price from MenuMod where "
+                                         "menuitemid=:menuitemid order by menuitemid, menumodid");
+        row("modifiers of a line to join", "select count(*) from MenuMod where menuitemid=:menuitemid");
+        row("split lines",
+            "select MenuItem.menuitemid, Item.name from MenuItem left join Item on MenuItem.itemid = "
+            "Item.itemid where MenuItem.orderid=:orderid order by MenuItem.orderid, MenuItem.menuitemid");
+        row("open order of a destination table", "select orderid, sdate from SOrder where status=0 and "
+                                                 "tableid=:tableid and orderid<>:orderid and ordertype+0=1");
+        row("merged lines", "update menuitem set orderid=:neworderid where orderid=:oldorderid");
+        row("merged payments", "update OrderPmnt set orderid=:neworderid where orderid=:oldorderid and "
+                               "(OrderPmnt.paidforid=0 or OrderPmnt.paidforid=1)");
+        row("merged postings", "update ClientAccount set moveorderid=:neworderid where "
+                               "moveorderid=:oldorderid and movetypeid=0");
+        row("merged points", "update loyaltypoint set orderid=:neworderid where orderid=:oldorderid");
+        row("an order has a line",
+            "select first 1 menuitemid from MenuItem where orderid=:orderid order by orderid, menuitemid");
+        row("an order has a payment", "select first 1 orderpmntid from OrderPmnt where orderid=:orderid "
+                                      "order by orderid, orderpmntid");
+        row("lines to copy", "select menuitemid, itemid, qty from MenuItem where orderid=:orderid "
+                             "order by orderid, menuitemid");
+        row("modifiers to copy", "select modifierid, qty, price, cost from MenuMod where "
+                                 "menuitemid=:menuitemid order by menuitemid, menumodid");
+        row("lines a refund may name",
+            "select MenuItem.menuitemid, MenuItem.qty, MenuItem.price, Item.name from MenuItem inner join "
+            "Item "
+            "on Item.itemid=MenuItem.itemid+0 where MenuItem.orderid=:orderid and MenuItem.itemid+0=:itemid "
+            "and MenuItem.menuitemid<>:menuitemid order by MenuItem.orderid, MenuItem.menuitemid");
+        row("line to refund", "select MenuItem.*,Item.name, Item.serialized, Item.hasexpdate from MenuItem, "
+                              "Item where MenuItem.menuitemid=:menuitemid and MenuItem.itemid=Item.itemid");
         // Bills.
         row("bill lines",
             "SELECT Item.*, MenuItem.menuitemid, ItemCat.name AS catname FROM MenuItem INNER JOIN "

@@ -172,7 +172,7 @@ private slots:
         const int t2 = AddTable(t.db(), S("T2"));
         const int order = openOrderAt(t.db(), t2);
         TfrmOrderSetup setup;
-        setup.worker = OrderWorker{1, 1, false, true, false, false, false};
+        setup.worker = OrderWorker{1, 1, false, true, false, false, false, false, false, false};
         TfrmOrder screen(t.db(), prompter, setup, {}, {});
         screen.show();
         // Shown without a table, the screen takes the first one: it has no open order.

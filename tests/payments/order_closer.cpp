@@ -52,7 +52,8 @@ int main(int argc, char** argv)
     };
     OrderContext ctx;
     OrderWorkflow screen(db, ctx, prompter, settings, TotalsSettings{},
-                         OrderWorker{1, workstationId, false, true, false, false, false}, steps);
+                         OrderWorker{1, workstationId, false, true, false, false, false, false, false, false},
+                         steps);
 
     QTextStream out(stdout);
     out << "ready" << Qt::endl;

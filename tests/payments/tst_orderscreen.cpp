@@ -93,7 +93,7 @@ private slots:
         setup.engine = LoadOrderEngineSettings(Prefs(), Globals(), Current());
         setup.totals = LoadTotalsSettings(Prefs(), Globals());
         setup.workflow.showOrderTypeButton = false;
-        setup.worker = OrderWorker{1, 1, false, true, false, false, false};
+        setup.worker = OrderWorker{1, 1, false, true, false, false, false, false, false, false};
         OrderScreenDevices d;
         d.billPrinter = &printer;
         d.openCashDrawer = [&] { OpenCashDrawer(drawer, Globals().BillConfig, f.prompter); };

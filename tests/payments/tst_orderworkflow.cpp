@@ -30,7 +30,7 @@ struct Screen
     PaymentFixture f;
     OrderContext ctx;
     OrderWorkflowSettings settings;
-    OrderWorker worker{1, 1, false, true, true, true, true};
+    OrderWorker worker{1, 1, false, true, true, true, true, false, false, false};
     std::unique_ptr<OrderWorkflow> wf;
     int stockItem = 0;
     QStringList steps;

@@ -118,7 +118,8 @@ int main(int argc, char** argv)
     };
     OrderContext ctx;
     OrderWorkflow screen(db, ctx, prompter, settings, TotalsSettings{},
-                         OrderWorker{1, kWorkstation, false, true, false, false, false}, steps);
+                         OrderWorker{1, kWorkstation, false, true, false, false, false, false, false, false},
+                         steps);
     NoDialogs dialogs;
     OrderEngineSettings engineSettings;
     OrderEngineHooks engineHooks;

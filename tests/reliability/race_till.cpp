@@ -117,8 +117,10 @@ int main(int argc, char** argv)
                     return CloseOrderOnce(db, inv, orderId, closing);
                 };
                 OrderContext ctx;
-                OrderWorkflow screen(db, ctx, prompter, settings, TotalsSettings{},
-                                     OrderWorker{1, workstation, false, true, false, false, false}, steps);
+                OrderWorkflow screen(
+                    db, ctx, prompter, settings, TotalsSettings{},
+                    OrderWorker{1, workstation, false, true, false, false, false, false, false, false},
+                    steps);
                 for (int orderId : Range(arg(3), arg(4), reverse)) {
                     // A close the other till's writes made fail is tried again, as the cashier
                     // would, while the order is still open.

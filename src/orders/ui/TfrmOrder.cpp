@@ -11,6 +11,11 @@
 #include "orders/ui/DiscountDialogs.h"
 #include "orders/ui/ItemCatalogueView.h"
 #include "orders/ui/OrderUiHooks.h"
+#include "orders/ui/TfrmDivideOrder.h"
+#include "orders/ui/TfrmMoreActions.h"
+#include "orders/ui/TfrmRefundItem.h"
+#include "orders/ui/TfrmSplitOrder.h"
+#include "orders/ui/TfrmTransferOrder.h"
 
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -24,6 +29,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSplitter>
 #include <QTimer>
 #include <QTreeWidget>
@@ -91,6 +97,8 @@ TfrmOrder::TfrmOrder(Db& db, Prompter& prompter, TfrmOrderSetup setup, OrderWork
         if (m_hooks.offerClockIn) m_hooks.offerClockIn();
     };
     m_engine = std::make_unique<OrderEngine>(db, m_ctx, m_dialogs, prompter, m_setup.engine, std::move(eh));
+    m_actions = std::make_unique<OrderActions>(db, *m_workflow, prompter,
+                                               LineMoveSettings{m_setup.engine.groupSameItems});
     build();
     m_timer = new QTimer(this);
     m_timer->setInterval(1000);
@@ -194,6 +202,9 @@ void TfrmOrder::build()
     lineButtons->addWidget(addButton(S("btnRemoveModifier"), Translate(14022, S("Remove &Modifier")),
                                      &TfrmOrder::removeModifierClicked),
                            0, 3);
+    lineButtons->addWidget(
+        addButton(S("btnRefundItem"), Translate(18091, S("Re&fund Item")), &TfrmOrder::refundItemClicked), 1,
+        0);
     lv->addLayout(lineButtons);
 
     m_summary = new QTreeWidget(left);
@@ -287,6 +298,15 @@ void TfrmOrder::build()
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
 
+    // Transfer and Divide have no entry in the main menu: their keys belong to the screen.
+    const auto key = [this](Qt::Key k, void (TfrmOrder::*command)()) {
+        auto* shortcut = new QShortcut(QKeySequence(k), this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, command);
+    };
+    key(Qt::Key_F4, &TfrmOrder::TransferOrderCommand);
+    key(Qt::Key_F6, &TfrmOrder::DivideOrderCommand);
+
     setTabOrder(m_itemCode, m_buttons.value(S("btnAddToOrder")));
     setTabOrder(m_buttons.value(S("btnAddToOrder")), m_lines);
     setTabOrder(m_lines, m_catalogue);
@@ -297,6 +317,7 @@ void TfrmOrder::applySetup(const TfrmOrderSetup& setup)
 {
     m_setup = setup;
     m_engine->setSettings(setup.engine);
+    m_actions->setSettings(LineMoveSettings{setup.engine.groupSameItems});
     const OrderWorkflowSettings keep = setup.workflow;
     m_workflow->settings() = keep;
     m_workflow->setTotalsSettings(setup.totals);
@@ -415,6 +436,7 @@ void TfrmOrder::showButtons()
     set("btnChangePrice", lc.changePrice, line > 0 && mod == 0);
     set("btnRemoveItem", lc.removeItem, line > 0 && mod == 0);
     set("btnRemoveModifier", lc.removeModifier, mod > 0);
+    set("btnRefundItem", lc.refundItem, line > 0 && mod == 0);
     set("btnCloseOrder", true, b.closeOrder);
     set("btnOpenOrder", true, b.openOrder);
     set("btnPrintBill", m_setup.workflow.buttons.showPrintBillButton, b.printBill);
@@ -425,12 +447,11 @@ void TfrmOrder::showButtons()
     set("btnClientType", m_setup.workflow.buttons.showClientTypeButton, b.clientType);
     set("btnTaxFree", m_setup.workflow.buttons.showTaxFreeButton, b.taxFree);
     set("btnChooseClient", true, b.chooseClient && bool(m_hooks.chooseClient));
-    set("btnMoreActions", true, b.moreActions && bool(m_hooks.moreActions));
+    set("btnMoreActions", true, moreActionsAvailable().any());
     set("btnTables", m_setup.useTables && bool(m_hooks.chooseTable), true);
     // A command whose window is not part of this installation says so instead of doing nothing.
     const QString missing = Translate(14041, S("Not available on this workstation yet."));
     m_buttons.value(S("btnChooseClient"))->setToolTip(m_hooks.chooseClient ? QString() : missing);
-    m_buttons.value(S("btnMoreActions"))->setToolTip(m_hooks.moreActions ? QString() : missing);
     m_buttons.value(S("btnPrintInvoice"))->setToolTip(m_hooks.printInvoice ? QString() : missing);
     const bool discount = m_setup.showDiscountField;
     m_discount->setVisible(discount);
@@ -672,12 +693,79 @@ void TfrmOrder::chooseClientClicked()
     });
 }
 
+void TfrmOrder::refundItemClicked()
+{
+    const auto [line, mod] = selectedRow();
+    if (line <= 0 || mod != 0 || !m_engine->lineCommands().refundItem) return;
+    SaveOrder();
+    bool orderClosed = false;
+    const bool refunded = RefundItem(this, m_db, m_prompter, line, orderClosed);
+    run([&] {
+        if (orderClosed)
+            m_workflow->CheckOrderStillOpen();
+        else if (refunded)
+            m_engine->RefreshOrder();
+    });
+}
+
+MoreActions TfrmOrder::moreActionsAvailable() const
+{
+    return m_actions->available();
+}
+
 void TfrmOrder::moreActionsClicked()
 {
-    if (!m_hooks.moreActions || !m_workflow->hasOrder()) return;
+    const MoreActions available = moreActionsAvailable();
+    if (!available.any()) return;
+    TfrmMoreActions dialog(available, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    switch (dialog.choice()) {
+    case TfrmMoreActions::Choice::Transfer:
+        TransferOrderCommand();
+        break;
+    case TfrmMoreActions::Choice::Split:
+        SplitOrderCommand();
+        break;
+    case TfrmMoreActions::Choice::Divide:
+        DivideOrderCommand();
+        break;
+    case TfrmMoreActions::Choice::None:
+        break;
+    }
+}
+
+void TfrmOrder::TransferOrderCommand()
+{
+    if (!moreActionsAvailable().transfer) return;
     SaveOrder();
-    m_hooks.moreActions(m_ctx.CurrentOrderId);
-    run([&] { m_workflow->GetOrder(); });
+    TfrmTransferOrder dialog(m_db, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    run([&] { m_actions->TransferToTable(dialog.tableCode()); });
+    m_itemCode->setFocus();
+}
+
+void TfrmOrder::SplitOrderCommand()
+{
+    if (!moreActionsAvailable().split) return;
+    SaveOrder();
+    int source = 0;
+    run([&] { source = m_actions->BeginSplit(); });
+    if (source <= 0) return;
+    const int fresh = m_ctx.CurrentOrderId;
+    TfrmSplitOrder dialog(m_db, m_prompter, *m_actions, source, fresh, m_setup.engine.invQtyFormat, this);
+    dialog.exec();
+    run([&] { m_actions->EndSplit(source, fresh); });
+    m_itemCode->setFocus();
+}
+
+void TfrmOrder::DivideOrderCommand()
+{
+    if (!moreActionsAvailable().divide) return;
+    SaveOrder();
+    TfrmDivideOrder dialog(this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    run([&] { m_actions->Divide(dialog.parts()); });
+    m_itemCode->setFocus();
 }
 
 void TfrmOrder::tablesClicked()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "orders/OrderActions.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderWorkflow.h"
 #include "orders/ui/WidgetOrderDialogs.h"
@@ -33,8 +34,6 @@ struct TfrmOrderHooks
     std::function<std::optional<int>(int currentClientId)> chooseClient;
     // "Print Notifications" for the order.
     std::function<void(int orderId)> printNotifications;
-    // "More Actions ...": transfer, split and divide.
-    std::function<void(int orderId)> moreActions;
     // "Print Invoice" for the order.
     std::function<void(int orderId)> printInvoice;
     // The tables plan in choose mode; a tap there comes back through TableChosen.
@@ -79,6 +78,7 @@ public:
 
     OrderWorkflow& workflow() { return *m_workflow; }
     OrderEngine& engine() { return *m_engine; }
+    OrderActions& actions() { return *m_actions; }
     OrderContext& context() { return m_ctx; }
     TfrmOrderHooks& hooks() { return m_hooks; }
     // New settings or a new worker (after Preferences, after a login).
@@ -91,6 +91,12 @@ public:
     bool closeOrderAvailable() const;
     bool printBillAvailable() const;
     bool printNotificationsAvailable() const;
+    // "Transfer Order", "Split Order" and "Divide Order" (More Actions and the main window's
+    // keys), each while the shown order and the worker's rights allow it.
+    MoreActions moreActionsAvailable() const;
+    void TransferOrderCommand();
+    void SplitOrderCommand();
+    void DivideOrderCommand();
     // "Show Order" of the orders list: that order (open or closed) on the screen.
     void ShowOrder(int orderId, int tableId);
     // A table chosen on the plan: the screen switches to that table's order (or an empty one).
@@ -126,6 +132,7 @@ private:
     void changeQtyClicked();
     void removeItemClicked();
     void removeModifierClicked();
+    void refundItemClicked();
     void discountClicked();
     void closeOrderClicked();
     void openOrderClicked();
@@ -148,6 +155,7 @@ private:
     WidgetOrderDialogs m_dialogs;
     std::unique_ptr<OrderEngine> m_engine;
     std::unique_ptr<OrderWorkflow> m_workflow;
+    std::unique_ptr<OrderActions> m_actions;
 
     QLabel* m_orderLabel = nullptr;
     QLabel* m_startTime = nullptr;

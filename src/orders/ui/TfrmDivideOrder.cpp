@@ -1,0 +1,49 @@
+#include "orders/ui/TfrmDivideOrder.h"
+
+#include "core/Translation.h"
+
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+
+namespace velmora {
+
+namespace {
+// A table of more guests than this is not divided by a till.
+constexpr int kMostParts = 99;
+} // namespace
+
+TfrmDivideOrder::TfrmDivideOrder(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmDivideOrder"));
+    setWindowTitle(Translate(8706, QStringLiteral("Divide Order")));
+    m_parts = new QSpinBox(this);
+    m_parts->setObjectName(QStringLiteral("edtParts"));
+    m_parts->setRange(2, kMostParts);
+    m_parts->setValue(2);
+    auto* form = new QFormLayout;
+    form->addRow(Translate(18050, QStringLiteral("Number of &parts:")), m_parts);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    ok->setDefault(true);
+    QPushButton* cancel =
+        buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    auto* lay = new QVBoxLayout(this);
+    lay->addLayout(form);
+    lay->addWidget(buttons);
+    m_parts->selectAll();
+    m_parts->setFocus();
+}
+
+int TfrmDivideOrder::parts() const
+{
+    return m_parts->value();
+}
+
+} // namespace velmora
