@@ -8,6 +8,8 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
+class QDialog;
+class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -40,6 +42,9 @@ public:
 private:
     int m_max;
 };
+
+// "OK" (the default, "btnOK") and "Cancel" ("btnCancel") accepting and rejecting dialog.
+QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 // Escape anywhere in window runs cancel (which decides whether anything is being edited).
 void CancelOnEscape(QWidget* window, std::function<void()> cancel);

@@ -1,6 +1,7 @@
 #include "orders/ui/TfrmDivideOrder.h"
 
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -25,15 +26,7 @@ TfrmDivideOrder::TfrmDivideOrder(QWidget* parent) : QDialog(parent)
     m_parts->setValue(2);
     auto* form = new QFormLayout;
     form->addRow(Translate(18050, QStringLiteral("Number of &parts:")), m_parts);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addWidget(buttons);

@@ -25,15 +25,7 @@ TfrmTransferOrder::TfrmTransferOrder(const Db& db, QWidget* parent) : QDialog(pa
     OfferChoices(m_code, codes);
     auto* form = new QFormLayout;
     form->addRow(Translate(18041, QStringLiteral("Destination &table:")), m_code);
-    auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QStringLiteral("btnOK"));
-    ok->setDefault(true);
-    QPushButton* cancel =
-        buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QStringLiteral("btnCancel"));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    QDialogButtonBox* buttons = OkCancelButtons(this);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(form);
     lay->addWidget(buttons);
