@@ -2,6 +2,8 @@
 // worker would (user admin, password admin, the database in BENCH_DB), and when the main window
 // has been shown and painted prints the times since BENCH_T0_NS (the launcher's monotonic clock
 // just before it started the process) and the peak memory, then ends the process at once.
+#include "bench/LoginAnswers.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
@@ -45,22 +47,8 @@ public:
         if (auto* box = qobject_cast<QMessageBox*>(w)) {
             std::fprintf(stderr, "bench: message shown: %s\n", qPrintable(box->text()));
             QTimer::singleShot(0, box, &QDialog::accept);
-        } else if (w->objectName() == QLatin1String("frmWelcome")) {
-            QTimer::singleShot(0, static_cast<QDialog*>(w), &QDialog::accept);
-        } else if (w->objectName() == QLatin1String("frmLogin")) {
-            // As typed: a field that keeps more than its shown text (the database descriptor)
-            // follows its edits.
-            const auto set = [w](const char* name, const QString& text) {
-                if (auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name))) {
-                    edit->setText(text);
-                    Q_EMIT edit->textEdited(text);
-                }
-            };
-            set("edUserName", QStringLiteral("admin"));
-            set("edPassword", QStringLiteral("admin"));
-            set("edDatabase", qEnvironmentVariable("BENCH_DB"));
-            if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("btOK")))
-                QTimer::singleShot(0, ok, &QPushButton::click);
+        } else if (velmora::drive::AnswerLoginWindows(w, qEnvironmentVariable("BENCH_DB"))) {
+            // The welcome and login windows are answered as a worker would.
         } else if (qobject_cast<QMainWindow*>(w)) {
             // Let the first paint happen, then report.
             QTimer::singleShot(0, this, [this] {

@@ -3,6 +3,8 @@
 // VELMORA_TOUR_DB), then runs every enabled command of the main window in turn, saves a picture of
 // what each one shows (and of every dialog or message it opens) into VELMORA_TOUR_DIR, closes the
 // dialogs, and ends with exit code 1 when any command showed an error.
+#include "bench/LoginAnswers.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -57,20 +59,8 @@ public:
                 else
                     p->accept();
             });
-        } else if (w->objectName() == QLatin1String("frmWelcome")) {
-            QTimer::singleShot(0, static_cast<QDialog*>(w), &QDialog::accept);
-        } else if (w->objectName() == QLatin1String("frmLogin")) {
-            const auto set = [w](const char* name, const QString& text) {
-                if (auto* edit = w->findChild<QLineEdit*>(QString::fromLatin1(name))) {
-                    edit->setText(text);
-                    Q_EMIT edit->textEdited(text);
-                }
-            };
-            set("edUserName", QStringLiteral("admin"));
-            set("edPassword", QStringLiteral("admin"));
-            set("edDatabase", qEnvironmentVariable("VELMORA_TOUR_DB"));
-            if (auto* ok = w->findChild<QPushButton*>(QStringLiteral("btOK")))
-                QTimer::singleShot(0, ok, &QPushButton::click);
+        } else if (velmora::drive::AnswerLoginWindows(w, qEnvironmentVariable("VELMORA_TOUR_DB"))) {
+            // The welcome and login windows are answered as a worker would.
         } else if (auto* main = qobject_cast<QMainWindow*>(w)) {
             if (!m_main) {
                 m_main = main;
