@@ -6,6 +6,7 @@
 // The start-up figures run on the largest size.
 #include "StatementRecorder.h"
 #include "bench/DataGenerator.h"
+#include "cash/ZOut.h"
 #include "core/AppValues.h"
 #include "core/Clock.h"
 #include "core/Money.h"
@@ -409,6 +410,36 @@ QList<Operation> hotelOperations(Db& db, const TotalsSettings& totals, Prompter&
                 {{QStringLiteral("daybegin"), dayStart}, {QStringLiteral("dayend"), dayStart.addDays(1)}});
         return b.count();
     });
+
+    // The site close report of the history's day before last (every day but the last was closed):
+    // its orders, payments, taxes and counts.
+    const int zsite = db.scalar(QStringLiteral("select max(zsiteid) from ZSite")).toInt();
+    ops << Operation{
+        QStringLiteral("Z-out report of a day (site close)"), [] { return 0; },
+        [&db, zsite](int) {
+            ZOutSettings s;
+            s.calcTax = {true, false, false, false};
+            s.taxName[0] = QStringLiteral("Tax");
+            s.showListOfOrders = true;
+            s.accExportType = AccountingExport::Iif;
+            if (BuildZOutText(db, s, TillContext{0, 1, 2, QStringLiteral("admin")}, ZOutKind::SiteClose,
+                              zsite)
+                    .report.isEmpty())
+                qFatal("bench: an empty Z-out");
+        },
+        [&db, zsite](int) {
+            // The day's orders with their totals, the payments by method, and the
+            // day's record.
+            Bare b(db);
+            b.rows(QStringLiteral("select * from ZSite where zsiteid=?"), {zsite});
+            b.rows(QStringLiteral("select orderid, orderno, subtotal, tax, tips, discount, total "
+                                  "from SOrder where zsiteid=?"),
+                   {zsite});
+            b.rows(QStringLiteral("select OrderPmnt.payoptionid, sum(OrderPmnt.net), count(*) from "
+                                  "OrderPmnt where OrderPmnt.zsiteid=? group by OrderPmnt.payoptionid"),
+                   {zsite});
+            return b.count();
+        }};
 
     struct Night
     {
@@ -988,7 +1019,10 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
                                     &closeOrder,   &listToday,  &listMonth};
         for (const Operation& op : hotel)
             all << &op;
+        // BENCH_ONLY=text runs only the operations whose names contain it.
+        const QString only = qEnvironmentVariable("BENCH_ONLY");
         for (const Operation* op : all) {
+            if (!only.isEmpty() && !op->name.contains(only, Qt::CaseInsensitive)) continue;
             Row r = measure(db, *op, reps);
             r.size = size.orders;
             r.orders = orders;
