@@ -30,17 +30,7 @@ TfrmBeginCash::TfrmBeginCash(const CountFieldSettings& settings, std::optional<d
     setWindowTitle(Translate(18545, S("Enter Cash")));
     m_amountField = MakeAmountField(S("edAmount"), this);
     if (proposed) m_amountField->setText(FormatNumber(*proposed, settings.currencyFormat));
-    auto* calc = new QToolButton(this);
-    calc->setObjectName(S("btnCalc"));
-    calc->setText(S("..."));
-    calc->setToolTip(Translate(18540, S("Media Count")));
-    connect(calc, &QToolButton::clicked, this, [this] {
-        if (const std::optional<double> total = CountNotesAndCoins(m_settings, this))
-            m_amountField->setText(FormatNumber(*total, m_settings.currencyFormat));
-    });
-    auto* row = new QHBoxLayout;
-    row->addWidget(m_amountField, 1);
-    row->addWidget(calc);
+    QHBoxLayout* row = AmountWithCalculator(m_amountField, m_settings, this).row;
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);

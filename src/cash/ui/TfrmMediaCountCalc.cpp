@@ -5,10 +5,13 @@
 #include "core/ui/FormGuides.h"
 
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace velmora {
@@ -91,6 +94,22 @@ std::optional<double> CountNotesAndCoins(const CountFieldSettings& settings, QWi
     TfrmMediaCountCalc dialog(settings, parent);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.total();
+}
+
+CountedAmountRow AmountWithCalculator(QLineEdit* field, const CountFieldSettings& settings, QWidget* parent)
+{
+    auto* calc = new QToolButton(parent);
+    calc->setObjectName(QStringLiteral("btnCalc"));
+    calc->setText(QStringLiteral("..."));
+    calc->setToolTip(Translate(18540, QStringLiteral("Media Count")));
+    QObject::connect(calc, &QToolButton::clicked, parent, [field, settings, parent] {
+        if (const std::optional<double> total = CountNotesAndCoins(settings, parent))
+            field->setText(FormatNumber(*total, settings.currencyFormat));
+    });
+    auto* row = new QHBoxLayout;
+    row->addWidget(field, 1);
+    row->addWidget(calc);
+    return {row, calc};
 }
 
 } // namespace velmora

@@ -7,6 +7,10 @@
 #include <QDialog>
 #include <optional>
 
+class QHBoxLayout;
+class QLineEdit;
+class QToolButton;
+
 class QLabel;
 class QTableWidget;
 
@@ -31,5 +35,13 @@ private:
 
 // The counted total, or none when the user cancelled.
 std::optional<double> CountNotesAndCoins(const CountFieldSettings& settings, QWidget* parent);
+
+// The amount field beside its "..." button ("btnCalc"), which counts notes and coins into it.
+struct CountedAmountRow
+{
+    QHBoxLayout* row;
+    QToolButton* calculator;
+};
+CountedAmountRow AmountWithCalculator(QLineEdit* field, const CountFieldSettings& settings, QWidget* parent);
 
 } // namespace velmora

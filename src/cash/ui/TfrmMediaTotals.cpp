@@ -56,18 +56,9 @@ TfrmMediaTotals::TfrmMediaTotals(Db& db, const TillContext& till, int payoptionI
     m_notes->setTabChangesFocus(true);
     m_notes->setMaximumHeight(80);
 
-    auto* calc = new QToolButton(this);
-    calc->setObjectName(S("btnCalc"));
-    calc->setText(S("..."));
-    calc->setToolTip(Translate(18540, S("Media Count")));
-    connect(calc, &QToolButton::clicked, this, [this] {
-        if (const std::optional<double> total = CountNotesAndCoins(m_settings, this))
-            m_count->setText(FormatNumber(*total, m_settings.currencyFormat));
-    });
-    auto* countRow = new QHBoxLayout;
-    countRow->addWidget(m_count, 1);
-    countRow->addWidget(calc);
-    calc->setVisible(m_start.isCash);
+    const CountedAmountRow counted = AmountWithCalculator(m_count, m_settings, this);
+    QHBoxLayout* countRow = counted.row;
+    counted.calculator->setVisible(m_start.isCash);
 
     auto* method = new QLabel(m_start.name, this);
     method->setObjectName(S("lblMethod"));
