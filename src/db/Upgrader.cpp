@@ -174,7 +174,6 @@ void Upgrader::runBuiltin(int v)
 
 void Upgrader::convertOpeningBalances()
 {
-    Current().stockLocationId = 1;
     keepBalances();
     runConversionBlock();
     recordKeptBalances();

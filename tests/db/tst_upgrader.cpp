@@ -172,9 +172,14 @@ private slots:
                     {{QStringLiteral("i"), item},
                      {QStringLiteral("q"), moves.at(i)},
                      {QStringLiteral("c"), moves.at(i + 1)}});
+        // The opening movements go to location 1 whatever this workstation sells from, and the
+        // workstation keeps its own.
+        Current().stockLocationId = 3;
         Upgrader up(db);
         up.UpgradeDb(81, 82);
         QVERIFY2(up.errors().isEmpty(), qPrintable(up.errors()));
+        QCOMPARE(Current().stockLocationId, 3);
+        Current().stockLocationId = 1;
         const auto rows = db.rows(
             QStringLiteral("select qty, cost, stocklocid from invchange where itemid=:i and changetypeid=:t"),
             {{QStringLiteral("i"), item}, {QStringLiteral("t"), changetype ? changetype : 14}});
