@@ -10,6 +10,7 @@
 #include "orders/ui/TfrmItems.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,8 @@
 #include <QtEndian>
 
 using namespace velmora;
+using velmora::test::child;
+using velmora::test::click;
 using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
@@ -29,20 +32,6 @@ namespace {
 QString S(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(S(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
-}
-
-void click(QWidget* w, const char* button)
-{
-    QPushButton* b = child<QPushButton>(w, button);
-    QVERIFY2(b->isEnabled(), button);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 void type(QWidget* w, const char* field, const QString& text)

@@ -10,6 +10,7 @@
 #include "printing/ui/QtPageOutput.h"
 #include "settings/Prefs.h"
 #include "support/PrinterSim.h"
+#include "support/RecordingOutput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
@@ -18,24 +19,11 @@
 
 using namespace velmora;
 using velmora::test::PrinterSim;
+using velmora::test::RecordingOutput;
 using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
 namespace {
-
-class RecordingOutput : public PageOutput
-{
-public:
-    bool print(PageModule module, const PageJob& job, QString& error) override
-    {
-        jobs << job;
-        return m_pdf.print(module, job, error);
-    }
-    QList<PageJob> jobs;
-
-private:
-    QtPageOutput m_pdf;
-};
 
 // Kitchen (1) and bar (2) print to PDF files; printer 3 has no device name. Food goes to the
 // kitchen, drinks to the bar, the shop's category has no printer, the terrace's is printer 3.

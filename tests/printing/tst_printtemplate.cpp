@@ -5,6 +5,7 @@
 #include "printing/TPOSPrinter.h"
 #include "printing/ui/QtPageOutput.h"
 #include "settings/Prefs.h"
+#include "support/RecordingOutput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
@@ -13,25 +14,11 @@
 #include <QTemporaryDir>
 
 using namespace velmora;
+using velmora::test::RecordingOutput;
 using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
 namespace {
-
-// The real PDF output, keeping the jobs it was given.
-class RecordingOutput : public PageOutput
-{
-public:
-    bool print(PageModule module, const PageJob& job, QString& error) override
-    {
-        jobs << job;
-        return m_pdf.print(module, job, error);
-    }
-    QList<PageJob> jobs;
-
-private:
-    QtPageOutput m_pdf;
-};
 
 // Two lines in the kitchen's category, one in a category of no printer; printer 2 (the bar) has
 // nothing of this order.

@@ -9,6 +9,7 @@
 #include "security/ui/TfrmWorkers.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +19,8 @@
 #include <QTableWidget>
 
 using namespace velmora;
+using velmora::test::child;
+using velmora::test::click;
 using velmora::test::ScriptedPrompter;
 using velmora::test::SecurityFixture;
 using velmora::test::TestDb;
@@ -26,20 +29,6 @@ namespace {
 QString S(const char* s)
 {
     return QString::fromLatin1(s);
-}
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(S(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
-}
-
-void click(QWidget* w, const char* button)
-{
-    QPushButton* b = child<QPushButton>(w, button);
-    QVERIFY2(b->isEnabled(), button);
-    QTest::mouseClick(b, Qt::LeftButton);
 }
 
 // Clicks a grid row as the user does.
