@@ -1,0 +1,265 @@
+// A new owner's first day on the demonstration database: a category, a modifier category with two
+// modifiers, then an item with its price, tax box, modifiers, icon and a happy-hour price, all
+// entered through the catalogue windows; then the order screen sells it at the price the hour
+// calls for, and the item chooser finds it.
+#include "PaymentFixture.h"
+#include "core/Clock.h"
+#include "core/RecordRules.h"
+#include "db/CreateDatabase.h"
+#include "orders/ui/MenuWindowSettings.h"
+#include "orders/ui/TfrmChooseItem.h"
+#include "orders/ui/TfrmItemCats.h"
+#include "orders/ui/TfrmItemMods.h"
+#include "orders/ui/TfrmItems.h"
+#include "orders/ui/TfrmOrder.h"
+#include "payments/ui/OrderScreenSteps.h"
+#include "printing/DemoConfig.h"
+#include "settings/SettingsFile.h"
+#include "support/TestMain.h"
+#include "support/WidgetFinder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+using namespace velmora;
+using namespace Qt::Literals::StringLiterals;
+using velmora::test::child;
+using velmora::test::click;
+using velmora::test::PaymentFixture;
+using velmora::test::ScriptedPrompter;
+
+namespace {
+
+void type(QWidget* w, const char* field, const QString& text)
+{
+    auto* e = child<QLineEdit>(w, field);
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+// Enter in a cell's editor: the view takes the text in on its next turn of the event loop.
+void typeInCell(const QString& text)
+{
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+void showActive(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+void choose(QComboBox* box, const QString& text)
+{
+    const int i = box->findText(text);
+    QVERIFY2(i >= 0, qPrintable(text));
+    box->setCurrentIndex(i);
+    emit box->activated(i);
+}
+
+// Runs fn on the modal window of that name as soon as it is up (the caller then opens it).
+void onModal(const QString& name, std::function<void(QWidget*)> fn, int triesLeft = 200)
+{
+    QTimer::singleShot(20, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == name)
+            fn(w);
+        else if (triesLeft > 0)
+            onModal(name, fn, triesLeft - 1);
+    });
+}
+
+QString picture(const QString& dir, int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    img.fill(Qt::darkRed);
+    const QString path = dir + u"/forest.png"_s;
+    img.save(path, "PNG");
+    return path;
+}
+
+QStringList shownLines(QTreeWidget* lines)
+{
+    QStringList out;
+    for (int i = 0; i < lines->topLevelItemCount(); ++i)
+        out << lines->topLevelItem(i)->text(0).trimmed() + u" "_s + lines->topLevelItem(i)->text(1);
+    return out;
+}
+
+} // namespace
+
+class TstNewOwner : public QObject
+{
+    Q_OBJECT
+private slots:
+    void theFirstMenuItemIsEnteredAndSoldAtItsHappyHourPrice()
+    {
+        PaymentFixture f;
+        Db& db = f.db();
+        RegisterCoreRecordRules({});
+        QCOMPARE(LoadDemoData(db), QString());
+        QTemporaryDir dir;
+        const QString data = dir.path() + u"/data/"_s;
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(WriteDemoConfig(data).ok());
+        QCOMPARE(LoadSettingsFile(data + u"default.cfg"_s, Settings()), SettingsLoad::Loaded);
+        ReadAllSettings();
+        MenuWindowSettings menu = MenuWindowSettingsFromPrefs();
+        menu.dataDir = data;
+        ScriptedPrompter& p = f.prompter;
+
+        // A category of its own, with a colour.
+        {
+            TfrmItemCats w(db, p, menu);
+            showActive(&w);
+            click(&w, "btAdd");
+            typeInCell(u"Cakes"_s);
+            w.askColour = [](const QColor&) { return std::make_optional(QColor(0xf0, 0xd0, 0xe0)); };
+            click(&w, "btColour");
+        }
+        const int cakes = db.scalar(u"select itemcatid from ItemCat where name='Cakes'"_s).toInt();
+        QVERIFY(cakes > 0);
+
+        // A modifier category with two modifiers, the second one priced.
+        {
+            TfrmItemMods w(db, p, menu);
+            showActive(&w);
+            click(&w, "btAddModCat");
+            typeInCell(u"Toppings"_s);
+            auto* mods = child<QTableView>(&w, "grdModifiers");
+            for (const QString& name : {u"Whipped cream"_s, u"Vanilla ice cream"_s}) {
+                click(&w, "btAddModifier");
+                typeInCell(name);
+            }
+            mods->setCurrentIndex(mods->model()->index(1, 1));
+            mods->edit(mods->currentIndex());
+            typeInCell(u"1.20"_s);
+        }
+        QCOMPARE(p.errors, QStringList());
+        QCOMPARE(db.scalar(u"select count(*) from Modifier m join ModCat c on c.modcatid = m.modcatid "
+                           "where c.name = 'Toppings'"_s)
+                     .toInt(),
+                 2);
+
+        // The item: price, category, the demonstration's tax, its modifiers, an icon from a PNG
+        // and a happy-hour price from five to seven.
+        int cake = 0;
+        {
+            TfrmItems w(db, p, menu);
+            showActive(&w);
+            QTest::keyClick(child<QTableView>(&w, "grdItems"), Qt::Key_Insert);
+            cake = w.currentItemId();
+            QVERIFY(cake > 0);
+            QTest::keyClicks(child<QLineEdit>(&w, "edname"), u"Black Forest cake"_s);
+            type(&w, "edprice", u"6.00"_s);
+            type(&w, "edcode", u"BFC"_s);
+            choose(child<QComboBox>(&w, "cbCategory"), u"Cakes"_s);
+            auto* tax = child<QCheckBox>(&w, "cbapplytax");
+            QVERIFY(tax->isVisibleTo(&w));
+            QCOMPARE(tax->text(), Globals().TaxName);
+            if (!tax->isChecked()) tax->click();
+            choose(child<QComboBox>(&w, "cbModCategory"), u"Toppings"_s);
+            p.answerOpenFile(picture(dir.path(), 130, 65));
+            click(&w, "btLoadIcon");
+
+            child<QTabWidget>(&w, "pcItem")->setCurrentIndex(3);
+            click(&w, "btSchedAdd");
+            type(&w, "edSchedPrice", u"4.50"_s);
+            type(&w, "edFromTime", u"17:00"_s);
+            type(&w, "edToTime", u"19:00"_s);
+            QTest::keyClick(child<QLineEdit>(&w, "edToTime"), Qt::Key_Tab);
+            child<QCheckBox>(&w, "cbUsePriceSched")->click();
+            QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(p.errors, QStringList());
+        }
+        const QSqlRecord item =
+            db.rows(u"select price, itemcatid, applytax, modcatid, usepricesched, largeicon from Item "
+                    "where itemid=:i"_s,
+                    {{u"i"_s, cake}})
+                .first();
+        QCOMPARE(item.value(0).toDouble(), 6.0);
+        QCOMPARE(item.value(1).toInt(), cakes);
+        QCOMPARE(item.value(2).toString().trimmed(), u"1"_s);
+        QVERIFY(item.value(3).toInt() > 0);
+        QCOMPARE(item.value(4).toString().trimmed(), u"1"_s);
+        QCOMPARE(QImage::fromData(item.value(5).toByteArray()).size(),
+                 QSize(Globals().ItemIconWidth, Globals().ItemIconHeight));
+
+        // The item chooser finds it by part of its name.
+        {
+            TfrmChooseItem chooser(db, LoadOrderEngineSettings(Prefs(), Globals(), Current()),
+                                   Current().salesLocationId, ChooserMode::SaleItems, u"forest"_s);
+            QCOMPARE(chooser.rowCount(), 1);
+            QTimer::singleShot(0, &chooser, [&] { chooser.accept(); });
+            chooser.exec();
+            QCOMPARE(chooser.chosenItemId(), std::optional<int>(cake));
+        }
+
+        // The order screen at six in the evening sells it at the happy-hour price, with a topping;
+        // at noon by its code at the full price.
+        FixedClock clock(QDateTime(QDate::currentDate(), QTime(18, 0)));
+        SetAppClock(&clock);
+        TfrmOrderSetup setup;
+        setup.engine = LoadOrderEngineSettings(Prefs(), Globals(), Current());
+        setup.totals = LoadTotalsSettings(Prefs(), Globals());
+        setup.workflow.showOrderTypeButton = false;
+        setup.worker = OrderWorker{1, 1, false, true, false, false, false, false, false, false};
+        OrderScreenDevices d;
+        d.workerId = [] { return 1; };
+        d.dataDir = data;
+        TfrmOrder screen(db, p, setup, MakeOrderScreenSteps(db, p, nullptr, d, {}), {});
+        screen.resize(1024, 700);
+        screen.show();
+
+        auto* cats = child<QListWidget>(&screen, "lvCategories");
+        const QList<QListWidgetItem*> cakeButton = cats->findItems(u"Cakes"_s, Qt::MatchExactly);
+        QCOMPARE(cakeButton.size(), 1);
+        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cakeButton[0]).center());
+        auto* items = child<QListWidget>(&screen, "lvItems");
+        QCOMPARE(items->count(), 1);
+        QCOMPARE(items->item(0)->text(), u"Black Forest cake"_s);
+        QVERIFY(!items->item(0)->icon().isNull());
+        items->setCurrentRow(0);
+        onModal(u"frmChooseModifiers"_s, [](QWidget* w) {
+            click(w, "btnAdd");
+            click(w, "btnOK");
+        });
+        QTest::keyClick(items, Qt::Key_Return);
+
+        clock.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
+        onModal(u"frmChooseModifiers"_s, [](QWidget* w) { click(w, "btnOK"); });
+        auto* code = child<QLineEdit>(&screen, "edtItemCode");
+        QTest::keyClicks(code, u"BFC"_s);
+        QTest::keyClick(code, Qt::Key_Return);
+        SetAppClock(nullptr);
+
+        QVERIFY2(p.errors.isEmpty(), qPrintable(p.errors.join(u'\n')));
+        const QStringList lines = shownLines(child<QTreeWidget>(&screen, "grdLines"));
+        QCOMPARE(lines, (QStringList{u"Black Forest cake $ 4.50"_s, u"Whipped cream $ 0.00"_s,
+                                     u"Black Forest cake $ 6.00"_s}));
+        const int orderId = screen.context().CurrentOrderId;
+        QList<double> prices;
+        for (const QSqlRecord& r : db.rows(
+                 u"select price from MenuItem where orderid=:o order by menuitemid"_s, {{u"o"_s, orderId}}))
+            prices << r.value(0).toDouble();
+        QCOMPARE(prices, (QList<double>{4.5, 6.0}));
+    }
+};
+
+VELMORA_TEST_MAIN(TstNewOwner)
+#include "tst_newowner.moc"
