@@ -25,7 +25,9 @@
 using namespace velmora;
 using velmora::test::child;
 using velmora::test::click;
+using velmora::test::enterInCell;
 using velmora::test::ScriptedPrompter;
+using velmora::test::showActive;
 using velmora::test::TestDb;
 
 namespace {
@@ -45,21 +47,6 @@ void clickRow(QWidget* w, const char* grid, int row)
 {
     auto* g = child<QTableView>(w, grid);
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, 0)).center());
-}
-
-// Shown and active, as the window the owner works in (focus and shortcuts need it).
-// Enter in a cell's editor: the view takes the text in on its next turn of the event loop.
-void enterInCell()
-{
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-void showActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
 }
 
 MenuWindowSettings settings()

@@ -37,8 +37,11 @@ using namespace velmora;
 using namespace Qt::Literals::StringLiterals;
 using velmora::test::child;
 using velmora::test::click;
+using velmora::test::enterInCell;
+using velmora::test::onModal;
 using velmora::test::PaymentFixture;
 using velmora::test::ScriptedPrompter;
+using velmora::test::showActive;
 
 namespace {
 
@@ -49,19 +52,10 @@ void type(QWidget* w, const char* field, const QString& text)
     QTest::keyClicks(e, text);
 }
 
-// Enter in a cell's editor: the view takes the text in on its next turn of the event loop.
 void typeInCell(const QString& text)
 {
     QTest::keyClicks(QApplication::focusWidget(), text);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    QCoreApplication::processEvents();
-}
-
-void showActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    QVERIFY(QTest::qWaitForWindowActive(w));
+    enterInCell();
 }
 
 void choose(QComboBox* box, const QString& text)
@@ -70,18 +64,6 @@ void choose(QComboBox* box, const QString& text)
     QVERIFY2(i >= 0, qPrintable(text));
     box->setCurrentIndex(i);
     emit box->activated(i);
-}
-
-// Runs fn on the modal window of that name as soon as it is up (the caller then opens it).
-void onModal(const QString& name, std::function<void(QWidget*)> fn, int triesLeft = 200)
-{
-    QTimer::singleShot(20, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name)
-            fn(w);
-        else if (triesLeft > 0)
-            onModal(name, fn, triesLeft - 1);
-    });
 }
 
 QString picture(const QString& dir, int w, int h)

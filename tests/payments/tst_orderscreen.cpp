@@ -13,6 +13,7 @@
 #include "settings/SettingsFile.h"
 #include "support/PrinterSim.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -26,6 +27,7 @@
 using namespace velmora;
 using velmora::test::AddItem;
 using velmora::test::InsertRow;
+using velmora::test::onModal;
 using velmora::test::PaymentFixture;
 using velmora::test::PrinterSim;
 
@@ -42,17 +44,6 @@ template <typename T> T* child(QWidget* w, const QString& name)
     return c;
 }
 
-// Runs fn on the modal window of that name as soon as it is up (the caller then opens it).
-void onModal(const QString& name, std::function<void(QWidget*)> fn, int triesLeft = 200)
-{
-    QTimer::singleShot(20, [=] {
-        QWidget* w = QApplication::activeModalWidget();
-        if (w && w->objectName() == name)
-            fn(w);
-        else if (triesLeft > 0)
-            onModal(name, fn, triesLeft - 1);
-    });
-}
 } // namespace
 
 class TstOrderScreen : public QObject

@@ -1,8 +1,11 @@
 // Finding a window's widgets by object name in tests, and pressing its buttons.
 #pragma once
 
+#include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace velmora::test {
 
@@ -20,6 +23,33 @@ inline void click(QWidget* w, const char* button)
     QPushButton* b = child<QPushButton>(w, button);
     QVERIFY2(b->isEnabled(), button);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+
+// Shows w as the active window, as the window a user works in (focus and shortcuts need it).
+inline void showActive(QWidget* w)
+{
+    w->show();
+    QApplication::setActiveWindow(w);
+    QVERIFY(QTest::qWaitForWindowActive(w));
+}
+
+// Enter in a cell's editor: the view takes the text in on its next turn of the event loop.
+inline void enterInCell()
+{
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+}
+
+// Runs fn on the modal window of that name as soon as it is up; the caller then opens it.
+inline void onModal(const QString& name, std::function<void(QWidget*)> fn, int triesLeft = 200)
+{
+    QTimer::singleShot(20, [=] {
+        QWidget* w = QApplication::activeModalWidget();
+        if (w && w->objectName() == name)
+            fn(w);
+        else if (triesLeft > 0)
+            onModal(name, fn, triesLeft - 1);
+    });
 }
 
 } // namespace velmora::test
