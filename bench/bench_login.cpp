@@ -56,11 +56,11 @@ int main(int argc, char** argv)
                      {QStringLiteral("pwd"), HashPassword(QStringLiteral("pw%1").arg(i))}});
         tx.commit();
     }
-    auto login = [&db](const QString& password) {
+    auto login = [&db, &prompter](const QString& password) {
         IdentifyRequest r;
         r.passwordOnly = true;
         r.password = password;
-        return IdentifyWorker(db, r).outcome;
+        return IdentifyWorker(db, r, prompter).outcome;
     };
     if (login(QStringLiteral("pw%1").arg(workers)) != IdentifyOutcome::LoggedIn)
         qFatal("bench: last worker refused");

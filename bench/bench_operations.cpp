@@ -889,11 +889,12 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
         };
 
         // The bill of the order of 20 lines (half of them with modifiers) loaded for printing.
+        const BillSettings billSettings = LoadBillSettings(Globals(), Prefs());
         const Operation billLoad{QStringLiteral("load bill of 20 lines"), [&] { return twenty; },
                                  [&](int order) {
                                      BillLoadOptions o;
                                      o.workerId = Current().workerId;
-                                     if (LoadBillSnapshot(db, order, o).lines.size() < 20)
+                                     if (LoadBillSnapshot(db, order, o, billSettings).lines.size() < 20)
                                          qFatal("bench: the bill lost lines");
                                  },
                                  readOrder};

@@ -10,19 +10,13 @@ owners="src/core/AppValues.h src/core/AppValues.cpp src/core/Prompter.h src/core
 src/core/GuardDb.cpp src/settings/Prefs.h src/settings/Prefs.cpp src/settings/SettingsFile.h
 src/settings/SettingsFile.cpp"
 
-# Logic still reading them; each is to take its values as parameters. Do not add to this list.
-pending="src/core/DataModule.cpp src/db/StructureSteps.cpp src/db/Upgrader.cpp src/db/VersionCheck.cpp
-src/printing/BillDevices.cpp src/printing/BillLoader.cpp src/printing/Invoice.cpp
-src/printing/PrintTemplate.cpp src/printing/TemplateStore.cpp
-src/security/PrefsLoginSettings.cpp src/security/WorkerLogin.cpp"
-
 files=$(git ls-files 'src/*.cpp' 'src/*.h' 2>/dev/null || find src -name '*.cpp' -o -name '*.h')
 bad=""
 for f in $files; do
     case "$f" in
     src/*/ui/* | src/shell/* | src/app/*) continue ;;
     esac
-    for skip in $owners $pending; do
+    for skip in $owners; do
         [ "$f" = "$skip" ] && continue 2
     done
     # Comments do not count.

@@ -199,7 +199,8 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
     const auto printInvoice = [&main, &db](int orderId) {
         GuardDb([&] {
             const std::optional<InvoiceResult> r =
-                BuildInvoice(db, orderId, Current().workerId, DialogTemplatePicker(&main));
+                BuildInvoice(db, orderId, Current().workerId, LoadInvoiceSettings(Globals(), Prefs()),
+                             AppPrompter(), DialogTemplatePicker(&main));
             if (r) ShowDocumentPreview(&main, r->title, r->html, r->footer, r->autoPrint);
         });
     };
@@ -253,7 +254,10 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         };
         p.openCashDrawer = order->hooks().openCashDrawer;
         p.closeOrder = [order] { order->CloseOrderCommand(); };
-        PrintBill(p, db, AppPrompter());
+        PrintBillSettings settings = LoadPrintBillSettings(Prefs(), Globals());
+        PrintBill(p, settings, db, AppPrompter());
+        Globals().AskForCloseOrder = settings.AskForCloseOrder;
+        Globals().CloseOrderAfterPrint = settings.CloseOrderAfterPrint;
     };
 
     // Print Notifications: the order's new lines to the kitchen and bar printers.
@@ -262,6 +266,7 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         request.orderId = orderId;
         request.workerId = Current().workerId;
         request.logOffAfter = Globals().LogOffAfterPrintNotifs;
+        request.settings = LoadBillSettings(Globals(), Prefs());
         PrintNotificationsHooks h;
         h.savePendingChanges = [order] { order->SaveOrder(); };
         h.refreshOrder = [order] { order->refresh(); };

@@ -56,7 +56,7 @@ int RunVelmora(int argc, char** argv)
     SetAppPrompter(&prompter);
 
     TraceMark(QStringLiteral("ea 1"));
-    TfrmDM dm;
+    TfrmDM dm(prompter);
     dm.Disconnect();
     (void)DataDir();
 

@@ -181,7 +181,7 @@ void wireCash(TfrmMain& main, TfrmDM& dm)
 
 PrefsLoginSettings& loginSettings()
 {
-    static PrefsLoginSettings s(defaultDatabase());
+    static PrefsLoginSettings s(Settings(), Prefs(), Globals(), defaultDatabase());
     return s;
 }
 
@@ -238,7 +238,7 @@ void wire()
         // The shift questions around each log on and log off.
         SecurityHooks().askClockIn = [&dm] { ClockInQuestionCommand(dm.co(), nullptr); };
         SecurityHooks().askClockOut = [&dm] { ClockOutQuestionCommand(dm.co(), nullptr); };
-        LoginFlow flow(dm, loginSettings());
+        LoginFlow flow(dm, loginSettings(), AppPrompter(), Current());
         return RunLogin(flow, relogin);
     };
     h.applyRights = [](TfrmMain& main, TfrmDM&) {
@@ -249,7 +249,7 @@ void wire()
     h.onFirstShow = [](TfrmMain& main) { ShowWindowAfterLogin(main); };
     AppPaymentHooks().currentWorkerIsAdmin = [] { return LogOn().isAdmin; };
     AppPaymentHooks().openCashDrawer = [] {
-        OpenCashDrawer(AppCashDrawer(), LoadPrinterSettings(), AppPrompter(),
+        OpenCashDrawer(AppCashDrawer(), LoadPrinterSettings(Settings()), AppPrompter(),
                        [] { TfrmBillConfig().exec(); });
     };
     h.createHotelDataModule = [](TfrmDM& dm) { hotelModule() = std::make_unique<TfrmDMHotel>(dm.co()); };

@@ -1,6 +1,5 @@
 #include "core/DataModule.h"
 
-#include "core/AppValues.h"
 #include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
@@ -47,7 +46,7 @@ QString ConnectionDescriptor::text() const
     return f.join(QLatin1Char(';'));
 }
 
-TfrmDM::TfrmDM(const QString& connectionName) : m_db(connectionName)
+TfrmDM::TfrmDM(Prompter& prompter, const QString& connectionName) : m_db(connectionName), m_prompter(prompter)
 {
     if (!QSqlDatabase::contains(connectionName))
         QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
@@ -87,7 +86,7 @@ bool TfrmDM::OpenDatabase(const QString& descriptor)
     QString error;
     if (!connect(error)) {
         m_reconnectWanted = false;
-        AppPrompter().error(connectErrorText(error));
+        m_prompter.error(connectErrorText(error));
         return false;
     }
     return true;
@@ -111,7 +110,7 @@ bool TfrmDM::connectionLost()
     if (!connect(error)) {
         // One attempt and one message; the connection stays closed until the next login.
         m_reconnectWanted = false;
-        AppPrompter().error(connectErrorText(error));
+        m_prompter.error(connectErrorText(error));
         m_reconnecting = false;
         return true;
     }
@@ -124,7 +123,7 @@ QString TfrmDM::ComputerName()
     return QSysInfo::machineHostName();
 }
 
-void TfrmDM::RegisterWorkstation(const QString& computerName, const QString& altDb)
+void TfrmDM::RegisterWorkstation(const QString& computerName, const QString& altDb, CurrentIds& ids)
 {
     // Cut the same way every time so that a long name always finds its own row.
     const QString name = computerName.left(WorkstationNameSize);
@@ -133,7 +132,6 @@ void TfrmDM::RegisterWorkstation(const QString& computerName, const QString& alt
         m_db.exec(kRenameDemoWorkstation,
                   {{QStringLiteral("newname"), name}, {QStringLiteral("testname"), QStringLiteral("DEV2")}});
     }
-    CurrentIds& ids = Current();
     const auto found = m_db.rows(kFindWorkstation, {{QStringLiteral("name"), name}});
     if (found.isEmpty()) {
         ids.workstationId = m_db.insertReturning(kAddWorkstation, {{QStringLiteral("name"), name}});

@@ -2,11 +2,14 @@
 // descriptor, keeping it open, and registering this workstation.
 #pragma once
 
+#include "core/AppValues.h"
 #include "core/Db.h"
 
 #include <QString>
 
 namespace velmora {
+
+class Prompter;
 
 // "database;host;port;user;password". An empty host means the embedded engine.
 struct ConnectionDescriptor
@@ -24,7 +27,8 @@ struct ConnectionDescriptor
 class TfrmDM
 {
 public:
-    explicit TfrmDM(const QString& connectionName = QStringLiteral("co"));
+    // Connection failures are shown through prompter, which must outlive the module.
+    explicit TfrmDM(Prompter& prompter, const QString& connectionName = QStringLiteral("co"));
     ~TfrmDM();
     TfrmDM(const TfrmDM&) = delete;
     TfrmDM& operator=(const TfrmDM&) = delete;
@@ -39,9 +43,10 @@ public:
     bool reconnectWanted() const { return m_reconnectWanted; }
     const ConnectionDescriptor& descriptor() const { return m_descriptor; }
 
-    // Finds or creates this computer's WorkStation row and sets the current ids.
-    // altDb is the database field of the login (the demonstration database renames "DEV2").
-    void RegisterWorkstation(const QString& computerName, const QString& altDb);
+    // Finds or creates this computer's WorkStation row and sets the workstation, sales and stock
+    // location ids of ids. altDb is the database field of the login (the demonstration database
+    // renames "DEV2").
+    void RegisterWorkstation(const QString& computerName, const QString& altDb, CurrentIds& ids);
 
     // Called when a statement found the connection gone: reconnects once when wanted. True
     // when the reconnect failed and its message was shown.
@@ -53,6 +58,7 @@ public:
 private:
     bool connect(QString& error);
     Db m_db;
+    Prompter& m_prompter;
     ConnectionDescriptor m_descriptor;
     bool m_reconnectWanted = false;
     bool m_reconnecting = false;

@@ -200,10 +200,10 @@ QString ApplyStructureSteps(const Db& db, const QList<StructureStep>& steps)
     return errors;
 }
 
-void ApplyStructureStepsAtLogin(const Db& db, const QList<StructureStep>& steps)
+void ApplyStructureStepsAtLogin(const Db& db, Prompter& prompter, const QList<StructureStep>& steps)
 {
     const QString errors = ApplyStructureSteps(db, steps);
-    if (!errors.isEmpty()) AppPrompter().information(Upgrader::ErrorMessage(errors));
+    if (!errors.isEmpty()) prompter.information(Upgrader::ErrorMessage(errors));
 }
 
 } // namespace velmora

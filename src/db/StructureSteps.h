@@ -16,6 +16,8 @@
 
 namespace velmora {
 
+class Prompter;
+
 // Where a step's object is looked up.
 enum class StructureKind {
     Table,     // RDB$RELATIONS by table
@@ -50,6 +52,7 @@ QString ApplyStructureSteps(const Db& db, const QList<StructureStep>& steps = St
 
 // The login's part: applies the steps and shows collected errors once with the upgrader's
 // message. Never fails the login: a copy without the added structure still works on old rows.
-void ApplyStructureStepsAtLogin(const Db& db, const QList<StructureStep>& steps = StructureSteps());
+void ApplyStructureStepsAtLogin(const Db& db, Prompter& prompter,
+                                const QList<StructureStep>& steps = StructureSteps());
 
 } // namespace velmora

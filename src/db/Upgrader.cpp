@@ -1,7 +1,6 @@
 #include "db/Upgrader.h"
 
 #include "core/AppValues.h"
-#include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
 #include "db/ScriptRunner.h"
@@ -146,7 +145,6 @@ bool Upgrader::UpgradeDb(int from, int to)
         applyVersion(v);
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
     }
-    if (!m_errors.isEmpty()) AppPrompter().information(ErrorMessage(m_errors));
     return true;
 }
 

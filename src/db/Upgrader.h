@@ -21,7 +21,8 @@ public:
     explicit Upgrader(const Db& db);
 
     int ReadDbVersion() const;
-    // Applies versions from+1 .. to; always true. Script errors are collected and shown once.
+    // Applies versions from+1 .. to; always true. Script errors are collected in errors(); the
+    // caller shows them once (ErrorMessage).
     bool UpgradeDb(int from, int to);
     void SetDbVersion(int n) const;
     void RunStatement(const QString& sql) const;

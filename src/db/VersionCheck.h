@@ -6,6 +6,9 @@
 
 namespace velmora {
 
-bool CheckDatabaseVersion(const Db& db);
+class Prompter;
+
+// The upgrade question, the refusal and any collected upgrade errors go through prompter.
+bool CheckDatabaseVersion(const Db& db, Prompter& prompter);
 
 } // namespace velmora

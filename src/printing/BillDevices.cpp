@@ -52,11 +52,23 @@ void ReleaseBillDevices()
     printerSlot().reset();
 }
 
-TBillConfig LoadPrinterSettings()
+TBillConfig LoadPrinterSettings(const TBrenloMemIniFile& store)
 {
     TBillConfig c;
-    c.readPrinter(Settings());
+    c.readPrinter(store);
     return c;
+}
+
+PrintBillSettings LoadPrintBillSettings(const TPrefs& prefs, const TGlobals& globals)
+{
+    PrintBillSettings s;
+    s.AskForPrintBill = prefs.AskForPrintBill;
+    s.PrintBillsForCashOrders = prefs.PrintBillsForCashOrders;
+    s.CashDrawerMode = globals.BillConfig.CashDrawerMode;
+    s.AskForCloseOrder = globals.AskForCloseOrder;
+    s.CloseOrderAfterPrint = globals.CloseOrderAfterPrint;
+    s.PrintBillBeforeCloseOrder = globals.PrintBillBeforeCloseOrder;
+    return s;
 }
 
 bool OpenCashDrawer(TPOSCashDrawer& drawer, const TBillConfig& config, Prompter& prompter,
@@ -87,10 +99,10 @@ bool OpenCashDrawer(TPOSCashDrawer& drawer, const TBillConfig& config, Prompter&
     return false;
 }
 
-bool PrintBillText(const QString& text, const TBillConfig& config, TPOSPrinter& printer,
-                   const std::function<void()>& openCashDrawer, Prompter& prompter)
+bool PrintBillText(const QString& text, const TBillConfig& config, const QString& logoPath,
+                   TPOSPrinter& printer, const std::function<void()>& openCashDrawer, Prompter& prompter)
 {
-    printer.applySettings(config, Globals().LogoPath);
+    printer.applySettings(config, logoPath);
     printer.setFiscalInterface(config.FiscPrinterInterface);
     if (config.CashDrawerMode == kDrawerBeforePrint && openCashDrawer) openCashDrawer();
     return printer.printText(text, prompter);
@@ -104,24 +116,22 @@ int CashPaymentRows(const Db& db, int orderId)
         .toInt();
 }
 
-bool PrintBill(const PrintBillSteps& steps, const Db& db, Prompter& prompter)
+bool PrintBill(const PrintBillSteps& steps, PrintBillSettings& settings, const Db& db, Prompter& prompter)
 {
     if (steps.orderId == 0) return false;
-    TPrefs& prefs = Prefs();
-    TGlobals& g = Globals();
-    if (prefs.AskForPrintBill &&
-        !prompter.yesNo(Translate(9521, QStringLiteral("Print Bill confirmation")),
-                        Translate(9522, QStringLiteral("Do you want to print bill?"))))
+    PrintBillSettings& g = settings;
+    if (g.AskForPrintBill && !prompter.yesNo(Translate(9521, QStringLiteral("Print Bill confirmation")),
+                                             Translate(9522, QStringLiteral("Do you want to print bill?"))))
         return false;
     try {
         if (steps.savePendingChanges) steps.savePendingChanges();
         TraceMark(QStringLiteral("PrintBill: begin"));
-        if (prefs.PrintBillsForCashOrders && CashPaymentRows(db, steps.orderId) != 1) return false;
+        if (g.PrintBillsForCashOrders && CashPaymentRows(db, steps.orderId) != 1) return false;
         const bool printed = steps.printBill && steps.printBill();
         TraceMark(QStringLiteral("PrintBill: end"));
         if (!printed) return false;
 
-        if (g.BillConfig.CashDrawerMode == kDrawerAfterPrint && steps.openCashDrawer) steps.openCashDrawer();
+        if (g.CashDrawerMode == kDrawerAfterPrint && steps.openCashDrawer) steps.openCashDrawer();
         if (g.AskForCloseOrder) {
             bool dontShowAgain = true;
             g.CloseOrderAfterPrint = prompter.yesNoDontShow(

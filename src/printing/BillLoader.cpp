@@ -2,7 +2,6 @@
 
 #include "core/Clock.h"
 #include "core/Flags.h"
-#include "settings/Prefs.h"
 
 #include <QLocale>
 #include <QSqlField>
@@ -149,8 +148,21 @@ BillClient LoadBillClient(const Db& db, int clientId)
     return c;
 }
 
-BillSnapshot BillBaseFromSettings(const TPropSettings& g, const TPrefs& p)
+BillSettings LoadBillSettings(const TPropSettings& property, const TPrefs& prefs)
 {
+    BillSettings b;
+    b.property = property;
+    b.InvQtyFormat = prefs.InvQtyFormat;
+    b.OrderNoFormat = prefs.OrderNoFormat;
+    b.ClientTypeOrderNoFormat = prefs.ClientTypeOrderNoFormat;
+    b.UseLoyaltyPointsProgram = prefs.UseLoyaltyPointsProgram;
+    b.ProcessCreditCards = prefs.ProcessCreditCards;
+    return b;
+}
+
+BillSnapshot BillBaseFromSettings(const BillSettings& settings)
+{
+    const TPropSettings& g = settings.property;
     BillSnapshot s;
     s.property.name = g.Name;
     s.property.adr = g.Adr;
@@ -166,30 +178,31 @@ BillSnapshot BillBaseFromSettings(const TPropSettings& g, const TPrefs& p)
     s.formats.secondCurrencySign = g.SecondCurrencySign;
     s.formats.secondCurrencyRate = g.SecondCurrencyRate;
     s.formats.taxRateFormat = g.TaxRateFormat;
-    s.formats.invQtyFormat = p.InvQtyFormat;
-    s.formats.orderNoFormat = p.OrderNoFormat;
-    s.formats.clientTypeOrderNoFormat = p.ClientTypeOrderNoFormat;
+    s.formats.invQtyFormat = settings.InvQtyFormat;
+    s.formats.orderNoFormat = settings.OrderNoFormat;
+    s.formats.clientTypeOrderNoFormat = settings.ClientTypeOrderNoFormat;
     s.formats.dateFormat = QLocale::system().dateFormat(QLocale::ShortFormat);
     s.formats.timeFormat = QLocale::system().timeFormat(QLocale::ShortFormat);
-    s.formats.useLoyaltyPointsProgram = p.UseLoyaltyPointsProgram;
-    s.formats.processCreditCards = p.ProcessCreditCards;
+    s.formats.useLoyaltyPointsProgram = settings.UseLoyaltyPointsProgram;
+    s.formats.processCreditCards = settings.ProcessCreditCards;
     s.now = AppClock().now();
     return s;
 }
 
-BillSnapshot LoadBillBase(const Db& db, int workerId)
+BillSnapshot LoadBillBase(const Db& db, int workerId, const BillSettings& settings)
 {
-    const TGlobals& g = Globals();
-    BillSnapshot s = BillBaseFromSettings(g, Prefs());
+    const TPropSettings& g = settings.property;
+    BillSnapshot s = BillBaseFromSettings(settings);
     s.property.stateName = nameOf(db, kSelectState, g.StateId);
     s.property.countryName = g.CountryId > 0 ? nameOf(db, kSelectCountry, g.CountryId) : QString();
     s.worker = loadWorker(db, workerId);
     return s;
 }
 
-BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& options)
+BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& options,
+                              const BillSettings& settings)
 {
-    BillSnapshot s = LoadBillBase(db, options.workerId);
+    BillSnapshot s = LoadBillBase(db, options.workerId, settings);
     const QList<QSqlRecord> orders = db.rows(kSelectOrder, {{QStringLiteral("orderid"), orderId}});
     if (orders.isEmpty()) return s;
     const QSqlRecord& o = orders.first();
@@ -228,7 +241,7 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
         s.client = LoadBillClient(db, clientId);
         s.hasClient = s.client.id != 0;
     }
-    s.totals = storedTotals(o, Globals(), db);
+    s.totals = storedTotals(o, settings.property, db);
 
     Params params{{QStringLiteral("orderid"), orderId}};
     if (options.nprinterId != 0) params.insert(QStringLiteral("nprinterid"), options.nprinterId);
@@ -280,9 +293,9 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
     return s;
 }
 
-BillSnapshot LoadClientSnapshot(const Db& db, int clientId, int workerId)
+BillSnapshot LoadClientSnapshot(const Db& db, int clientId, int workerId, const BillSettings& settings)
 {
-    BillSnapshot s = LoadBillBase(db, workerId);
+    BillSnapshot s = LoadBillBase(db, workerId, settings);
     s.client = LoadBillClient(db, clientId);
     s.hasClient = s.client.id != 0;
     return s;

@@ -122,27 +122,39 @@ QString BuiltInInvoiceHtml(const BillSnapshot& s, const InvoiceDocumentOptions& 
     return h;
 }
 
+InvoiceSettings LoadInvoiceSettings(const TPropSettings& property, const TPrefs& prefs)
+{
+    InvoiceSettings s;
+    s.bill = LoadBillSettings(property, prefs);
+    s.UseInvoiceTemplate = prefs.UseInvoiceTemplate;
+    s.AutoPrintInvoice = prefs.AutoPrintInvoice;
+    s.document = {prefs.InvoiceCustomSummary, prefs.ShowDocProduced};
+    return s;
+}
+
 std::optional<InvoiceResult> BuildInvoice(const Db& db, int orderId, int workerId,
+                                          const InvoiceSettings& settings, Prompter& prompter,
                                           const TemplatePicker& picker)
 {
-    const BillSnapshot s = LoadBillSnapshot(db, orderId, BillLoadOptions{workerId, 0, false, true, true});
+    const BillSnapshot s =
+        LoadBillSnapshot(db, orderId, BillLoadOptions{workerId, 0, false, true, true}, settings.bill);
     InvoiceResult r;
     r.isInvoice = s.order.orderType == code(OrderKind::Order);
     r.title =
         r.isInvoice ? Translate(1450, QStringLiteral("Invoice")) : Translate(1451, QStringLiteral("Quote"));
-    if (!Prefs().UseInvoiceTemplate) {
-        const InvoiceDocumentOptions options{Prefs().InvoiceCustomSummary, Prefs().ShowDocProduced};
+    if (!settings.UseInvoiceTemplate) {
         r.builtIn = true;
-        r.html = BuiltInInvoiceHtml(s, options);
-        r.footer = InvoiceFooterText(options);
+        r.html = BuiltInInvoiceHtml(s, settings.document);
+        r.footer = InvoiceFooterText(settings.document);
         return r;
     }
     const std::optional<ChosenTemplate> chosen =
-        r.isInvoice
-            ? ChooseTemplate(db, TemplateType::Invoice,
-                             Translate(1472, QStringLiteral("Choose Invoice Template")), 0, true, picker)
-            : ChooseTemplate(db, TemplateType::Quote,
-                             Translate(1473, QStringLiteral("Choose Quote Template")), 0, true, picker);
+        r.isInvoice ? ChooseTemplate(db, TemplateType::Invoice,
+                                     Translate(1472, QStringLiteral("Choose Invoice Template")), 0, true,
+                                     prompter, picker)
+                    : ChooseTemplate(db, TemplateType::Quote,
+                                     Translate(1473, QStringLiteral("Choose Quote Template")), 0, true,
+                                     prompter, picker);
     if (!chosen) return std::nullopt;
     BillSnapshot forTemplate = s;
     if (!r.isInvoice) forTemplate.payments.clear(); // quotes have no payment block
@@ -151,18 +163,20 @@ std::optional<InvoiceResult> BuildInvoice(const Db& db, int orderId, int workerI
     r.builtIn = false;
     r.html = out.text;
     r.scriptError = out.scriptError;
-    r.autoPrint = Prefs().AutoPrintInvoice;
+    r.autoPrint = settings.AutoPrintInvoice;
     return r;
 }
 
 std::optional<InvoiceResult> BuildClientForm(const Db& db, int clientId, int workerId,
+                                             const BillSettings& settings, Prompter& prompter,
                                              const TemplatePicker& picker)
 {
-    const std::optional<ChosenTemplate> chosen = ChooseTemplate(
-        db, TemplateType::ClientForm, Translate(1474, QStringLiteral("Choose Client Form")), 0, true, picker);
+    const std::optional<ChosenTemplate> chosen =
+        ChooseTemplate(db, TemplateType::ClientForm, Translate(1474, QStringLiteral("Choose Client Form")), 0,
+                       true, prompter, picker);
     if (!chosen) return std::nullopt;
-    const TemplateOutput out =
-        ExpandTemplate(chosen->body, LoadClientSnapshot(db, clientId, workerId), TemplateKind::ClientForm);
+    const TemplateOutput out = ExpandTemplate(
+        chosen->body, LoadClientSnapshot(db, clientId, workerId, settings), TemplateKind::ClientForm);
     InvoiceResult r;
     r.builtIn = false;
     r.title = Translate(1452, QStringLiteral("Client's Form"));

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "printing/BillLoader.h"
 #include "printing/BillSnapshot.h"
 #include "printing/TemplateStore.h"
 
@@ -34,11 +35,24 @@ struct InvoiceResult
     QString scriptError;
 };
 
-// Builds what Print Invoice shows for the order; none when the user chose no template.
+// What Print Invoice takes from the workstation's settings.
+struct InvoiceSettings
+{
+    BillSettings bill;
+    bool UseInvoiceTemplate = false; // false: the built-in document
+    bool AutoPrintInvoice = false;   // a template's document prints without the preview
+    InvoiceDocumentOptions document;
+};
+InvoiceSettings LoadInvoiceSettings(const TPropSettings& property, const TPrefs& prefs);
+
+// Builds what Print Invoice shows for the order; none when the user chose no template. A missing
+// template is told through prompter.
 std::optional<InvoiceResult> BuildInvoice(const Db& db, int orderId, int workerId,
+                                          const InvoiceSettings& settings, Prompter& prompter,
                                           const TemplatePicker& picker);
 // Print client form: a client's form template expanded; none when no template was chosen.
 std::optional<InvoiceResult> BuildClientForm(const Db& db, int clientId, int workerId,
+                                             const BillSettings& settings, Prompter& prompter,
                                              const TemplatePicker& picker);
 
 } // namespace velmora

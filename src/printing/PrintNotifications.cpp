@@ -100,6 +100,7 @@ PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequ
             ticket.workerId = request.workerId;
             ticket.inOrderWindow = request.inOrderWindow;
             ticket.nprinter = p;
+            ticket.settings = request.settings;
             // A printer that fails has shown its own error; the others still print.
             if (PrintTemplate(db, ticket, printer, prompter))
                 printed.insert(p.id);

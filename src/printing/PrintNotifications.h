@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "printing/BillLoader.h"
 
 #include <QStringList>
 #include <functional>
@@ -20,6 +21,7 @@ struct PrintNotificationsRequest
     int workerId = 0;          // the logged-in worker
     bool inOrderWindow = true; // the order is loaded in the order window
     bool logOffAfter = false;  // LogOffAfterPrintNotifs
+    BillSettings settings;     // the property and formats of the tickets
 };
 
 // What the run reaches outside printing; each may be empty.

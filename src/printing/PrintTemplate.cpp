@@ -7,7 +7,6 @@
 #include "printing/BillLoader.h"
 #include "printing/TPOSPrinter.h"
 #include "printing/TemplateEngine.h"
-#include "settings/Prefs.h"
 
 namespace velmora {
 
@@ -15,20 +14,20 @@ namespace {
 
 constexpr int kDrawerBeforePrint = 0;
 
-TBillConfig billSettings()
-{
-    TBillConfig c;
-    c.readPole(Settings());
-    c.readPrinter(Settings());
-    return c;
-}
-
 bool noPrinter(const TBillConfig& c)
 {
     return c.BillPrinterName.trimmed().isEmpty();
 }
 
 } // namespace
+
+TBillConfig LoadBillPrintSettings(const TBrenloMemIniFile& store)
+{
+    TBillConfig c;
+    c.readPole(store);
+    c.readPrinter(store);
+    return c;
+}
 
 bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinter& printer,
                    Prompter& prompter, const PrintTemplateHooks& hooks)
@@ -38,7 +37,7 @@ bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinte
     TBillConfig cfg;
     if (bill) {
         tmpl = LoadBillTemplate(request.dataDir.isEmpty() ? DataDir() : request.dataDir);
-        cfg = billSettings();
+        cfg = request.billConfig;
     } else {
         const NotificationPrinter& n = request.nprinter;
         tmpl = n.templ.isEmpty() ? DefaultTicketTemplate() : n.templ;
@@ -48,7 +47,8 @@ bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinte
         cfg.IsFiscalPrinter = false;
     }
     TraceMark(QStringLiteral("PrintTemplate.printer: ") + cfg.BillPrinterName);
-    printer.applySettings(cfg, Globals().LogoPath);
+    const QString& logoPath = request.settings.property.LogoPath;
+    printer.applySettings(cfg, logoPath);
     if (bill && cfg.IsFiscalPrinter) printer.setFiscalInterface(cfg.FiscPrinterInterface);
 
     BillLoadOptions options;
@@ -57,7 +57,7 @@ bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinte
     options.onlyNewItems = !bill && cfg.PrintOnlyNewItems;
     options.showCategories = cfg.ShowCategories;
     options.inOrderWindow = request.inOrderWindow;
-    const BillSnapshot s = LoadBillSnapshot(db, request.orderId, options);
+    const BillSnapshot s = LoadBillSnapshot(db, request.orderId, options, request.settings);
     if (!bill && s.lines.isEmpty()) return true; // nothing of this order for that printer
 
     const TemplateOutput out = ExpandTemplate(tmpl, s, bill ? TemplateKind::Bill : TemplateKind::Ticket, cfg);
@@ -72,9 +72,8 @@ bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinte
             QStringLiteral("You did not select yet a printer for printing bills.\r\nPlease choose a printer "
                            "on the Printer tab and press Save.")));
         if (hooks.openBillConfig) {
-            hooks.openBillConfig();
-            cfg = billSettings();
-            printer.applySettings(cfg, Globals().LogoPath);
+            cfg = hooks.openBillConfig();
+            printer.applySettings(cfg, logoPath);
         }
         if (noPrinter(cfg)) return false;
     }

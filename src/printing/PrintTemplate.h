@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "printing/BillLoader.h"
 #include "printing/TemplateStore.h"
 
 #include <functional>
@@ -23,16 +24,21 @@ struct PrintTemplateRequest
     bool inOrderWindow = true;    // the order is loaded in the order window
     NotificationPrinter nprinter; // notification mode: the printer row
     QString dataDir;              // where "billtemp.cfg" is; empty: the data folder
+    BillSettings settings;        // the property and formats of the document
+    TBillConfig billConfig;       // bill mode: the bill printer keys as stored (LoadBillPrintSettings)
 };
+
+// The printer and pole display keys of section "frmBillConfig" as they are in the store now.
+TBillConfig LoadBillPrintSettings(const TBrenloMemIniFile& store);
 
 // What the bill steps reach outside printing; each may be empty.
 struct PrintTemplateHooks
 {
     std::function<void(const QString& event)> customerDisplay; // "OnPrintBill"
     std::function<void()> openCashDrawer;                      // CashDrawerMode 0
-    // Shows the bill configuration window when no printer is chosen; the settings are read
-    // again after it closed.
-    std::function<void()> openBillConfig;
+    // Shows the bill configuration window when no printer is chosen and returns the bill
+    // printer keys as stored after it closed.
+    std::function<TBillConfig()> openBillConfig;
 };
 
 // True when printed, and for a notification printer that has no items of the order (nothing to

@@ -106,7 +106,8 @@ bool PrintTestBill(const QString& tmpl, const BillSnapshot& sample, const TBillC
         return false;
     }
     auto openDrawer = [&] { OpenCashDrawer(drawer, config, prompter); };
-    if (!PrintBillText(out.text, config, printer, openDrawer, prompter)) return false;
+    if (!PrintBillText(out.text, config, sample.property.logoPath, printer, openDrawer, prompter))
+        return false;
     if (config.CashDrawerMode == kDrawerAfterPrint) openDrawer();
     return true;
 }

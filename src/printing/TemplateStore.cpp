@@ -185,13 +185,13 @@ void DeleteTemplate(const Db& db, int templateId)
 }
 
 std::optional<ChosenTemplate> ChooseTemplate(const Db& db, TemplateType type, const QString& caption,
-                                             int preselectedId, bool reportEmpty,
+                                             int preselectedId, bool reportEmpty, Prompter& prompter,
                                              const TemplatePicker& picker)
 {
     const QList<TemplateRow> rows = ListTemplates(db, type);
     if (rows.isEmpty()) {
         if (reportEmpty)
-            AppPrompter().error(
+            prompter.error(
                 Translate(1455, QStringLiteral("Templates of this type not found. Add a template using "
                                                "menu Configuration - Templates...")));
         return std::nullopt;

@@ -13,6 +13,8 @@
 
 namespace velmora {
 
+class Prompter;
+
 // Template.templatetype
 enum class TemplateType { Invoice = 0, Quote = 1, ClientForm = 2, ZOutCashDrawer = 3, ZOutPropertyClose = 4 };
 // The names of the five types, in code order.
@@ -67,9 +69,9 @@ struct ChosenTemplate
 };
 
 // A single template is taken without asking; with none, and when reportEmpty, the user is told
-// how to add one.
+// how to add one through prompter.
 std::optional<ChosenTemplate> ChooseTemplate(const Db& db, TemplateType type, const QString& caption,
-                                             int preselectedId, bool reportEmpty,
+                                             int preselectedId, bool reportEmpty, Prompter& prompter,
                                              const TemplatePicker& picker);
 
 } // namespace velmora

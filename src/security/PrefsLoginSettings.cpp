@@ -1,7 +1,5 @@
 #include "security/PrefsLoginSettings.h"
 
-#include "settings/Prefs.h"
-
 namespace velmora {
 
 namespace {
@@ -13,9 +11,9 @@ QString S(const char* s)
 
 LoginOptions PrefsLoginSettings::read() const
 {
-    const TBrenloMemIniFile& ini = Settings();
-    const TPrefs& p = Prefs();
-    const TGlobals& g = Globals();
+    const TBrenloMemIniFile& ini = m_store;
+    const TPrefs& p = m_prefs;
+    const TGlobals& g = m_globals;
     LoginOptions o;
     o.altDb = ini.readString(S("Database"), S("Alt_db"), QString());
     if (o.altDb.trimmed().isEmpty()) o.altDb = m_defaultAltDb;
@@ -35,12 +33,12 @@ LoginOptions PrefsLoginSettings::read() const
 
 void PrefsLoginSettings::writeAltDb(const QString& altDb)
 {
-    Settings().writeString(S("Database"), S("Alt_db"), altDb);
+    m_store.writeString(S("Database"), S("Alt_db"), altDb);
 }
 
 void PrefsLoginSettings::writeLoginWindow(bool showMore, const QString& lastUserName, int left, int top)
 {
-    TBrenloMemIniFile& ini = Settings();
+    TBrenloMemIniFile& ini = m_store;
     ini.writeBool(S("frmLogin"), S("ShowMore"), showMore);
     ini.writeString(S("frmLogin"), S("LastUserName"), lastUserName);
     ini.writeInteger(S("frmLogin"), S("Left"), left);
@@ -49,9 +47,8 @@ void PrefsLoginSettings::writeLoginWindow(bool showMore, const QString& lastUser
 
 void PrefsLoginSettings::writeWelcomeDontShow(bool dontShow)
 {
-    // The exit writes Globals() back over the store: keep both in step.
-    Globals().DontShow = dontShow;
-    Settings().writeBool(S("Welcome"), S("DontShow"), dontShow);
+    m_globals.DontShow = dontShow;
+    m_store.writeBool(S("Welcome"), S("DontShow"), dontShow);
 }
 
 } // namespace velmora

@@ -1,6 +1,5 @@
 #include "security/WorkerLogin.h"
 
-#include "core/AppValues.h"
 #include "core/Flags.h"
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
@@ -31,15 +30,14 @@ QString S(const char* s)
     return QString::fromLatin1(s);
 }
 
-void showUnknownUser()
+void showUnknownUser(Prompter& prompter)
 {
-    AppPrompter().errorWithCaption(Translate(8231, S("Warning")),
-                                   Translate(8232, S("UserName is incorrect!")));
+    prompter.errorWithCaption(Translate(8231, S("Warning")), Translate(8232, S("UserName is incorrect!")));
 }
 
-void showWrongPassword()
+void showWrongPassword(Prompter& prompter)
 {
-    AppPrompter().errorWithCaption(Translate(62, S("Error")), Translate(8233, S("Password is incorrect!")));
+    prompter.errorWithCaption(Translate(62, S("Error")), Translate(8233, S("Password is incorrect!")));
 }
 
 // The first row whose column equals value exactly: the database ignores trailing blanks and
@@ -56,7 +54,6 @@ void setLogOnValues(const Db& db, const QSqlRecord& worker, const QString& typed
 {
     LogOnValues& v = LogOn();
     v.workerId = worker.value(S("workerid")).toInt();
-    Current().workerId = v.workerId;
     v.isAdmin = IsFlagSet(worker.value(S("isadmin")));
     v.isCashier = IsFlagSet(worker.value(S("iscashier")));
     v.isInvClerk = IsFlagSet(worker.value(S("isinvclerk")));
@@ -80,7 +77,7 @@ void rehash(const Db& db, const QSqlRecord& worker, const QString& typed)
 }
 } // namespace
 
-IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request)
+IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prompter& prompter)
 {
     IdentifyResult result;
     std::optional<QSqlRecord> found;
@@ -108,19 +105,19 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request)
                 break;
             }
             if (!found) {
-                showWrongPassword();
+                showWrongPassword(prompter);
                 result.outcome = IdentifyOutcome::WrongPassword;
             }
         } else {
             found = firstExact(db, kWorkerByLogin, S("login"), request.userName, "login");
             if (!found) {
-                showUnknownUser();
+                showUnknownUser(prompter);
                 result.outcome = IdentifyOutcome::UnknownUser;
             } else {
                 const PasswordCheck c = CheckPassword(found->value(S("pwd")).toString(), typed);
                 if (!c.matches) {
                     found.reset();
-                    showWrongPassword();
+                    showWrongPassword(prompter);
                     result.outcome = IdentifyOutcome::WrongPassword;
                 } else if (c.needsRehash) {
                     rehash(db, *found, typed);
@@ -168,21 +165,24 @@ IdentifyResult LoginFlow::attempt(const QString& databaseField, const IdentifyRe
     // A database error anywhere here (a file that is not one of ours, a version that is not a
     // number, an upgrade step that fails, a dropped connection) is shown and the login stays.
     IdentifyResult r{IdentifyOutcome::NotConnected, {}};
-    const bool ran = GuardDb([&] {
-        if (!m_dm.OpenDatabase(databaseField) || !CheckDatabaseVersion(m_dm.co())) return;
-        r = IdentifyWorker(m_dm.co(), request);
+    const bool ran = GuardDb(m_prompter, [&] {
+        if (!m_dm.OpenDatabase(databaseField) || !CheckDatabaseVersion(m_dm.co(), m_prompter)) return;
+        r = IdentifyWorker(m_dm.co(), request, m_prompter);
     });
     if (!ran) r = {IdentifyOutcome::NotConnected, {}};
     if (r.outcome == IdentifyOutcome::NotConnected) LogOn().loginName = request.userName;
-    if (r.outcome == IdentifyOutcome::LoggedIn) m_settings.writeAltDb(databaseField);
+    if (r.outcome == IdentifyOutcome::LoggedIn) {
+        m_ids.workerId = LogOn().workerId;
+        m_settings.writeAltDb(databaseField);
+    }
     return r;
 }
 
 void LoginFlow::completeLogin()
 {
-    GuardDb([&] {
+    GuardDb(m_prompter, [&] {
         m_dm.RegisterWorkstation(TfrmDM::ComputerName(),
-                                 ConnectionDescriptor::parse(m_settings.read().altDb).database);
+                                 ConnectionDescriptor::parse(m_settings.read().altDb).database, m_ids);
     });
     LogOn().clockInPromptPending = true;
     if (SecurityHooks().askClockIn) SecurityHooks().askClockIn();

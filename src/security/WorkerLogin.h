@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+class Prompter;
+
 enum class LoginMode { Typed = 0, Barcode = 1, SwipeCard = 2 };
 
 enum class IdentifyOutcome {
@@ -37,9 +39,10 @@ struct IdentifyResult
 };
 
 // Finds the worker on an open database. On success sets the log-on values and replaces a
-// plain stored password by its hash. Shows the refusal texts. Sets the log-on login name to
-// the user name field as it stands afterwards (the identified worker's login on success).
-IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request);
+// plain stored password by its hash. Shows the refusal texts through prompter. Sets the log-on
+// login name to the user name field as it stands afterwards (the identified worker's login on
+// success).
+IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prompter& prompter);
 
 // Replaces every stored password that is not a hash by its hash (after an import or a merge).
 int HashPlainPasswords(const Db& db);
@@ -58,10 +61,14 @@ LoginHooks& SecurityHooks();
 class LoginFlow
 {
 public:
-    LoginFlow(TfrmDM& dm, LoginSettings& settings) : m_dm(dm), m_settings(settings) {}
+    // ids receives the worker at a successful attempt and the workstation at completeLogin.
+    LoginFlow(TfrmDM& dm, LoginSettings& settings, Prompter& prompter, CurrentIds& ids)
+        : m_dm(dm), m_settings(settings), m_prompter(prompter), m_ids(ids)
+    {
+    }
 
     // Opens the database named by the database field, checks its version and identifies the
-    // worker; on success writes the database field back to the settings.
+    // worker; on success sets the worker id and writes the database field back to the settings.
     IdentifyResult attempt(const QString& databaseField, const IdentifyRequest& request);
 
     // After the window closed with success: registers the workstation, marks the clock-in
@@ -73,6 +80,8 @@ public:
 private:
     TfrmDM& m_dm;
     LoginSettings& m_settings;
+    Prompter& m_prompter;
+    CurrentIds& m_ids;
 };
 
 } // namespace velmora

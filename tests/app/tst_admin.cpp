@@ -40,7 +40,7 @@ private slots:
         m_path = m_server.startWithDatabase(QStringLiteral("hotel.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("setup"));
+        TfrmDM dm(p, QStringLiteral("setup"));
         QVERIFY(dm.OpenDatabase(m_server.descriptor(m_path)));
         QVERIFY(CreateFirstAdministrator(dm.co(), p));
         dm.Disconnect();
@@ -62,19 +62,20 @@ private slots:
         QVERIFY2(added.isEmpty(), qPrintable(added));
 
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("till"));
+        TfrmDM dm(p, QStringLiteral("till"));
+        CurrentIds ids;
         const QString login = user.isEmpty() ? QStringLiteral("KEDBUSR") : user;
         QVERIFY(dm.OpenDatabase(
             QStringLiteral("%1;127.0.0.1;%2;%3;t1ll's").arg(m_path).arg(m_server.port()).arg(login)));
         // What a login does: the version check, the worker (its password is read and stored),
         // the workstation; then a row with a generated key, read back and removed.
-        QVERIFY(CheckDatabaseVersion(dm.co()));
+        QVERIFY(CheckDatabaseVersion(dm.co(), p));
         IdentifyRequest r;
         r.userName = QStringLiteral("admin");
         r.password = QStringLiteral("admin");
-        QCOMPARE(IdentifyWorker(dm.co(), r).outcome, IdentifyOutcome::LoggedIn);
-        dm.RegisterWorkstation(QStringLiteral("till-") + login, m_path);
-        QVERIFY(Current().workstationId > 0);
+        QCOMPARE(IdentifyWorker(dm.co(), r, p).outcome, IdentifyOutcome::LoggedIn);
+        dm.RegisterWorkstation(QStringLiteral("till-") + login, m_path, ids);
+        QVERIFY(ids.workstationId > 0);
         const int tag = dm.co().insertReturning(
             QStringLiteral("insert into ordertag (name) values ('Terrace') returning ordertagid"));
         dm.co().exec(QStringLiteral("delete from ordertag where ordertagid=:id"),

@@ -57,7 +57,7 @@ private slots:
     void openFailureShowsOneMessage()
     {
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("dm-fail"));
+        TfrmDM dm(p, QStringLiteral("dm-fail"));
         QVERIFY(!dm.OpenDatabase(test::TestTmpDir() + QStringLiteral("/no/such.fdb")));
         QCOMPARE(p.errors.size(), 1);
         QVERIFY(p.errors.first().startsWith(kConnectError + QLatin1Char(' ')));
@@ -69,7 +69,7 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         Upgrader(t.db()).SetDbVersion(91);
-        QVERIFY(!CheckDatabaseVersion(t.db()));
+        QVERIFY(!CheckDatabaseVersion(t.db(), p));
         QCOMPARE(p.errors, QStringList{QStringLiteral(
                                "You are trying to access database created by new version of the "
                                "software.\nPlease update the software with new version.\nThen try "
@@ -82,7 +82,7 @@ private slots:
         TestDb t;
         QStringList marks;
         SetTraceSink([&](const QString& m) { marks << m; });
-        QVERIFY(CheckDatabaseVersion(t.db()));
+        QVERIFY(CheckDatabaseVersion(t.db(), p));
         SetTraceSink({});
         QVERIFY(p.shown.isEmpty());
         QCOMPARE(marks, (QStringList{QStringLiteral("cdbv 1"), QStringLiteral("cdbv 2 = 90 90")}));
@@ -94,60 +94,64 @@ private slots:
         TestDb t;
         Upgrader(t.db()).SetDbVersion(89);
         p.answerConfirm(false);
-        QVERIFY(!CheckDatabaseVersion(t.db()));
+        QVERIFY(!CheckDatabaseVersion(t.db(), p));
         QCOMPARE(Upgrader(t.db()).ReadDbVersion(), 89);
         p.answerConfirm(true);
-        QVERIFY(CheckDatabaseVersion(t.db()));
+        QVERIFY(CheckDatabaseVersion(t.db(), p));
         QCOMPARE(Upgrader(t.db()).ReadDbVersion(), 90);
     }
 
     void workstationRegisteredOnceAndFoundAgain()
     {
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("dm-ws"));
+        TfrmDM dm(p, QStringLiteral("dm-ws"));
+        CurrentIds ids;
         const QString path = freshDatabaseFile();
         QVERIFY(dm.OpenDatabase(path));
         const QString name = QStringLiteral("frontdesk-%1").arg(QDateTime::currentMSecsSinceEpoch());
-        dm.RegisterWorkstation(name, path);
-        const int id = Current().workstationId;
+        dm.RegisterWorkstation(name, path, ids);
+        const int id = ids.workstationId;
         QVERIFY(id > 0);
-        QCOMPARE(Current().stockLocationId, 1); // no sales location
-        dm.RegisterWorkstation(name, path);
-        QCOMPARE(Current().workstationId, id);
+        QCOMPARE(ids.stockLocationId, 1); // no sales location
+        dm.RegisterWorkstation(name, path, ids);
+        QCOMPARE(ids.workstationId, id);
         QCOMPARE(workstationCount(dm.co(), name), 1);
     }
 
     void longComputerNameIsCutTheSameWayEachTime()
     {
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("dm-long"));
+        TfrmDM dm(p, QStringLiteral("dm-long"));
+        CurrentIds ids;
         const QString path = freshDatabaseFile();
         QVERIFY(dm.OpenDatabase(path));
         const QString longName = QString(80, QLatin1Char('x'));
-        dm.RegisterWorkstation(longName, path);
-        const int id = Current().workstationId;
-        dm.RegisterWorkstation(longName, path);
-        QCOMPARE(Current().workstationId, id);
+        dm.RegisterWorkstation(longName, path, ids);
+        const int id = ids.workstationId;
+        dm.RegisterWorkstation(longName, path, ids);
+        QCOMPARE(ids.workstationId, id);
         QCOMPARE(workstationCount(dm.co(), longName.left(TfrmDM::WorkstationNameSize)), 1);
     }
 
     void demonstrationDatabaseRenamesDev2()
     {
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("dm-demo"));
+        TfrmDM dm(p, QStringLiteral("dm-demo"));
+        CurrentIds ids;
         const QString path = freshDatabaseFile();
         QVERIFY(dm.OpenDatabase(path));
         const int dev2 = dm.co().insertReturning(
             QStringLiteral("insert into workstation (name) values ('DEV2') returning workstationid"));
-        dm.RegisterWorkstation(QStringLiteral("bar-1"), QStringLiteral("/any/folder/quorv-test.fdb"));
-        QCOMPARE(Current().workstationId, dev2);
+        dm.RegisterWorkstation(QStringLiteral("bar-1"), QStringLiteral("/any/folder/quorv-test.fdb"), ids);
+        QCOMPARE(ids.workstationId, dev2);
         QCOMPARE(workstationCount(dm.co(), QStringLiteral("DEV2")), 0);
     }
 
     void salesLocationGivesItsStockLocation()
     {
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("dm-loc"));
+        TfrmDM dm(p, QStringLiteral("dm-loc"));
+        CurrentIds ids;
         const QString path = freshDatabaseFile();
         QVERIFY(dm.OpenDatabase(path));
         Db& db = dm.co();
@@ -161,9 +165,9 @@ private slots:
             QStringLiteral("insert into workstation (name) values ('bar-pos') returning workstationid"));
         QCOMPARE(LoadSalesLocations(db), (QList<QPair<int, QString>>{{sales, QStringLiteral("Bar")}}));
         SaveWorkstationSalesLocation(db, ws, sales); // as the Workstations window saves it
-        dm.RegisterWorkstation(QStringLiteral("bar-pos"), path);
-        QCOMPARE(Current().salesLocationId, sales);
-        QCOMPARE(Current().stockLocationId, loc);
+        dm.RegisterWorkstation(QStringLiteral("bar-pos"), path, ids);
+        QCOMPARE(ids.salesLocationId, sales);
+        QCOMPARE(ids.stockLocationId, loc);
 
         SaveWorkstationSalesLocation(db, ws, 0);
         const QList<WorkstationRow> rows = LoadWorkstations(db);
@@ -177,7 +181,7 @@ private slots:
     void droppedConnectionIsReopenedOnce()
     {
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("dm-drop"));
+        TfrmDM dm(p, QStringLiteral("dm-drop"));
         const QString path = freshDatabaseFile();
         QVERIFY(dm.OpenDatabase(path));
         dm.co().handle().close(); // the connection goes away under us
@@ -190,7 +194,7 @@ private slots:
     void failedReconnectShowsExactlyOneMessage()
     {
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("dm-gone"));
+        TfrmDM dm(p, QStringLiteral("dm-gone"));
         const QString path = freshDatabaseFile();
         QVERIFY(dm.OpenDatabase(path));
         dm.co().handle().close();

@@ -39,21 +39,22 @@ private slots:
         QVERIFY(idA > 0 && idB > 0 && idA != idB);
 
         test::ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("server-check"));
+        TfrmDM dm(p, QStringLiteral("server-check"));
+        CurrentIds ids;
         QVERIFY(dm.OpenDatabase(descriptor));
         QCOMPARE(
             dm.co()
                 .scalar(QStringLiteral("select count(*) from ordertag where name in ('till-1','till-2')"))
                 .toInt(),
             2);
-        dm.RegisterWorkstation(QStringLiteral("till-1"), m_path);
-        QCOMPARE(Current().workstationId, idA);
+        dm.RegisterWorkstation(QStringLiteral("till-1"), m_path, ids);
+        QCOMPARE(ids.workstationId, idA);
     }
 
     void wrongPasswordIsRefusedWithTheMessage()
     {
         test::ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("server-bad"));
+        TfrmDM dm(p, QStringLiteral("server-bad"));
         QString d = m_server.descriptor(m_path);
         d.replace(QStringLiteral("masterkey"), QStringLiteral("wrong"));
         QVERIFY(!dm.OpenDatabase(d));

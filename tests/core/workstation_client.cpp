@@ -1,7 +1,7 @@
 // A second workstation for the server test: logs in with a descriptor, registers a computer
 // name and writes one row, then prints its workstation id.
-#include "core/AppValues.h"
 #include "core/DataModule.h"
+#include "core/Prompter.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -12,10 +12,12 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     if (argc < 3) return 2;
-    TfrmDM dm;
+    SilentPrompter prompter;
+    TfrmDM dm(prompter);
+    CurrentIds ids;
     if (!dm.OpenDatabase(QString::fromLocal8Bit(argv[1]))) return 1;
     try {
-        dm.RegisterWorkstation(QString::fromLocal8Bit(argv[2]), QString());
+        dm.RegisterWorkstation(QString::fromLocal8Bit(argv[2]), QString(), ids);
         RunInTransaction(dm.co(), [&] {
             dm.co().exec(QStringLiteral("insert into ordertag (name) values (:n)"),
                          {{QStringLiteral("n"), QString::fromLocal8Bit(argv[2])}});
@@ -24,6 +26,6 @@ int main(int argc, char** argv)
         QTextStream(stderr) << e.what() << '\n';
         return 1;
     }
-    QTextStream(stdout) << Current().workstationId << '\n';
+    QTextStream(stdout) << ids.workstationId << '\n';
     return 0;
 }

@@ -74,7 +74,7 @@ private slots:
         QCOMPARE(missingSteps(t.db()).size(), 2);
         Upgrader(t.db()).SetDbVersion(version);
         if (version < 90) p.answerConfirm(true);
-        QVERIFY(CheckDatabaseVersion(t.db()));
+        QVERIFY(CheckDatabaseVersion(t.db(), p));
         QCOMPARE(missingSteps(t.db()), QStringList{});
         QCOMPARE(Upgrader(t.db()).ReadDbVersion(), 90);
         QCOMPARE(p.errors, QStringList{});
@@ -96,7 +96,7 @@ private slots:
              S("alter table NO_SUCH_TABLE add X integer;")},
             {StructureKind::Table, S("PROBE_LATER"), {}, S("create table PROBE_LATER (x integer);")},
         };
-        ApplyStructureStepsAtLogin(t.db(), steps);
+        ApplyStructureStepsAtLogin(t.db(), p, steps);
         QVERIFY(tableExists(t.db(), S("PROBE_LATER")));
         QCOMPARE(p.shown.size(), 1);
         QVERIFY(p.shown.first().startsWith(S("Error message occurred while upgrading your DB:\n")));

@@ -3,6 +3,7 @@
 #include "db/CreateDatabase.h"
 #include "db/ScriptRunner.h"
 #include "db/Upgrader.h"
+#include "db/VersionCheck.h"
 #include "inventory/StockEngine.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
@@ -106,24 +107,26 @@ private slots:
         QVERIFY(p.shown.isEmpty());
     }
 
+    // The login's upgrade: the script errors are collected and shown once, after the consent.
     void failingStatementStopsItsBlockButNotTheUpgrade()
     {
         ScriptedPrompter p;
         OldDb old(88);
         // Block 89 starts by creating ORDERTAG: make that fail.
         old.db().execRaw(QStringLiteral("create table ORDERTAG (ORDERTAGID integer not null)"));
-        Upgrader up(old.db());
-        QVERIFY(up.UpgradeDb(88, 90));
-        QCOMPARE(up.ReadDbVersion(), 90);
+        p.answerConfirm(true);
+        QVERIFY(CheckDatabaseVersion(old.db(), p));
+        QCOMPARE(Upgrader(old.db()).ReadDbVersion(), 90);
         QVERIFY(!hasColumn(old.db(), QStringLiteral("SORDER"),
                            QStringLiteral("ORDERTAGID"))); // later statement unrun
         QVERIFY(
             hasColumn(old.db(), QStringLiteral("ROOMSCHED"), QStringLiteral("DSATURDAY"))); // next block ran
-        QVERIFY(!up.errors().isEmpty());
-        QCOMPARE(p.shown.size(), 1);
+        QCOMPARE(p.shown.size(), 2); // the consent, then the errors
         QVERIFY(
-            p.shown.first().startsWith(QStringLiteral("Error message occurred while upgrading your DB:\n")));
-        QVERIFY(p.shown.first().contains(QStringLiteral("\n\nPlease send this error message to ")));
+            p.shown.last().startsWith(QStringLiteral("Error message occurred while upgrading your DB:\n")));
+        QVERIFY(p.shown.last().contains(QStringLiteral("ORDERTAG")));
+        QVERIFY(p.shown.last().contains(QStringLiteral("\n\nPlease send this error message to ")));
+        QCOMPARE(p.errors, QStringList{});
     }
 
     void versionTextAfterCommaIsIgnored()

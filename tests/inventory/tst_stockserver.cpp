@@ -48,7 +48,7 @@ private slots:
     void twoWorkstationsClosingOneOrderTakeItsStockOnce()
     {
         test::ScriptedPrompter p;
-        TfrmDM dm(S("stock-check"));
+        TfrmDM dm(p, S("stock-check"));
         QVERIFY(dm.OpenDatabase(m_descriptor));
         Db& db = dm.co();
         const int wine = db.insertReturning(
@@ -68,7 +68,7 @@ private slots:
     void twoWorkstationsSellingTheLastUnitOfALot()
     {
         test::ScriptedPrompter p;
-        TfrmDM dm(S("lot-check"));
+        TfrmDM dm(p, S("lot-check"));
         QVERIFY(dm.OpenDatabase(m_descriptor));
         Db& db = dm.co();
         for (int round = 0; round < kRounds; ++round) {
@@ -98,7 +98,7 @@ private slots:
     void twoTillsSellingOneItemKeepBalanceAndJournalTogether()
     {
         test::ScriptedPrompter p;
-        TfrmDM dm(S("balance-check"));
+        TfrmDM dm(p, S("balance-check"));
         QVERIFY(dm.OpenDatabase(m_descriptor));
         Db& db = dm.co();
         const int beer = db.insertReturning(

@@ -28,7 +28,7 @@ int main(int argc, char** argv)
 
     SilentPrompter prompter;
     SetAppPrompter(&prompter);
-    TfrmDM dm;
+    TfrmDM dm(prompter);
     if (!dm.OpenDatabase(descriptor)) return 1;
     Db& db = dm.co();
     Current().workerId = 1;

@@ -27,7 +27,7 @@ int main(int argc, char** argv)
 
     SilentPrompter prompter;
     SetAppPrompter(&prompter);
-    TfrmDM dm;
+    TfrmDM dm(prompter);
     if (!dm.OpenDatabase(descriptor)) return 1;
     Current().workerId = 1;
     Current().workstationId = 1;

@@ -40,7 +40,7 @@ private slots:
     void twoTillsClosingTheSameOrdersCloseEachOnce()
     {
         test::ScriptedPrompter p;
-        TfrmDM dm(S("close-check"));
+        TfrmDM dm(p, S("close-check"));
         QVERIFY(dm.OpenDatabase(m_descriptor));
         Db& db = dm.co();
         const int cash = db.insertReturning(S("insert into PayOption (name, mediatype, countmedia) values "

@@ -39,7 +39,7 @@ private slots:
     {
         QFETCH(int, mediatype);
         test::ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("pay-check"));
+        TfrmDM dm(p, QStringLiteral("pay-check"));
         QVERIFY(dm.OpenDatabase(m_descriptor));
         Db& db = dm.co();
         const int method = db.insertReturning(

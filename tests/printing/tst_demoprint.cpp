@@ -61,7 +61,7 @@ struct DemoWorkstation
 
     BillSnapshot sample() const
     {
-        return SampleBillSnapshot(BillBaseFromSettings(property, TPrefs()), property);
+        return SampleBillSnapshot(BillBaseFromSettings(BillSettings{property}), property);
     }
 };
 
@@ -129,8 +129,9 @@ private slots:
         const TPropSettings saved = SavePropSettings(store, edited);
         TBillConfig bill;
         bill.ShowLogo = false;
-        const QString text = PreviewTestBill(
-            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(saved, TPrefs()), saved), bill);
+        const QString text =
+            PreviewTestBill(DefaultBillTemplate(),
+                            SampleBillSnapshot(BillBaseFromSettings(BillSettings{saved}), saved), bill);
         QVERIFY2(text.contains(QStringLiteral("Seaside Rooms")), qPrintable(text));
         QVERIFY2(text.contains(QStringLiteral("Sales tax 7.50%")), qPrintable(text));
     }

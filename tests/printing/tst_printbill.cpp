@@ -1,6 +1,5 @@
 #include "core/Trace.h"
 #include "printing/BillDevices.h"
-#include "settings/Prefs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
@@ -16,6 +15,7 @@ class TstPrintBill : public QObject
     Q_OBJECT
 
     QStringList m_steps;
+    PrintBillSettings m_settings;
     PrintBillSteps steps(bool prints)
     {
         PrintBillSteps s;
@@ -33,47 +33,46 @@ class TstPrintBill : public QObject
 private slots:
     void init()
     {
-        Prefs() = TPrefs();
-        Globals() = TGlobals();
+        m_settings = PrintBillSettings();
         m_steps.clear();
     }
 
     void printedBillOpensTheDrawerAndClosesTheOrderWhenAnswered()
     {
-        Globals().BillConfig.CashDrawerMode = 1;
+        m_settings.CashDrawerMode = 1;
         ScriptedPrompter prompter;
         prompter.answerYesNoDontShow(true, true);
-        QVERIFY(PrintBill(steps(true), Db(), prompter));
+        QVERIFY(PrintBill(steps(true), m_settings, Db(), prompter));
         QCOMPARE(m_steps, (QStringList{"save", "print", "drawer", "close"}));
-        QVERIFY(!Globals().AskForCloseOrder); // the ticked box stops the question
-        QVERIFY(Globals().CloseOrderAfterPrint);
+        QVERIFY(!m_settings.AskForCloseOrder); // the ticked box stops the question
+        QVERIFY(m_settings.CloseOrderAfterPrint);
 
         m_steps.clear();
-        Globals().BillConfig.CashDrawerMode = 2;
-        Globals().PrintBillBeforeCloseOrder = true;
-        QVERIFY(PrintBill(steps(true), Db(), prompter));
+        m_settings.CashDrawerMode = 2;
+        m_settings.PrintBillBeforeCloseOrder = true;
+        QVERIFY(PrintBill(steps(true), m_settings, Db(), prompter));
         QCOMPARE(m_steps, (QStringList{"save", "print"}));
     }
 
     void aBillThatDidNotPrintSkipsTheStepsAfterPrinting()
     {
-        Globals().BillConfig.CashDrawerMode = 1;
+        m_settings.CashDrawerMode = 1;
         ScriptedPrompter prompter;
-        QVERIFY(!PrintBill(steps(false), Db(), prompter));
+        QVERIFY(!PrintBill(steps(false), m_settings, Db(), prompter));
         QCOMPARE(m_steps, (QStringList{"save", "print"}));
     }
 
     void askingFirstAndNoOrderLoaded()
     {
-        Prefs().AskForPrintBill = true;
+        m_settings.AskForPrintBill = true;
         ScriptedPrompter prompter;
         prompter.answerYesNo(false);
-        QVERIFY(!PrintBill(steps(true), Db(), prompter));
+        QVERIFY(!PrintBill(steps(true), m_settings, Db(), prompter));
         QCOMPARE(prompter.titles, QStringList{"Print Bill confirmation"});
         QVERIFY(m_steps.isEmpty());
         PrintBillSteps none = steps(true);
         none.orderId = 0;
-        QVERIFY(!PrintBill(none, Db(), prompter));
+        QVERIFY(!PrintBill(none, m_settings, Db(), prompter));
         QVERIFY(m_steps.isEmpty());
     }
 
@@ -84,7 +83,7 @@ private slots:
         QStringList trace;
         SetTraceSink([&](const QString& m) { trace << m; });
         ScriptedPrompter prompter;
-        QVERIFY(!PrintBill(s, Db(), prompter));
+        QVERIFY(!PrintBill(s, m_settings, Db(), prompter));
         SetTraceSink({});
         QCOMPARE(trace, QStringList{"Error2: lock conflict on no wait transaction"});
         QCOMPARE(prompter.errors,
@@ -103,18 +102,18 @@ private slots:
             db.exec("insert into OrderPmnt (orderid, payoptionid, paidforid, paid) values (7, :p, :f, 1)",
                     Params{{"p", option}, {"f", paidFor}});
         };
-        Prefs().PrintBillsForCashOrders = true;
-        Globals().AskForCloseOrder = false;
-        Globals().CloseOrderAfterPrint = false;
+        m_settings.PrintBillsForCashOrders = true;
+        m_settings.AskForCloseOrder = false;
+        m_settings.CloseOrderAfterPrint = false;
         ScriptedPrompter prompter;
-        QVERIFY(!PrintBill(steps(true), db, prompter)); // no cash payment
+        QVERIFY(!PrintBill(steps(true), m_settings, db, prompter)); // no cash payment
         pay(cash, 0);
         pay(card, 0);
         pay(cash, 2); // paid for another order: not counted
         QCOMPARE(CashPaymentRows(db, 7), 1);
-        QVERIFY(PrintBill(steps(true), db, prompter));
+        QVERIFY(PrintBill(steps(true), m_settings, db, prompter));
         pay(cash, 1);
-        QVERIFY(!PrintBill(steps(true), db, prompter)); // two cash rows
+        QVERIFY(!PrintBill(steps(true), m_settings, db, prompter)); // two cash rows
         QCOMPARE(m_steps.count("print"), 1);
     }
 };

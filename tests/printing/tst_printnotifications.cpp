@@ -78,7 +78,7 @@ struct Restaurant
     PrintNotificationsResult print(TPOSPrinter& printer, Prompter& prompter)
     {
         FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(19, 0)));
-        return PrintNotifications(t.db(), {orderId, 0, true, false}, printer, prompter, clock);
+        return PrintNotifications(t.db(), {orderId, 0, true, false, {}}, printer, prompter, clock);
     }
 };
 
@@ -201,7 +201,7 @@ private slots:
         hooks.logOff = [&] { loggedOff = true; };
         FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(19, 0)));
         const PrintNotificationsResult res =
-            PrintNotifications(r.t.db(), {r.orderId, 0, true, true}, printer, prompter, clock, hooks);
+            PrintNotifications(r.t.db(), {r.orderId, 0, true, true, {}}, printer, prompter, clock, hooks);
         QVERIFY(!res.finished);
         QCOMPARE(prompter.errors,
                  QStringList{"Print Notifications stopped: lock conflict on no wait transaction"});

@@ -4,7 +4,6 @@
 #include "printing/PrintTemplate.h"
 #include "printing/TPOSPrinter.h"
 #include "printing/ui/QtPageOutput.h"
-#include "settings/Prefs.h"
 #include "support/RecordingOutput.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
@@ -58,12 +57,12 @@ class TstPrintTemplate : public QObject
     RecordingOutput m_output;
     QStringList m_steps;
 
-    void setBillPrinter(const QString& name)
+    static TBillConfig billPrinter(const QString& name)
     {
         TBillConfig c;
         c.BillPrinterName = name;
         c.CashDrawerMode = 0;
-        c.write(Settings());
+        return c;
     }
     QString pdf(const QString& name) const { return QStringLiteral("PDF:") + m_dir.filePath(name); }
 
@@ -80,8 +79,6 @@ private slots:
     void cleanupTestCase() { SetAppPageOutput(nullptr); }
     void init()
     {
-        Settings().clear();
-        Globals() = TGlobals();
         m_output.jobs.clear();
         m_steps.clear();
     }
@@ -91,7 +88,6 @@ private slots:
     {
         TestDb t;
         const int orderId = insertOrder(t.db());
-        setBillPrinter(pdf(QStringLiteral("bill.pdf")));
         QStringList traces;
         SetTraceSink([&](const QString& m) { traces << m; });
         ScriptedPrompter prompter;
@@ -99,6 +95,7 @@ private slots:
         PrintTemplateRequest request;
         request.orderId = orderId;
         request.dataDir = m_dir.path() + u'/'; // no billtemp.cfg: the default template
+        request.billConfig = billPrinter(pdf(QStringLiteral("bill.pdf")));
 
         QVERIFY(PrintTemplate(t.db(), request, printer, prompter, hooks()));
         QVERIFY2(prompter.errors.isEmpty(), qPrintable(prompter.errors.join(u'\n')));
@@ -116,7 +113,6 @@ private slots:
     {
         TestDb t;
         const int orderId = insertOrder(t.db());
-        setBillPrinter(QString());
         ScriptedPrompter prompter;
         TPOSPrinter printer;
         PrintTemplateRequest request;
@@ -124,7 +120,10 @@ private slots:
         request.dataDir = m_dir.path() + u'/';
         PrintTemplateHooks h = hooks();
         int configOpened = 0;
-        h.openBillConfig = [&] { ++configOpened; };
+        h.openBillConfig = [&] {
+            ++configOpened;
+            return billPrinter(QString());
+        };
 
         // Nothing chosen in the window: nothing printed, on no printer at all.
         QVERIFY(!PrintTemplate(t.db(), request, printer, prompter, h));
@@ -137,7 +136,7 @@ private slots:
         // A printer chosen and saved there: the bill prints on it.
         h.openBillConfig = [&] {
             ++configOpened;
-            setBillPrinter(pdf(QStringLiteral("chosen.pdf")));
+            return billPrinter(pdf(QStringLiteral("chosen.pdf")));
         };
         QVERIFY(PrintTemplate(t.db(), request, printer, prompter, h));
         QCOMPARE(m_output.jobs.size(), 1);

@@ -43,14 +43,7 @@ class TstReceiptPrinter : public QObject
     QStringList m_steps;
 
 private slots:
-    void init()
-    {
-        Prefs() = TPrefs();
-        Globals() = TGlobals();
-        Globals().AskForCloseOrder = false;
-        Globals().BillConfig.CashDrawerMode = 1;
-        m_steps.clear();
-    }
+    void init() { m_steps.clear(); }
 
     void aPrinterLostAfterItsFirstBillFailsTheNextAndSkipsTheStepsAfterPrinting()
     {
@@ -63,10 +56,13 @@ private slots:
         auto printBill = [&](const QString& text) {
             PrintBillSteps steps;
             steps.orderId = 7;
-            steps.printBill = [&] { return PrintBillText(text, receiptBill(), printer, {}, prompter); };
+            steps.printBill = [&] { return PrintBillText(text, receiptBill(), {}, printer, {}, prompter); };
             steps.openCashDrawer = [&] { m_steps << "drawer " + text; };
             steps.closeOrder = [&] { m_steps << "close " + text; };
-            return PrintBill(steps, Db(), prompter);
+            PrintBillSettings settings;
+            settings.AskForCloseOrder = false;
+            settings.CashDrawerMode = 1;
+            return PrintBill(steps, settings, Db(), prompter);
         };
 
         QVERIFY(printBill("Bill 1"));
@@ -97,7 +93,7 @@ private slots:
         const QString bill = QString::fromUtf8("Crème brûlée € 4,00\r\n") +
                              QString::fromLatin1("Tea\x1Bp\x00\x19\xFA\r\n", 10) +
                              QStringLiteral("Note \x1DVA\x03 end\r\n");
-        QVERIFY(PrintBillText(bill, receiptBill(), printer, {}, prompter));
+        QVERIFY(PrintBillText(bill, receiptBill(), {}, printer, {}, prompter));
         QVERIFY(prompter.errors.isEmpty());
         QTRY_VERIFY(sim.printout().contains("---- cut ----"));
         QCOMPARE(sim.printout(),

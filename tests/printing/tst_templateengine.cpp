@@ -471,7 +471,7 @@ private slots:
         g.TaxRate = 8;
         const TBillConfig cfg; // the logo is on
         const QString preview = PreviewTestBill(
-            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(g, TPrefs()), g), cfg);
+            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(BillSettings{g}), g), cfg);
         QVERIFY2(preview.startsWith(QStringLiteral("<propertylogo>\r\nDemo Inn\r\n")), qPrintable(preview));
         static const QRegularExpression tag(QStringLiteral("<[a-z0-9]+>"));
         QCOMPARE(preview.count(tag), 1); // only the logo line
@@ -481,7 +481,7 @@ private slots:
 
         const TGlobals none;
         const QString bare = PreviewTestBill(
-            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(none, TPrefs()), none), cfg);
+            DefaultBillTemplate(), SampleBillSnapshot(BillBaseFromSettings(BillSettings{none}), none), cfg);
         QVERIFY(bare.startsWith(QStringLiteral("<propertylogo>\r\n\r\n")));
     }
 

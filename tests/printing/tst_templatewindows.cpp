@@ -75,6 +75,15 @@ int insertOrder(Db& db, int ordertype)
     return orderId;
 }
 
+// The property of the window tests' settings.
+InvoiceSettings hotelInvoice()
+{
+    InvoiceSettings s;
+    s.bill.property.Name = QStringLiteral("Hotel Velmora");
+    s.bill.property.City = QStringLiteral("Portville");
+    return s;
+}
+
 } // namespace
 
 class TstTemplateWindows : public QObject
@@ -97,7 +106,6 @@ private slots:
     {
         QFile::remove(BillTemplateFile(DataDir()));
         Globals().BillConfig = TBillConfig();
-        Prefs().UseInvoiceTemplate = false;
     }
 
     void missingTemplateFileGivesTheDefault()
@@ -306,10 +314,10 @@ private slots:
             return 1;
         };
         QVERIFY(!ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0,
-                                false, picker));
+                                false, prompter, picker));
         QVERIFY(prompter.shown.isEmpty());
         QVERIFY(!ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0, true,
-                                picker));
+                                prompter, picker));
         QCOMPARE(
             prompter.errors,
             QStringList{QStringLiteral(
@@ -318,13 +326,13 @@ private slots:
         const int first = InsertTemplate(
             t.db(), TemplateRow{0, QStringLiteral("A"), QStringLiteral("a"), TemplateType::Quote});
         auto one = ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"), 0,
-                                  true, picker);
+                                  true, prompter, picker);
         QVERIFY(one && one->id == first && one->body == QStringLiteral("a"));
         QCOMPARE(asked, 0);
         const int second = InsertTemplate(
             t.db(), TemplateRow{0, QStringLiteral("B"), QStringLiteral("b"), TemplateType::Quote});
         auto two = ChooseTemplate(t.db(), TemplateType::Quote, QStringLiteral("Choose Quote Template"),
-                                  second, true, picker);
+                                  second, true, prompter, picker);
         QVERIFY(two && two->id == second && two->body == QStringLiteral("b"));
         QCOMPARE(asked, 1);
     }
@@ -351,9 +359,11 @@ private slots:
     void builtInInvoiceRendersToPdf()
     {
         TestDb t;
+        ScriptedPrompter prompter;
         const int orderId = insertOrder(t.db(), 1);
-        Prefs().InvoiceCustomSummary = QStringLiteral("Thank you <for> your visit");
-        const std::optional<InvoiceResult> r = BuildInvoice(t.db(), orderId, 0, {});
+        InvoiceSettings settings = hotelInvoice();
+        settings.document.customSummary = QStringLiteral("Thank you <for> your visit");
+        const std::optional<InvoiceResult> r = BuildInvoice(t.db(), orderId, 0, settings, prompter, {});
         QVERIFY(r && r->builtIn && r->isInvoice);
         QVERIFY(r->html.contains(QStringLiteral("Espresso &amp; cream")));
         QVERIFY(r->html.contains(QStringLiteral("Thank you &lt;for&gt; your visit")));
@@ -397,9 +407,10 @@ private slots:
         TestDb t;
         ScriptedPrompter prompter;
         const int orderId = insertOrder(t.db(), 0);
-        Prefs().UseInvoiceTemplate = true;
-        Prefs().AutoPrintInvoice = true;
-        QVERIFY(!BuildInvoice(t.db(), orderId, 0, {}));
+        InvoiceSettings settings = hotelInvoice();
+        settings.UseInvoiceTemplate = true;
+        settings.AutoPrintInvoice = true;
+        QVERIFY(!BuildInvoice(t.db(), orderId, 0, settings, prompter, {}));
         QCOMPARE(prompter.errors.size(), 1);
         InsertTemplate(
             t.db(), TemplateRow{0, QStringLiteral("Q"),
@@ -407,7 +418,7 @@ private slots:
                                     "<h1>Quote {$orderno}</h1>{$clientcompany}<table><items></items></table>"
                                     "[<payment>]<% puts(\"ok\") %>"),
                                 TemplateType::Quote});
-        const std::optional<InvoiceResult> r = BuildInvoice(t.db(), orderId, 0, {});
+        const std::optional<InvoiceResult> r = BuildInvoice(t.db(), orderId, 0, settings, prompter, {});
         QVERIFY(r && !r->builtIn && !r->isInvoice && r->autoPrint);
         QVERIFY2(
             r->html.startsWith(QStringLiteral("<h1>Quote 17</h1>Fjord AS<table><tr><td>Grilled salmon</td>")),
@@ -415,7 +426,6 @@ private slots:
         QVERIFY(r->html.contains(
             QStringLiteral("<tr><td>Extra lemon</td><td>1</td><td>$ 0.50</td><td>$ 0.50</td></tr>")));
         QVERIFY(r->html.endsWith(QStringLiteral("</table>[]ok")));
-        Prefs().AutoPrintInvoice = false;
     }
 };
 

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
 
     YesPrompter prompter;
     SetAppPrompter(&prompter);
-    TfrmDM dm;
+    TfrmDM dm(prompter);
     if (!dm.OpenDatabase(a.database)) return 1;
     Db& db = dm.co();
     constexpr int kWorkstation = 1;

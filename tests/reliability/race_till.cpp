@@ -72,7 +72,7 @@ int main(int argc, char** argv)
 
     YesPrompter prompter;
     SetAppPrompter(&prompter);
-    TfrmDM dm;
+    TfrmDM dm(prompter);
     if (!dm.OpenDatabase(descriptor)) return 1;
     Db& db = dm.co();
     const bool onAccount = action == "account";

@@ -4,6 +4,7 @@
 // default), VELMORA_RELIABILITY_SEED the random points.
 #include "Invariants.h"
 #include "core/DataModule.h"
+#include "core/Prompter.h"
 #include "inventory/TInvChange.h"
 #include "support/TestMain.h"
 
@@ -34,6 +35,7 @@ class TstCrash : public QObject
 {
     Q_OBJECT
     QString m_path;
+    SilentPrompter m_quiet;
     QStringList m_tillArgs;
 
     // The engine's full validation of the file, with no one attached; its report when it finds
@@ -52,14 +54,14 @@ class TstCrash : public QObject
 
     QStringList broken()
     {
-        TfrmDM dm(S("crash-check"));
+        TfrmDM dm(m_quiet, S("crash-check"));
         if (!dm.OpenDatabase(m_path)) return {S("the database does not open")};
         return BrokenInvariants(dm.co());
     }
 
     int count(const char* sql)
     {
-        TfrmDM dm(S("crash-count"));
+        TfrmDM dm(m_quiet, S("crash-count"));
         return dm.OpenDatabase(m_path) ? dm.co().scalar(S(sql)).toInt() : -1;
     }
 
@@ -70,7 +72,7 @@ private slots:
         QFile::remove(m_path);
         QVERIFY(QFile::copy(TestDb::templatePath(), m_path));
         QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        TfrmDM dm(S("crash-setup"));
+        TfrmDM dm(m_quiet, S("crash-setup"));
         QVERIFY(dm.OpenDatabase(m_path));
         Db& db = dm.co();
         const int cash = db.scalar(S("select min(payoptionid) from PayOption where mediatype = 1")).toInt();
@@ -189,7 +191,7 @@ private slots:
     {
         QFETCH(QString, damage);
         QFETCH(QString, rule);
-        TfrmDM dm(S("crash-damage"));
+        TfrmDM dm(m_quiet, S("crash-damage"));
         QVERIFY(dm.OpenDatabase(m_path));
         Transaction t(dm.co());
         QVERIFY(dm.co().exec(damage).numRowsAffected() > 0);

@@ -4,6 +4,7 @@
 // VELMORA_RELIABILITY_RACES sets how many rounds of each (1 by default).
 #include "Invariants.h"
 #include "core/DataModule.h"
+#include "core/Prompter.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/TfrmDMHotel.h"
 #include "inventory/TInvChange.h"
@@ -41,6 +42,7 @@ class TstRaces : public QObject
     Q_OBJECT
     FirebirdServer m_server;
     QString m_descriptor;
+    SilentPrompter m_quiet;
     std::unique_ptr<TfrmDM> m_dm;
     int m_cash = 0, m_account = 0, m_client = 0, m_room = 0, m_wine = 0;
     int m_raceCount = 0;
@@ -128,7 +130,7 @@ private slots:
         const QString path = m_server.createDatabase(S("races.fdb"), &createError);
         QVERIFY2(createError.isEmpty(), qPrintable(createError));
         m_descriptor = m_server.descriptor(path);
-        m_dm = std::make_unique<TfrmDM>(S("race-check"));
+        m_dm = std::make_unique<TfrmDM>(m_quiet, S("race-check"));
         QVERIFY(m_dm->OpenDatabase(m_descriptor));
         m_cash = count(S("select min(payoptionid) from PayOption where mediatype = 1"));
         if (m_cash == 0)

@@ -52,11 +52,13 @@ QString foreignDatabase()
 
 struct Login
 {
-    TfrmDM dm{QStringLiteral("login-co")};
+    CurrentIds ids;
+    TfrmDM dm;
     MemoryLoginSettings settings;
-    LoginFlow flow{dm, settings};
+    LoginFlow flow;
     std::unique_ptr<TfrmLogin> window;
-    explicit Login(const QString& database)
+    Login(const QString& database, Prompter& prompter)
+        : dm(prompter, QStringLiteral("login-co")), flow(dm, settings, prompter, ids)
     {
         settings.options.altDb = database;
         window = std::make_unique<TfrmLogin>(flow, false);
@@ -106,7 +108,7 @@ private slots:
         QFETCH(QString, message);
         ScriptedPrompter prompter;
         if (upgradeOffered) prompter.answerConfirm(true);
-        Login login(database);
+        Login login(database, prompter);
         login.ok();
         QVERIFY(login.stillOpen());
         QVERIFY(!LogOn().loggedIn);
@@ -121,7 +123,8 @@ private slots:
     {
         ScriptedPrompter prompter;
         prompter.answerConfirm(true);
-        Login login(databaseWith(QStringLiteral("update DbInfo set val='88' where param='version'")));
+        Login login(databaseWith(QStringLiteral("update DbInfo set val='88' where param='version'")),
+                    prompter);
         int checks = 0;
         bool okEnabled = true, closed = false;
         SetTraceSink([&](const QString& mark) {
@@ -209,7 +212,7 @@ private slots:
             if (mark == QStringLiteral("cdbv 1")) server.stop();
             if (mark == QStringLiteral("reconnect")) ++reconnects;
         });
-        Login login(server.descriptor(path));
+        Login login(server.descriptor(path), prompter);
         login.ok();
         QVERIFY(login.stillOpen());
         QCOMPARE(reconnects, 1);

@@ -47,9 +47,10 @@ template <typename T> T* child(QWidget* w, const char* name)
 struct LoginBench
 {
     ScriptedPrompter prompter;
-    TfrmDM dm{QStringLiteral("login-co")};
+    CurrentIds ids;
+    TfrmDM dm{prompter, QStringLiteral("login-co")};
     MemoryLoginSettings settings;
-    LoginFlow flow{dm, settings};
+    LoginFlow flow{dm, settings, prompter, ids};
     LoginBench() { settings.options.altDb = databaseFile(); }
     ~LoginBench() { dm.Disconnect(); }
 };
@@ -90,7 +91,7 @@ private slots:
 
         typeAndOk(w, QStringLiteral("maria"), QStringLiteral("1111"));
         QCOMPARE(w.result(), int(QDialog::Accepted));
-        QCOMPARE(LogOn().workerId, Current().workerId);
+        QCOMPARE(LogOn().workerId, b.ids.workerId);
         QCOMPARE(LogOn().loginName, QStringLiteral("maria"));
         QCOMPARE(b.settings.options.lastUserName, QStringLiteral("maria"));
         QCOMPARE(b.prompter.errors.size(), 2);
@@ -196,7 +197,7 @@ private slots:
         QCOMPARE(clockOut, 0);
         QVERIFY(LogOn().loggedIn);
         QVERIFY(LogOn().clockInPromptPending);
-        QVERIFY(Current().workstationId > 0);
+        QVERIFY(b.ids.workstationId > 0);
 
         // Log off: the clock-out question comes first; cancelling leaves nobody logged in.
         QTimer::singleShot(0, [] { QApplication::activeModalWidget()->close(); });

@@ -59,12 +59,11 @@ private slots:
         TestDb t;
         SecurityFixture f(t.db());
         const IdentifyResult r =
-            IdentifyWorker(t.db(), typed(QStringLiteral("maria"), QStringLiteral("1111")));
+            IdentifyWorker(t.db(), typed(QStringLiteral("maria"), QStringLiteral("1111")), p);
         QCOMPARE(r.outcome, IdentifyOutcome::LoggedIn);
         QVERIFY(p.shown.isEmpty());
         const LogOnValues& v = LogOn();
         QCOMPARE(v.workerId, f.maria);
-        QCOMPARE(Current().workerId, f.maria);
         QVERIFY(v.isCashier);
         QVERIFY(!v.isAdmin && !v.isInvClerk && !v.isPurchMan);
         // The role's rights text "12": right 12 alone.
@@ -108,7 +107,7 @@ private slots:
         TestDb t;
         SecurityFixture f(t.db());
         const QString before = storedPassword(t.db(), f.admin);
-        QCOMPARE(int(IdentifyWorker(t.db(), typed(user, password)).outcome), outcome);
+        QCOMPARE(int(IdentifyWorker(t.db(), typed(user, password), p).outcome), outcome);
         QCOMPARE(p.errors, QStringList{text});
         QCOMPARE(p.titles, QStringList{caption});
         QCOMPARE(LogOn().workerId, 0);
@@ -121,7 +120,7 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome,
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin")), p).outcome,
                  IdentifyOutcome::LoggedIn);
         const QString stored = storedPassword(t.db(), f.admin);
         QVERIFY(IsPasswordHash(stored));
@@ -130,10 +129,10 @@ private slots:
         // No role: the default set, with the stays window after log on.
         QCOMPARE(LogOn().rights, DefaultRights());
         // The hash serves the next login, and still refuses a wrong password.
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin"))).outcome,
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin")), p).outcome,
                  IdentifyOutcome::LoggedIn);
         QCOMPARE(storedPassword(t.db(), f.admin), stored);
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("x"))).outcome,
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("x")), p).outcome,
                  IdentifyOutcome::WrongPassword);
     }
 
@@ -142,7 +141,7 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("peter"), QStringLiteral("4444"))).outcome,
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("peter"), QStringLiteral("4444")), p).outcome,
                  IdentifyOutcome::LoggedIn);
         QCOMPARE(LogOn().rights, DefaultRights());
     }
@@ -153,18 +152,18 @@ private slots:
         TestDb t;
         SecurityFixture f(t.db());
         // twin1 (plain) and twin2 (hashed) share a password: the lower key wins and is hashed.
-        const IdentifyResult r = IdentifyWorker(t.db(), passwordOnly(QStringLiteral("7777")));
+        const IdentifyResult r = IdentifyWorker(t.db(), passwordOnly(QStringLiteral("7777")), p);
         QCOMPARE(r.outcome, IdentifyOutcome::LoggedIn);
         QCOMPARE(LogOn().workerId, f.twin1);
         QCOMPARE(LogOn().loginName, QStringLiteral("twin1"));
         QVERIFY(IsPasswordHash(storedPassword(t.db(), f.twin1)));
         // Hashed passwords are found too.
-        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("1111"))).outcome,
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("1111")), p).outcome,
                  IdentifyOutcome::LoggedIn);
         QCOMPARE(LogOn().workerId, f.maria);
         QVERIFY(p.shown.isEmpty());
 
-        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("0000"))).outcome,
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QStringLiteral("0000")), p).outcome,
                  IdentifyOutcome::WrongPassword);
         QCOMPARE(p.errors, QStringList{kPasswordIncorrect});
         QCOMPARE(p.titles, QStringList{QStringLiteral("Error")});
@@ -178,7 +177,7 @@ private slots:
         SecurityFixture f(t.db());
         t.db().exec(QStringLiteral("insert into Worker (login, pwd, isadmin) values ('nopass', NULL, '1')"));
         t.db().exec(QStringLiteral("insert into Worker (login, pwd, isadmin) values ('blank', '', '1')"));
-        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QString())).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(IdentifyWorker(t.db(), passwordOnly(QString()), p).outcome, IdentifyOutcome::WrongPassword);
         QCOMPARE(p.errors, QStringList{kPasswordIncorrect});
         QVERIFY(!LogOn().isAdmin);
     }
@@ -204,7 +203,7 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
-        const IdentifyResult r = IdentifyWorker(t.db(), card(LoginMode(mode), data));
+        const IdentifyResult r = IdentifyWorker(t.db(), card(LoginMode(mode), data), p);
         QVERIFY(p.shown.isEmpty());
         QCOMPARE(r.outcome, found ? IdentifyOutcome::LoggedIn : IdentifyOutcome::NoMatch);
         QCOMPARE(LogOn().workerId, found ? f.admin : 0);
@@ -236,9 +235,10 @@ private slots:
             QVERIFY(QFile::copy(t.path(), file));
         }
         ScriptedPrompter p;
-        TfrmDM dm(QStringLiteral("login-co"));
+        TfrmDM dm(p, QStringLiteral("login-co"));
         MemoryLoginSettings settings;
-        LoginFlow flow(dm, settings);
+        CurrentIds ids;
+        LoginFlow flow(dm, settings, p, ids);
         const IdentifyRequest admin = typed(QStringLiteral("admin"), QStringLiteral("admin"));
 
         QCOMPARE(flow.attempt(QStringLiteral("  "), admin).outcome, IdentifyOutcome::NoDatabase);
@@ -255,6 +255,7 @@ private slots:
         QVERIFY(settings.options.altDb.isEmpty());
         QCOMPARE(flow.attempt(file, admin).outcome, IdentifyOutcome::LoggedIn);
         QCOMPARE(settings.options.altDb, file);
+        QCOMPARE(ids.workerId, LogOn().workerId);
 
         int clockIn = 0;
         SecurityHooks().askClockIn = [&] { ++clockIn; };
@@ -262,10 +263,10 @@ private slots:
         SecurityHooks().askClockIn = {};
         QCOMPARE(clockIn, 1);
         QVERIFY(LogOn().clockInPromptPending);
-        QVERIFY(Current().workstationId > 0);
+        QVERIFY(ids.workstationId > 0);
         QCOMPARE(dm.co()
                      .scalar(QStringLiteral("select name from workstation where workstationid=:w"),
-                             {{QStringLiteral("w"), Current().workstationId}})
+                             {{QStringLiteral("w"), ids.workstationId}})
                      .toString()
                      .trimmed(),
                  TfrmDM::ComputerName().left(TfrmDM::WorkstationNameSize));

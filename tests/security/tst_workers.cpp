@@ -88,7 +88,7 @@ private slots:
         IdentifyRequest r;
         r.userName = QStringLiteral("admin");
         r.password = QStringLiteral("admin");
-        QCOMPARE(IdentifyWorker(t.db(), r).outcome, IdentifyOutcome::LoggedIn);
+        QCOMPARE(IdentifyWorker(t.db(), r, p).outcome, IdentifyOutcome::LoggedIn);
         QVERIFY(LogOn().isAdmin);
         QVERIFY(p.errors.isEmpty());
     }

@@ -24,10 +24,11 @@ ZOutHooks zOutHooks(Db& db, QWidget* parent)
 {
     ZOutHooks hooks;
     const int worker = Current().workerId;
-    hooks.billBase = [&db, worker] { return LoadBillBase(db, worker); };
+    hooks.billBase = [&db, worker] { return LoadBillBase(db, worker, LoadBillSettings(Globals(), Prefs())); };
     hooks.pickTemplate = DialogTemplatePicker(parent);
     hooks.printOnBillPrinter = [](const QString& text) {
-        return PrintBillText(text, Globals().BillConfig, AppBillPrinter(), {}, AppPrompter());
+        return PrintBillText(text, Globals().BillConfig, Globals().LogoPath, AppBillPrinter(), {},
+                             AppPrompter());
     };
     hooks.preview = [parent, print = hooks.printOnBillPrinter](const QString& title, const QString& text) {
         ZOutPreviewOptions options;

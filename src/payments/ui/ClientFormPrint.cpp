@@ -6,6 +6,7 @@
 #include "printing/Invoice.h"
 #include "printing/ui/DocumentRender.h"
 #include "printing/ui/TfrmChooseTemplate.h"
+#include "settings/Prefs.h"
 
 #include <QAction>
 #include <QPrintPreviewDialog>
@@ -17,8 +18,10 @@ namespace velmora {
 void PrintClientForm(Db& db, Prompter& prompter, int clientId, int workerId, QWidget* parent)
 {
     std::optional<InvoiceResult> form;
-    if (!GuardDb(prompter,
-                 [&] { form = BuildClientForm(db, clientId, workerId, DialogTemplatePicker(parent)); }))
+    if (!GuardDb(prompter, [&] {
+            form = BuildClientForm(db, clientId, workerId, LoadBillSettings(Globals(), Prefs()), prompter,
+                                   DialogTemplatePicker(parent));
+        }))
         return;
     if (!form) return;
     if (!form->scriptError.isEmpty()) prompter.error(form->scriptError);

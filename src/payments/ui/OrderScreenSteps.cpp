@@ -23,10 +23,16 @@ bool PrintOrderBill(const Db& db, Prompter& prompter, const OrderScreenDevices& 
     request.orderId = orderId;
     request.workerId = devices.workerId ? devices.workerId() : 0;
     request.dataDir = devices.dataDir;
+    request.settings = LoadBillSettings(Globals(), Prefs());
+    request.billConfig = LoadBillPrintSettings(Settings());
     PrintTemplateHooks hooks;
     hooks.customerDisplay = devices.customerDisplay;
     hooks.openCashDrawer = devices.openCashDrawer;
-    hooks.openBillConfig = devices.openBillConfig;
+    if (devices.openBillConfig)
+        hooks.openBillConfig = [open = devices.openBillConfig] {
+            open();
+            return LoadBillPrintSettings(Settings());
+        };
     return PrintTemplate(db, request, *devices.billPrinter, prompter, hooks);
 }
 

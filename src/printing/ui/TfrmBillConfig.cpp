@@ -370,12 +370,13 @@ TBillConfig TfrmBillConfig::configFromWidgets() const
 
 BillSnapshot TfrmBillConfig::sampleOrder() const
 {
+    const BillSettings settings = LoadBillSettings(Globals(), Prefs());
     BillSnapshot base;
     try {
-        base = LoadBillBase(m_db, Current().workerId);
+        base = LoadBillBase(m_db, Current().workerId, settings);
     } catch (const DbError&) {
         // Without the database the names of state and country are missing; the rest is settings.
-        base = BillBaseFromSettings(Globals(), Prefs());
+        base = BillBaseFromSettings(settings);
     }
     return SampleBillSnapshot(base, Globals());
 }
