@@ -34,9 +34,11 @@ const QString kInsertBegin =
 const char* kSelectRealNet =
     "SELECT Sum(OrderPmnt.net) AS RealNet FROM OrderPmnt WHERE (OrderPmnt.status=:status "
     "AND OrderPmnt.<till>=:TillLocFieldId  AND OrderPmnt.payoptionid=:payoptionid)";
+// Only a count no reconciliation has taken yet changes: one another workstation's reconciliation
+// took meanwhile stays as that drawer counted it.
 const QString kUpdateCount =
     QStringLiteral("update ZMediaCount set zbegin=:zbegin, zcount=:zcount,zleave=:zleave,"
-                   "notes=:notes where zmediacountid=:zmediacountid");
+                   "notes=:notes where zmediacountid=:zmediacountid and zdrawerid is null");
 const QString kInsertCount = QStringLiteral(
     "INSERT INTO ZMediaCount  (workstationid,workerid,payoptionid,zbegin,zcount,zleave,notes) VALUES "
     "(:workstationid,:workerid,:payoptionid,:zbegin,:zcount,:zleave,:notes)");
@@ -173,8 +175,8 @@ double RealNet(const Db& db, const Till& till, int payoptionId)
     return db.scalar(withTill(kSelectRealNet, till), p).toDouble();
 }
 
-bool AcceptMediaCount(const Db& db, const TillContext& c, const MediaCountStart& start, double begin,
-                      double count, double leave, const QString& notes, Prompter& prompter)
+bool AcceptMediaCount(Db& db, const TillContext& c, const MediaCountStart& start, double begin, double count,
+                      double leave, const QString& notes, Prompter& prompter)
 {
     const Till till = SelectTill(c);
     if (!start.isCash) begin = 0;
@@ -190,15 +192,21 @@ bool AcceptMediaCount(const Db& db, const TillContext& c, const MediaCountStart&
              {QStringLiteral("zcount"), RoundMoney(count)},
              {QStringLiteral("zleave"), RoundMoney(leave)},
              {QStringLiteral("notes"), notes}};
-    if (start.zmediacountid != 0) {
-        p.insert(QStringLiteral("zmediacountid"), start.zmediacountid);
-        db.exec(kUpdateCount, p);
-    } else {
-        p.insert(QStringLiteral("workstationid"), c.workstationId);
-        p.insert(QStringLiteral("workerid"), c.workerId);
-        p.insert(QStringLiteral("payoptionid"), start.payoptionId);
-        db.exec(kInsertCount, p);
-    }
+    // Another workstation reconciling the same till may be taking the count row right now: the
+    // write waits for it and starts again. A count it took is not written over: this count
+    // becomes a new one, which this till's reconciliation then finds nothing left for.
+    RunInTransaction(db, [&] {
+        if (start.zmediacountid != 0) {
+            Params u = p;
+            u.insert(QStringLiteral("zmediacountid"), start.zmediacountid);
+            if (db.exec(kUpdateCount, u).numRowsAffected() == 1) return;
+        }
+        Params i = p;
+        i.insert(QStringLiteral("workstationid"), c.workstationId);
+        i.insert(QStringLiteral("workerid"), c.workerId);
+        i.insert(QStringLiteral("payoptionid"), start.payoptionId);
+        db.exec(kInsertCount, i);
+    });
     return true;
 }
 

@@ -78,8 +78,9 @@ MediaCountStart StartMediaCount(const Db& db, const TillContext& c, int payoptio
 // Sum of the till's closed payments of the method.
 double RealNet(const Db& db, const Till& till, int payoptionId);
 // OK of Media Totals: a count that differs from begin + payments asks first. True when stored.
-bool AcceptMediaCount(const Db& db, const TillContext& c, const MediaCountStart& start, double begin,
-                      double count, double leave, const QString& notes, Prompter& prompter);
+// The count is written in its own transaction, again after an update conflict.
+bool AcceptMediaCount(Db& db, const TillContext& c, const MediaCountStart& start, double begin, double count,
+                      double leave, const QString& notes, Prompter& prompter);
 
 // Whether the till holds a payment in that state.
 bool TillHasPayment(const Db& db, const Till& till, PaymentStatus status);
