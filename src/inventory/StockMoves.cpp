@@ -7,7 +7,10 @@
 #include "inventory/ItemComponents.h"
 
 #include <QHash>
+#include <QSet>
+#include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -19,13 +22,33 @@ const QString kItemStockFlags =
 const QString kComponents = QStringLiteral(
     "select ItemComp.qty, ItemComp.compitemid,  Item.returntostock, Item.isstockitem  from ItemComp, Item "
     "where ItemComp.itemid=:itemid and ItemComp.compitemid=Item.itemid order by ItemComp.itemcompid");
-const QString kOrder = QStringLiteral("select * from SOrder where orderid=:orderid");
 const QString kOrderLines =
     QStringLiteral("select * from MenuItem where MenuItem.orderid=:orderid order by orderid, menuitemid");
-const QString kLineModifiers =
-    QStringLiteral("select MenuMod.*, Modifier.itemid, Modifier.qty as ModQty from MenuMod, Modifier "
-                   "where MenuMod.menuitemid=:menuitemid and MenuMod.modifierid+0=Modifier.modifierid "
-                   "and not Modifier.itemid is null order by MenuMod.menuitemid, menumodid");
+// The lines of an order going out, each with its item's stock flags (none when the item is gone).
+const QString kOrderLinesOut = QStringLiteral(
+    "select MenuItem.menuitemid, MenuItem.itemid, MenuItem.qty, MenuItem.price, MenuItem.expdate, "
+    "MenuItem.serialn, Item.itemid as stockitemid, Item.isstockitem, Item.returntostock from MenuItem left "
+    "join Item on Item.itemid = MenuItem.itemid where MenuItem.orderid=:orderid order by MenuItem.orderid, "
+    "MenuItem.menuitemid");
+// The modifiers of an order's lines that take stock, with their items' flags.
+const QString kOrderModifiersOut = QStringLiteral(
+    "select MenuMod.menumodid, MenuMod.menuitemid, MenuMod.qty, Modifier.itemid, Modifier.qty as ModQty, "
+    "Item.itemid as stockitemid, Item.isstockitem, Item.returntostock from MenuItem join MenuMod on "
+    "MenuMod.menuitemid = MenuItem.menuitemid+0 join Modifier on Modifier.modifierid = MenuMod.modifierid+0 "
+    "left join Item on Item.itemid = Modifier.itemid where MenuItem.orderid=:orderid and not Modifier.itemid "
+    "is null");
+// The keys of an order's lines (or of their modifiers) with movements recorded, each with its
+// sales and refunds less their reversals.
+const QString kUnreversedOfOrderLines = QStringLiteral(
+    "select InvChange.orderitemid, sum(case when InvChange.changetypeid in (%1, %2) then 1 else -1 end) "
+    "from MenuItem join InvChange on InvChange.orderitemid = MenuItem.menuitemid+0 where "
+    "MenuItem.orderid=:orderid and InvChange.changetypeid in (%1, %2, %3, %4) group by "
+    "InvChange.orderitemid");
+const QString kUnreversedOfOrderModifiers = QStringLiteral(
+    "select InvChange.orderitemid, sum(case when InvChange.changetypeid in (%1, %2) then 1 else -1 end) "
+    "from MenuItem join MenuMod on MenuMod.menuitemid = MenuItem.menuitemid+0 join InvChange on "
+    "InvChange.orderitemid = MenuMod.menumodid+0 where MenuItem.orderid=:orderid and InvChange.changetypeid "
+    "in (%1, %2, %3, %4) group by InvChange.orderitemid");
 const QString kUpdateModifierCost =
     QStringLiteral("update MenuMod set cost=:cost where menumodid=:menumodid");
 const QString kUpdateLineCost = QStringLiteral("update MenuItem set cost=:cost where menuitemid=:menuitemid");
@@ -36,13 +59,11 @@ const QString kLineModifierKeys = QStringLiteral(
 const QString kMovementsOfKey = QStringLiteral(
     "select invchangeid, itemid, qty, cost, changetypeid, serialn, expdate, stocklocid from InvChange "
     "where orderitemid=:orderitemid and changetypeid in (%1, %2, %3, %4) order by orderitemid, invchangeid");
-// Movements still out under one key: the sales and refunds recorded for it less their reversals.
-const QString kUnreversedOfKey =
-    QStringLiteral("select sum(case when changetypeid in (%1, %2) then 1 else -1 end) from InvChange "
-                   "where orderitemid=:orderitemid and changetypeid in (%1, %2, %3, %4)");
 // Taking the order row (or the line row) serialises two workstations moving the same order's
 // stock: the second waits for the first, then sees what it recorded, or conflicts and starts over.
 const QString kLockOrder = QStringLiteral("update SOrder set partscount=partscount where orderid=:orderid");
+const QString kLockOrderParts = QStringLiteral(
+    "update SOrder set partscount=partscount where orderid=:orderid returning orderid, partscount");
 const QString kLockLine = QStringLiteral("update MenuItem set qty=qty where menuitemid=:menuitemid");
 const QString kLockModifier = QStringLiteral("update MenuMod set qty=qty where menumodid=:menumodid");
 const QString kItemForSale = QStringLiteral("select isstockitem from Item where itemid=:itemid");
@@ -58,17 +79,42 @@ bool isRefund(StockChangeType t)
     return t == StockChangeType::Refund || t == StockChangeType::RefundModifier;
 }
 
-// path holds the composed items being exploded, outermost first.
+// An item's stock flags; the item may be gone.
+struct ItemFlags
+{
+    bool exists = false;
+    bool stock = false;
+    bool returnToStock = false;
+};
+
+// The flags from a row holding the item's key as stockitemid, isstockitem and returntostock.
+ItemFlags itemFlags(const QSqlRecord& r)
+{
+    return {!r.value(QStringLiteral("stockitemid")).isNull(),
+            IsFlagSet(r.value(QStringLiteral("isstockitem"))),
+            IsFlagSet(r.value(QStringLiteral("returntostock")))};
+}
+
+// path holds the composed items being exploded, outermost first. known: the item's flags when
+// the caller read them with its rows.
 double moveItemStock(TInvChange& inv, int itemId, int lineKey, StockChangeType type, const QDateTime& expDate,
-                     const QString& serial, double qty, QList<int>& path)
+                     const QString& serial, double qty, QList<int>& path, const ItemFlags* known = nullptr)
 {
     const Db& db = inv.db();
     const int s = StockSign(type);
     const bool refund = isRefund(type);
-    const auto item = db.rows(kItemStockFlags, {{QStringLiteral("itemid"), itemId}});
-    if (item.isEmpty()) return 0;
-    if (IsFlagSet(item.first().value(QStringLiteral("isstockitem")))) {
-        if (refund && !IsFlagSet(item.first().value(QStringLiteral("returntostock")))) return 0;
+    ItemFlags flags;
+    if (known) {
+        flags = *known;
+    } else {
+        const auto item = db.rows(kItemStockFlags, {{QStringLiteral("itemid"), itemId}});
+        if (!item.isEmpty())
+            flags = {true, IsFlagSet(item.first().value(QStringLiteral("isstockitem"))),
+                     IsFlagSet(item.first().value(QStringLiteral("returntostock")))};
+    }
+    if (!flags.exists) return 0;
+    if (flags.stock) {
+        if (refund && !flags.returnToStock) return 0;
         return inv.RecordStockChange(itemId, type, expDate, serial, 0, lineKey, qty * s);
     }
 
@@ -130,14 +176,20 @@ void reverseMovements(TInvChange& inv, int lineKey, StockChangeType sale, StockC
     }
 }
 
-// True while the key has a sale or refund movement that is not reversed: its stock is out.
-bool stockIsOut(const Db& db, int key, StockChangeType sale, StockChangeType refund)
+// The keys whose stock is out among an order's lines (or their modifiers): read once for the
+// whole order before any of it moves.
+QSet<int> keysStockOut(const Db& db, const QString& statement, int orderId, StockChangeType sale,
+                       StockChangeType refund)
 {
-    const QString sql = kUnreversedOfKey.arg(static_cast<int>(sale))
+    const QString sql = statement.arg(static_cast<int>(sale))
                             .arg(static_cast<int>(refund))
                             .arg(static_cast<int>(ReversalOf(sale)))
                             .arg(static_cast<int>(ReversalOf(refund)));
-    return db.scalar(sql, {{QStringLiteral("orderitemid"), key}}).toInt() > 0;
+    QSet<int> out;
+    db.forEach(sql, {{QStringLiteral("orderid"), orderId}}, [&](const QSqlRecord& r) {
+        if (r.value(1).toInt() > 0) out.insert(r.value(0).toInt());
+    });
+    return out;
 }
 
 // Gives back the stock of one line and its modifiers.
@@ -223,39 +275,55 @@ void StockOutForOrder(TInvChange& inv, int orderId)
     if (!inv.settings().useInventoryModule) return;
     Db& db = inv.db();
     RunStockWork(db, [&] {
-        if (db.exec(kLockOrder, {{QStringLiteral("orderid"), orderId}}).numRowsAffected() != 1) return;
-        const auto order = db.rows(kOrder, {{QStringLiteral("orderid"), orderId}});
-        if (order.isEmpty()) return;
+        QSqlQuery locked = db.exec(kLockOrderParts, {{QStringLiteral("orderid"), orderId}});
+        if (!locked.next() || locked.value(0).isNull()) return;
         // A divided order is closed once per part, each taking its share.
-        int n = order.first().value(QStringLiteral("partscount")).toInt();
-        if (n < 1) n = 1;
-        for (const QSqlRecord& line : db.rows(kOrderLines, {{QStringLiteral("orderid"), orderId}})) {
+        const int n = std::max(1, locked.value(1).toInt());
+        const QList<QSqlRecord> lines = db.rows(kOrderLinesOut, {{QStringLiteral("orderid"), orderId}});
+        if (lines.isEmpty()) return;
+        // The modifiers by line, each line's in the order they were added.
+        QHash<int, QList<QSqlRecord>> modifiers;
+        db.forEach(kOrderModifiersOut, {{QStringLiteral("orderid"), orderId}},
+                   [&](const QSqlRecord& r) { modifiers[r.value(1).toInt()] << r; });
+        for (QList<QSqlRecord>& mods : modifiers)
+            std::sort(mods.begin(), mods.end(), [](const QSqlRecord& a, const QSqlRecord& b) {
+                return a.value(0).toInt() < b.value(0).toInt();
+            });
+        // Stock leaves once: a line (or modifier) whose stock is out already is passed over, as
+        // when an order is closed again or by two workstations.
+        const QSet<int> linesOut = keysStockOut(db, kUnreversedOfOrderLines, orderId, StockChangeType::Sold,
+                                                StockChangeType::Refund);
+        const QSet<int> modifiersOut =
+            modifiers.isEmpty()
+                ? QSet<int>{}
+                : keysStockOut(db, kUnreversedOfOrderModifiers, orderId, StockChangeType::ModifierSold,
+                               StockChangeType::RefundModifier);
+        for (const QSqlRecord& line : lines) {
             const int lineId = line.value(QStringLiteral("menuitemid")).toInt();
             const bool sale = line.value(QStringLiteral("price")).toDouble() >= 0;
             const double lineQty = line.value(QStringLiteral("qty")).toDouble();
-            // Stock leaves once: a line (or modifier) whose stock is out already is passed over,
-            // as when an order is closed again or by two workstations.
-            for (const QSqlRecord& mod : db.rows(kLineModifiers, {{QStringLiteral("menuitemid"), lineId}})) {
+            for (const QSqlRecord& mod : modifiers.value(lineId)) {
                 const int modId = mod.value(QStringLiteral("menumodid")).toInt();
-                if (stockIsOut(db, modId, StockChangeType::ModifierSold, StockChangeType::RefundModifier))
-                    continue;
+                if (modifiersOut.contains(modId)) continue;
                 const double modQty = mod.value(QStringLiteral("ModQty")).toDouble();
                 const double qty = lineQty * mod.value(QStringLiteral("qty")).toInt() * modQty / n;
                 QList<int> path;
+                const ItemFlags flags = itemFlags(mod);
                 const double u =
                     moveItemStock(inv, mod.value(QStringLiteral("itemid")).toInt(), modId,
                                   sale ? StockChangeType::ModifierSold : StockChangeType::RefundModifier, {},
-                                  {}, qty, path);
+                                  {}, qty, path, &flags);
                 db.exec(kUpdateModifierCost,
                         {{QStringLiteral("cost"), modQty * u}, {QStringLiteral("menumodid"), modId}});
             }
-            if (stockIsOut(db, lineId, StockChangeType::Sold, StockChangeType::Refund)) continue;
+            if (linesOut.contains(lineId)) continue;
             QList<int> path;
-            const double u =
-                moveItemStock(inv, line.value(QStringLiteral("itemid")).toInt(), lineId,
-                              sale ? StockChangeType::Sold : StockChangeType::Refund,
-                              line.value(QStringLiteral("expdate")).toDateTime(),
-                              line.value(QStringLiteral("serialn")).toString().trimmed(), lineQty / n, path);
+            const ItemFlags flags = itemFlags(line);
+            const double u = moveItemStock(inv, line.value(QStringLiteral("itemid")).toInt(), lineId,
+                                           sale ? StockChangeType::Sold : StockChangeType::Refund,
+                                           line.value(QStringLiteral("expdate")).toDateTime(),
+                                           line.value(QStringLiteral("serialn")).toString().trimmed(),
+                                           lineQty / n, path, &flags);
             db.exec(kUpdateLineCost, {{QStringLiteral("cost"), u}, {QStringLiteral("menuitemid"), lineId}});
         }
     });

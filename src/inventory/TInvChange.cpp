@@ -4,6 +4,7 @@
 #include "core/Clock.h"
 #include "db/StockBalance.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <cmath>
 
@@ -24,6 +25,12 @@ const QString kInsertMovement = QStringLiteral(
     "expdate) "
     "values (:stocklocid, :itemid, :qty, :avqty, :changetypeid, :orderitemid, :sdate, :serialn, :expdate) "
     "returning invchangeid");
+// A movement whose cost is known before it is written goes in with it.
+const QString kInsertCostedMovement = QStringLiteral(
+    "insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, serialn, "
+    "expdate, cost) "
+    "values (:stocklocid, :itemid, :qty, :avqty, :changetypeid, :orderitemid, :sdate, :serialn, :expdate, "
+    ":cost) returning invchangeid");
 const QString kOpenLots = QStringLiteral("select invchangeid, avqty, cost from InvChange where "
                                          "itemid=:itemid and stocklocid=:stocklocid and qty>0 "
                                          "and avqty>0 and not cost is null order by invchangeid+0");
@@ -72,17 +79,54 @@ bool isComputedOut(StockChangeType t)
 
 int savepointCounter = 0;
 
+// Stock work running on each connection: work inside other stock work is undone with it, so it
+// needs no transaction or savepoint of its own.
+QHash<QString, int>& stockWorkDepth()
+{
+    static QHash<QString, int> depth;
+    return depth;
+}
+
+class StockWorkScope
+{
+public:
+    explicit StockWorkScope(const Db& db) : m_depth(stockWorkDepth()[db.connectionName()]) { ++m_depth; }
+    ~StockWorkScope() { --m_depth; }
+    StockWorkScope(const StockWorkScope&) = delete;
+    StockWorkScope& operator=(const StockWorkScope&) = delete;
+
+private:
+    int& m_depth;
+};
+
+// A lot-costed movement out takes from the lots under its own key: its cost comes once it is
+// written. Every other cost is known before.
+bool costedAfterInsert(const StockSettings& s, StockChangeType type, double cost)
+{
+    if (cost == 0 && type == StockChangeType::ManualOut) type = StockChangeType::PhysicalDecrease;
+    if (cost == 0 && type == StockChangeType::ManualIn) type = StockChangeType::PhysicalIncrease;
+    return s.lotCosting() && !IsIncoming(type);
+}
+
 } // namespace
 
 void RunStockWork(Db& db, const std::function<void()>& work)
 {
+    if (db.inTransaction() && stockWorkDepth().value(db.connectionName()) > 0) {
+        work();
+        return;
+    }
     if (!db.inTransaction()) {
-        RunInTransaction(db, work);
+        RunInTransaction(db, [&] {
+            StockWorkScope scope(db);
+            work();
+        });
         return;
     }
     const QString name = QStringLiteral("STOCK_SP%1").arg(++savepointCounter);
     db.execRaw(QStringLiteral("SAVEPOINT ") + name);
     try {
+        StockWorkScope scope(db);
         work();
     } catch (...) {
         try {
@@ -141,6 +185,14 @@ double TInvChange::RecordStockChangeAt(int stockLocId, int itemId, StockChangeTy
                  serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : serial);
         p.insert(QStringLiteral("expdate"),
                  expDate.isValid() ? QVariant(expDate) : QVariant(QMetaType::fromType<QDateTime>()));
+        if (!costedAfterInsert(m_settings, type, cost)) {
+            // Nothing written yet counts in what the cost is worked out from: an uncosted row
+            // is not in the balance, and the lots are rows coming in.
+            result = computeCost(at, 0, type, serial, cost, qty);
+            p.insert(QStringLiteral("cost"), result);
+            m_db.insertReturning(kInsertCostedMovement, p);
+            return;
+        }
         const int id = m_db.insertReturning(kInsertMovement, p);
         result = computeCost(at, id, type, serial, cost, qty);
         m_db.exec(kUpdateCost, {{QStringLiteral("cost"), result}, {QStringLiteral("invchangeid"), id}});

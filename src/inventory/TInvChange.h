@@ -62,7 +62,8 @@ private:
 
 // Runs work so that it is written whole or not at all: in its own transaction (retried on an
 // update conflict), or under a savepoint when the caller already holds one, so that a caller
-// which carries on after a stock error does not commit half a movement.
+// which carries on after a stock error does not commit half a movement. Stock work inside other
+// stock work joins it: the outer one undoes both.
 void RunStockWork(Db& db, const std::function<void()>& work);
 
 } // namespace velmora

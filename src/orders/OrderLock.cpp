@@ -39,6 +39,16 @@ bool LockOpenOrder(Db& db, int orderid)
     return lockedOne(db, kLockOrder, {{QStringLiteral("orderid"), orderid}});
 }
 
+std::optional<QSqlRecord> LockOpenOrderReading(Db& db, int orderid, const QString& columns)
+{
+    Q_ASSERT_X(db.inTransaction(), "LockOpenOrderReading", "an order row is taken inside a transaction");
+    // An update with RETURNING gives one row either way: its key is NULL when nothing was taken.
+    QSqlQuery q = db.exec(kLockOrder + QStringLiteral(" returning orderid, ") + columns,
+                          {{QStringLiteral("orderid"), orderid}});
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    return q.record();
+}
+
 bool LockOpenOrderOfLine(Db& db, int menuitemid)
 {
     return lockedOne(db, kLockOrderOfLine, {{QStringLiteral("menuitemid"), menuitemid}});

@@ -7,6 +7,7 @@
 #include "core/Db.h"
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -14,6 +15,9 @@ namespace velmora {
 // SOrder checked by its row count). True while the order exists and is open; false when it
 // was closed or deleted. Call it inside a transaction, before any other write to the order.
 bool LockOpenOrder(Db& db, int orderid);
+// LockOpenOrder that reads columns of the row it takes in the same statement: the record of
+// orderid followed by columns (a list as in a select), none when the order is not open.
+std::optional<QSqlRecord> LockOpenOrderReading(Db& db, int orderid, const QString& columns);
 // The same for the order a line belongs to; false also when the line is gone.
 bool LockOpenOrderOfLine(Db& db, int menuitemid);
 

@@ -11,6 +11,8 @@
 #include "orders/OrderNumbering.h"
 #include "orders/RestaurantTables.h"
 
+#include <cmath>
+
 namespace velmora {
 
 namespace {
@@ -25,7 +27,9 @@ const QString kHeaderSelect =
       "SOrder.tax2, SOrder.tax3, SOrder.tax4, SOrder.points, SOrder.tips, SOrder.tips_perc, "
       "SOrder.orderdiscid, SOrder.disctypeid, SOrder.disc_perc, SOrder.address, SOrder.clientid, "
       "SOrder.waitressid, SOrder.ordertypeid, SOrder.ordertagid, SOrder.clienttypeid, "
-      "SOrder.clienttypeno, SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno\n"
+      "SOrder.clienttypeno, SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno, SOrder.tax_perc, "
+      "SOrder.tax_perc2, SOrder.tax_perc3, SOrder.tax_perc4, SOrder.taxabletotal, SOrder.taxabletotal2, "
+      "SOrder.taxabletotal3, SOrder.taxabletotal4\n"
       "FROM SOrder left join RTable on RTable.tableid = SOrder.tableid\n");
 const QString kByOrder = S("WHERE SOrder.orderid=:orderid");
 // The newest open order of a table (of this worker when workers see only their own). "+0" keeps
@@ -54,6 +58,48 @@ const QString kTableByCode = S("select tableid from RTable where code=:code");
 QVariant nullable(int id)
 {
     return id > 0 ? QVariant(id) : QVariant(QMetaType::fromType<int>());
+}
+
+bool isNullish(const QVariant& v)
+{
+    return !v.isValid() || v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull());
+}
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The columns the screen's totals write, in the order of the update.
+const QStringList& totalsColumns()
+{
+    static const QStringList columns{
+        S("tableid"),       S("persons"),       S("chit"),         S("subtotal"),     S("tax"),
+        S("tips"),          S("total"),         S("tax_perc"),     S("tips_perc"),    S("waitressid"),
+        S("ordertypeid"),   S("clienttypeid"),  S("clienttypeno"), S("orderdiscid"),  S("disctypeid"),
+        S("discount"),      S("disc_perc"),     S("tax2"),         S("tax_perc2"),    S("tax3"),
+        S("tax_perc3"),     S("tax4"),          S("tax_perc4"),    S("taxabletotal"), S("taxabletotal2"),
+        S("taxabletotal3"), S("taxabletotal4"), S("points")};
+    return columns;
+}
+
+// Whether writing value over stored would leave the column as it is.
+bool sameStored(const QVariant& stored, const QVariant& value)
+{
+    if (isNullish(stored) || isNullish(value)) return isNullish(stored) && isNullish(value);
+    if (isNumber(stored) && isNumber(value)) return std::fabs(stored.toDouble() - value.toDouble()) < 1e-9;
+    return stored.toString().trimmed() == value.toString().trimmed();
 }
 
 QString tracedError(const DbError& e)
@@ -127,7 +173,15 @@ void OrderWorkflow::loadHeader()
     const QList<QSqlRecord> rows =
         m_db.rows(kHeaderSelect + kByOrder, {{S("orderid"), m_ctx.CurrentOrderId}});
     if (rows.isEmpty()) return;
-    const QSqlRecord& r = rows.first();
+    applyHeader(rows.first());
+}
+
+void OrderWorkflow::applyHeader(const QSqlRecord& r)
+{
+    // The columns the totals write, as stored: an unchanged write is skipped.
+    m_stored.clear();
+    for (const QString& column : totalsColumns())
+        m_stored.insert(column, r.value(column));
     OrderHeader h;
     h.orderid = r.value(S("orderid")).toInt();
     h.orderno = r.value(S("orderno")).toInt();
@@ -204,7 +258,7 @@ void OrderWorkflow::GetOrder()
         return;
     }
     m_ctx.CurrentOrderId = rows.first().value(0).toInt();
-    loadHeader();
+    applyHeader(rows.first());
     m_ctx.CurrentTableId = m_header.tableCode.isEmpty() ? 0 : m_header.tableid;
     m_ctx.CurrentOrderTypeId = m_header.ordertypeid;
     m_ctx.CurrentClientTypeId = m_header.clienttypeid;
@@ -246,39 +300,54 @@ bool OrderWorkflow::writeOrder(const std::function<void()>& work)
     return false;
 }
 
+Params OrderWorkflow::totalsParams() const
+{
+    const OrderTotals& t = m_totals;
+    return {{S("tableid"), m_ctx.CurrentTableId},
+            {S("persons"), m_header.persons > 0 ? m_header.persons : 1},
+            {S("chit"), m_header.chit},
+            {S("subtotal"), t.subtotal},
+            {S("tax"), t.tax[0]},
+            {S("tips"), t.tips},
+            {S("total"), t.total},
+            {S("tax_perc"), t.taxRate[0]},
+            {S("tips_perc"), RoundMoney(t.tipsRate, 1)},
+            {S("waitressid"), nullable(m_ctx.CurrentWaiterId)},
+            {S("ordertypeid"), m_ctx.CurrentOrderTypeId},
+            {S("clienttypeid"), m_ctx.CurrentClientTypeId},
+            {S("clienttypeno"), m_ctx.CurrentClientTypeNo},
+            {S("orderdiscid"), m_ctx.CurrentOrderDiscId},
+            {S("disctypeid"), int(t.discount.type)},
+            {S("discount"), t.discountAmount},
+            {S("disc_perc"), t.discount.fraction * 100},
+            {S("tax2"), t.tax[1]},
+            {S("tax_perc2"), t.taxRate[1]},
+            {S("tax3"), t.tax[2]},
+            {S("tax_perc3"), t.taxRate[2]},
+            {S("tax4"), t.tax[3]},
+            {S("tax_perc4"), t.taxRate[3]},
+            {S("taxabletotal"), t.base[0]},
+            {S("taxabletotal2"), t.base[1]},
+            {S("taxabletotal3"), t.base[2]},
+            {S("taxabletotal4"), t.base[3]},
+            {S("points"), t.points}};
+}
+
+bool OrderWorkflow::storedAsComputed(const Params& p) const
+{
+    if (m_header.orderid != m_ctx.CurrentOrderId || m_stored.isEmpty()) return false;
+    for (auto it = p.cbegin(); it != p.cend(); ++it) {
+        const auto stored = m_stored.constFind(it.key());
+        if (stored == m_stored.cend() || !sameStored(*stored, it.value())) return false;
+    }
+    return true;
+}
+
 bool OrderWorkflow::StoreTotals()
 {
     if (!hasOrder()) return false;
-    const OrderTotals& t = m_totals;
-    Params p{{S("tableid"), m_ctx.CurrentTableId},
-             {S("persons"), m_header.persons > 0 ? m_header.persons : 1},
-             {S("chit"), m_header.chit},
-             {S("subtotal"), t.subtotal},
-             {S("tax"), t.tax[0]},
-             {S("tips"), t.tips},
-             {S("total"), t.total},
-             {S("tax_perc"), t.taxRate[0]},
-             {S("tips_perc"), RoundMoney(t.tipsRate, 1)},
-             {S("waitressid"), nullable(m_ctx.CurrentWaiterId)},
-             {S("ordertypeid"), m_ctx.CurrentOrderTypeId},
-             {S("clienttypeid"), m_ctx.CurrentClientTypeId},
-             {S("clienttypeno"), m_ctx.CurrentClientTypeNo},
-             {S("orderdiscid"), m_ctx.CurrentOrderDiscId},
-             {S("disctypeid"), int(t.discount.type)},
-             {S("discount"), t.discountAmount},
-             {S("disc_perc"), t.discount.fraction * 100},
-             {S("tax2"), t.tax[1]},
-             {S("tax_perc2"), t.taxRate[1]},
-             {S("tax3"), t.tax[2]},
-             {S("tax_perc3"), t.taxRate[2]},
-             {S("tax4"), t.tax[3]},
-             {S("tax_perc4"), t.taxRate[3]},
-             {S("taxabletotal"), t.base[0]},
-             {S("taxabletotal2"), t.base[1]},
-             {S("taxabletotal3"), t.base[2]},
-             {S("taxabletotal4"), t.base[3]},
-             {S("points"), t.points},
-             {S("orderid"), m_ctx.CurrentOrderId}};
+    Params p = totalsParams();
+    p.insert(S("orderid"), m_ctx.CurrentOrderId);
     // Only an open order takes new totals: a closed one keeps what its closing stored.
     if (!WriteOpenOrder(m_db, m_ctx.CurrentOrderId, [&] { m_db.exec(kUpdateOrder, p); })) return false;
     loadHeader();
@@ -289,7 +358,8 @@ void OrderWorkflow::UpdateOrder()
 {
     TraceMark(S("inside UpdateOrder"));
     try {
-        StoreTotals();
+        // Totals as the order row holds them already are not written again.
+        if (!storedAsComputed(totalsParams())) StoreTotals();
     } catch (const DbError& e) {
         TraceMark(tracedError(e));
     }

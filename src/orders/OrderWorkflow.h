@@ -176,6 +176,11 @@ public:
 private:
     void resetScreen();
     void loadHeader();
+    void applyHeader(const QSqlRecord& r);
+    // The header and totals columns as the screen would write them (without the key).
+    Params totalsParams() const;
+    // Whether the order row holds p already, as last read or written.
+    bool storedAsComputed(const Params& p) const;
     void orderGone(bool tell);
     // Runs a write to the shown order while it is open; drops it otherwise.
     bool writeOrder(const std::function<void()>& work);
@@ -189,6 +194,7 @@ private:
     OrderWorker m_worker;
     OrderWorkflowSteps m_steps;
     OrderHeader m_header;
+    Params m_stored; // the totals columns of m_header's row as read
     OrderDiscount m_discount;
     OrderTotals m_totals;
     int m_lastOrderId = 0;

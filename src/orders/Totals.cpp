@@ -230,10 +230,15 @@ OrderTotals CalcTotal(const TotalsOrder& orderIn, const QList<TotalsLine>& lines
 
 namespace {
 
+// The order with its order type's terms (typeid NULL when it has none, or it is gone).
 const QString kOrderSql = QStringLiteral(
-    "select status, istaxfree, partscount, ordertypeid, clientid, waitressid, subtotal, discount, disc_perc, "
-    "disctypeid, tax, tax2, tax3, tax4, taxabletotal, taxabletotal2, taxabletotal3, taxabletotal4, tips, "
-    "tips_perc, total, points from SOrder where orderid=:orderid");
+    "select SOrder.status, SOrder.istaxfree, SOrder.partscount, SOrder.ordertypeid, SOrder.clientid, "
+    "SOrder.waitressid, SOrder.subtotal, SOrder.discount, SOrder.disc_perc, SOrder.disctypeid, SOrder.tax, "
+    "SOrder.tax2, SOrder.tax3, SOrder.tax4, SOrder.taxabletotal, SOrder.taxabletotal2, SOrder.taxabletotal3, "
+    "SOrder.taxabletotal4, SOrder.tips, SOrder.tips_perc, SOrder.total, SOrder.points, OrderType.ordertypeid "
+    "as typeid, OrderType.chargetips, OrderType.calctax, OrderType.calctax2, OrderType.calctax3, "
+    "OrderType.calctax4 from SOrder left join OrderType on OrderType.ordertypeid = SOrder.ordertypeid where "
+    "SOrder.orderid=:orderid");
 
 // Left joins: a line whose item or category is gone, or a modifier whose row is gone, still
 // shows and counts, so nothing leaves the bill unseen.
@@ -250,9 +255,6 @@ const QString kModifiersSql =
                    "from MenuMod inner join MenuItem on MenuMod.menuitemid = MenuItem.menuitemid+0 "
                    "left join Modifier on MenuMod.modifierid = Modifier.modifierid "
                    "where MenuItem.orderid=:orderid order by MenuMod.menumodid");
-
-const QString kOrderTypeSql = QStringLiteral(
-    "select chargetips, calctax, calctax2, calctax3, calctax4 from OrderType where ordertypeid=:ordertypeid");
 
 const QString kTipsRateSql = QStringLiteral("select tipsrate from Worker where workerid=:workerid");
 
@@ -282,17 +284,14 @@ TotalsInput LoadTotalsInput(const Db& db, int orderId, int workerId, const Total
         o.hasWaiter = waiterId > 0;
 
         const int orderTypeId = r.value(QStringLiteral("ordertypeid")).toInt();
-        if (orderTypeId != 0) {
-            // An order type that no longer exists counts as none: deleting a kind of service
-            // does not make its orders tax-free.
-            const auto types = db.rows(kOrderTypeSql, {{QStringLiteral("ordertypeid"), orderTypeId}});
-            if (!types.isEmpty()) {
-                const QSqlRecord& ty = types.first();
-                o.hasOrderType = true;
-                o.orderTypeChargeTips = IsFlagSet(ty.value(0));
-                for (int k = 0; k < TaxCount; ++k)
-                    o.orderTypeCalcTax[k] = IsFlagSet(ty.value(k + 1));
-            }
+        // An order type that no longer exists counts as none: deleting a kind of service
+        // does not make its orders tax-free.
+        if (orderTypeId != 0 && !r.value(QStringLiteral("typeid")).isNull()) {
+            o.hasOrderType = true;
+            o.orderTypeChargeTips = IsFlagSet(r.value(QStringLiteral("chargetips")));
+            static const char* const calcTax[TaxCount] = {"calctax", "calctax2", "calctax3", "calctax4"};
+            for (int k = 0; k < TaxCount; ++k)
+                o.orderTypeCalcTax[k] = IsFlagSet(r.value(QLatin1String(calcTax[k])));
         }
 
         if (s.calcTips && s.useIndividualTips) {

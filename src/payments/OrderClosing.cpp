@@ -9,6 +9,8 @@
 #include "settings/Prefs.h"
 
 #include <QSqlQuery>
+#include <optional>
+#include <utility>
 
 namespace velmora {
 
@@ -21,27 +23,33 @@ QString S(const char* s)
 
 // The order row changes only from the state expected: the row count says whether this call
 // made the change.
+// The order row changes only from the state expected; it gives back the order's client and
+// points, its key NULL when this call changed nothing.
 const QString kCloseOrder = S("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
-                              "=:workstationid  WHERE orderid = :orderid and status = 0");
+                              "=:workstationid  WHERE orderid = :orderid and status = 0 returning orderid, "
+                              "clientid, points");
 const QString kReopenOrder = S("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
-                               "=:workstationid  WHERE orderid = :orderid and status <> 0");
+                               "=:workstationid  WHERE orderid = :orderid and status <> 0 returning orderid, "
+                               "clientid, points");
 const QString kLineStatus = S("UPDATE MenuItem SET status=:status WHERE orderid =:orderid");
 const QString kPaymentStatus = S("UPDATE OrderPmnt SET status=:status WHERE orderid =:orderid and "
                                  "(paidforid=%1 or paidforid=%2)");
-const QString kOrderPoints = S("select clientid, points from SOrder where orderid=:orderid");
 
-void setStatuses(Db& db, int orderId, int workstationid, OrderStatus order, LineStatus lines,
-                 const QVariant& edate, const QString& orderSql, bool& changed)
+// The order's client and points when this call changed its status; none otherwise.
+std::optional<std::pair<int, int>> setStatuses(Db& db, int orderId, int workstationid, OrderStatus order,
+                                               LineStatus lines, const QVariant& edate,
+                                               const QString& orderSql)
 {
-    changed = db.exec(orderSql, {{S("status"), code(order)},
-                                 {S("edate"), edate},
-                                 {S("workstationid"), workstationid},
-                                 {S("orderid"), orderId}})
-                  .numRowsAffected() == 1;
-    if (!changed) return;
+    QSqlQuery q = db.exec(orderSql, {{S("status"), code(order)},
+                                     {S("edate"), edate},
+                                     {S("workstationid"), workstationid},
+                                     {S("orderid"), orderId}});
+    if (!q.next() || q.value(0).isNull()) return std::nullopt;
+    const std::pair<int, int> clientPoints{q.value(1).toInt(), q.value(2).toInt()};
     db.exec(kLineStatus, {{S("status"), code(lines)}, {S("orderid"), orderId}});
     db.exec(kPaymentStatus.arg(code(PaidFor::Order)).arg(code(PaidFor::Tips)),
             {{S("status"), code(order)}, {S("orderid"), orderId}});
+    return clientPoints;
 }
 
 } // namespace
@@ -59,13 +67,12 @@ bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSett
     TraceMark(S("inside CloseOrder PaymentId"));
     bool closed = false;
     RunInTransaction(db, [&] {
-        setStatuses(db, orderId, s.workstationid, OrderStatus::Closed, LineStatus::Closed, AppClock().now(),
-                    kCloseOrder, closed);
+        const auto order = setStatuses(db, orderId, s.workstationid, OrderStatus::Closed, LineStatus::Closed,
+                                       AppClock().now(), kCloseOrder);
+        closed = order.has_value();
         if (!closed) return;
-        const auto order = db.rows(kOrderPoints, {{S("orderid"), orderId}});
-        const int clientId = order.isEmpty() ? 0 : order.first().value(0).toInt();
-        if (s.useLoyaltyPointsProgram && clientId > 0)
-            AddPoints(db, clientId, orderId, order.first().value(1).toInt());
+        if (s.useLoyaltyPointsProgram && order->first > 0)
+            AddPoints(db, order->first, orderId, order->second);
         // The stock leaves with the closing or not at all: a stock error undoes the whole close.
         StockOutForOrder(inv, orderId);
     });
@@ -78,14 +85,13 @@ bool ReopenOrder(Db& db, TInvChange& inv, int orderId, const OrderClosingSetting
     TraceMark(S("inside CloseOrder PaymentId"));
     bool reopened = false;
     RunInTransaction(db, [&] {
-        setStatuses(db, orderId, s.workstationid, OrderStatus::Open, LineStatus::Done,
-                    QVariant(QMetaType::fromType<QDateTime>()), kReopenOrder, reopened);
+        const auto order = setStatuses(db, orderId, s.workstationid, OrderStatus::Open, LineStatus::Done,
+                                       QVariant(QMetaType::fromType<QDateTime>()), kReopenOrder);
+        reopened = order.has_value();
         if (!reopened) return;
         // A closed order does not change, so its stored points are those its closing awarded;
         // without this a second closing would award them again.
-        const auto order = db.rows(kOrderPoints, {{S("orderid"), orderId}});
-        const int clientId = order.isEmpty() ? 0 : order.first().value(0).toInt();
-        if (clientId > 0) RemovePointsRow(db, orderId, order.first().value(1).toInt());
+        if (order->first > 0) RemovePointsRow(db, orderId, order->second);
         ReturnStockOfOrder(inv, orderId);
     });
     TraceMark(S("after CloseOrder PaymentId"));

@@ -2,6 +2,7 @@
 
 #include "orders/OrderCodes.h"
 
+#include <QHash>
 #include <QSqlRecord>
 
 namespace velmora {
@@ -92,6 +93,18 @@ PaymentTotals LoadPaymentTotals(Db& db, int orderId, int paidforid)
     return t;
 }
 
+PaymentTotals SumPaymentRows(const QList<PaymentRow>& rows, int paidforid)
+{
+    PaymentTotals t;
+    for (const PaymentRow& r : rows) {
+        if (r.paidforid != paidforid) continue;
+        t.paidTotal += r.paid;
+        t.netTotal += r.net;
+        t.changeTotal += r.change;
+    }
+    return t;
+}
+
 std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid)
 {
     const auto rows =
@@ -136,8 +149,13 @@ int InsertPaymentRow(Db& db, const PaymentRow& row)
                   {S("authcode"), orNull(row.authcode)},
                   {S("transid"), orNull(row.transid)},
                   {S("mediainfo"), orNull(row.mediainfo)}};
-    if (db.scalar(kKeyColumns).toInt() < 2)
-        return db.insertReturning(kInsertRow.arg(QString(), QString()), params);
+    // The columns come with the login's structure steps and are never dropped: once found on a
+    // connection's database they are not asked for again.
+    static QHash<QString, bool> keyColumnsFound;
+    const QString at = db.connectionName() + QLatin1Char('|') + db.handle().databaseName();
+    bool& found = keyColumnsFound[at];
+    if (!found) found = db.scalar(kKeyColumns).toInt() >= 2;
+    if (!found) return db.insertReturning(kInsertRow.arg(QString(), QString()), params);
     params[S("clientaccountid")] = keyOrNull(row.clientaccountid);
     params[S("giftcardid")] = keyOrNull(row.giftcardid);
     return db.insertReturning(

@@ -56,6 +56,8 @@ struct PaymentTotals
 QList<PaymentRow> LoadPaymentRows(Db& db, int orderId, int paidforid, std::optional<int> paidforid2);
 // The sums of the rows paying for exactly paidforid (0 without rows).
 PaymentTotals LoadPaymentTotals(Db& db, int orderId, int paidforid);
+// The same sums over rows already read.
+PaymentTotals SumPaymentRows(const QList<PaymentRow>& rows, int paidforid);
 std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid);
 
 // Inserts the row (its key and computed columns are ignored) and returns the new key.

@@ -14,6 +14,7 @@
 #include "payments/MediaType.h"
 #include "settings/Prefs.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -125,9 +126,8 @@ void PaymentSession::open(int orderId, int clientId, bool deposit)
     m_refund = m_totalToPay < 0;
     if (m_refund) m_methodId = firstCash();
 
-    reloadRows();
-    m_rowsPanelAtOpen = !m_refund && (!m_rows.isEmpty() || m_settings.alwaysMultiPayments);
     refresh();
+    m_rowsPanelAtOpen = !m_refund && (!m_rows.isEmpty() || m_settings.alwaysMultiPayments);
     applyMethod();
 }
 
@@ -162,8 +162,7 @@ void PaymentSession::reloadRows()
     std::optional<int> tipsToo;
     if (!m_deposit && m_tipsSeparate) tipsToo = code(PaidFor::Tips);
     m_rows = LoadPaymentRows(m_db, m_orderId, paidfor, tipsToo);
-    PaymentTotals t;
-    if (!m_rows.isEmpty()) t = LoadPaymentTotals(m_db, m_orderId, paidfor);
+    const PaymentTotals t = SumPaymentRows(m_rows, paidfor);
     m_figures.paidTotal = t.paidTotal;
     m_figures.changeTotal = t.changeTotal;
     m_figures.netTotal = t.netTotal;
@@ -171,6 +170,7 @@ void PaymentSession::reloadRows()
 
 void PaymentSession::refresh()
 {
+    m_rowsFromOk = false;
     reloadRows();
     if (!m_deposit) m_figures.amountDue = RoundMoney(m_totalToPay - m_figures.netTotal);
     applyAmountPaid();
@@ -197,7 +197,12 @@ bool PaymentSession::chooseMethod(int payoptionid)
 bool PaymentSession::applyMethod()
 {
     if (!m_methodId) return false;
-    m_mediaType = PayOptionMediaType(m_db, *m_methodId).value_or(0);
+    // The offered methods carry their media type; another one is looked up.
+    const auto offered = std::find_if(m_methods.cbegin(), m_methods.cend(), [this](const PayOptionRecord& m) {
+        return m.payoptionid == *m_methodId;
+    });
+    m_mediaType =
+        offered != m_methods.cend() ? offered->mediatype : PayOptionMediaType(m_db, *m_methodId).value_or(0);
     m_isCash = m_mediaType == code(MediaType::Cash);
     if (!m_settings.clearAmountPaidCash) return false;
     applyAmountPaid();
@@ -260,6 +265,12 @@ double PaymentSession::changeOf(double paid, double due) const
 bool PaymentSession::add(const QString& amountPaid)
 {
     refresh();
+    return addRefreshed(amountPaid);
+}
+
+bool PaymentSession::addRefreshed(const QString& amountPaid)
+{
+    m_rowsFromOk = false;
     if (!m_methodId) {
         m_prompter.information(Translate(9002, S("Select payment method.")));
         return false;
@@ -359,8 +370,9 @@ bool PaymentSession::add(const QString& amountPaid)
             [&] {
                 double due = m_figures.amountDue;
                 if (!m_deposit) {
-                    if (!LockOpenOrder(m_db, m_orderId)) throw Refusal{closedElsewhereText()};
-                    total = m_db.scalar(kOrderTotal, {{S("orderid"), m_orderId}}).toDouble();
+                    const auto locked = LockOpenOrderReading(m_db, m_orderId, S("total"));
+                    if (!locked) throw Refusal{closedElsewhereText()};
+                    total = locked->value(1).toDouble();
                     due = RoundMoney(*total -
                                      LoadPaymentTotals(m_db, m_orderId, code(PaidFor::Order)).netTotal);
                     if (const auto refusal = dueRefusal(amount, due)) throw Refusal{*refusal};
@@ -498,11 +510,13 @@ bool PaymentSession::pendingCardsResolved()
 bool PaymentSession::ok(const QString& amountPaid, bool rowsPanelShown)
 {
     refresh();
-    if (m_methodId && !rowsPanelShown && m_rows.isEmpty()) add(amountPaid);
+    if (m_methodId && !rowsPanelShown && m_rows.isEmpty()) addRefreshed(amountPaid);
     if (!pendingCardsResolved()) {
         m_prompter.error(S("Cannot close order: there is unprocessed credit card payment."));
         return false;
     }
+    // The rows were read just now: finish() need not read them again.
+    m_rowsFromOk = true;
     if (m_figures.amountDue == 0 || m_deposit) return true;
     m_prompter.error(Translate(9008, S("Cannot close order: amount paid does not match to amount due.")));
     return false;
@@ -516,7 +530,8 @@ void PaymentSession::openCashDrawer()
 bool PaymentSession::finish(bool okPressed)
 {
     const bool result = okPressed && (!(m_figures.amountDue > 0) || m_deposit);
-    if (result) reloadRows();
+    if (result && !m_rowsFromOk) reloadRows();
+    m_rowsFromOk = false;
     TakePaymentFigures() = m_figures;
     return result;
 }

@@ -123,6 +123,8 @@ private:
     void reverseAccountPosting(const PaymentRow& row);
     void reverseGiftCard(const PaymentRow& row);
     void reloadRows();
+    // Add on figures refreshed just before.
+    bool addRefreshed(const QString& amountPaid);
     void applyAmountPaid();
     bool applyMethod();
     int paidforForNewRow() const;
@@ -144,6 +146,7 @@ private:
     double m_totalToPay = 0;
     int m_stayId = 0;
     bool m_stayChosen = false;
+    bool m_rowsFromOk = false; // ok() read the rows and nothing changed them since
 
     QList<PayOptionRecord> m_methods;
     std::optional<int> m_methodId;

@@ -367,6 +367,27 @@ private slots:
             "and "
             "MenuMod.modifierid+0=Modifier.modifierid and not Modifier.itemid is null "
             "order by MenuMod.menuitemid, menumodid");
+        row("stock lines of order going out",
+            "select MenuItem.menuitemid, Item.isstockitem from MenuItem left join Item on Item.itemid = "
+            "MenuItem.itemid where MenuItem.orderid=:orderid order by MenuItem.orderid, MenuItem.menuitemid");
+        row("stock modifiers of order going out",
+            "select MenuMod.menumodid, Item.isstockitem from MenuItem join MenuMod on MenuMod.menuitemid = "
+            "MenuItem.menuitemid+0 join Modifier on Modifier.modifierid = MenuMod.modifierid+0 left join "
+            "Item "
+            "on Item.itemid = Modifier.itemid where MenuItem.orderid=:orderid and not Modifier.itemid is "
+            "null");
+        row("stock out of order lines",
+            "select InvChange.orderitemid, sum(case when InvChange.changetypeid in (8, 4) then 1 else -1 "
+            "end) "
+            "from MenuItem join InvChange on InvChange.orderitemid = MenuItem.menuitemid+0 where "
+            "MenuItem.orderid=:orderid and InvChange.changetypeid in (8, 4, 1, 11) group by "
+            "InvChange.orderitemid");
+        row("stock out of order modifiers",
+            "select InvChange.orderitemid, sum(case when InvChange.changetypeid in (9, 5) then 1 else -1 "
+            "end) "
+            "from MenuItem join MenuMod on MenuMod.menuitemid = MenuItem.menuitemid+0 join InvChange on "
+            "InvChange.orderitemid = MenuMod.menumodid+0 where MenuItem.orderid=:orderid and "
+            "InvChange.changetypeid in (9, 5, 2, 12) group by InvChange.orderitemid");
         row("stock page figures", "select b.onhqty, b.onhcost from item inner join StockBalance b on "
                                   "item.itemid=b.itemid where item.isstockitem = '1' and item.itemid=:itemid "
                                   "and b.stocklocid=:stocklocid");
