@@ -179,6 +179,32 @@ private slots:
         QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid is null"), 0);
     }
 
+    // Another workstation reconciled the till while this one had Media Totals open: the count
+    // that drawer took keeps its figures, and this one is a count of its own.
+    void aCountTakenByAnotherReconciliationIsNotWrittenOver()
+    {
+        TillFixture till;
+        ScriptedPrompter prompter;
+        Db& db = till.t.db();
+        RecordBeginCash(db, station(), till.cash, 50);
+        till.pay(till.cash, 20);
+        const MediaCountStart s = StartMediaCount(db, station(), till.cash);
+        QVERIFY(s.zmediacountid != 0);
+        const int drawer = db.insertReturning(
+            "insert into ZDrawer (workstationid, workerid, sdate) values (1, 8, current_timestamp) returning "
+            "zdrawerid");
+        db.exec("update ZMediaCount set zdrawerid = :d where zmediacountid = :c",
+                {{"d", drawer}, {"c", s.zmediacountid}});
+
+        QVERIFY(AcceptMediaCount(db, station(), s, s.begin, 70, 50, "late", prompter));
+        QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid = :d and zcount is null",
+                            {{"d", drawer}}),
+                 1);
+        QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid is null and zcount = 70 and "
+                            "zbegin = 50"),
+                 1);
+    }
+
     void answeringNoDropsTheCountsAndBeginCashMayBeEnteredAgain()
     {
         TillFixture till;
