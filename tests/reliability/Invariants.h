@@ -44,7 +44,7 @@ inline const QList<Invariant>& Invariants()
          "= d.zdrawerid))"},
         {"payment of a drawer not reconciled",
          "select count(*) from OrderPmnt where (zdrawerid is not null and status < 2) or (zdrawerid is "
-         "null and status = 2)"},
+         "null and status >= 2)"},
         {"count of a drawer that does not exist",
          "select count(*) from ZMediaCount c where c.zdrawerid is not null and not exists (select 1 from "
          "ZDrawer d where d.zdrawerid = c.zdrawerid)"},
@@ -52,6 +52,30 @@ inline const QList<Invariant>& Invariants()
          "select count(*) from SOrder o where o.status = 1 and exists (select 1 from OrderPmnt p where "
          "p.orderid = o.orderid) and not exists (select 1 from OrderPmnt p where p.orderid = o.orderid "
          "and p.status < 2)"},
+        // End of day: the site close takes every drawer, the counts the drawers took, and every
+        // reconciled payment and order, all at once.
+        {"count of a site close without its drawer",
+         "select count(*) from ZMediaCount c where c.zsiteid is not null and (c.zdrawerid is null or "
+         "not exists (select 1 from ZDrawer d where d.zdrawerid = c.zdrawerid and d.zsiteid = c.zsiteid))"},
+        {"count of a closed drawer left out of its site close",
+         "select count(*) from ZMediaCount c join ZDrawer d on d.zdrawerid = c.zdrawerid where d.zsiteid is "
+         "not null and c.zsiteid is null"},
+        {"payment z-closed without its site close, or stamped and not z-closed",
+         "select count(*) from OrderPmnt where (status = 3 and zsiteid is null) or (zsiteid is not null and "
+         "status <> 3)"},
+        {"drawer of a site close with a payment not in it",
+         "select count(*) from ZDrawer d where d.zsiteid is not null and exists (select 1 from OrderPmnt p "
+         "where p.zdrawerid = d.zdrawerid and p.zsiteid is distinct from d.zsiteid)"},
+        {"z-closed payment whose drawer is not in its site close",
+         "select count(*) from OrderPmnt p join ZDrawer d on d.zdrawerid = p.zdrawerid where p.status = 3 "
+         "and d.zsiteid is distinct from p.zsiteid"},
+        {"order z-closed without its site close, or stamped and not z-closed",
+         "select count(*) from SOrder where (status = 3 and zsiteid is null) or (zsiteid is not null and "
+         "status <> 3)"},
+        {"order and its payments on different sides of a site close",
+         "select count(*) from SOrder o where (o.status = 3 and exists (select 1 from OrderPmnt p where "
+         "p.orderid = o.orderid and p.status < 3)) or (o.status = 2 and exists (select 1 from OrderPmnt p "
+         "where p.orderid = o.orderid and p.status = 3))"},
         {"stock out without a closed order",
          "select count(*) from InvChange i where i.changetypeid = 8 and not exists (select 1 from "
          "MenuItem m join SOrder o on o.orderid = m.orderid where m.menuitemid = i.orderitemid and "

@@ -1,10 +1,12 @@
 // A till that works a file database round after round until it is killed: it rings up an order
 // of two lines on the order screen's engine, closes it with payment (cash, or the guest's
-// account on the guest's stay), reconciles its drawer every third order and checks a guest in
-// for two nights and posts the room charges every fourth. Open orders left by an earlier run
+// account on the guest's stay), reconciles its drawer every third order and closes the day after
+// every second reconciliation, and checks a guest in for two nights and posts the room charges
+// every fourth. Open orders left by an earlier run
 // are closed first, as the till would on the next shift.
 // Usage: crash_till <database> <cash method> <account method> <client> <room> <wine> <soup> [rounds]
 // It says "ready" once the database is open; without rounds it runs until it is killed.
+#include "cash/EndOfDay.h"
 #include "cash/TillCounts.h"
 #include "core/AppValues.h"
 #include "core/Clock.h"
@@ -157,6 +159,12 @@ int main(int argc, char** argv)
                 return 1;
             }
             if (round % 3 == 0) ReconcileCashDrawer(db, till, clock, prompter, reconcile);
+            // Every payment of the only till is reconciled by now: the day closes.
+            if (round % 6 == 0 && !RunEndOfDay(db, 1, EndOfDaySettings{}, clock, prompter)) {
+                QTextStream(stderr) << "end of day refused: " << prompter.shown.join(QStringLiteral(" | "))
+                                    << '\n';
+                return 1;
+            }
             if (round % 4 == 0) {
                 const QDateTime from(QDate(2024, 1, 1).addDays(round * 2), QTime(14, 0));
                 HeaderListRow h;

@@ -1,5 +1,5 @@
-// A till killed at random points while it sells, takes payments, reconciles and posts room
-// charges on a file database: after every kill the engine's validation finds the file sound and
+// A till killed at random points while it sells, takes payments, reconciles, closes the day and
+// posts room charges on a file database: after every kill the engine's validation finds the file sound and
 // no operation is found half applied. VELMORA_RELIABILITY_KILLS sets how many kills (8 by
 // default), VELMORA_RELIABILITY_SEED the random points.
 #include "Invariants.h"
@@ -151,12 +151,18 @@ private slots:
         const int orders = count("select count(*) from SOrder where status > 0");
         const int drawers = count("select count(*) from ZDrawer");
         const int charges = count("select count(*) from RoomCharge");
-        qInfo("%d kills in %lld s: %d orders closed, %d drawers, %d room charges, no invariant broken", kills,
-              timer.elapsed() / 1000, orders, drawers, charges);
+        const int days = count("select count(*) from ZSite");
+        qInfo(
+            "%d kills in %lld s: %d orders closed, %d drawers, %d days closed, %d room charges, no invariant "
+            "broken",
+            kills, timer.elapsed() / 1000, orders, drawers, days, charges);
         QCOMPARE(count("select count(*) from SOrder where status = 0"), 0);
         QVERIFY(orders >= 12);
         QVERIFY(drawers >= 4);
         QVERIFY(charges >= 6);
+        QVERIFY(days >= 2);
+        // The last round closed the day: nothing is left reconciled but not z-closed.
+        QCOMPARE(count("select count(*) from OrderPmnt where status <> 3"), 0);
     }
 
     // The checker sees each kind of half-done operation: the run's database with one made up,
@@ -180,6 +186,14 @@ private slots:
             << S("update SOrder set status = 0 where orderid = (select max(m.orderid) from MenuItem m join "
                  "InvChange i on i.orderitemid = m.menuitemid)")
             << S("stock out without a closed order");
+        QTest::newRow("drawer left out of the day")
+            << S("update ZDrawer set zsiteid = null where zdrawerid = (select max(zdrawerid) from ZDrawer)")
+            << S("z-closed payment whose drawer is not in its site close");
+        QTest::newRow("payment left out of the day")
+            << S("update OrderPmnt set status = 2, zsiteid = null where orderpmntid = (select "
+                 "max(orderpmntid) "
+                 "from OrderPmnt)")
+            << S("order and its payments on different sides of a site close");
         QTest::newRow("balance off") << S("update Client set accountbalance = accountbalance + 1")
                                      << S("client balance that is not the sum of the client's account lines");
         QTest::newRow("room charge not on the account")
