@@ -15,6 +15,7 @@
 #include "db/StructureSteps.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/RoomCharges.h"
+#include "hotel/TfrmDMHotel.h"
 #include "inventory/StockMoves.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderNumbering.h"
@@ -27,6 +28,7 @@
 #include "printing/BillLoader.h"
 #include "reports/ReportPaths.h"
 #include "reports/TReservationList.h"
+#include "reports/TRoomCalendar.h"
 #include "reports/TSalesByItem.h"
 #include "reports/TStaysList.h"
 #include "settings/Prefs.h"
@@ -410,6 +412,56 @@ QList<Operation> hotelOperations(Db& db, const TotalsSettings& totals, Prompter&
                 {{QStringLiteral("daybegin"), dayStart}, {QStringLiteral("dayend"), dayStart.addDays(1)}});
         return b.count();
     });
+
+    // The front desk's own windows: the stays and reservations lists as they open (every header
+    // with its guest and rooms), and the room calendar's month.
+    const auto headerList = [&db](HeaderKind kind, const char* name) {
+        return Operation{
+            QString::fromLatin1(name), [] { return 0; },
+            [&db, kind](int) {
+                TfrmDMHotel hotel(db);
+                if ((kind == HeaderKind::Stay ? hotel.Stays({}) : hotel.StayResList({})).isEmpty())
+                    qFatal("bench: an empty list");
+            },
+            [&db, kind](int) {
+                // The headers with their guests, then every header's rooms.
+                const bool stay = kind == HeaderKind::Stay;
+                Bare b(db);
+                b.rows(stay ? QStringLiteral("select Stay.stayid, Stay.stayresid, Stay.status, "
+                                             "Stay.cidate, Stay.codate, Client.fname, Client.lname "
+                                             "from Stay left join Client on "
+                                             "Client.clientid=Stay.clientid order by Stay.stayid")
+                            : QStringLiteral("select StayRes.stayresid, StayRes.status, "
+                                             "StayRes.fromdate, StayRes.todate, Client.fname, "
+                                             "Client.lname from StayRes left join Client on "
+                                             "Client.clientid=StayRes.clientid order by "
+                                             "StayRes.stayresid"));
+                b.rows(stay ? QStringLiteral("select StayRoom.stayid, Room.code from StayRoom join "
+                                             "Room on Room.roomid=StayRoom.roomid")
+                            : QStringLiteral("select StayResRoom.stayresid, Room.code from "
+                                             "StayResRoom join Room on Room.roomid=StayResRoom.roomid"));
+                return b.count();
+            }};
+    };
+    ops << headerList(HeaderKind::Stay, "stays window: list of stays");
+    ops << headerList(HeaderKind::Reservation, "reservations window: list");
+    const QDateTime month(QDate(day.year(), day.month(), 1), QTime(0, 0));
+    ops << Operation{QStringLiteral("room calendar window: a month"), [] { return 0; },
+                     [&db, day](int) {
+                         TRoomCalendar calendar(db, ReportSettings{});
+                         calendar.reportDate = day;
+                         if (calendar.Render().isEmpty()) qFatal("bench: an empty calendar");
+                     },
+                     [&db, month](int) {
+                         // The rooms, then the reservation and stay lines with a night in the month.
+                         Bare b(db);
+                         const Params bounds{{QStringLiteral("beginmonth"), month},
+                                             {QStringLiteral("endmonth"), month.addMonths(1)}};
+                         b.rows(TRoomCalendar::kRoomsSql);
+                         b.named(TRoomCalendar::kReservationsSql, bounds);
+                         b.named(TRoomCalendar::kStaysSql, bounds);
+                         return b.count();
+                     }};
 
     // The site close report of the history's day before last (every day but the last was closed):
     // its orders, payments, taxes and counts.
