@@ -159,7 +159,7 @@ void OrderEngine::AddToOrder(int itemid, double price, double qty)
     if (giftCard && m_hooks.giftCardSale) m_hooks.giftCardSale(itemid);
 
     const int orderid = m_ctx.CurrentOrderId;
-    const int menuitemid = InsertOrMergeLine(orderid, itemid, true, price, std::nullopt, {}, qty);
+    const int menuitemid = insertOrMergeLine(orderid, *item, true, price, std::nullopt, {}, qty);
     if (menuitemid < 0) return end();
     if (giftCard && m_hooks.giftCardLineAdded) m_hooks.giftCardLineAdded(menuitemid);
     // Each dialog's answer is written only while the order is still open; once another
@@ -175,14 +175,22 @@ void OrderEngine::AddToOrder(int itemid, double price, double qty)
 int OrderEngine::InsertOrMergeLine(int orderid, int itemid, bool matchNewOnly, double price,
                                    const std::optional<QDate>& expdate, const QString& serialn, double qty)
 {
-    TraceMark(QStringLiteral("atoid begin"));
     if (!addToOrderEnabled()) return -1;
     const std::optional<SaleItem> item = LoadSaleItem(m_db, itemid);
     if (!item) return -1;
+    return insertOrMergeLine(orderid, *item, matchNewOnly, price, expdate, serialn, qty);
+}
+
+int OrderEngine::insertOrMergeLine(int orderid, const SaleItem& item, bool matchNewOnly, double price,
+                                   const std::optional<QDate>& expdate, const QString& serialn, double qty)
+{
+    TraceMark(QStringLiteral("atoid begin"));
+    if (!addToOrderEnabled()) return -1;
+    const int itemid = item.itemid;
 
     double unitPrice = price;
     if (unitPrice == 0)
-        unitPrice = item->usepricesched ? ScheduledPrice(m_db, itemid, false, item->price) : item->price;
+        unitPrice = item.usepricesched ? ScheduledPrice(m_db, itemid, false, item.price) : item.price;
 
     // Under the order's row the lines read are the lines there are: a second workstation
     // adding the same item waits, then merges into the line this one made.
@@ -190,7 +198,7 @@ int OrderEngine::InsertOrMergeLine(int orderid, int itemid, bool matchNewOnly, d
     bool merged = false;
     const bool open = WriteOpenOrder(m_db, orderid, [&] {
         merged = false;
-        if (m_settings.groupSameItems && item->mayMerge()) {
+        if (m_settings.groupSameItems && item.mayMerge()) {
             for (const OrderLine& line : LoadOrderLines(m_db, orderid)) {
                 if (line.itemid != itemid) continue;
                 if (matchNewOnly && line.status != code(LineStatus::New)) continue;
@@ -219,7 +227,7 @@ int OrderEngine::InsertOrMergeLine(int orderid, int itemid, bool matchNewOnly, d
         orderFoundClosed(orderid);
         return -1;
     }
-    if (!merged) raiseAddedToOrder(*item, unitPrice);
+    if (!merged) raiseAddedToOrder(item, unitPrice);
     TraceMark(QStringLiteral("atoid end"));
     return menuitemid;
 }

@@ -96,6 +96,9 @@ public:
     void RefreshOrder();
 
 private:
+    // InsertOrMergeLine for an item already read.
+    int insertOrMergeLine(int orderid, const SaleItem& item, bool matchNewOnly, double price,
+                          const std::optional<QDate>& expdate, const QString& serialn, double qty);
     void ensureOrder();
     bool orderWasDropped();
     // Tells the user the order is gone and lets go of it.

@@ -11,9 +11,10 @@
 namespace velmora {
 
 namespace {
+// The number of the newest order of the kind (NULL when it has none).
 const QString kLastOrderOfKind = QStringLiteral(
-    "select first 1 orderid from SOrder where ordertype=:ordertype order by ordertype desc, orderid desc");
-const QString kOrderNoOf = QStringLiteral("select orderno from SOrder where orderid=:orderid");
+    "select first 1 orderid, orderno from SOrder where ordertype=:ordertype order by ordertype desc, orderid "
+    "desc");
 const QString kMaxClientTypeNo =
     QStringLiteral("select first 1 clienttypeno from SOrder where clienttypeid=:clienttypeid "
                    "order by clienttypeid desc, clienttypeno desc");
@@ -26,9 +27,9 @@ int g_override = 0;
 
 int NextOrderNo(Db& db, int ordertype)
 {
-    const QVariant last = db.scalar(kLastOrderOfKind, {{QStringLiteral("ordertype"), ordertype}});
-    if (last.isNull()) return 1;
-    const QVariant no = db.scalar(kOrderNoOf, {{QStringLiteral("orderid"), last}});
+    const auto last = db.rows(kLastOrderOfKind, {{QStringLiteral("ordertype"), ordertype}});
+    if (last.isEmpty()) return 1;
+    const QVariant no = last.first().value(1);
     return (no.isNull() ? 0 : no.toInt()) + 1;
 }
 

@@ -3,14 +3,27 @@
 #include "core/Clock.h"
 #include "core/Flags.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QSqlField>
+#include <algorithm>
+#include <utility>
 
 namespace velmora {
 
 namespace {
 
-const QString kSelectOrder = QStringLiteral("select * from SOrder where orderid=:orderid");
+// The order with the names of its table, kind, tag, client type and discount.
+const QString kSelectOrder = QStringLiteral(
+    "select SOrder.*, RTable.code as bill_table, OrderType.name as bill_ordertype, OrderTag.name as "
+    "bill_ordertag, ClientType.name as bill_clienttype, ClientType.code as bill_clienttypecode, "
+    "ClientType.clienttypeid as bill_clienttypeid, OrderDisc.disc_name as bill_discname from SOrder left "
+    "join "
+    "RTable on RTable.tableid = SOrder.tableid left join OrderType on OrderType.ordertypeid = "
+    "SOrder.ordertypeid left join OrderTag on OrderTag.ordertagid = SOrder.ordertagid left join ClientType "
+    "on "
+    "ClientType.clienttypeid = SOrder.clienttypeid left join OrderDisc on OrderDisc.orderdiscid = "
+    "SOrder.orderdiscid where SOrder.orderid=:orderid");
 const QString kSelectWorker =
     QStringLiteral("select workerid, fname, lname, login from Worker where workerid=:workerid");
 const QString kSelectClient = QStringLiteral("select * from Client where clientid=:clientid");
@@ -18,11 +31,6 @@ const QString kSelectClientPoints =
     QStringLiteral("select sum(points) from LoyaltyPoint where clientid=:clientid");
 const QString kSelectState = QStringLiteral("select name from State where stateid=:id");
 const QString kSelectCountry = QStringLiteral("select name from Country where countryid=:id");
-const QString kSelectTable = QStringLiteral("select code from RTable where tableid=:id");
-const QString kSelectOrderType = QStringLiteral("select name from OrderType where ordertypeid=:id");
-const QString kSelectOrderTag = QStringLiteral("select name from OrderTag where ordertagid=:id");
-const QString kSelectClientType = QStringLiteral("select name, code from ClientType where clienttypeid=:id");
-const QString kSelectDiscName = QStringLiteral("select disc_name from OrderDisc where orderdiscid=:id");
 const QString kSelectPayments = QStringLiteral(
     "select OrderPmnt.*, PayOption.name as pmntname, PayOption.mediatype from OrderPmnt "
     "left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid "
@@ -33,10 +41,11 @@ const QString kSelectRoomCode = QStringLiteral(
     "select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
     "StayRoom.stayid=ClientAccount.stayid+0  and ClientAccount.movetypeid=:movetypeid and "
     "ClientAccount.moveorderid= :orderid ");
-const QString kSelectModifiers =
-    QStringLiteral("select MenuMod.qty, MenuMod.price, Modifier.name from MenuMod left join Modifier on "
-                   "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid order by "
-                   "MenuMod.menuitemid, menumodid");
+// The modifiers of all the order's lines at once, from the order's own lines.
+const QString kSelectModifiers = QStringLiteral(
+    "select MenuMod.menuitemid, MenuMod.menumodid, MenuMod.qty, MenuMod.price, Modifier.name from MenuItem "
+    "join MenuMod on MenuMod.menuitemid = MenuItem.menuitemid+0 left join Modifier on Modifier.modifierid = "
+    "MenuMod.modifierid where MenuItem.orderid=:orderid");
 
 // Fixed fragments; only the joins and filters of a notification printer are added.
 QString linesStatement(const BillLoadOptions& o)
@@ -77,6 +86,14 @@ QString nameOf(const Db& db, const QString& sql, const QVariant& id)
     return db.scalar(sql, {{QStringLiteral("id"), id}}).toString().trimmed();
 }
 
+// A name the order's statement joined in: none without a key.
+QString joinedName(const QSqlRecord& o, const char* key, const char* name)
+{
+    const QVariant id = o.value(QLatin1String(key));
+    if (id.isNull() || id.toInt() == 0) return {};
+    return o.value(QLatin1String(name)).toString().trimmed();
+}
+
 BillWorker loadWorker(const Db& db, int workerId)
 {
     BillWorker w;
@@ -90,14 +107,14 @@ BillWorker loadWorker(const Db& db, int workerId)
     return w;
 }
 
-BillTotals storedTotals(const QSqlRecord& o, const TPropSettings& g, const Db& db)
+BillTotals storedTotals(const QSqlRecord& o, const TPropSettings& g)
 {
     BillTotals t;
     t.subtotal = number(o, "subtotal");
     t.discount = number(o, "discount");
     t.discPerc = number(o, "disc_perc");
     t.discTypeId = o.value(QStringLiteral("disctypeid")).toInt();
-    t.discName = nameOf(db, kSelectDiscName, o.value(QStringLiteral("orderdiscid")));
+    t.discName = joinedName(o, "orderdiscid", "bill_discname");
     t.calcTax = {g.CalcTax, g.CalcTax2, g.CalcTax3, g.CalcTax4};
     static const char* const taxCols[] = {"tax", "tax2", "tax3", "tax4"};
     static const char* const rateCols[] = {"tax_perc", "tax_perc2", "tax_perc3", "tax_perc4"};
@@ -212,21 +229,17 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
     b.orderType = o.value(QStringLiteral("ordertype")).toInt();
     b.open = o.value(QStringLiteral("status")).toInt() == 0;
     b.inOrderWindow = options.inOrderWindow;
-    b.tableNo = nameOf(db, kSelectTable, o.value(QStringLiteral("tableid")));
+    b.tableNo = joinedName(o, "tableid", "bill_table");
     b.couverts = o.value(QStringLiteral("persons")).toInt();
     b.address = text(o, "address");
     b.clientTypeNo = o.value(QStringLiteral("clienttypeno")).toInt();
     b.chitNo = text(o, "chit");
     b.waitress = loadWorker(db, o.value(QStringLiteral("waitressid")).toInt());
-    b.orderTypeName = nameOf(db, kSelectOrderType, o.value(QStringLiteral("ordertypeid")));
-    b.orderTagName = nameOf(db, kSelectOrderTag, o.value(QStringLiteral("ordertagid")));
-    const QVariant clientTypeId = o.value(QStringLiteral("clienttypeid"));
-    if (!clientTypeId.isNull()) {
-        const QList<QSqlRecord> ct = db.rows(kSelectClientType, {{QStringLiteral("id"), clientTypeId}});
-        if (!ct.isEmpty()) {
-            b.clientTypeName = text(ct.first(), "name");
-            b.clientTypeCode = text(ct.first(), "code");
-        }
+    b.orderTypeName = joinedName(o, "ordertypeid", "bill_ordertype");
+    b.orderTagName = joinedName(o, "ordertagid", "bill_ordertag");
+    if (!o.value(QStringLiteral("bill_clienttypeid")).isNull()) {
+        b.clientTypeName = text(o, "bill_clienttype");
+        b.clientTypeCode = text(o, "bill_clienttypecode");
     }
     b.started = o.value(QStringLiteral("sdate")).toDateTime();
     b.closed = o.value(QStringLiteral("edate")).toDateTime();
@@ -241,7 +254,7 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
         s.client = LoadBillClient(db, clientId);
         s.hasClient = s.client.id != 0;
     }
-    s.totals = storedTotals(o, settings.property, db);
+    s.totals = storedTotals(o, settings.property);
 
     Params params{{QStringLiteral("orderid"), orderId}};
     if (options.nprinterId != 0) params.insert(QStringLiteral("nprinterid"), options.nprinterId);
@@ -270,11 +283,20 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
         l.largeIcon = r.value(QStringLiteral("largeicon")).toByteArray();
         s.lines << l;
     });
-    for (BillLine& l : s.lines) {
-        db.forEach(kSelectModifiers, {{QStringLiteral("menuitemid"), l.menuitemid}},
-                   [&](const QSqlRecord& r) {
-                       l.modifiers << BillModifier{text(r, "name"), number(r, "qty"), number(r, "price")};
-                   });
+    if (!s.lines.isEmpty()) {
+        // Each line's modifiers in the order they were added.
+        QHash<int, QList<std::pair<int, BillModifier>>> modifiers;
+        db.forEach(kSelectModifiers, {{QStringLiteral("orderid"), orderId}}, [&](const QSqlRecord& r) {
+            modifiers[r.value(0).toInt()] << std::pair{
+                r.value(1).toInt(), BillModifier{text(r, "name"), number(r, "qty"), number(r, "price")}};
+        });
+        for (BillLine& l : s.lines) {
+            auto mods = modifiers.value(l.menuitemid);
+            std::sort(mods.begin(), mods.end(),
+                      [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& m : mods)
+                l.modifiers << m.second;
+        }
     }
 
     db.forEach(kSelectPayments, {{QStringLiteral("orderid"), orderId}, {QStringLiteral("paidforid"), 0}},

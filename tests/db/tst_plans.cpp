@@ -258,7 +258,19 @@ private slots:
             "select OrderPmnt.*, PayOption.name as pmntname from OrderPmnt left join PayOption "
             "on PayOption.payoptionid = OrderPmnt.payoptionid where orderid=:orderid and "
             "(paidforid=:paidforid ) order by OrderPmnt.orderid, orderpmntid");
-        row("bill order", "select * from SOrder where orderid=:orderid");
+        row("bill order",
+            "select SOrder.*, RTable.code as bill_table, OrderType.name as bill_ordertype, OrderTag.name as "
+            "bill_ordertag, ClientType.name as bill_clienttype, OrderDisc.disc_name as bill_discname from "
+            "SOrder "
+            "left join RTable on RTable.tableid = SOrder.tableid left join OrderType on "
+            "OrderType.ordertypeid = "
+            "SOrder.ordertypeid left join OrderTag on OrderTag.ordertagid = SOrder.ordertagid left join "
+            "ClientType on ClientType.clienttypeid = SOrder.clienttypeid left join OrderDisc on "
+            "OrderDisc.orderdiscid = SOrder.orderdiscid where SOrder.orderid=:orderid");
+        row("bill modifiers",
+            "select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name from MenuItem join MenuMod on "
+            "MenuMod.menuitemid = MenuItem.menuitemid+0 left join Modifier on Modifier.modifierid = "
+            "MenuMod.modifierid where MenuItem.orderid=:orderid");
         row("bill lines in order",
             "SELECT Item.*, MenuItem.menuitemid, MenuItem.qty AS lineqty, ItemCat.name AS catname FROM "
             "MenuItem INNER JOIN Item ON MenuItem.itemid+0 = Item.itemid INNER JOIN ItemCat ON "
