@@ -12,7 +12,8 @@ QString S(const char* s)
 } // namespace
 
 // The busy rooms are read from the lines that end after the period starts (the current and
-// future ones, found by their end), then taken out of the list of rooms. A line without a room
+// future ones, found by their end: "+0" keeps the index by start, which holds the whole history
+// before the period, out of it), then taken out of the list of rooms. A line without a room
 // blocks nothing.
 const QString kStayingRoomsSql =
     S("select StayRoom.roomid from StayRoom inner join Stay on Stay.stayid = StayRoom.stayid+0 where "
@@ -20,7 +21,7 @@ const QString kStayingRoomsSql =
       "not null");
 const QString kReservedRoomsSql =
     S("select StayResRoom.roomid from StayResRoom inner join StayRes on StayRes.stayresid = "
-      "StayResRoom.stayresid+0 where StayResRoom.todate>:fromdate and StayResRoom.fromdate<:todate and "
+      "StayResRoom.stayresid+0 where StayResRoom.todate>:fromdate and StayResRoom.fromdate+0<:todate and "
       "StayRes.status = 0 and StayResRoom.roomid is not null");
 
 namespace {

@@ -44,13 +44,14 @@ QList<CalendarLine> readLines(const Db& db, const QString& sql, const Params& pa
 const QString TRoomCalendar::kRoomsSql = S("select code from Room order by code");
 
 // Lines with a night in the month: starting before the next month's first instant and leaving
-// after this month's first instant.
+// after this month's first instant, found by where they end ("+0" keeps the index by start, which
+// holds the whole history before the month, out of the plan).
 const QString TRoomCalendar::kReservationsSql = S(
     "SELECT Room.code, coalesce(Client.fname || ' ','') || Client.lname as ClientName,StayResRoom.fromdate, "
     "StayResRoom.todate FROM (((Room INNER JOIN StayResRoom ON Room.roomid = StayResRoom.roomid+0)  inner "
     "join "
     "StayRes on StayRes.stayresid = StayResRoom.stayresid+0)  inner join Client on "
-    "Client.clientid=StayRes.clientid)  where StayResRoom.fromdate<:endmonth and "
+    "Client.clientid=StayRes.clientid)  where StayResRoom.fromdate+0<:endmonth and "
     "StayResRoom.todate>:beginmonth and StayRes.status = 0");
 
 const QString TRoomCalendar::kStaysSql = S(

@@ -456,6 +456,27 @@ private slots:
         QVERIFY2(faults.isEmpty(), qPrintable(plan + S("\n") + faults.join(S("; "))));
     }
 
+    // Lines with a night in a period are found by where they end: the index by start holds every
+    // line that started before the period, the whole history.
+    void periodLinesAreFoundByTheirEnd_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("calendar reservations") << TRoomCalendar::kReservationsSql;
+        QTest::newRow("calendar stays") << TRoomCalendar::kStaysSql;
+        QTest::newRow("reservation list") << TReservationList::kSql;
+        QTest::newRow("rooms reserved") << kReservedRoomsSql;
+        QTest::newRow("rooms staying") << kStayingRoomsSql;
+    }
+    void periodLinesAreFoundByTheirEnd()
+    {
+        QFETCH(QString, sql);
+        TestDb t;
+        const QString plan = StatementPlan(t.db(), sql);
+        QVERIFY2(plan.startsWith(S("PLAN")), qPrintable(plan));
+        QVERIFY2(!plan.contains(S("STAYRESROOM_FROMDATE_IDX")) && !plan.contains(S("STAYROOM_FROMDATE_IDX")),
+                 qPrintable(plan));
+    }
+
     // The check sees the patterns that made these statements grow with the history.
     void walksAreFound_data()
     {
