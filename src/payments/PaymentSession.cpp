@@ -62,6 +62,11 @@ QString pointsGoneText()
 
 const QString kOrderTotal = S("select total from SOrder where orderid=:orderid");
 const QString kOrderWorker = S("select workerid from SOrder where orderid=:orderid");
+// Read with the order row taken: its total and what its payments (not those of tips) paid net.
+const QString kTotalAndPaid =
+    S("total, (select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.orderid = SOrder.orderid and "
+      "OrderPmnt.paidforid = %1)")
+        .arg(code(PaidFor::Order));
 } // namespace
 
 PaymentSessionSettings LoadPaymentSessionSettings(const TPrefs& prefs, const TGlobals& globals,
@@ -370,11 +375,10 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
             [&] {
                 double due = m_figures.amountDue;
                 if (!m_deposit) {
-                    const auto locked = LockOpenOrderReading(m_db, m_orderId, S("total"));
+                    const auto locked = LockOpenOrderReading(m_db, m_orderId, kTotalAndPaid);
                     if (!locked) throw Refusal{closedElsewhereText()};
                     total = locked->value(1).toDouble();
-                    due = RoundMoney(*total -
-                                     LoadPaymentTotals(m_db, m_orderId, code(PaidFor::Order)).netTotal);
+                    due = RoundMoney(*total - locked->value(2).toDouble());
                     if (const auto refusal = dueRefusal(amount, due)) throw Refusal{*refusal};
                 }
                 row.change = changeOf(amount, due);

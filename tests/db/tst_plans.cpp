@@ -254,6 +254,10 @@ private slots:
             "UPDATE OrderPmnt SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
         row("orders closed by end of day",
             "UPDATE SOrder SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
+        row("order taken for a payment",
+            "update SOrder set status = status where orderid = :orderid and status = 0 returning orderid, "
+            "total, (select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.orderid = SOrder.orderid and "
+            "OrderPmnt.paidforid = 0)");
         row("bill payments",
             "select OrderPmnt.*, PayOption.name as pmntname from OrderPmnt left join PayOption "
             "on PayOption.payoptionid = OrderPmnt.payoptionid where orderid=:orderid and "
