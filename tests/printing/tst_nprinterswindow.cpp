@@ -4,29 +4,20 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace velmora;
+using velmora::test::child;
+using velmora::test::click;
 using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
 namespace {
-template <class W> W* find(QWidget& w, const char* name)
-{
-    W* child = w.findChild<W*>(QString::fromLatin1(name));
-    if (!child) qWarning("no widget %s", name);
-    return child;
-}
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(find<QPushButton>(w, name), Qt::LeftButton);
-}
-
 void type(QLineEdit* field, const QString& text)
 {
     field->selectAll();
@@ -44,15 +35,15 @@ private slots:
         ScriptedPrompter prompter;
         TfrmNPrinters w(t.db(), prompter);
         w.show();
-        QCOMPARE(find<QTableWidget>(w, "grdNPrinters")->rowCount(), 0);
+        QCOMPARE(child<QTableView>(&w, "grdNPrinters")->model()->rowCount(), 0);
 
-        click(w, "btnAdd");
-        find<QComboBox>(w, "cmbConnection")->setCurrentIndex(1);
-        QVERIFY(
-            !find<QPushButton>(w, "btnChoose")->isVisible()); // devices are not picked from the print system
-        type(find<QLineEdit>(w, "edtLdn"), "Kitchen");
-        type(find<QLineEdit>(w, "edtLocation"), "Hot kitchen");
-        click(w, "btnSave");
+        click(&w, "btnAdd");
+        child<QComboBox>(&w, "cmbConnection")->setCurrentIndex(1);
+        QVERIFY(!child<QPushButton>(&w, "btnChoose")
+                     ->isVisible()); // devices are not picked from the print system
+        type(child<QLineEdit>(&w, "edtLdn"), "Kitchen");
+        type(child<QLineEdit>(&w, "edtLocation"), "Hot kitchen");
+        click(&w, "btnSave");
         QList<NPrinterRow> rows = ListNPrinters(t.db());
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.first().ldn, QString("Kitchen"));
@@ -61,23 +52,23 @@ private slots:
         QVERIFY(!w.editing());
 
         // Enter in a field saves the edit; Escape drops one.
-        click(w, "btnEdit");
-        find<QComboBox>(w, "cmbConnection")->setCurrentIndex(0);
-        QVERIFY(find<QPushButton>(w, "btnChoose")->isVisible());
-        type(find<QLineEdit>(w, "edtLocation"), "Bar");
-        QTest::keyClick(find<QLineEdit>(w, "edtLocation"), Qt::Key_Return);
+        click(&w, "btnEdit");
+        child<QComboBox>(&w, "cmbConnection")->setCurrentIndex(0);
+        QVERIFY(child<QPushButton>(&w, "btnChoose")->isVisible());
+        type(child<QLineEdit>(&w, "edtLocation"), "Bar");
+        QTest::keyClick(child<QLineEdit>(&w, "edtLocation"), Qt::Key_Return);
         QCOMPARE(ListNPrinters(t.db()).first().locname, QString("Bar"));
         QCOMPARE(ListNPrinters(t.db()).first().cntype, 0);
-        click(w, "btnEdit");
-        type(find<QLineEdit>(w, "edtLocation"), "Lost");
-        QTest::keyClick(find<QLineEdit>(w, "edtLocation"), Qt::Key_Escape);
-        QCOMPARE(find<QLineEdit>(w, "edtLocation")->text(), QString("Bar"));
+        click(&w, "btnEdit");
+        type(child<QLineEdit>(&w, "edtLocation"), "Lost");
+        QTest::keyClick(child<QLineEdit>(&w, "edtLocation"), Qt::Key_Escape);
+        QCOMPARE(child<QLineEdit>(&w, "edtLocation")->text(), QString("Bar"));
         QCOMPARE(ListNPrinters(t.db()).first().locname, QString("Bar"));
 
         // Delete asks nothing.
-        click(w, "btnDelete");
+        click(&w, "btnDelete");
         QVERIFY(ListNPrinters(t.db()).isEmpty());
-        QCOMPARE(find<QTableWidget>(w, "grdNPrinters")->rowCount(), 0);
+        QCOMPARE(child<QTableView>(&w, "grdNPrinters")->model()->rowCount(), 0);
         QVERIFY(prompter.shown.isEmpty());
     }
 };

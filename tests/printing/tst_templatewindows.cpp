@@ -17,12 +17,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 
 using namespace velmora;
@@ -239,17 +239,17 @@ private slots:
         TfrmTempates w(t.db());
         QString previewed;
         w.setViewer([&](QWidget*, const QString&, const QString& body) { previewed = body; });
-        auto* list = w.findChild<QListWidget*>(QStringLiteral("lstTemplates"));
-        QCOMPARE(list->count(), 1);
+        auto* list = w.findChild<QTableView*>(QStringLiteral("lstTemplates"));
+        QCOMPARE(list->model()->rowCount(), 1);
 
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnNew")), Qt::LeftButton);
-        QCOMPARE(list->count(), 2);
-        QCOMPARE(list->currentRow(), 1);
+        QCOMPARE(list->model()->rowCount(), 2);
+        QCOMPARE(list->currentIndex().row(), 1);
         w.findChild<QLineEdit*>(QStringLiteral("edtName"))->setText(QStringLiteral("Guest form"));
         w.findChild<QPlainTextEdit*>(QStringLiteral("memBody"))
             ->setPlainText(QStringLiteral("Dear {$clientfirstname}"));
         w.findChild<QComboBox*>(QStringLiteral("cmbType"))->setCurrentIndex(int(TemplateType::ClientForm));
-        list->setCurrentRow(0); // leaving the row stores it
+        list->setCurrentIndex(list->model()->index(0, 0)); // leaving the row stores it
         const QList<TemplateRow> forms = ListTemplates(t.db(), TemplateType::ClientForm);
         QCOMPARE(forms.size(), 1);
         QCOMPARE(forms.first().name, QStringLiteral("Guest form"));
@@ -265,7 +265,7 @@ private slots:
         QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnDelete")), Qt::LeftButton);
         QCOMPARE(ListTemplates(t.db()).size(), 1);
         QCOMPARE(prompter.shown.last(), QStringLiteral("Are you sure you want to delete this template?"));
-        QCOMPARE(list->count(), 1);
+        QCOMPARE(list->model()->rowCount(), 1);
     }
 
     void templatesEditsSurviveBeingHiddenInTheWorkArea()

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTableView>
 #include <QTableWidget>
 
 using namespace velmora;
@@ -34,9 +35,18 @@ QString S(const char* s)
 // Clicks a grid row as the user does.
 void clickRow(QWidget* w, const char* grid, int row)
 {
-    auto* g = child<QTableWidget>(w, grid);
-    const QRect r = g->visualItemRect(g->item(row, 0));
+    auto* g = child<QTableView>(w, grid);
+    const QRect r = g->visualRect(g->model()->index(row, 0));
     QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// The row of a grid whose first column shows text.
+int rowShowing(QWidget* w, const char* grid, const QString& text)
+{
+    const QAbstractItemModel* m = child<QTableView>(w, grid)->model();
+    for (int i = 0; i < m->rowCount(); ++i)
+        if (m->index(i, 0).data().toString() == text) return i;
+    qFatal("no row %s", qPrintable(text));
 }
 
 void setRight(QWidget* w, int right, bool on)
@@ -67,10 +77,7 @@ void logIn(const Db& db, int workerId)
 
 int rowOfLogin(QWidget* w, const QString& login)
 {
-    auto* g = child<QTableWidget>(w, "grdWorkers");
-    for (int i = 0; i < g->rowCount(); ++i)
-        if (g->item(i, 0)->text() == login) return i;
-    qFatal("no worker row");
+    return rowShowing(w, "grdWorkers", login);
 }
 } // namespace
 
@@ -103,7 +110,7 @@ private slots:
         clickRow(&w, "grdRoles", 1);
         QCOMPARE(p.shown, QStringList{S("Save the changes to the role \"Alpha\"?")});
         QVERIFY(!w.editing());
-        QCOMPARE(child<QTableWidget>(&w, "grdRoles")->currentRow(), 1);
+        QCOMPARE(child<QTableView>(&w, "grdRoles")->currentIndex().row(), 1);
         QCOMPARE(rightsOf(t.db(), S("Alpha")), saveIt ? S("0;2") : S("2"));
         QCOMPARE(rightsOf(t.db(), S("Beta")), S("12"));
         // Beta's own rights are shown, and Save without an edit writes nothing.
@@ -143,9 +150,7 @@ private slots:
         ScriptedPrompter p;
         TfrmSecRoles w(t.db());
         w.show();
-        clickRow(
-            &w, "grdRoles",
-            child<QTableWidget>(&w, "grdRoles")->findItems(S("Waiter"), Qt::MatchExactly).first()->row());
+        clickRow(&w, "grdRoles", rowShowing(&w, "grdRoles", S("Waiter")));
         p.answerYesNo(false);
         click(&w, "btDelete");
         QVERIFY(p.shown.last().contains(S("\"Waiter\"")));

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
+#include <QTableView>
 #include <QTableWidget>
 
 namespace velmora {
@@ -62,45 +63,65 @@ void OfferChoices(QLineEdit* field, const QList<QPair<QString, QString>>& choice
 }
 
 namespace {
-// Sees the Escape key that a field of the window left unhandled (it travels up to the window).
-class EscapeFilter : public QObject
+// Sees the given keys pressed without a modifier in a widget (for a window: the keys that its
+// fields left unhandled travel up to it).
+class KeyFilter : public QObject
 {
 public:
-    EscapeFilter(QWidget* window, std::function<void()> cancel) : QObject(window), m_cancel(std::move(cancel))
+    KeyFilter(QWidget* widget, QList<int> keys, std::function<void()> run)
+        : QObject(widget), m_keys(std::move(keys)), m_run(std::move(run))
     {
     }
     bool eventFilter(QObject* o, QEvent* e) override
     {
-        if (o == parent() && e->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape &&
-            static_cast<QKeyEvent*>(e)->modifiers() == Qt::NoModifier) {
-            m_cancel();
-            return true;
-        }
-        return false;
+        if (o != parent() || e->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(e);
+        if (!m_keys.contains(key->key()) || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        m_run();
+        return true;
     }
 
 private:
-    std::function<void()> m_cancel;
+    QList<int> m_keys;
+    std::function<void()> m_run;
 };
+
+void SetReadOnlyRows(QTableView* v, const char* objectName)
+{
+    v->setObjectName(QString::fromLatin1(objectName));
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->verticalHeader()->hide();
+    v->horizontalHeader()->setStretchLastSection(true);
+}
 } // namespace
 
 void CancelOnEscape(QWidget* window, std::function<void()> cancel)
 {
-    window->installEventFilter(new EscapeFilter(window, std::move(cancel)));
+    window->installEventFilter(new KeyFilter(window, {Qt::Key_Escape}, std::move(cancel)));
+}
+
+void OnEnter(QWidget* widget, std::function<void()> run)
+{
+    widget->installEventFilter(new KeyFilter(widget, {Qt::Key_Return, Qt::Key_Enter}, std::move(run)));
 }
 
 QTableWidget* ReadOnlyGrid(const char* objectName, const QStringList& headers, QWidget* parent)
 {
     auto* g = new QTableWidget(0, int(headers.size()), parent);
-    g->setObjectName(QString::fromLatin1(objectName));
     g->setHorizontalHeaderLabels(headers);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
+    SetReadOnlyRows(g, objectName);
     return g;
+}
+
+QTableView* ReadOnlyView(const char* objectName, QAbstractItemModel* model, QWidget* parent)
+{
+    auto* v = new QTableView(parent);
+    v->setModel(model);
+    SetReadOnlyRows(v, objectName);
+    return v;
 }
 
 QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* parent)

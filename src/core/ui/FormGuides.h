@@ -12,6 +12,8 @@ class QDialog;
 class QDialogButtonBox;
 class QLineEdit;
 class QPushButton;
+class QAbstractItemModel;
+class QTableView;
 class QTableWidget;
 class QWidget;
 
@@ -28,6 +30,8 @@ void OfferChoices(QLineEdit* field, const QList<QPair<QString, QString>>& choice
 // A list of rows that are chosen, never edited in place: whole rows, one at a time, no row
 // numbers, the last column filling the width.
 QTableWidget* ReadOnlyGrid(const char* objectName, const QStringList& headers, QWidget* parent);
+// The same over a model (its headers are the model's).
+QTableView* ReadOnlyView(const char* objectName, QAbstractItemModel* model, QWidget* parent);
 // A push button with its object name.
 QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* parent);
 
@@ -48,5 +52,7 @@ QDialogButtonBox* OkCancelButtons(QDialog* dialog);
 
 // Escape anywhere in window runs cancel (which decides whether anything is being edited).
 void CancelOnEscape(QWidget* window, std::function<void()> cancel);
+// Enter (either key) in widget runs run instead of what the widget would do with it.
+void OnEnter(QWidget* widget, std::function<void()> run);
 
 } // namespace velmora

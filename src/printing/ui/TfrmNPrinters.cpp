@@ -14,57 +14,47 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHideEvent>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace velmora {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
-QPushButton* button(const QString& caption, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(S(name));
-    return b;
-}
-
 } // namespace
 
 TfrmNPrinters::TfrmNPrinters(Db& db, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter)
 {
-    setObjectName(S("frmNPrinters"));
-    setWindowTitle(Translate(12110, S("Notification Printers")));
-    m_grid = new QTableWidget(0, 3, this);
-    m_grid->setObjectName(S("grdNPrinters"));
-    m_grid->setHorizontalHeaderLabels({Translate(12111, S("Code")),
-                                       Translate(12112, S("Logical Device Name")),
-                                       Translate(12113, S("Location"))});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->verticalHeader()->hide();
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->installEventFilter(this);
+    setObjectName(QStringLiteral("frmNPrinters"));
+    setWindowTitle(Translate(12110, QStringLiteral("Notification Printers")));
+    m_model = new RowTableModel<NPrinterRow>(
+        {{Translate(12111, QStringLiteral("Code")),
+          [](const NPrinterRow& r) {
+              return QVariant(r.nprinterid ? QString::number(r.nprinterid) : QString());
+          }},
+         {Translate(12112, QStringLiteral("Logical Device Name")),
+          [](const NPrinterRow& r) { return QVariant(r.ldn); }},
+         {Translate(12113, QStringLiteral("Location")),
+          [](const NPrinterRow& r) { return QVariant(r.locname); }}},
+        this);
+    m_grid = ReadOnlyView("grdNPrinters", m_model, this);
+    // Enter in the list writes the edit, as it does in the fields.
+    OnEnter(m_grid, [this] { save(); });
 
     m_connection = new QComboBox(this);
-    m_connection->setObjectName(S("cmbConnection"));
-    m_connection->addItems({Translate(12114, S("Windows Driver")), Translate(12115, S("OPOS Driver"))});
+    m_connection->setObjectName(QStringLiteral("cmbConnection"));
+    m_connection->addItems({Translate(12114, QStringLiteral("Windows Driver")),
+                            Translate(12115, QStringLiteral("OPOS Driver"))});
     m_ldn = new QLineEdit(this);
-    m_ldn->setObjectName(S("edtLdn"));
-    m_choose = button(Translate(1477, S("Choose")), "btnChoose", this);
+    m_ldn->setObjectName(QStringLiteral("edtLdn"));
+    m_choose = NamedButton(Translate(1477, QStringLiteral("Choose")), "btnChoose", this);
     m_location = new QLineEdit(this);
-    m_location->setObjectName(S("edtLocation"));
-    ApplyColumnLength(m_db, S("NPrinter"), S("ldn"), m_ldn);
-    ApplyColumnLength(m_db, S("NPrinter"), S("locname"), m_location);
+    m_location->setObjectName(QStringLiteral("edtLocation"));
+    ApplyColumnLength(m_db, QStringLiteral("NPrinter"), QStringLiteral("ldn"), m_ldn);
+    ApplyColumnLength(m_db, QStringLiteral("NPrinter"), QStringLiteral("locname"), m_location);
     // The printers of the print system and the receipt printers of the device configuration.
     QList<QPair<QString, QString>> choices;
     for (const QString& name : PrinterChoices(AppDeviceConfig()))
@@ -72,19 +62,19 @@ TfrmNPrinters::TfrmNPrinters(Db& db, Prompter& prompter, QWidget* parent)
     OfferChoices(m_ldn, choices);
 
     auto* form = new QFormLayout;
-    form->addRow(Translate(12116, S("Connect to printer using:")), m_connection);
+    form->addRow(Translate(12116, QStringLiteral("Connect to printer using:")), m_connection);
     auto* ldnRow = new QHBoxLayout;
     ldnRow->addWidget(m_ldn);
     ldnRow->addWidget(m_choose);
-    form->addRow(Translate(12117, S("Logical Device Name:")), ldnRow);
-    form->addRow(Translate(12118, S("Location:")), m_location);
+    form->addRow(Translate(12117, QStringLiteral("Logical Device Name:")), ldnRow);
+    form->addRow(Translate(12118, QStringLiteral("Location:")), m_location);
 
-    m_add = button(Translate(12119, S("Add")), "btnAdd", this);
-    m_edit = button(Translate(22, S("Edit")), "btnEdit", this);
-    m_delete = button(Translate(1486, S("Delete")), "btnDelete", this);
-    m_save = button(Translate(23, S("Save")), "btnSave", this);
-    m_cancel = button(Translate(8660, S("Cancel")), "btnCancel", this);
-    m_options = button(Translate(12120, S("Options...")), "btnOptions", this);
+    m_add = NamedButton(Translate(12119, QStringLiteral("Add")), "btnAdd", this);
+    m_edit = NamedButton(Translate(22, QStringLiteral("Edit")), "btnEdit", this);
+    m_delete = NamedButton(Translate(1486, QStringLiteral("Delete")), "btnDelete", this);
+    m_save = NamedButton(Translate(23, QStringLiteral("Save")), "btnSave", this);
+    m_cancel = NamedButton(Translate(8660, QStringLiteral("Cancel")), "btnCancel", this);
+    m_options = NamedButton(Translate(12120, QStringLiteral("Options...")), "btnOptions", this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_add, m_edit, m_delete, m_save, m_cancel})
         buttons->addWidget(b);
@@ -96,11 +86,12 @@ TfrmNPrinters::TfrmNPrinters(Db& db, Prompter& prompter, QWidget* parent)
     lay->addLayout(form);
     lay->addLayout(buttons);
 
-    connect(m_grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) { rowChanged(row, previousRow); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmNPrinters::rowChanged);
     connect(m_connection, &QComboBox::currentIndexChanged, this, &TfrmNPrinters::connectionChanged);
     connect(m_choose, &QPushButton::clicked, this, [this] {
-        if (QAction* list = m_ldn->findChild<QAction*>(m_ldn->objectName() + S("List"))) list->trigger();
+        if (QAction* list = m_ldn->findChild<QAction*>(m_ldn->objectName() + QStringLiteral("List")))
+            list->trigger();
     });
     connect(m_add, &QPushButton::clicked, this, &TfrmNPrinters::add);
     connect(m_edit, &QPushButton::clicked, this, &TfrmNPrinters::edit);
@@ -118,33 +109,25 @@ void TfrmNPrinters::reload(int selectId)
 {
     QList<NPrinterRow> rows;
     if (!GuardDb(m_prompter, [&] { rows = ListNPrinters(m_db); })) return;
-    m_rows = rows;
     m_editRow = -1;
-    m_moving = true;
-    fillGrid();
-    int row = m_rows.isEmpty() ? -1 : 0;
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).nprinterid == selectId) row = i;
-    m_grid->setCurrentCell(row, 0);
-    m_moving = false;
+    m_model->setRows(rows);
+    int row = rows.isEmpty() ? -1 : 0;
+    for (int i = 0; i < rows.size(); ++i)
+        if (rows.at(i).nprinterid == selectId) row = i;
     showRow(row);
+    setCurrentRow(row);
 }
 
-void TfrmNPrinters::fillGrid()
+void TfrmNPrinters::setCurrentRow(int row)
 {
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const NPrinterRow& r = m_rows.at(i);
-        m_grid->setItem(i, 0, new QTableWidgetItem(r.nprinterid ? QString::number(r.nprinterid) : QString()));
-        m_grid->setItem(i, 1, new QTableWidgetItem(r.ldn));
-        m_grid->setItem(i, 2, new QTableWidgetItem(r.locname));
-    }
+    m_grid->setCurrentIndex(m_model->hasRow(row) ? m_model->index(row, 0) : QModelIndex());
 }
 
 void TfrmNPrinters::showRow(int row)
 {
+    m_shownRow = row;
     const bool on = m_editRow >= 0;
-    const bool any = row >= 0 && row < m_rows.size();
+    const bool any = m_model->hasRow(row);
     for (QWidget* w : std::initializer_list<QWidget*>{m_connection, m_ldn, m_choose, m_location})
         w->setEnabled(on);
     m_save->setEnabled(on);
@@ -158,7 +141,7 @@ void TfrmNPrinters::showRow(int row)
         m_location->clear();
         return;
     }
-    const NPrinterRow& r = m_rows.at(row);
+    const NPrinterRow& r = m_model->row(row);
     m_connection->setCurrentIndex(r.cntype == int(NPrinterConnection::Device) ? 1 : 0);
     m_ldn->setText(r.ldn);
     m_location->setText(r.locname);
@@ -173,7 +156,7 @@ void TfrmNPrinters::connectionChanged()
 
 NPrinterRow TfrmNPrinters::rowFromFields() const
 {
-    NPrinterRow r = m_rows.value(m_editRow);
+    NPrinterRow r = m_model->hasRow(m_editRow) ? m_model->row(m_editRow) : NPrinterRow{};
     r.cntype = m_connection->currentIndex() == 1 ? int(NPrinterConnection::Device)
                                                  : int(NPrinterConnection::SystemPrinter);
     r.ldn = m_ldn->text().trimmed();
@@ -183,20 +166,19 @@ NPrinterRow TfrmNPrinters::rowFromFields() const
 
 // Moving to another row while one is edited asks whether to write the edit, never drops it
 // unasked.
-void TfrmNPrinters::rowChanged(int row, int previousRow)
+void TfrmNPrinters::rowChanged(const QModelIndex& current)
 {
-    if (m_moving || row == previousRow) return;
+    const int row = current.row();
+    if (row == m_shownRow) return;
     if (m_editRow < 0) {
         showRow(row);
         return;
     }
-    const int wanted = m_rows.value(row).nprinterid;
-    const bool keep = m_prompter.yesNo(windowTitle(),
-                                       Translate(12121, S("Save the changes to this notification printer?")));
+    const int wanted = m_model->hasRow(row) ? m_model->row(row).nprinterid : 0;
+    const bool keep = m_prompter.yesNo(
+        windowTitle(), Translate(12121, QStringLiteral("Save the changes to this notification printer?")));
     if (keep && !save()) {
-        m_moving = true;
-        m_grid->setCurrentCell(m_editRow, 0);
-        m_moving = false;
+        setCurrentRow(m_editRow);
         return;
     }
     reload(wanted);
@@ -205,22 +187,17 @@ void TfrmNPrinters::rowChanged(int row, int previousRow)
 void TfrmNPrinters::add()
 {
     if (m_editRow >= 0) return;
-    m_rows << NPrinterRow{};
-    m_editRow = int(m_rows.size()) - 1;
-    m_moving = true;
-    fillGrid();
-    m_grid->setCurrentCell(m_editRow, 0);
-    m_moving = false;
+    m_editRow = m_model->append(NPrinterRow{});
     showRow(m_editRow);
+    setCurrentRow(m_editRow);
     m_ldn->setFocus();
 }
 
 void TfrmNPrinters::edit()
 {
-    const int row = m_grid->currentRow();
-    if (row < 0 || m_editRow >= 0) return;
-    m_editRow = row;
-    showRow(row);
+    if (!m_model->hasRow(m_shownRow) || m_editRow >= 0) return;
+    m_editRow = m_shownRow;
+    showRow(m_editRow);
     m_ldn->setFocus();
 }
 
@@ -242,38 +219,26 @@ bool TfrmNPrinters::save()
 void TfrmNPrinters::cancel()
 {
     if (m_editRow < 0) return;
-    const int id = m_rows.value(m_grid->currentRow()).nprinterid;
-    reload(id);
+    reload(m_model->row(m_editRow).nprinterid);
 }
 
 void TfrmNPrinters::remove()
 {
-    const int row = m_grid->currentRow();
-    if (row < 0 || row >= m_rows.size()) return;
-    const int id = m_rows.at(row).nprinterid;
+    const int row = m_shownRow;
+    if (!m_model->hasRow(row)) return;
+    const int id = m_model->row(row).nprinterid;
     if (id != 0 && !GuardDb(m_prompter, [&] { DeleteNPrinter(m_db, id); })) return;
-    reload(m_rows.value(row + 1, m_rows.value(row - 1)).nprinterid);
+    const QList<NPrinterRow>& rows = m_model->rows();
+    reload(rows.value(row + 1, rows.value(row - 1)).nprinterid);
 }
 
 void TfrmNPrinters::options()
 {
     if (m_editRow < 0) edit();
     if (!save()) return;
-    const int id = m_rows.value(m_grid->currentRow()).nprinterid;
+    const int id = m_model->hasRow(m_shownRow) ? m_model->row(m_shownRow).nprinterid : 0;
     if (id == 0) return;
     TfrmBillConfig(id, m_db, this).exec();
-}
-
-bool TfrmNPrinters::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            save();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmNPrinters::hideEvent(QHideEvent* e)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "core/ui/RowTableModel.h"
 #include "printing/NotificationPrinters.h"
 
 #include <QWidget>
@@ -10,7 +11,7 @@
 class QComboBox;
 class QLineEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace velmora {
 
@@ -32,20 +33,19 @@ public:
 
 protected:
     void hideEvent(QHideEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void reload(int selectId = 0);
-    void fillGrid();
+    void setCurrentRow(int row);
     void showRow(int row);
-    void rowChanged(int row, int previousRow);
+    void rowChanged(const QModelIndex& current);
     void connectionChanged();
     NPrinterRow rowFromFields() const;
 
     Db& m_db;
     Prompter& m_prompter;
-    QList<NPrinterRow> m_rows;
-    QTableWidget* m_grid;
+    RowTableModel<NPrinterRow>* m_model;
+    QTableView* m_grid;
     QComboBox* m_connection;
     QLineEdit* m_ldn;
     QPushButton* m_choose;
@@ -56,8 +56,8 @@ private:
     QPushButton* m_save;
     QPushButton* m_cancel;
     QPushButton* m_options;
-    int m_editRow = -1; // the row being edited or added
-    bool m_moving = false;
+    int m_editRow = -1;  // the row being edited or added
+    int m_shownRow = -1; // the row the fields show
 };
 
 } // namespace velmora

@@ -10,21 +10,27 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QHideEvent>
 #include <QLineEdit>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace velmora {
 
 TfrmTempates::TfrmTempates(Db db, QWidget* parent)
-    : QWidget(parent), m_db(std::move(db)), m_list(new QListWidget(this)), m_type(new QComboBox(this)),
+    : QWidget(parent), m_db(std::move(db)),
+      m_model(new RowTableModel<TemplateRow>(
+          {{Translate(1482, QStringLiteral("Name")), [](const TemplateRow& r) { return QVariant(r.name); }}},
+          this)),
+      m_list(ReadOnlyView("lstTemplates", m_model, this)), m_type(new QComboBox(this)),
       m_name(new QLineEdit(this)), m_body(new QPlainTextEdit(this))
 {
     setObjectName(QStringLiteral("frmTempates"));
     setWindowTitle(Translate(1480, QStringLiteral("Templates")));
-    m_list->setObjectName(QStringLiteral("lstTemplates"));
+    // A plain list of the names.
+    m_list->horizontalHeader()->hide();
     m_type->setObjectName(QStringLiteral("cmbType"));
     m_name->setObjectName(QStringLiteral("edtName"));
     m_body->setObjectName(QStringLiteral("memBody"));
@@ -56,11 +62,8 @@ TfrmTempates::TfrmTempates(Db db, QWidget* parent)
     main->addWidget(m_list, 1);
     main->addLayout(right, 3);
 
-    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (m_loading) return;
-        storeEdits();
-        showRow(row);
-    });
+    connect(m_list->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmTempates::rowChanged);
     GuardDb([&] { ApplyColumnLength(m_db, QStringLiteral("Template"), QStringLiteral("name"), m_name); });
     // Escape puts back the template as it was last stored.
     CancelOnEscape(this, [this] { showRow(m_current); });
@@ -69,24 +72,30 @@ TfrmTempates::TfrmTempates(Db db, QWidget* parent)
 
 void TfrmTempates::reload(int selectId)
 {
-    m_loading = true;
-    m_rows = ListTemplates(m_db);
-    m_list->clear();
-    int select = m_rows.isEmpty() ? -1 : 0;
-    for (qsizetype i = 0; i < m_rows.size(); ++i) {
-        m_list->addItem(m_rows[i].name);
-        if (m_rows[i].id == selectId) select = int(i);
-    }
-    m_list->setCurrentRow(select);
-    m_loading = false;
+    m_model->setRows(ListTemplates(m_db));
+    int select = m_model->rowCount() > 0 ? 0 : -1;
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        if (m_model->row(i).id == selectId) select = i;
     showRow(select);
+    m_list->setCurrentIndex(m_model->hasRow(select) ? m_model->index(select, 0) : QModelIndex());
+}
+
+void TfrmTempates::rowChanged(const QModelIndex& current)
+{
+    if (current.row() == m_current) return;
+    // A template that could not be written stays on screen with its edits.
+    if (!GuardDb([&] { storeEdits(); })) {
+        m_list->setCurrentIndex(m_model->index(m_current, 0));
+        return;
+    }
+    showRow(current.row());
 }
 
 void TfrmTempates::showRow(int index)
 {
     m_current = index;
-    const bool has = index >= 0 && index < m_rows.size();
-    const TemplateRow row = has ? m_rows[index] : TemplateRow();
+    const bool has = m_model->hasRow(index);
+    const TemplateRow row = has ? m_model->row(index) : TemplateRow();
     m_type->setCurrentIndex(int(row.type));
     m_name->setText(row.name);
     m_body->setPlainText(row.body);
@@ -96,16 +105,13 @@ void TfrmTempates::showRow(int index)
 
 void TfrmTempates::storeEdits()
 {
-    if (m_current < 0 || m_current >= m_rows.size()) return;
-    TemplateRow& row = m_rows[m_current];
+    if (!m_model->hasRow(m_current)) return;
+    const TemplateRow& row = m_model->row(m_current);
     const TemplateRow edited{row.id, m_name->text(), m_body->toPlainText(),
                              TemplateType(m_type->currentIndex())};
     if (edited.name == row.name && edited.body == row.body && edited.type == row.type) return;
-    row = edited;
-    UpdateTemplate(m_db, row);
-    m_loading = true;
-    m_list->item(m_current)->setText(row.name);
-    m_loading = false;
+    UpdateTemplate(m_db, edited);
+    m_model->update(m_current, [&](TemplateRow& r) { r = edited; });
 }
 
 void TfrmTempates::save()
@@ -126,12 +132,12 @@ void TfrmTempates::newTemplate()
 
 void TfrmTempates::deleteTemplate()
 {
-    if (m_current < 0 || m_current >= m_rows.size()) return;
+    if (!m_model->hasRow(m_current)) return;
     if (!AppPrompter().yesNo(
             windowTitle(), Translate(1489, QStringLiteral("Are you sure you want to delete this template?"))))
         return;
     GuardDb([&] {
-        DeleteTemplate(m_db, m_rows[m_current].id);
+        DeleteTemplate(m_db, m_model->row(m_current).id);
         m_current = -1;
         reload(0);
     });

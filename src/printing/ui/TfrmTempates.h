@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "core/ui/RowTableModel.h"
 #include "printing/TemplateStore.h"
 
 #include <QWidget>
@@ -11,9 +12,9 @@
 
 class QComboBox;
 class QLineEdit;
-class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTableView;
 
 namespace velmora {
 
@@ -40,15 +41,15 @@ protected:
 
 private:
     void reload(int selectId);
+    void rowChanged(const QModelIndex& current);
     void showRow(int index);
     void storeEdits();
 
     Db m_db;
-    QList<TemplateRow> m_rows;
-    int m_current = -1;
-    bool m_loading = false;
+    RowTableModel<TemplateRow>* m_model;
+    int m_current = -1; // the row the fields show
     Viewer m_viewer;
-    QListWidget* m_list;
+    QTableView* m_list;
     QComboBox* m_type;
     QLineEdit* m_name;
     QPlainTextEdit* m_body;

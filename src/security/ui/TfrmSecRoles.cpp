@@ -7,57 +7,41 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QHideEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmSecRoles::TfrmSecRoles(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
 {
-    setObjectName(S("frmSecRoles"));
-    setWindowTitle(Translate(8290, S("Security Roles")));
-    m_grid = new QTableWidget(0, 1, this);
-    m_grid->setObjectName(S("grdRoles"));
-    m_grid->setHorizontalHeaderLabels({Translate(8291, S("Name"))});
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    setObjectName(QStringLiteral("frmSecRoles"));
+    setWindowTitle(Translate(8290, QStringLiteral("Security Roles")));
+    m_model = new RowTableModel<SecRoleRow>(
+        {{Translate(8291, QStringLiteral("Name")), [](const SecRoleRow& r) { return QVariant(r.name); }}},
+        this);
+    m_grid = ReadOnlyView("grdRoles", m_model, this);
     m_name = new QLineEdit(this);
-    m_name->setObjectName(S("edName"));
-    ApplyColumnLength(m_db, S("SecRole"), S("name"), m_name);
+    m_name->setObjectName(QStringLiteral("edName"));
+    ApplyColumnLength(m_db, QStringLiteral("SecRole"), QStringLiteral("name"), m_name);
     m_rights = new QListWidget(this);
-    m_rights->setObjectName(S("lstRights"));
+    m_rights->setObjectName(QStringLiteral("lstRights"));
     for (int n : RoleEditorOrder()) {
         auto* item = new QListWidgetItem(RightCaption(n), m_rights);
         item->setData(Qt::UserRole, n);
         item->setCheckState(Qt::Unchecked);
     }
-    m_add = new QPushButton(Translate(8292, S("Add")), this);
-    m_add->setObjectName(S("btAdd"));
-    m_edit = new QPushButton(Translate(8293, S("Edit")), this);
-    m_edit->setObjectName(S("btEdit"));
-    m_delete = new QPushButton(Translate(8294, S("Delete")), this);
-    m_delete->setObjectName(S("btDelete"));
-    m_save = new QPushButton(Translate(8295, S("Save")), this);
-    m_save->setObjectName(S("btSave"));
-    m_cancel = new QPushButton(Translate(8640, S("Cancel")), this);
-    m_cancel->setObjectName(S("btCancel"));
+    m_add = NamedButton(Translate(8292, QStringLiteral("Add")), "btAdd", this);
+    m_edit = NamedButton(Translate(8293, QStringLiteral("Edit")), "btEdit", this);
+    m_delete = NamedButton(Translate(8294, QStringLiteral("Delete")), "btDelete", this);
+    m_save = NamedButton(Translate(8295, QStringLiteral("Save")), "btSave", this);
+    m_cancel = NamedButton(Translate(8640, QStringLiteral("Cancel")), "btCancel", this);
 
     auto* detail = new QFormLayout;
-    detail->addRow(Translate(8641, S("Name:")), m_name);
+    detail->addRow(Translate(8641, QStringLiteral("Name:")), m_name);
     detail->addRow(m_rights);
     auto* top = new QHBoxLayout;
     top->addWidget(m_grid, 1);
@@ -70,9 +54,9 @@ TfrmSecRoles::TfrmSecRoles(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
     lay->addLayout(top);
     lay->addLayout(buttons);
 
-    connect(m_grid, &QTableWidget::currentCellChanged, this,
-            [this](int row, int, int previousRow, int) { currentChanged(row, previousRow); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TfrmSecRoles::edit);
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            &TfrmSecRoles::currentChanged);
+    connect(m_grid, &QTableView::doubleClicked, this, &TfrmSecRoles::edit);
     connect(m_add, &QPushButton::clicked, this, &TfrmSecRoles::add);
     connect(m_edit, &QPushButton::clicked, this, &TfrmSecRoles::edit);
     connect(m_delete, &QPushButton::clicked, this, &TfrmSecRoles::remove);
@@ -84,33 +68,35 @@ TfrmSecRoles::TfrmSecRoles(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
 
 int TfrmSecRoles::rowOf(int secRoleId) const
 {
-    for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows.at(i).secRoleId == secRoleId) return i;
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        if (m_model->row(i).secRoleId == secRoleId) return i;
     return -1;
+}
+
+void TfrmSecRoles::setCurrentRow(int row)
+{
+    m_grid->setCurrentIndex(m_model->hasRow(row) ? m_model->index(row, 0) : QModelIndex());
 }
 
 void TfrmSecRoles::reload()
 {
-    const int r = m_grid->currentRow();
-    const int keep = m_editing ? m_editId : (r >= 0 && r < m_rows.size() ? m_rows.at(r).secRoleId : 0);
-    m_rows = LoadSecRoles(m_db);
+    const int keep =
+        m_editing ? m_editId : (m_model->hasRow(m_shownRow) ? m_model->row(m_shownRow).secRoleId : 0);
     m_editing = false;
-    m_grid->blockSignals(true);
-    m_grid->setRowCount(int(m_rows.size()));
-    for (int i = 0; i < m_rows.size(); ++i)
-        m_grid->setItem(i, 0, new QTableWidgetItem(m_rows.at(i).name));
-    const int current = rowOf(keep) >= 0 ? rowOf(keep) : (m_rows.isEmpty() ? -1 : 0);
-    m_grid->setCurrentCell(current, 0);
-    m_grid->blockSignals(false);
+    m_model->setRows(LoadSecRoles(m_db));
+    const int current = rowOf(keep) >= 0 ? rowOf(keep) : (m_model->rowCount() > 0 ? 0 : -1);
     showRole(current);
+    setCurrentRow(current);
     setEditing(false);
 }
 
 void TfrmSecRoles::showRole(int row)
 {
-    const bool valid = row >= 0 && row < m_rows.size();
-    m_name->setText(valid ? m_rows.at(row).name : QString());
-    const WorkerRightsSet rights = valid ? ParseRights(m_rows.at(row).paramValues) : WorkerRightsSet{};
+    m_shownRow = row;
+    // A role being added has no name or rights yet.
+    const bool stored = m_model->hasRow(row) && m_model->row(row).secRoleId > 0;
+    m_name->setText(stored ? m_model->row(row).name : QString());
+    const WorkerRightsSet rights = stored ? ParseRights(m_model->row(row).paramValues) : WorkerRightsSet{};
     for (int i = 0; i < m_rights->count(); ++i) {
         QListWidgetItem* item = m_rights->item(i);
         item->setCheckState(rights.has(item->data(Qt::UserRole).toInt()) ? Qt::Checked : Qt::Unchecked);
@@ -119,34 +105,27 @@ void TfrmSecRoles::showRole(int row)
 
 // Moving away from a role being edited asks first, so that its changes are neither lost nor
 // written onto the role moved to.
-void TfrmSecRoles::currentChanged(int row, int previousRow)
+void TfrmSecRoles::currentChanged(const QModelIndex& current)
 {
-    if (m_moving) return;
-    if (m_editing && row != previousRow) {
-        const int editRow = m_editId ? rowOf(m_editId) : m_grid->rowCount() - 1;
-        const bool keep = AppPrompter().yesNo(
-            Translate(8290, S("Security Roles")),
-            Translate(8642, S("Save the changes to the role \"%1\"?")).arg(m_name->text()));
-        const bool done = keep ? save() : (cancel(), true);
-        if (!done) {
-            // The edit was refused: stay on it.
-            m_moving = true;
-            m_grid->setCurrentCell(editRow, 0);
-            m_moving = false;
-            return;
-        }
-        // Saving or cancelling rebuilt the list: go where the user clicked.
-        if (row >= 0 && row < m_grid->rowCount()) {
-            m_moving = true;
-            m_grid->setCurrentCell(row, 0);
-            m_moving = false;
-        }
-        showRole(m_grid->currentRow());
+    const int row = current.row();
+    if (row == m_shownRow) return;
+    if (!m_editing) {
+        showRole(row);
         setEditing(false);
         return;
     }
-    showRole(row);
-    setEditing(false);
+    const int wanted = m_model->hasRow(row) ? m_model->row(row).secRoleId : 0;
+    const bool keep = AppPrompter().yesNo(
+        Translate(8290, QStringLiteral("Security Roles")),
+        Translate(8642, QStringLiteral("Save the changes to the role \"%1\"?")).arg(m_name->text()));
+    const bool done = keep ? save() : (cancel(), true);
+    if (!done) {
+        // The edit was refused: stay on it.
+        setCurrentRow(m_shownRow);
+        return;
+    }
+    // Saving or cancelling rebuilt the list: go where the user clicked.
+    if (rowOf(wanted) >= 0) setCurrentRow(rowOf(wanted));
 }
 
 void TfrmSecRoles::setEditing(bool on)
@@ -156,7 +135,7 @@ void TfrmSecRoles::setEditing(bool on)
     m_rights->setEnabled(on);
     m_save->setEnabled(on);
     m_cancel->setEnabled(on);
-    const bool hasRow = m_grid->currentRow() >= 0;
+    const bool hasRow = m_model->hasRow(m_shownRow);
     m_add->setEnabled(!on);
     m_edit->setEnabled(hasRow && !on);
     m_delete->setEnabled(hasRow && !on);
@@ -164,9 +143,8 @@ void TfrmSecRoles::setEditing(bool on)
 
 void TfrmSecRoles::edit()
 {
-    const int r = m_grid->currentRow();
-    if (m_editing || r < 0 || r >= m_rows.size()) return;
-    m_editId = m_rows.at(r).secRoleId;
+    if (m_editing || !m_model->hasRow(m_shownRow)) return;
+    m_editId = m_model->row(m_shownRow).secRoleId;
     setEditing(true);
     m_name->setFocus();
 }
@@ -175,14 +153,10 @@ void TfrmSecRoles::add()
 {
     if (m_editing) return;
     // The new role exists only in the window until it is saved.
-    const int r = m_grid->rowCount();
-    m_moving = true;
-    m_grid->setRowCount(r + 1);
-    m_grid->setItem(r, 0, new QTableWidgetItem);
-    m_grid->setCurrentCell(r, 0);
-    m_moving = false;
+    const int r = m_model->append(SecRoleRow{});
+    showRole(r);
+    setCurrentRow(r);
     m_editId = 0;
-    showRole(-1);
     setEditing(true);
     m_name->setFocus();
 }
@@ -212,8 +186,7 @@ bool TfrmSecRoles::save()
         saved = true;
     });
     if (!saved) return false;
-    m_editing = true; // reload keeps the saved role current
-    reload();
+    reload(); // keeps the saved role current
     return true;
 }
 
@@ -226,18 +199,20 @@ void TfrmSecRoles::cancel()
 
 void TfrmSecRoles::remove()
 {
-    const int r = m_grid->currentRow();
-    if (m_editing || r < 0 || r >= m_rows.size()) return;
+    if (m_editing || !m_model->hasRow(m_shownRow)) return;
+    const SecRoleRow role = m_model->row(m_shownRow);
     bool declined = false;
     GuardDb([&] {
-        const int holders = CountRoleHolders(m_db, m_rows.at(r).secRoleId);
-        QString question = Translate(8643, S("Delete the security role \"%1\"?")).arg(m_rows.at(r).name);
+        const int holders = CountRoleHolders(m_db, role.secRoleId);
+        QString question = Translate(8643, QStringLiteral("Delete the security role \"%1\"?")).arg(role.name);
         if (holders > 0)
-            question += S("\n") + Translate(8644, S("%1 worker(s) hold this role and will be left without a "
-                                                    "role (the default rights)."))
-                                      .arg(holders);
-        declined = !AppPrompter().yesNo(Translate(8231, S("Warning")), question);
-        if (!declined) DeleteSecRole(m_db, m_rows.at(r).secRoleId);
+            question +=
+                QLatin1Char('\n') +
+                Translate(8644, QStringLiteral("%1 worker(s) hold this role and will be left without a "
+                                               "role (the default rights)."))
+                    .arg(holders);
+        declined = !AppPrompter().yesNo(Translate(8231, QStringLiteral("Warning")), question);
+        if (!declined) DeleteSecRole(m_db, role.secRoleId);
     });
     if (!declined) reload();
 }

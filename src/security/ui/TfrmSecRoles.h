@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "core/ui/RowTableModel.h"
 #include "security/SecRoles.h"
 
 #include <QWidget>
@@ -9,7 +10,7 @@
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace velmora {
 
@@ -28,7 +29,8 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
-    void currentChanged(int row, int previousRow);
+    void currentChanged(const QModelIndex& current);
+    void setCurrentRow(int row);
     void showRole(int row);
     void setEditing(bool on);
     void edit();
@@ -38,12 +40,13 @@ private:
     WorkerRightsSet checkedRights() const;
 
     Db& m_db;
-    QList<SecRoleRow> m_rows;
+    RowTableModel<SecRoleRow>* m_model;
+    // The row the panel shows; the grid's current row differs only while a move is decided.
+    int m_shownRow = -1;
     // The role being edited: its key, 0 for one being added (its row is the last one).
     int m_editId = 0;
     bool m_editing = false;
-    bool m_moving = false; // the grid is being put back on the edited row
-    QTableWidget* m_grid;
+    QTableView* m_grid;
     QLineEdit* m_name;
     QListWidget* m_rights; // one check box per right, in the editor's order
     QPushButton* m_add;

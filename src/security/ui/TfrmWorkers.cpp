@@ -23,17 +23,13 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QValidator>
 
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
 const QString kSection = QStringLiteral("Workers");
 const QString kGrid = QStringLiteral("grdWorkers");
 const QList<int> kDesignWidths{120, 140, 140, 70};
@@ -66,19 +62,27 @@ void setCombo(QComboBox* c, const QVariant& id)
 TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* parent)
     : QWidget(parent), m_db(db), m_barcodeCards(barcodeCards), m_swipeCards(swipeCards)
 {
-    setObjectName(S("frmWorkers"));
-    setWindowTitle(Translate(8300, S("Workers")));
+    setObjectName(QStringLiteral("frmWorkers"));
+    setWindowTitle(Translate(8300, QStringLiteral("Workers")));
 
-    m_grid = new QTableWidget(0, 4, this);
-    m_grid->setObjectName(kGrid);
-    m_grid->setHorizontalHeaderLabels({Translate(8301, S("Login")), Translate(8302, S("Name")),
-                                       Translate(8303, S("Surname")), Translate(8304, S("Is admin"))});
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->verticalHeader()->hide();
+    const auto column = [](const char* name) {
+        return [name = QLatin1String(name)](const QVariantMap& r) { return r.value(name); };
+    };
+    m_model =
+        new RowTableModel<QVariantMap>({{Translate(8301, QStringLiteral("Login")), column("login")},
+                                        {Translate(8302, QStringLiteral("Name")), column("fname")},
+                                        {Translate(8303, QStringLiteral("Surname")), column("lname")},
+                                        {Translate(8304, QStringLiteral("Is admin")),
+                                         [](const QVariantMap& r) {
+                                             return QVariant(IsFlagSet(r.value(QStringLiteral("isadmin")))
+                                                                 ? Translate(8317, QStringLiteral("yes"))
+                                                                 : Translate(8318, QStringLiteral("no")));
+                                         }}},
+                                       this);
+    m_grid = ReadOnlyView("grdWorkers", m_model, this);
+    m_grid->horizontalHeader()->setStretchLastSection(false);
     const TGridLayout layout = ReadGridLayout(Settings(), kSection, kGrid, kDesignWidths);
-    for (int i = 0; i < layout.columnWidths.size() && i < m_grid->columnCount(); ++i)
+    for (int i = 0; i < layout.columnWidths.size() && i < m_model->columnCount(); ++i)
         m_grid->setColumnWidth(i, layout.columnWidths.at(i));
 
     auto* form = new QGridLayout;
@@ -96,9 +100,9 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
     };
     auto text = [&](const char* column, const char* objectName, int entry, const char* label) {
         auto* e = new QLineEdit(this);
-        e->setObjectName(S(objectName));
-        m_text.insert(S(column), e);
-        place(Translate(entry, S(label)), e);
+        e->setObjectName(QString::fromLatin1(objectName));
+        m_text.insert(QString::fromLatin1(column), e);
+        place(Translate(entry, QString::fromLatin1(label)), e);
         return e;
     };
     text("fname", "edName", 8252, "Name:");
@@ -110,33 +114,33 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
     text("zip", "edZIP", 8260, "ZIP:");
     text("city", "edCity", 8261, "City:");
     m_state = new QComboBox(this);
-    m_state->setObjectName(S("cbState"));
-    place(Translate(8307, S("State:")), m_state);
+    m_state->setObjectName(QStringLiteral("cbState"));
+    place(Translate(8307, QStringLiteral("State:")), m_state);
     m_country = new QComboBox(this);
-    m_country->setObjectName(S("cbCountry"));
-    place(Translate(8308, S("Country:")), m_country);
+    m_country->setObjectName(QStringLiteral("cbCountry"));
+    place(Translate(8308, QStringLiteral("Country:")), m_country);
     text("email", "edEmail", 8309, "Email:");
     QLineEdit* login = text("login", "edLogin", 8250, "Login:");
     login->setValidator(new LoginValidator(login));
     m_password = new QLineEdit(this);
-    m_password->setObjectName(S("edPassword"));
+    m_password->setObjectName(QStringLiteral("edPassword"));
     m_password->setEchoMode(QLineEdit::Password);
-    m_password->setPlaceholderText(Translate(8310, S("(unchanged)")));
-    place(Translate(8251, S("Password:")), m_password);
+    m_password->setPlaceholderText(Translate(8310, QStringLiteral("(unchanged)")));
+    place(Translate(8251, QStringLiteral("Password:")), m_password);
     text("barcode", "edBarcode", 8311, "Barcode:");
     text("tipsrate", "edTipsRate", 8263, "Tips rate, %");
-    ApplyColumnLengths(m_db, S("Worker"), m_text);
+    ApplyColumnLengths(m_db, QStringLiteral("Worker"), m_text);
     m_role = new QComboBox(this);
-    m_role->setObjectName(S("cbSecRole"));
-    place(Translate(8312, S("Security Role:")), m_role, &m_roleLabel);
+    m_role->setObjectName(QStringLiteral("cbSecRole"));
+    place(Translate(8312, QStringLiteral("Security Role:")), m_role, &m_roleLabel);
     if (col != 0) {
         col = 0;
         ++row;
     }
     m_note = new QPlainTextEdit(this);
-    m_note->setObjectName(S("edNote"));
+    m_note->setObjectName(QStringLiteral("edNote"));
     m_note->setMaximumHeight(70);
-    form->addWidget(new QLabel(Translate(8262, S("Note:")), this), row, 0);
+    form->addWidget(new QLabel(Translate(8262, QStringLiteral("Note:")), this), row, 0);
     form->addWidget(m_note, row, 1, 1, 3);
 
     auto* flags = new QHBoxLayout;
@@ -148,30 +152,25 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
         {"isinvclerk", "cbIsInvClerk", 8313, "Is inventory clerk?"},
         {"ispurchman", "cbIsPurchMan", 8314, "Is purchasing manager?"}};
     for (const auto& [column, objectName, entry, label] : boxes) {
-        auto* b = new QCheckBox(Translate(entry, S(label)), this);
-        b->setObjectName(S(objectName));
-        m_flags.insert(S(column), b);
+        auto* b = new QCheckBox(Translate(entry, QString::fromLatin1(label)), this);
+        b->setObjectName(QString::fromLatin1(objectName));
+        m_flags.insert(QString::fromLatin1(column), b);
         flags->addWidget(b);
     }
     flags->addStretch();
     // Waiters are not kept apart in this product.
-    m_flags.value(S("iswaitress"))->hide();
+    m_flags.value(QStringLiteral("iswaitress"))->hide();
 
-    m_add = new QPushButton(Translate(8292, S("Add")), this);
-    m_add->setObjectName(S("btAdd"));
-    m_edit = new QPushButton(Translate(8293, S("Edit")), this);
-    m_edit->setObjectName(S("btEdit"));
-    m_save = new QPushButton(Translate(8295, S("Save")), this);
-    m_save->setObjectName(S("btSave"));
-    m_cancel = new QPushButton(Translate(8640, S("Cancel")), this);
-    m_cancel->setObjectName(S("btCancel"));
-    m_delete = new QPushButton(Translate(8294, S("Delete")), this);
-    m_delete->setObjectName(S("btDelete"));
-    m_import = new QPushButton(Translate(8315, S("Import...")), this);
-    m_import->setObjectName(S("btImport"));
+    m_add = NamedButton(Translate(8292, QStringLiteral("Add")), "btAdd", this);
+    m_edit = NamedButton(Translate(8293, QStringLiteral("Edit")), "btEdit", this);
+    m_save = NamedButton(Translate(8295, QStringLiteral("Save")), "btSave", this);
+    m_cancel = NamedButton(Translate(8640, QStringLiteral("Cancel")), "btCancel", this);
+    m_delete = NamedButton(Translate(8294, QStringLiteral("Delete")), "btDelete", this);
+    m_import = NamedButton(Translate(8315, QStringLiteral("Import...")), "btImport", this);
     if (!WorkerImportHook()) {
         m_import->setEnabled(false);
-        m_import->setToolTip(Translate(8316, S("Importing from a file is not available in this build yet.")));
+        m_import->setToolTip(
+            Translate(8316, QStringLiteral("Importing from a file is not available in this build yet.")));
     }
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_add, m_edit, m_save, m_cancel, m_delete, m_import})
@@ -184,8 +183,9 @@ TfrmWorkers::TfrmWorkers(Db& db, bool barcodeCards, bool swipeCards, QWidget* pa
     lay->addLayout(flags);
     lay->addLayout(buttons);
 
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this] { rowChanged(); });
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { setEditing(currentWorkerId() > 0); });
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { rowChanged(); });
+    connect(m_grid, &QTableView::doubleClicked, this, [this] { setEditing(currentWorkerId() > 0); });
     connect(m_add, &QPushButton::clicked, this, &TfrmWorkers::add);
     connect(m_edit, &QPushButton::clicked, this, [this] { setEditing(currentWorkerId() > 0); });
     connect(m_save, &QPushButton::clicked, this, &TfrmWorkers::save);
@@ -212,36 +212,27 @@ void TfrmWorkers::reload(int selectWorkerId)
     for (const SecRoleRow& r : LoadSecRoles(m_db))
         m_role->addItem(r.name, r.secRoleId);
 
-    m_rows = LoadWorkers(m_db);
-    m_grid->blockSignals(true);
-    m_grid->setRowCount(int(m_rows.size()));
-    int current = m_rows.isEmpty() ? -1 : 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const QVariantMap& r = m_rows.at(i);
-        m_grid->setItem(i, 0, new QTableWidgetItem(r.value(S("login")).toString()));
-        m_grid->setItem(i, 1, new QTableWidgetItem(r.value(S("fname")).toString()));
-        m_grid->setItem(i, 2, new QTableWidgetItem(r.value(S("lname")).toString()));
-        m_grid->setItem(i, 3,
-                        new QTableWidgetItem(IsFlagSet(r.value(S("isadmin"))) ? Translate(8317, S("yes"))
-                                                                              : Translate(8318, S("no"))));
-        if (r.value(S("workerid")).toInt() == selectWorkerId) current = i;
-    }
-    m_grid->setCurrentCell(current, 0);
-    m_grid->blockSignals(false);
-    setEditing(false);
-    rowChanged();
+    m_model->setRows(LoadWorkers(m_db));
+    int current = m_model->rowCount() > 0 ? 0 : -1;
+    for (int i = 0; i < m_model->rowCount(); ++i)
+        if (m_model->row(i).value(QStringLiteral("workerid")).toInt() == selectWorkerId) current = i;
+    // Making a row current shows it; one that already is current is shown here.
+    if (m_grid->currentIndex().row() == current)
+        rowChanged();
+    else
+        m_grid->setCurrentIndex(m_model->index(current, 0));
 }
 
 int TfrmWorkers::currentWorkerId() const
 {
-    const int r = m_grid->currentRow();
-    return r >= 0 && r < m_rows.size() ? m_rows.at(r).value(S("workerid")).toInt() : 0;
+    const int r = m_grid->currentIndex().row();
+    return m_model->hasRow(r) ? m_model->row(r).value(QStringLiteral("workerid")).toInt() : 0;
 }
 
 void TfrmWorkers::rowChanged()
 {
-    const int r = m_grid->currentRow();
-    showRow(r >= 0 && r < m_rows.size() ? m_rows.at(r) : QVariantMap{});
+    const int r = m_grid->currentIndex().row();
+    showRow(m_model->hasRow(r) ? m_model->row(r) : QVariantMap{});
     setEditing(false);
 }
 
@@ -250,14 +241,15 @@ void TfrmWorkers::showRow(const QVariantMap& row)
     m_current = row;
     for (auto it = m_text.cbegin(); it != m_text.cend(); ++it) {
         const QVariant v = row.value(it.key());
-        it.value()->setText(it.key() == S("tipsrate") && !v.isNull() ? QString::number(v.toDouble())
-                                                                     : v.toString().trimmed());
+        it.value()->setText(it.key() == QStringLiteral("tipsrate") && !v.isNull()
+                                ? QString::number(v.toDouble())
+                                : v.toString().trimmed());
     }
-    m_note->setPlainText(row.value(S("note")).toString());
+    m_note->setPlainText(row.value(QStringLiteral("note")).toString());
     m_password->clear();
-    setCombo(m_state, row.value(S("stateid")));
-    setCombo(m_country, row.value(S("countryid")));
-    setCombo(m_role, row.value(S("secroleid")));
+    setCombo(m_state, row.value(QStringLiteral("stateid")));
+    setCombo(m_country, row.value(QStringLiteral("countryid")));
+    setCombo(m_role, row.value(QStringLiteral("secroleid")));
     for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it)
         it.value()->setChecked(IsFlagSet(row.value(it.key())));
 }
@@ -267,12 +259,13 @@ QVariantMap TfrmWorkers::readRow() const
     QVariantMap row = m_current;
     for (auto it = m_text.cbegin(); it != m_text.cend(); ++it) {
         const QString t = it.value()->text().trimmed();
-        if (it.key() != S("tipsrate")) row[it.key()] = t.isEmpty() ? QVariant() : QVariant(t);
+        if (it.key() != QStringLiteral("tipsrate")) row[it.key()] = t.isEmpty() ? QVariant() : QVariant(t);
     }
-    row[S("note")] = m_note->toPlainText().isEmpty() ? QVariant() : QVariant(m_note->toPlainText());
-    row[S("stateid")] = comboValue(m_state);
-    row[S("countryid")] = comboValue(m_country);
-    if (!m_role->isHidden() && m_role->isEnabled()) row[S("secroleid")] = comboValue(m_role);
+    row[QStringLiteral("note")] =
+        m_note->toPlainText().isEmpty() ? QVariant() : QVariant(m_note->toPlainText());
+    row[QStringLiteral("stateid")] = comboValue(m_state);
+    row[QStringLiteral("countryid")] = comboValue(m_country);
+    if (!m_role->isHidden() && m_role->isEnabled()) row[QStringLiteral("secroleid")] = comboValue(m_role);
     for (auto it = m_flags.cbegin(); it != m_flags.cend(); ++it)
         row[it.key()] = FlagText(it.value()->isChecked());
     return row;
@@ -306,19 +299,19 @@ void TfrmWorkers::applyGrantRules()
     const LogOnValues& by = LogOn();
     // Only an administrator, or a worker allowed to, hands out the admin flag and roles.
     const bool mayGrant = MayGrantRights(by);
-    m_flags.value(S("isadmin"))->setVisible(mayGrant);
+    m_flags.value(QStringLiteral("isadmin"))->setVisible(mayGrant);
     m_roleLabel->setVisible(mayGrant);
     m_role->setVisible(mayGrant);
     // An administrator's password, flag and role are for administrators to change.
     bool secured = true;
     try {
-        secured = MayChangeSecuredFields(m_db, m_current.value(S("workerid")).toInt(), by);
+        secured = MayChangeSecuredFields(m_db, m_current.value(QStringLiteral("workerid")).toInt(), by);
     } catch (const DbError&) {
         secured = by.isAdmin;
     }
     if (m_editing && !secured) {
         m_password->setReadOnly(true);
-        m_flags.value(S("isadmin"))->setEnabled(false);
+        m_flags.value(QStringLiteral("isadmin"))->setEnabled(false);
         m_role->setEnabled(false);
     }
 }
@@ -328,34 +321,35 @@ void TfrmWorkers::add()
     m_grid->clearSelection();
     showRow(NewWorkerRow());
     setEditing(true);
-    m_text.value(S("fname"))->setFocus();
+    m_text.value(QStringLiteral("fname"))->setFocus();
 }
 
 bool TfrmWorkers::save()
 {
     if (!m_editing) return true;
     QVariantMap row = readRow();
-    const ParsedNumber tips =
-        ParseNumber(m_text.value(S("tipsrate"))->text(), Translate(8263, S("Tips rate, %")), [] {
-            NumberRule r = PercentRule();
-            r.allowEmpty = true;
-            return r;
-        }());
+    const ParsedNumber tips = ParseNumber(m_text.value(QStringLiteral("tipsrate"))->text(),
+                                          Translate(8263, QStringLiteral("Tips rate, %")), [] {
+                                              NumberRule r = PercentRule();
+                                              r.allowEmpty = true;
+                                              return r;
+                                          }());
     if (!tips.ok) {
         AppPrompter().error(tips.error);
-        m_text.value(S("tipsrate"))->setFocus();
+        m_text.value(QStringLiteral("tipsrate"))->setFocus();
         return false;
     }
-    row[S("tipsrate")] = tips.empty ? QVariant() : QVariant(tips.value);
+    row[QStringLiteral("tipsrate")] = tips.empty ? QVariant() : QVariant(tips.value);
     bool saved = false, refused = false;
     GuardDb([&] {
         saved = SaveWorkerAs(m_db, AppPrompter(), row, m_password->text(), LogOn());
         refused = !saved;
     });
     // The admin check may have put the flag back.
-    if (refused) m_flags.value(S("isadmin"))->setChecked(IsFlagSet(row.value(S("isadmin"))));
+    if (refused)
+        m_flags.value(QStringLiteral("isadmin"))->setChecked(IsFlagSet(row.value(QStringLiteral("isadmin"))));
     if (!saved) return false;
-    reload(row.value(S("workerid")).toInt());
+    reload(row.value(QStringLiteral("workerid")).toInt());
     return true;
 }
 
@@ -393,7 +387,8 @@ void TfrmWorkers::cardSwiped(const CardTracks& card)
     const int id = currentWorkerId();
     if (id <= 0 || m_editing) return;
     if (!GuardDb([&] { StoreWorkerCard(m_db, id, CardHash(card)); })) return;
-    AppPrompter().information(Translate(8319, S("Employee Swipe Card has been successfully scanned!")));
+    AppPrompter().information(
+        Translate(8319, QStringLiteral("Employee Swipe Card has been successfully scanned!")));
 }
 
 void TfrmWorkers::showEvent(QShowEvent* e)
@@ -414,7 +409,7 @@ void TfrmWorkers::hideEvent(QHideEvent* e)
     m_barcodeRoute.reset();
     m_cardRoute.reset();
     TGridLayout layout;
-    for (int i = 0; i < m_grid->columnCount(); ++i)
+    for (int i = 0; i < m_model->columnCount(); ++i)
         layout.columnWidths << m_grid->columnWidth(i);
     WriteGridLayout(Settings(), kSection, kGrid, layout);
     QWidget::hideEvent(e);

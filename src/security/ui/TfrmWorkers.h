@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Db.h"
+#include "core/ui/RowTableModel.h"
 #include "security/DeviceListeners.h"
 
 #include <QHash>
@@ -14,7 +15,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace velmora {
 
@@ -52,10 +53,10 @@ private:
     Db& m_db;
     bool m_barcodeCards;
     bool m_swipeCards;
-    QList<QVariantMap> m_rows;
-    QVariantMap m_current; // the row the panel edits
+    RowTableModel<QVariantMap>* m_model; // the workers as LoadWorkers gives them
+    QVariantMap m_current;               // the row the panel edits
     bool m_editing = false;
-    QTableWidget* m_grid;
+    QTableView* m_grid;
     QHash<QString, QLineEdit*> m_text; // column -> field
     QLineEdit* m_password;
     QPlainTextEdit* m_note;
