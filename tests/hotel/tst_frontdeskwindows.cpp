@@ -9,6 +9,7 @@
 #include "hotel/ui/TfrmStayRes.h"
 #include "payments/ClientLedger.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -21,18 +22,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
-}
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
-}
-
 struct Desk
 {
     HotelFixture f;

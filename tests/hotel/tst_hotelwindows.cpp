@@ -4,6 +4,7 @@
 #include "hotel/ui/TfrmRoomTypes.h"
 #include "hotel/ui/TfrmRooms.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,18 +17,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    T* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
-}
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
-}
-
 void typeInto(QWidget& w, const char* name, const QString& text)
 {
     auto* e = child<QLineEdit>(w, name);

@@ -6,6 +6,7 @@
 #include "hotel/ui/TfrmRoomCleaning.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -21,13 +22,6 @@ namespace {
 QString S(const char* s)
 {
     return QString::fromUtf8(s);
-}
-
-void click(QWidget* w, const char* name)
-{
-    auto* b = w->findChild<QPushButton*>(S(name));
-    QVERIFY(b);
-    b->click();
 }
 } // namespace
 

@@ -5,12 +5,16 @@
 #include "inventory/ItemComponents.h"
 #include "inventory/StockMoves.h"
 #include "inventory/TInvChange.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 
 #include <QSqlRecord>
 
 using namespace velmora;
+using velmora::test::AddItem;
+using velmora::test::AddLine;
+using velmora::test::AddOrder;
 using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
@@ -64,10 +68,8 @@ public:
 
     int item(const QString& name, bool stock = true, bool returnToStock = true)
     {
-        return db().insertReturning(
-            S("insert into item (name, isstockitem, returntostock) values (:n, :s, :r) "
-              "returning itemid"),
-            {{S("n"), name}, {S("s"), FlagText(stock)}, {S("r"), FlagText(returnToStock)}});
+        return AddItem(db(), name, 0,
+                       {{S("isstockitem"), FlagText(stock)}, {S("returntostock"), FlagText(returnToStock)}});
     }
     // A composed item as existing data may hold it (no cycle check).
     void component(int itemId, int compId, double k)
@@ -80,21 +82,11 @@ public:
     {
         return inv.RecordStockChange(itemId, T::Received, {}, serial, cost, 0, qty);
     }
-    int order(int parts = 1)
-    {
-        return db().insertReturning(
-            S("insert into sorder (status, partscount) values (1, :p) returning orderid"), {{S("p"), parts}});
-    }
+    int order(int parts = 1) { return AddOrder(db(), 1, 1, 1, {{S("partscount"), parts}}); }
     int line(int orderId, int itemId, double qty, double price, const QString& serial = {})
     {
-        return db().insertReturning(
-            S("insert into menuitem (orderid, itemid, qty, price, serialn) "
-              "values (:o, :i, :q, :p, :s) returning menuitemid"),
-            {{S("o"), orderId},
-             {S("i"), itemId},
-             {S("q"), qty},
-             {S("p"), price},
-             {S("s"), serial.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : serial}});
+        return AddLine(db(), orderId, itemId, qty, price, 0,
+                       serial.isEmpty() ? QVariantMap{} : QVariantMap{{S("serialn"), serial}});
     }
     int modifier(int lineId, int itemId, double modQty, int count)
     {

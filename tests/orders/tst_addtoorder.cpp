@@ -1,5 +1,4 @@
 #include "FakeOrderDialogs.h"
-#include "OrderFixture.h"
 #include "core/AppValues.h"
 #include "core/Clock.h"
 #include "core/Trace.h"
@@ -7,6 +6,7 @@
 #include "inventory/TInvChange.h"
 #include "orders/LineCommands.h"
 #include "orders/OrderEngine.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 

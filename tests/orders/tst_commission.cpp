@@ -1,7 +1,7 @@
 // Line commission: the rate offered, the amount stored, the client-type commission and the dialog.
-#include "OrderFixture.h"
 #include "orders/Commission.h"
 #include "orders/ui/CommissionDialog.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 

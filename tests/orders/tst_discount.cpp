@@ -4,6 +4,7 @@
 #include "orders/ui/TfrmDiscounts.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -41,13 +42,6 @@ void onNextDialog(const std::function<void(QDialog*)>& fn)
         QVERIFY(dlg);
         fn(dlg);
     });
-}
-
-template <typename T> T* child(QObject* parent, const char* name)
-{
-    auto* w = parent->findChild<T*>(QString::fromLatin1(name));
-    if (!w) qWarning("no child %s", name);
-    return w;
 }
 
 // The Discounts grid as the user sees it: a cell's text, and a cell typed and confirmed.

@@ -1,8 +1,8 @@
 // The split and refund dialogs offscreen: buttons and double clicks move lines, and a refund with
 // a bad order number is refused with nothing written.
-#include "OrderFixture.h"
 #include "orders/ui/TfrmRefundItem.h"
 #include "orders/ui/TfrmSplitOrder.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 

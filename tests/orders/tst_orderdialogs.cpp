@@ -1,4 +1,3 @@
-#include "OrderFixture.h"
 #include "orders/LineModifiers.h"
 #include "orders/LinePrice.h"
 #include "orders/ui/ItemCatalogueView.h"
@@ -6,8 +5,10 @@
 #include "orders/ui/TfrmChooseItem.h"
 #include "orders/ui/TfrmChooseModifiers.h"
 #include "orders/ui/TfrmChooseWorker.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,24 +22,12 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
-}
-
-QStringList column(QTableWidget* grid, int col = 0)
+QStringList column(QAbstractItemView* grid, int col = 0)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << grid->item(r, col)->text();
+    for (int r = 0; r < grid->model()->rowCount(); ++r)
+        out << grid->model()->index(r, col).data().toString();
     return out;
-}
-
-void click(QWidget* w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
 }
 
 // A view emits its double click only after the press that started it.
@@ -62,7 +51,7 @@ private slots:
         AddItem(t.db(), "Tea", 1);
         TfrmChooseItem dlg(t.db(), OrderEngineSettings{}, 0, ChooserMode::SaleItems, "LAT");
         dlg.show();
-        auto* grid = child<QTableWidget>(&dlg, "grdItems");
+        auto* grid = child<QTableView>(&dlg, "grdItems");
         QCOMPARE(column(grid), QStringList{"Latte"}); // filled at opening; only available items
 
         auto* search = child<QLineEdit>(&dlg, "edSearch");
@@ -73,7 +62,7 @@ private slots:
         QCOMPARE(column(grid), (QStringList{"Espresso", "Latte", "Tea"}));
         click(&dlg, "btnClear");
         QVERIFY(search->text().isEmpty());
-        QCOMPARE(grid->rowCount(), 3);
+        QCOMPARE(dlg.rowCount(), 3);
 
         grid->selectRow(1);
         grid->setFocus();
@@ -232,15 +221,15 @@ private slots:
         TfrmChooseWorker hostess(t.db(), {WorkerDialogMode::Hostess, bob, true});
         hostess.show();
         QCOMPARE(hostess.windowTitle(), QStringLiteral("Choose hostess"));
-        auto* grid = child<QTableWidget>(&hostess, "grdWorkers");
+        auto* grid = child<QTableView>(&hostess, "grdWorkers");
         QCOMPARE(column(grid), (QStringList{"Bob Young", "Ann Zed"}));
-        QCOMPARE(grid->currentRow(), 0); // the one chosen last time
+        QCOMPARE(grid->currentIndex().row(), 0); // the one chosen last time
 
         QTest::keyClicks(child<QLineEdit>(&hostess, "edSearch"), "ZE");
         click(&hostess, "btnSearch");
         QCOMPARE(column(grid), QStringList{"Ann Zed"});
         click(&hostess, "btnClear");
-        QCOMPARE(grid->rowCount(), 2);
+        QCOMPARE(column(grid).size(), 2);
         hostess.cardScanned("555");
         QCOMPARE(column(grid), QStringList{"Bob Young"});
         click(&hostess, "btnOK");
@@ -248,9 +237,9 @@ private slots:
 
         TfrmChooseWorker waiter(t.db(), {WorkerDialogMode::Waiter, 0, false});
         QCOMPARE(waiter.windowTitle(), QStringLiteral("Choose waitress"));
-        QCOMPARE(column(child<QTableWidget>(&waiter, "grdWorkers")), QStringList{"Bob Young"});
+        QCOMPARE(column(child<QTableView>(&waiter, "grdWorkers")), QStringList{"Bob Young"});
         TfrmChooseWorker any(t.db(), {WorkerDialogMode::AnyWorker, 0, false});
-        QCOMPARE(column(child<QTableWidget>(&any, "grdWorkers")).size(), 3);
+        QCOMPARE(column(child<QTableView>(&any, "grdWorkers")).size(), 3);
     }
 
     void catalogueViews()

@@ -1,9 +1,9 @@
 // Moving lines between orders, transferring and merging an order at another table, splitting,
 // dividing and refunding, against a real database.
-#include "OrderFixture.h"
 #include "orders/OrderActions.h"
 #include "orders/OrderMoves.h"
 #include "orders/Refunds.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 

@@ -1,7 +1,7 @@
-#include "OrderFixture.h"
 #include "core/AppValues.h"
 #include "orders/OrderCodes.h"
 #include "orders/OrderNumbering.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 

@@ -1,9 +1,9 @@
 // Two tills, each its own process, working on one order through the server at the same moment.
-#include "OrderFixture.h"
 #include "db/CreateDatabase.h"
 #include "orders/OrderRecords.h"
 #include "support/FirebirdServer.h"
 #include "support/Lockstep.h"
+#include "support/OrderRows.h"
 #include "support/TestMain.h"
 
 #include <QSqlDatabase>

@@ -1,8 +1,8 @@
 // The orders list: which orders a filter lists (status, period, search), its label, deleting a
 // period, handing open orders to another worker, and the window.
-#include "orders/OrderFixture.h"
 #include "orders/OrdersList.h"
 #include "orders/ui/TfrmOrders.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"

@@ -1,10 +1,10 @@
 #include "FakeOrderDialogs.h"
-#include "OrderFixture.h"
 #include "core/Clock.h"
 #include "orders/ItemCatalogue.h"
 #include "orders/ItemLookup.h"
 #include "orders/OrderEngine.h"
 #include "orders/PriceSchedule.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 

@@ -1,8 +1,8 @@
 // Reading an order for its totals: lines, modifiers, order type, tips rates, tips payments and
 // the stored values of a closed order.
-#include "OrderFixture.h"
 #include "core/Trace.h"
 #include "orders/Totals.h"
+#include "support/OrderRows.h"
 #include "support/TestMain.h"
 
 using namespace velmora;

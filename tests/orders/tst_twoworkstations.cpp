@@ -2,13 +2,13 @@
 // dialog answer of one is lost or lands on an order the other has closed.
 #include "FakeOrderDialogs.h"
 #include "NoOrderDialogs.h"
-#include "OrderFixture.h"
 #include "core/Prompter.h"
 #include "db/CreateDatabase.h"
 #include "inventory/StockMoves.h"
 #include "orders/LineModifiers.h"
 #include "orders/OrderEngine.h"
 #include "orders/OrderLock.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 

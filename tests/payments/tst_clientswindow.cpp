@@ -7,6 +7,7 @@
 #include "payments/ui/TfrmClientTypes.h"
 #include "payments/ui/TfrmClients.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 using namespace velmora;
+using velmora::test::child;
 using velmora::test::PaymentFixture;
 
 Q_DECLARE_METATYPE(ClientChooseMode)
@@ -25,12 +27,6 @@ namespace {
 QString S(const char* s)
 {
     return QString::fromLatin1(s);
-}
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    auto* c = w.findChild<T*>(S(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
 }
 void click(QWidget& w, const char* name)
 {

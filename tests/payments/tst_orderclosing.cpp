@@ -1,10 +1,14 @@
 #include "core/AppValues.h"
 #include "inventory/TInvChange.h"
 #include "payments/OrderClosing.h"
+#include "support/OrderRows.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
 
 using namespace velmora;
+using velmora::test::AddItem;
+using velmora::test::AddLine;
+using velmora::test::AddOrder;
 using velmora::test::TestDb;
 
 namespace {
@@ -26,15 +30,10 @@ struct Till
     {
         Db& db = t.db();
         client = db.insertReturning(S("insert into client (lname) values ('Brand') returning clientid"));
-        item = db.insertReturning(
-            S("insert into item (name, isstockitem) values ('Wine', '1') returning itemid"));
+        item = AddItem(db, S("Wine"), 15, {{S("isstockitem"), S("1")}});
         inv.RecordStockChange(item, StockChangeType::Received, {}, {}, 4, 0, 10);
-        order = db.insertReturning(S("insert into sorder (status, partscount, clientid, points, total) "
-                                     "values (0, 1, :c, 3, 30) returning orderid"),
-                                   {{S("c"), client}});
-        line = db.insertReturning(S("insert into menuitem (orderid, itemid, qty, price, status) "
-                                    "values (:o, :i, 2, 15, 1) returning menuitemid"),
-                                  {{S("o"), order}, {S("i"), item}});
+        order = AddOrder(db, 1, 1, 0, {{S("clientid"), client}, {S("points"), 3}, {S("total"), 30}});
+        line = AddLine(db, order, item, 2, 15, 1);
         for (int paidFor : {0, 1, 2})
             db.exec(
                 S("insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, :p, 0, 10, 10)"),

@@ -3,7 +3,6 @@
 // printer simulator and its drawer opened, the order closed and its stock out.
 #include "PaymentFixture.h"
 #include "devices/DeviceConfig.h"
-#include "orders/OrderFixture.h"
 #include "orders/ui/TfrmOrder.h"
 #include "payments/ui/OrderScreenSteps.h"
 #include "printing/BillDevices.h"
@@ -11,6 +10,7 @@
 #include "printing/TPOSCashDrawer.h"
 #include "printing/TPOSPrinter.h"
 #include "settings/SettingsFile.h"
+#include "support/OrderRows.h"
 #include "support/PrinterSim.h"
 #include "support/TestMain.h"
 #include "support/WidgetFinder.h"
@@ -26,6 +26,7 @@
 
 using namespace velmora;
 using velmora::test::AddItem;
+using velmora::test::child;
 using velmora::test::InsertRow;
 using velmora::test::onModal;
 using velmora::test::PaymentFixture;
@@ -36,14 +37,6 @@ QString S(const char* s)
 {
     return QString::fromLatin1(s);
 }
-
-template <typename T> T* child(QWidget* w, const QString& name)
-{
-    auto* c = w->findChild<T*>(name);
-    if (!c) qFatal("no widget %s", qPrintable(name));
-    return c;
-}
-
 } // namespace
 
 class TstOrderScreen : public QObject
@@ -93,31 +86,31 @@ private slots:
         TfrmOrder screen(db, f.prompter, setup, MakeOrderScreenSteps(db, f.prompter, nullptr, d, {}), {});
         screen.resize(1024, 700);
         screen.show();
-        QCOMPARE(child<QLabel>(&screen, S("lblOrder"))->text(), S("new"));
+        QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), S("new"));
 
         // By button (the demonstration shows the menu as buttons): the category, then the item
         // with Enter.
-        auto* cats = child<QListWidget>(&screen, S("lvCategories"));
+        auto* cats = child<QListWidget>(&screen, "lvCategories");
         QCOMPARE(cats->count(), 1);
         QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cats->item(0)).center());
-        auto* items = child<QListWidget>(&screen, S("lvItems"));
+        auto* items = child<QListWidget>(&screen, "lvItems");
         QCOMPARE(items->count(), 3);
         items->setCurrentRow(0); // Espresso: its modifiers are asked for
         onModal(S("frmChooseModifiers"), [](QWidget* w) {
-            QTest::mouseClick(child<QPushButton>(w, S("btnAdd")), Qt::LeftButton);
-            QTest::mouseClick(child<QPushButton>(w, S("btnOK")), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "btnAdd"), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "btnOK"), Qt::LeftButton);
         });
         QTest::keyClick(items, Qt::Key_Return);
 
         // By code with a count, then by scanner.
-        auto* code = child<QLineEdit>(&screen, S("edtItemCode"));
+        auto* code = child<QLineEdit>(&screen, "edtItemCode");
         QTest::keyClicks(code, S("2*W1"));
         QTest::keyClick(code, Qt::Key_Return);
         QVERIFY(code->text().isEmpty());
         QTest::keyClicks(code, S("4006381333931"));
         QVERIFY(code->text().isEmpty());
 
-        auto* lines = child<QTreeWidget>(&screen, S("grdLines"));
+        auto* lines = child<QTreeWidget>(&screen, "grdLines");
         QStringList names;
         for (int i = 0; i < lines->topLevelItemCount(); ++i)
             names << lines->topLevelItem(i)->text(0).trimmed() + S(" x") + lines->topLevelItem(i)->text(2);
@@ -125,11 +118,11 @@ private slots:
 
         // A discount of 10 %.
         onModal(S("frmDiscount"), [](QWidget* w) {
-            auto* value = child<QLineEdit>(w, S("edDiscount"));
+            auto* value = child<QLineEdit>(w, "edDiscount");
             value->setText(S("10"));
-            QTest::mouseClick(child<QPushButton>(w, S("btOK")), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "btOK"), Qt::LeftButton);
         });
-        QTest::mouseClick(child<QPushButton>(&screen, S("btnDiscount")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&screen, "btnDiscount"), Qt::LeftButton);
         const int orderId = screen.context().CurrentOrderId;
         const double total = screen.workflow().totals().total;
         QVERIFY(total > 0);
@@ -137,13 +130,15 @@ private slots:
 
         // Close Order: cash with change, then the bill.
         onModal(S("frmTakePayment"), [cash](QWidget* w) {
-            QTest::mouseClick(child<QPushButton>(w, S("btnMethod%1").arg(cash)), Qt::LeftButton);
-            auto* paid = child<QLineEdit>(w, S("edtAmountPaid"));
+            QTest::mouseClick(
+                child<QPushButton>(w, QByteArray("btnMethod" + QByteArray::number(cash)).constData()),
+                Qt::LeftButton);
+            auto* paid = child<QLineEdit>(w, "edtAmountPaid");
             paid->setText(S("100"));
-            QTest::mouseClick(child<QPushButton>(w, S("btnOK")), Qt::LeftButton);
+            QTest::mouseClick(child<QPushButton>(w, "btnOK"), Qt::LeftButton);
         });
         f.prompter.answerYesNoDontShow(true, true);
-        QTest::mouseClick(child<QPushButton>(&screen, S("btnCloseOrder")), Qt::LeftButton);
+        QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
 
         QVERIFY2(f.prompter.errors.isEmpty(), qPrintable(f.prompter.errors.join(u'\n')));
         QCOMPARE(db.scalar(S("select status from sorder where orderid=:o"), {{S("o"), orderId}}).toInt(), 1);
@@ -160,7 +155,7 @@ private slots:
         for (const char* part : {"Espresso", "Oat milk", "Wine", "Water", "---- cut ----"})
             QVERIFY2(printout.contains(QLatin1String(part)), qPrintable(printout));
         // The screen moved on: an empty order screen for the next guest.
-        QCOMPARE(child<QLabel>(&screen, S("lblOrder"))->text(), S("new"));
+        QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), S("new"));
         QCOMPARE(lines->topLevelItemCount(), 0);
     }
 };

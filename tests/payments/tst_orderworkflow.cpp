@@ -2,10 +2,10 @@
 // ways a close stops, tables, whose orders a worker sees, deleting and reopening.
 #include "PaymentFixture.h"
 #include "inventory/StockMoves.h"
-#include "orders/OrderFixture.h"
 #include "orders/OrderWorkflow.h"
 #include "payments/OrderClosing.h"
 #include "payments/OrderDeletion.h"
+#include "support/OrderRows.h"
 #include "support/TestMain.h"
 
 #include <memory>

@@ -3,6 +3,7 @@
 #include "payments/PayMethods.h"
 #include "payments/ui/TfrmPayMethods.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,20 +12,9 @@
 #include <QPushButton>
 
 using namespace velmora;
+using velmora::test::child;
+using velmora::test::click;
 using velmora::test::PaymentFixture;
-
-namespace {
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    auto* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
-}
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(child<QPushButton>(w, name), Qt::LeftButton);
-}
-} // namespace
 
 class TstPayMethods : public QObject
 {

@@ -2,6 +2,7 @@
 #include "payments/PaymentSession.h"
 #include "payments/ui/TfrmTakePayment.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -9,16 +10,8 @@
 #include <QTableWidget>
 
 using namespace velmora;
+using velmora::test::child;
 using velmora::test::PaymentFixture;
-
-namespace {
-template <typename T> T* child(QWidget& w, const char* name)
-{
-    auto* c = w.findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
-}
-} // namespace
 
 class TstTakePaymentWindow : public QObject
 {

@@ -5,6 +5,7 @@
 #include "security/ui/TfrmWelcome.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QTimer>
 
 using namespace velmora;
+using velmora::test::child;
 using velmora::test::ScriptedPrompter;
 using velmora::test::SecurityFixture;
 using velmora::test::TestDb;
@@ -35,13 +37,6 @@ QString databaseFile()
     const QString copy = templ + QStringLiteral(".%1.fdb").arg(++n);
     QFile::copy(templ, copy);
     return copy;
-}
-
-template <typename T> T* child(QWidget* w, const char* name)
-{
-    T* c = w->findChild<T*>(QString::fromLatin1(name));
-    if (!c) qFatal("no widget %s", name);
-    return c;
 }
 
 struct LoginBench

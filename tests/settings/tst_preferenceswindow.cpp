@@ -3,6 +3,7 @@
 #include "settings/ui/TfrmPreferences.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,21 +19,11 @@
 #include <QTemporaryDir>
 
 using namespace velmora;
+using velmora::test::child;
+using velmora::test::click;
 using velmora::test::ScriptedPrompter;
 
 namespace {
-template <class W> W* find(QWidget& w, const char* name)
-{
-    W* child = w.findChild<W*>(QString::fromLatin1(name));
-    if (!child) qWarning("no widget %s", name);
-    return child;
-}
-
-void click(QWidget& w, const char* name)
-{
-    QTest::mouseClick(find<QPushButton>(w, name), Qt::LeftButton);
-}
-
 void setCell(QTableWidget* grid, int row, int column, const QString& text)
 {
     grid->setItem(row, column, new QTableWidgetItem(text));
@@ -115,7 +106,7 @@ private slots:
         const int index = int(w.pageCaptions().indexOf(caption));
         QVERIFY(index >= 0);
         w.showPage(index);
-        auto* stack = find<QStackedWidget>(w, "pages");
+        auto* stack = child<QStackedWidget>(w, "pages");
         auto* page = qobject_cast<QScrollArea*>(stack->currentWidget())->widget();
         for (const QString& name : fields) {
             QWidget* field = page->findChild<QWidget*>(name);
@@ -136,17 +127,17 @@ private slots:
         int applied = 0;
         connect(&w, &TfrmPreferences::applied, this, [&] { ++applied; });
 
-        find<QCheckBox>(w, "chkUseTouchScreen")->setChecked(true);
-        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
-        find<QCheckBox>(w, "chkTakepayment")->setChecked(false);
-        find<QLineEdit>(w, "edtTotalRoundAmount")->setText(QStringLiteral("0.05"));
-        find<QLineEdit>(w, "edtDefaultCAccountLimit")->setText(QStringLiteral("250"));
-        find<QComboBox>(w, "cmbInvMethod")->setCurrentIndex(2);
-        find<QComboBox>(w, "cmbCallerIDDevice")->setCurrentIndex(1);
-        find<QComboBox>(w, "cmbCallerIDComSpeed")->setCurrentText(QStringLiteral("19200"));
-        find<QSpinBox>(w, "spnItemIconWidth")->setValue(80);
-        find<QLineEdit>(w, "edtItemCField9Name")->setText(QStringLiteral("Allergens"));
-        find<QCheckBox>(w, "chkAutostart")->setChecked(true);
+        child<QCheckBox>(w, "chkUseTouchScreen")->setChecked(true);
+        child<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        child<QCheckBox>(w, "chkTakepayment")->setChecked(false);
+        child<QLineEdit>(w, "edtTotalRoundAmount")->setText(QStringLiteral("0.05"));
+        child<QLineEdit>(w, "edtDefaultCAccountLimit")->setText(QStringLiteral("250"));
+        child<QComboBox>(w, "cmbInvMethod")->setCurrentIndex(2);
+        child<QComboBox>(w, "cmbCallerIDDevice")->setCurrentIndex(1);
+        child<QComboBox>(w, "cmbCallerIDComSpeed")->setCurrentText(QStringLiteral("19200"));
+        child<QSpinBox>(w, "spnItemIconWidth")->setValue(80);
+        child<QLineEdit>(w, "edtItemCField9Name")->setText(QStringLiteral("Allergens"));
+        child<QCheckBox>(w, "chkAutostart")->setChecked(true);
         click(w, "btnOK");
 
         QCOMPARE(w.result(), int(QDialog::Accepted));
@@ -177,9 +168,9 @@ private slots:
         TGlobals globals;
         TBrenloMemIniFile store;
         TfrmPreferences w(prefs, globals, store);
-        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
-        find<QCheckBox>(w, "chkAutostart")->setChecked(true);
-        find<QLineEdit>(w, "edtSMTPServer")->setText(QStringLiteral("mail.example"));
+        child<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        child<QCheckBox>(w, "chkAutostart")->setChecked(true);
+        child<QLineEdit>(w, "edtSMTPServer")->setText(QStringLiteral("mail.example"));
         click(w, "btnCancel");
         QCOMPARE(w.result(), int(QDialog::Rejected));
         QVERIFY(prefs.GroupSameItems);
@@ -195,8 +186,8 @@ private slots:
         TGlobals globals;
         TBrenloMemIniFile store;
         TfrmPreferences w(prefs, globals, store);
-        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
-        find<QLineEdit>(w, "edtTotalRoundAmount")->setText(QStringLiteral("five cents"));
+        child<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        child<QLineEdit>(w, "edtTotalRoundAmount")->setText(QStringLiteral("five cents"));
         QVERIFY(!w.apply());
         QCOMPARE(p.errors,
                  QStringList{QStringLiteral("\"Round order total to\" is not a number: \"f\" cannot "
@@ -216,8 +207,8 @@ private slots:
         TGlobals globals;
         TBrenloMemIniFile store;
         TfrmPreferences w(prefs, globals, store);
-        find<QCheckBox>(w, "chkAutostart")->setChecked(true);
-        find<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
+        child<QCheckBox>(w, "chkAutostart")->setChecked(true);
+        child<QCheckBox>(w, "chkGroupSameItems")->setChecked(false);
         const bool ok = w.apply();
         qputenv("XDG_CONFIG_HOME", m_home.path().toUtf8());
         QVERIFY(ok);
@@ -249,7 +240,7 @@ private slots:
         prefs.ShowHelpButtons = setting;
         TfrmPreferences w(prefs, globals, store);
         w.show();
-        QCOMPARE(find<QPushButton>(w, "btnHelp")->isVisible(), shown);
+        QCOMPARE(child<QPushButton>(w, "btnHelp")->isVisible(), shown);
         SetAppDir(appDir);
     }
 
@@ -260,7 +251,7 @@ private slots:
         TGlobals globals;
         TBrenloMemIniFile store;
         TfrmPreferences w(prefs, globals, store);
-        auto* grid = find<QTableWidget>(w, "grdTurnover");
+        auto* grid = child<QTableWidget>(w, "grdTurnover");
         QCOMPARE(grid->rowCount(), 1);
         click(w, "btnTurnoverAdd");
         click(w, "btnTurnoverAdd");
@@ -279,7 +270,7 @@ private slots:
         TGlobals globals;
         TBrenloMemIniFile store;
         TfrmPreferences w(prefs, globals, store);
-        auto* grid = find<QTableWidget>(w, "grdTurnover");
+        auto* grid = child<QTableWidget>(w, "grdTurnover");
         grid->setCurrentCell(0, 0);
         click(w, "btnTurnoverDelete");
         QCOMPARE(grid->rowCount(), 1);
@@ -299,15 +290,15 @@ private slots:
         TfrmPreferences w(prefs, globals, store);
         w.show();
         w.showPage(int(w.pageCaptions().indexOf(QStringLiteral("Caller ID"))));
-        auto* init = find<QComboBox>(w, "cmbCallerIDInitCmd");
+        auto* init = child<QComboBox>(w, "cmbCallerIDInitCmd");
         QVERIFY(init->isVisible());
-        find<QComboBox>(w, "cmbCallerIDDevice")->setCurrentIndex(1);
+        child<QComboBox>(w, "cmbCallerIDDevice")->setCurrentIndex(1);
         QVERIFY(!init->isVisible());
 
         w.showPage(int(w.pageCaptions().indexOf(QStringLiteral("Credit Cards"))));
-        auto* sub = find<QStackedWidget>(w, "pgGatewaySettings");
+        auto* sub = child<QStackedWidget>(w, "pgGatewaySettings");
         QCOMPARE(sub->currentWidget()->objectName(), QStringLiteral("pgGatewayXml"));
-        find<QComboBox>(w, "cmbCCGateway")->setCurrentIndex(1);
+        child<QComboBox>(w, "cmbCCGateway")->setCurrentIndex(1);
         QCOMPARE(sub->currentWidget()->objectName(), QStringLiteral("pgGatewayNETePay"));
     }
 
@@ -334,7 +325,7 @@ private slots:
         TGlobals globals;
         TBrenloMemIniFile store;
         TfrmPreferences w(prefs, globals, store);
-        auto* limit = find<QLineEdit>(w, "edtDefaultCAccountLimit");
+        auto* limit = child<QLineEdit>(w, "edtDefaultCAccountLimit");
         limit->clear();
         QTest::keyClicks(limit, typed);
         QCOMPARE(limit->text(), typed);
@@ -366,17 +357,17 @@ private slots:
         chosen.setBold(true);
         w.chooseFont = [&](const QFont&) { return std::optional<QFont>(chosen); };
         w.chooseColor = [](const QColor&) { return std::optional<QColor>(QColor(0x11, 0x22, 0x33)); };
-        auto* list = find<QListWidget>(w, "lstFontTargets");
+        auto* list = child<QListWidget>(w, "lstFontTargets");
         QCOMPARE(list->count(), 9);
 
         list->setCurrentRow(1); // selected open order: font and fill colour
-        QVERIFY(find<QPushButton>(w, "btnFillColor")->isEnabled());
+        QVERIFY(child<QPushButton>(w, "btnFillColor")->isEnabled());
         click(w, "btnFont");
         click(w, "btnFillColor");
-        QCOMPARE(find<QLabel>(w, "pnlSample")->font().pointSize(), 15);
+        QCOMPARE(child<QLabel>(w, "pnlSample")->font().pointSize(), 15);
 
         list->setCurrentRow(4); // ordered items list: no fill colour
-        QVERIFY(!find<QPushButton>(w, "btnFillColor")->isEnabled());
+        QVERIFY(!child<QPushButton>(w, "btnFillColor")->isEnabled());
 
         QVERIFY(w.apply());
         QVERIFY(prefs.OrdersOpenSelFont);

@@ -4,6 +4,7 @@
 #include "settings/ui/TfrmPropSettings.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
+#include "support/WidgetFinder.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,19 +12,13 @@
 #include <QTabWidget>
 
 using namespace velmora;
+using velmora::test::child;
 using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
 namespace {
 
 const QString kProp = QStringLiteral("PropSettings");
-
-template <class W> W* find(QWidget& w, const char* name)
-{
-    W* child = w.findChild<W*>(QString::fromLatin1(name));
-    if (!child) qWarning("no widget %s", name);
-    return child;
-}
 
 void choose(QComboBox* box, int key)
 {
@@ -205,28 +200,28 @@ private slots:
         TBrenloMemIniFile store;
         TfrmPropSettings w(t.db(), running, store, prompter, false);
         w.show();
-        QCOMPARE(find<QTabWidget>(w, "pgcProperty")->currentIndex(), 0);
-        QCOMPARE(find<QLineEdit>(w, "edtTaxName3")->text(), QStringLiteral("PST"));
-        QCOMPARE(find<QLineEdit>(w, "edtTaxName4")->text(), QStringLiteral("Liquor tax"));
-        QCOMPARE(find<QComboBox>(w, "cmbCountry")->currentIndex(), -1);
-        QVERIFY(find<QComboBox>(w, "cmbCountry")->count() > 200);
+        QCOMPARE(child<QTabWidget>(w, "pgcProperty")->currentIndex(), 0);
+        QCOMPARE(child<QLineEdit>(w, "edtTaxName3")->text(), QStringLiteral("PST"));
+        QCOMPARE(child<QLineEdit>(w, "edtTaxName4")->text(), QStringLiteral("Liquor tax"));
+        QCOMPARE(child<QComboBox>(w, "cmbCountry")->currentIndex(), -1);
+        QVERIFY(child<QComboBox>(w, "cmbCountry")->count() > 200);
 
-        find<QTabWidget>(w, "pgcProperty")->setCurrentIndex(1);
-        QVERIFY(!find<QLineEdit>(w, "edtTaxName")->isEnabled());
-        QVERIFY(!find<QWidget>(w, "pnlTax3")->isVisible());
-        QVERIFY(!find<QLineEdit>(w, "edtTipsName")->isEnabled());
-        find<QCheckBox>(w, "chkCalcTax")->setChecked(true);
-        find<QCheckBox>(w, "chkCalcTax3")->setChecked(true);
-        find<QCheckBox>(w, "chkCalcTips")->setChecked(true);
-        QVERIFY(find<QLineEdit>(w, "edtTaxName")->isEnabled());
-        QVERIFY(find<QWidget>(w, "pnlTax3")->isVisible());
-        QVERIFY(find<QLineEdit>(w, "edtTipsRate")->isEnabled());
-        QVERIFY(find<QWidget>(w, "pnlTipsDetails")->isVisible());
-        find<QComboBox>(w, "cmbTipsCalcMethod")->setCurrentIndex(1); // manual
-        QVERIFY(!find<QWidget>(w, "pnlTipsDetails")->isVisible());
+        child<QTabWidget>(w, "pgcProperty")->setCurrentIndex(1);
+        QVERIFY(!child<QLineEdit>(w, "edtTaxName")->isEnabled());
+        QVERIFY(!child<QWidget>(w, "pnlTax3")->isVisible());
+        QVERIFY(!child<QLineEdit>(w, "edtTipsName")->isEnabled());
+        child<QCheckBox>(w, "chkCalcTax")->setChecked(true);
+        child<QCheckBox>(w, "chkCalcTax3")->setChecked(true);
+        child<QCheckBox>(w, "chkCalcTips")->setChecked(true);
+        QVERIFY(child<QLineEdit>(w, "edtTaxName")->isEnabled());
+        QVERIFY(child<QWidget>(w, "pnlTax3")->isVisible());
+        QVERIFY(child<QLineEdit>(w, "edtTipsRate")->isEnabled());
+        QVERIFY(child<QWidget>(w, "pnlTipsDetails")->isVisible());
+        child<QComboBox>(w, "cmbTipsCalcMethod")->setCurrentIndex(1); // manual
+        QVERIFY(!child<QWidget>(w, "pnlTipsDetails")->isVisible());
 
         // Rates take digits and one decimal point only.
-        QLineEdit* rate = find<QLineEdit>(w, "edtTaxRate");
+        QLineEdit* rate = child<QLineEdit>(w, "edtTaxRate");
         type(rate, QStringLiteral("7a.5.1"));
         QCOMPARE(rate->text(), QStringLiteral("7.51"));
         w.reject();
@@ -242,14 +237,14 @@ private slots:
         TPropSettings running = LoadPropSettings(store);
         TfrmPropSettings w(t.db(), running, store, prompter, false);
         w.show();
-        QComboBox* country = find<QComboBox>(w, "cmbCountry");
+        QComboBox* country = child<QComboBox>(w, "cmbCountry");
         QCOMPARE(country->currentData().toInt(), 77);
         country->setFocus();
         QTest::keyClick(country, Qt::Key_Delete);
         QCOMPARE(country->currentIndex(), -1);
-        type(find<QLineEdit>(w, "edtName"), QStringLiteral("Harbour Inn"));
-        find<QCheckBox>(w, "chkCalcTax")->setChecked(true);
-        type(find<QLineEdit>(w, "edtTaxRate"), QStringLiteral("8.125"));
+        type(child<QLineEdit>(w, "edtName"), QStringLiteral("Harbour Inn"));
+        child<QCheckBox>(w, "chkCalcTax")->setChecked(true);
+        type(child<QLineEdit>(w, "edtTaxRate"), QStringLiteral("8.125"));
         w.accept();
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(store.readInteger(kProp, QStringLiteral("CountryId"), 0), -1);
@@ -266,23 +261,23 @@ private slots:
         TBrenloMemIniFile store;
         TPropSettings running = LoadPropSettings(store);
         TfrmPropSettings w(t.db(), running, store, prompter, false);
-        QComboBox* country = find<QComboBox>(w, "cmbCountry");
+        QComboBox* country = child<QComboBox>(w, "cmbCountry");
 
         // No: only the denominations change.
         prompter.answerYesNo(false);
         choose(country, 77);
         QCOMPARE(prompter.shown.size(), 1);
         QVERIFY(prompter.shown.first().endsWith(QStringLiteral(" France?")));
-        QVERIFY(!find<QCheckBox>(w, "chkCalcTax")->isChecked());
-        QCOMPARE(find<QLineEdit>(w, "edtCurrencyDenominations")->text(),
+        QVERIFY(!child<QCheckBox>(w, "chkCalcTax")->isChecked());
+        QCOMPARE(child<QLineEdit>(w, "edtCurrencyDenominations")->text(),
                  DefaultCurrencyDenominations(77, QStringLiteral("$")));
 
         // Yes: the preset is in the fields, and is saved only with OK.
         prompter.answerYesNo(true);
         choose(country, 15);
         QCOMPARE(prompter.shown.size(), 3); // the question and the reminder
-        QVERIFY(find<QCheckBox>(w, "chkCalcTax")->isChecked());
-        QCOMPARE(find<QLineEdit>(w, "edtTaxName")->text(), QStringLiteral("GST"));
+        QVERIFY(child<QCheckBox>(w, "chkCalcTax")->isChecked());
+        QCOMPARE(child<QLineEdit>(w, "edtTaxName")->text(), QStringLiteral("GST"));
         QVERIFY(!store.sectionExists(kProp));
         w.accept();
         QCOMPARE(store.readString(kProp, QStringLiteral("TaxName"), {}), QStringLiteral("GST"));
@@ -298,13 +293,13 @@ private slots:
         TPropSettings running = LoadPropSettings(store);
         TfrmPropSettings w(t.db(), running, store, prompter, false);
         w.show();
-        type(find<QLineEdit>(w, "edtName"), QStringLiteral("Harbour Inn"));
-        find<QLineEdit>(w, "edtExemLimit2")->setText(QStringLiteral("."));
+        type(child<QLineEdit>(w, "edtName"), QStringLiteral("Harbour Inn"));
+        child<QLineEdit>(w, "edtExemLimit2")->setText(QStringLiteral("."));
         w.accept();
         QCOMPARE(prompter.errors.size(), 1);
         QVERIFY(w.isVisible());
-        QCOMPARE(find<QTabWidget>(w, "pgcProperty")->currentIndex(), 1);
-        QCOMPARE(find<QLineEdit>(w, "edtName")->text(), QStringLiteral("Harbour Inn"));
+        QCOMPARE(child<QTabWidget>(w, "pgcProperty")->currentIndex(), 1);
+        QCOMPARE(child<QLineEdit>(w, "edtName")->text(), QStringLiteral("Harbour Inn"));
         QVERIFY(!store.sectionExists(kProp));
     }
 };

@@ -1,5 +1,5 @@
-// Rows for order tests: items, modifiers, schedules, orders and lines, each with just the
-// columns a case needs.
+// Rows for tests of orders and what follows them (payments, stock): items, orders and lines, each
+// with just the columns a case needs; extra columns override the defaults.
 #pragma once
 
 #include "core/Db.h"
@@ -25,7 +25,14 @@ inline int InsertRow(Db& db, const QString& table, const QString& key, const QVa
         p);
 }
 
-// An available sale item; extra columns override the defaults.
+inline QVariantMap WithExtra(QVariantMap columns, const QVariantMap& extra)
+{
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+        columns.insert(it.key(), it.value());
+    return columns;
+}
+
+// An available sale item.
 inline int AddItem(Db& db, const QString& name, double price, const QVariantMap& extra = {})
 {
     QVariantMap c{{QStringLiteral("name"), name},
@@ -37,29 +44,30 @@ inline int AddItem(Db& db, const QString& name, double price, const QVariantMap&
                   {QStringLiteral("ispurchaseitem"), QStringLiteral("0")},
                   {QStringLiteral("isstockitem"), QStringLiteral("0")},
                   {QStringLiteral("hascomps"), QStringLiteral("0")}};
-    for (auto it = extra.cbegin(); it != extra.cend(); ++it)
-        c.insert(it.key(), it.value());
-    return InsertRow(db, QStringLiteral("item"), QStringLiteral("itemid"), c);
+    return InsertRow(db, QStringLiteral("item"), QStringLiteral("itemid"), WithExtra(c, extra));
 }
 
-inline int AddOrder(Db& db, int orderno, int ordertype = 1, int status = 0)
+inline int AddOrder(Db& db, int orderno, int ordertype = 1, int status = 0, const QVariantMap& extra = {})
 {
     return InsertRow(db, QStringLiteral("sorder"), QStringLiteral("orderid"),
-                     {{QStringLiteral("orderno"), orderno},
-                      {QStringLiteral("ordertype"), ordertype},
-                      {QStringLiteral("status"), status},
-                      {QStringLiteral("partscount"), 1},
-                      {QStringLiteral("sdate"), QDateTime(QDate(2024, 3, 1), QTime(12, 0))}});
+                     WithExtra({{QStringLiteral("orderno"), orderno},
+                                {QStringLiteral("ordertype"), ordertype},
+                                {QStringLiteral("status"), status},
+                                {QStringLiteral("partscount"), 1},
+                                {QStringLiteral("sdate"), QDateTime(QDate(2024, 3, 1), QTime(12, 0))}},
+                               extra));
 }
 
-inline int AddLine(Db& db, int orderid, int itemid, double qty, double price, int status = 0)
+inline int AddLine(Db& db, int orderid, int itemid, double qty, double price, int status = 0,
+                   const QVariantMap& extra = {})
 {
     return InsertRow(db, QStringLiteral("menuitem"), QStringLiteral("menuitemid"),
-                     {{QStringLiteral("orderid"), orderid},
-                      {QStringLiteral("itemid"), itemid},
-                      {QStringLiteral("qty"), qty},
-                      {QStringLiteral("price"), price},
-                      {QStringLiteral("status"), status}});
+                     WithExtra({{QStringLiteral("orderid"), orderid},
+                                {QStringLiteral("itemid"), itemid},
+                                {QStringLiteral("qty"), qty},
+                                {QStringLiteral("price"), price},
+                                {QStringLiteral("status"), status}},
+                               extra));
 }
 
 inline int OrderNo(Db& db, int orderid)

@@ -17,12 +17,21 @@ template <typename T> T* child(QWidget* w, const char* name)
     return c;
 }
 
+template <typename T> T* child(QWidget& w, const char* name)
+{
+    return child<T>(&w, name);
+}
+
 // Clicks the enabled button named button; a disabled one fails the test.
 inline void click(QWidget* w, const char* button)
 {
     QPushButton* b = child<QPushButton>(w, button);
     QVERIFY2(b->isEnabled(), button);
     QTest::mouseClick(b, Qt::LeftButton);
+}
+inline void click(QWidget& w, const char* button)
+{
+    click(&w, button);
 }
 
 // Shows w as the active window, as the window a user works in (focus and shortcuts need it).
