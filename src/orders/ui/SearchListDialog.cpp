@@ -1,67 +1,85 @@
 #include "orders/ui/SearchListDialog.h"
 
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 
-#include <QDialog>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace velmora {
 
-SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchText,
-                                        const QString& findCaption, const QString& findObjectName,
-                                        const QString& gridObjectName, QSize size,
-                                        const SearchListActions& actions)
+SearchListDialog::SearchListDialog(const QString& searchText, const QString& findCaption,
+                                   const char* findObjectName, const char* gridObjectName, QSize size,
+                                   QWidget* parent)
+    : QDialog(parent)
 {
-    SearchListWidgets w{};
-    w.search = new QLineEdit(searchText, dialog);
-    w.search->setObjectName(QStringLiteral("edSearch"));
-    w.find = new QPushButton(findCaption, dialog);
-    w.find->setObjectName(findObjectName);
-    w.find->setAutoDefault(false);
-    w.clear = new QPushButton(Translate(7052, QStringLiteral("Clear")), dialog);
-    w.clear->setObjectName(QStringLiteral("btnClear"));
-    w.clear->setAutoDefault(false);
-    w.grid = new QTableWidget(0, 1, dialog);
-    w.grid->setObjectName(gridObjectName);
-    w.grid->setHorizontalHeaderLabels({Translate(7053, QStringLiteral("Name"))});
-    w.grid->horizontalHeader()->setStretchLastSection(true);
-    w.grid->verticalHeader()->hide();
-    w.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    w.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    w.grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    w.buttons = new QDialogButtonBox(dialog);
-    QPushButton* ok =
-        w.buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    m_search = new QLineEdit(searchText, this);
+    m_search->setObjectName(QStringLiteral("edSearch"));
+    QPushButton* find = NamedButton(findCaption, findObjectName, this);
+    find->setAutoDefault(false);
+    QPushButton* clear = NamedButton(Translate(7052, QStringLiteral("Clear")), "btnClear", this);
+    clear->setAutoDefault(false);
+    m_grid = ReadOnlyView(gridObjectName, nullptr, this);
+    auto* buttons = new QDialogButtonBox(this);
+    QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("btnOK"));
     ok->setAutoDefault(false);
     QPushButton* cancel =
-        w.buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+        buttons->addButton(Translate(7055, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("btnCancel"));
     cancel->setAutoDefault(false);
 
     auto* top = new QHBoxLayout;
-    top->addWidget(w.search, 1);
-    top->addWidget(w.find);
-    top->addWidget(w.clear);
-    auto* layout = new QVBoxLayout(dialog);
+    top->addWidget(m_search, 1);
+    top->addWidget(find);
+    top->addWidget(clear);
+    auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
-    layout->addWidget(w.grid, 1);
-    layout->addWidget(w.buttons);
-    dialog->resize(size);
+    layout->addWidget(m_grid, 1);
+    layout->addWidget(buttons);
+    resize(size);
 
-    QObject::connect(w.find, &QPushButton::clicked, dialog, [f = actions.search] { f(); });
-    QObject::connect(w.search, &QLineEdit::returnPressed, dialog, [f = actions.search] { f(); });
-    QObject::connect(w.clear, &QPushButton::clicked, dialog, [f = actions.clear] { f(); });
-    QObject::connect(w.grid, &QTableWidget::cellDoubleClicked, dialog, [f = actions.choose] { f(); });
-    QObject::connect(w.buttons, &QDialogButtonBox::accepted, dialog, [f = actions.choose] { f(); });
-    QObject::connect(w.buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
-    return w;
+    connect(find, &QPushButton::clicked, this, [this] { search(); });
+    connect(m_search, &QLineEdit::returnPressed, this, [this] { search(); });
+    connect(clear, &QPushButton::clicked, this, [this] { clearSearch(); });
+    connect(m_grid, &QTableView::doubleClicked, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // Enter in the list chooses its row.
+    OnEnter(m_grid, [this] { accept(); });
+}
+
+void SearchListDialog::clearSearch()
+{
+    m_search->clear();
+    search();
+}
+
+QString SearchListDialog::nameCaption()
+{
+    return Translate(7053, QStringLiteral("Name"));
+}
+
+void SearchListDialog::setListModel(QAbstractItemModel* model)
+{
+    m_grid->setModel(model);
+}
+
+void SearchListDialog::selectRow(int row)
+{
+    if (row >= 0 && row < m_grid->model()->rowCount()) m_grid->selectRow(row);
+}
+
+int SearchListDialog::chosenRow() const
+{
+    if (result() != QDialog::Accepted) return -1;
+    const int row = m_grid->currentIndex().row();
+    return row < m_grid->model()->rowCount() ? row : -1;
 }
 
 } // namespace velmora

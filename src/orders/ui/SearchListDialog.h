@@ -1,40 +1,49 @@
 // The choosers that search a one-column list: a search line with its search and clear buttons,
-// the list, OK and Cancel, laid out and wired the same way for every chooser.
+// the list, OK and Cancel, laid out and wired the same way for every chooser. A chooser keeps its
+// rows in a model and says how to search them.
 #pragma once
 
-#include <QSize>
-#include <QString>
-#include <functional>
+#include "core/ui/RowTableModel.h"
 
-class QDialog;
-class QDialogButtonBox;
+#include <QDialog>
+#include <QSize>
+
 class QLineEdit;
-class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace velmora {
 
-struct SearchListWidgets
+class SearchListDialog : public QDialog
 {
-    QLineEdit* search;
-    QPushButton* find;
-    QPushButton* clear;
-    QTableWidget* grid;
-    QDialogButtonBox* buttons;
-};
+    Q_OBJECT
+protected:
+    SearchListDialog(const QString& searchText, const QString& findCaption, const char* findObjectName,
+                     const char* gridObjectName, QSize size, QWidget* parent);
 
-// What the chooser does: search on the search button and Enter in the search line, clear on the
-// clear button, choose on OK and on a double click in the list. Cancel rejects the dialog.
-struct SearchListActions
-{
-    std::function<void()> search;
-    std::function<void()> clear;
-    std::function<void()> choose;
-};
+    // The search button and Enter in the search line.
+    virtual void search() = 0;
+    // The clear button: an empty search line and the whole list.
+    virtual void clearSearch();
 
-SearchListWidgets BuildSearchListDialog(QDialog* dialog, const QString& searchText,
-                                        const QString& findCaption, const QString& findObjectName,
-                                        const QString& gridObjectName, QSize size,
-                                        const SearchListActions& actions);
+    // The list's model over the chooser's rows, each shown by its name.
+    template <typename Row> RowTableModel<Row>* makeListModel(std::function<QString(const Row&)> name)
+    {
+        auto* model = new RowTableModel<Row>(
+            {{nameCaption(), [name = std::move(name)](const Row& r) { return QVariant(name(r)); }}}, this);
+        setListModel(model);
+        return model;
+    }
+    // Makes row the chosen one (-1: none).
+    void selectRow(int row);
+    // The row chosen once the dialog was accepted; -1 when it was cancelled or nothing was chosen.
+    int chosenRow() const;
+
+    QLineEdit* m_search;
+    QTableView* m_grid;
+
+private:
+    static QString nameCaption();
+    void setListModel(QAbstractItemModel* model);
+};
 
 } // namespace velmora

@@ -4,16 +4,13 @@
 #include "core/Db.h"
 #include "orders/ItemCatalogue.h"
 #include "orders/OrderSettings.h"
+#include "orders/ui/SearchListDialog.h"
 
-#include <QDialog>
 #include <optional>
-
-class QLineEdit;
-class QTableWidget;
 
 namespace velmora {
 
-class TfrmChooseItem : public QDialog
+class TfrmChooseItem : public SearchListDialog
 {
     Q_OBJECT
 public:
@@ -27,19 +24,16 @@ public:
     void fillList();
 
 protected:
+    void search() override { fillList(); }
+    void clearSearch() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void clearSearch();
-    void acceptSelection();
-
     Db& m_db;
     OrderEngineSettings m_settings;
     int m_salesLocationId;
     ChooserMode m_mode;
-    QLineEdit* m_search;
-    QTableWidget* m_grid;
-    QList<ChooserRow> m_rows;
+    RowTableModel<ChooserRow>* m_model;
 };
 
 // The modal chooser with this workstation's settings.

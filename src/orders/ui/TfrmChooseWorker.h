@@ -3,16 +3,13 @@
 
 #include "core/Db.h"
 #include "orders/OrderDialogs.h"
+#include "orders/ui/SearchListDialog.h"
 
-#include <QDialog>
 #include <optional>
-
-class QLineEdit;
-class QTableWidget;
 
 namespace velmora {
 
-class TfrmChooseWorker : public QDialog
+class TfrmChooseWorker : public SearchListDialog
 {
     Q_OBJECT
 public:
@@ -22,16 +19,15 @@ public:
     // A scanned employee card (when the request asks for it) searches with its text.
     void cardScanned(const QString& text);
 
+protected:
+    void search() override;
+
 private:
-    void search();
-    void clearSearch();
     void showRows(const QList<WorkerRow>& rows, int preselectedId);
 
     WorkerRequest m_request;
     QList<WorkerRow> m_all;
-    QList<WorkerRow> m_shown;
-    QLineEdit* m_search;
-    QTableWidget* m_grid;
+    RowTableModel<WorkerRow>* m_model;
 };
 
 } // namespace velmora
