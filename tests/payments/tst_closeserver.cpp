@@ -3,6 +3,7 @@
 #include "core/DataModule.h"
 #include "inventory/TInvChange.h"
 #include "support/FirebirdServer.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 
@@ -46,23 +47,20 @@ private slots:
         const int cash = db.insertReturning(S("insert into PayOption (name, mediatype, countmedia) values "
                                               "('Cash', 1, '0') returning payoptionid"));
         db.exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
-        const int item = db.insertReturning(
-            S("insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) "
-              "values ('Wine', 10, 1, 0, '1', '1', 0) returning itemid"));
+        const int item = test::AddItem(db, S("Wine"), 10, {{S("itemcatid"), 1}, {S("isstockitem"), S("1")}});
         TInvChange(db, StockSettings{})
             .RecordStockChange(item, StockChangeType::Received, {}, {}, 4, 0, 10000);
         int first = 0, last = 0;
         {
             Transaction t(db);
             for (int i = 0; i < kOrders; ++i) {
-                last = db.insertReturning(
-                    S("insert into SOrder (orderno, ordertype, status, tableid, partscount, total, workerid, "
-                      "sdate) values (:n, 1, 0, 0, 1, 10, 1, current_timestamp) returning orderid"),
-                    {{S("n"), i + 1}});
+                last = test::AddOrder(db, i + 1, 1, 0,
+                                      {{S("tableid"), 0},
+                                       {S("total"), 10},
+                                       {S("workerid"), 1},
+                                       {S("sdate"), QDateTime::currentDateTime()}});
                 if (i == 0) first = last;
-                db.exec(
-                    S("insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, 10, 0)"),
-                    {{S("o"), last}, {S("i"), item}});
+                test::AddLine(db, last, item, 1, 10);
             }
             t.commit();
         }
