@@ -111,6 +111,8 @@ void TfrmNPrinters::reload(int selectId)
     if (!GuardDb(m_prompter, [&] { rows = ListNPrinters(m_db); })) return;
     m_editRow = -1;
     m_model->setRows(rows);
+    // Wide enough for the names and the captions ("Logical Device Name" is the longest).
+    m_grid->resizeColumnsToContents();
     int row = rows.isEmpty() ? -1 : 0;
     for (int i = 0; i < rows.size(); ++i)
         if (rows.at(i).nprinterid == selectId) row = i;
