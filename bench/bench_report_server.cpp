@@ -24,11 +24,6 @@
 using namespace velmora;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Runs a program to its end while this thread's event loop keeps serving.
 QString runToEnd(const QString& program, const QStringList& args)
 {
@@ -47,11 +42,12 @@ struct Figure
 
 Figure wrk(const QString& url, int seconds)
 {
-    const QString out = runToEnd(S("wrk"), {S("-t1"), S("-c8"), S("-d%1s").arg(seconds), url});
+    const QString out = runToEnd(QStringLiteral("wrk"), {QStringLiteral("-t1"), QStringLiteral("-c8"),
+                                                         QStringLiteral("-d%1s").arg(seconds), url});
     Figure f;
     f.requestsPerSecond =
-        QRegularExpression(S("Requests/sec:\\s+([0-9.]+)")).match(out).captured(1).toDouble();
-    f.latency = QRegularExpression(S("Latency\\s+(\\S+)")).match(out).captured(1);
+        QRegularExpression(QStringLiteral("Requests/sec:\\s+([0-9.]+)")).match(out).captured(1).toDouble();
+    f.latency = QRegularExpression(QStringLiteral("Latency\\s+(\\S+)")).match(out).captured(1);
     return f;
 }
 
@@ -74,15 +70,16 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const int seconds = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
     for (const char* tool : {"wrk", "nginx"})
-        if (QStandardPaths::findExecutable(S(tool)).isEmpty() && !QFile::exists(S("/usr/sbin/") + S(tool)))
+        if (QStandardPaths::findExecutable(QString::fromUtf8(tool)).isEmpty() &&
+            !QFile::exists(QStringLiteral("/usr/sbin/") + QString::fromUtf8(tool)))
             qFatal("bench: %s is not installed (scripts/deps.sh installs it)", tool);
     QTemporaryDir dir;
     if (qEnvironmentVariableIsEmpty("FIREBIRD_LOCK")) qputenv("FIREBIRD_LOCK", QFile::encodeName(dir.path()));
-    const QString path = dir.filePath(S("reports.fdb"));
+    const QString path = dir.filePath(QStringLiteral("reports.fdb"));
     CreateOptions o;
     o.asyncWrites = true;
     QString error = CreateDatabase(path, o);
-    if (error.isEmpty()) error = OpenConnection(S("co"), path, o);
+    if (error.isEmpty()) error = OpenConnection(QStringLiteral("co"), path, o);
     Db db;
     SilentPrompter prompter;
     SetAppPrompter(&prompter);
@@ -93,19 +90,22 @@ int main(int argc, char** argv)
     const QDate first(QDate::currentDate().year(), QDate::currentDate().month(), 1);
     {
         Transaction tx(db);
-        const int client = db.insertReturning(S("insert into Client (fname, lname) values ('Bench', 'Guest') "
-                                                "returning clientid"));
-        const QList<QSqlRecord> rooms = db.rows(S("select roomid from Room"));
+        const int client =
+            db.insertReturning(QStringLiteral("insert into Client (fname, lname) values ('Bench', 'Guest') "
+                                              "returning clientid"));
+        const QList<QSqlRecord> rooms = db.rows(QStringLiteral("select roomid from Room"));
         for (const QSqlRecord& r : rooms)
             for (int week = 0; week < 5; ++week) {
                 const int stay = db.insertReturning(
-                    S("insert into Stay (clientid, status) values (:c, 0) returning stayid"),
-                    {{S("c"), client}});
-                db.exec(S("insert into StayRoom (stayid, roomid, fromdate, todate) values (:s, :r, :f, :t)"),
-                        {{S("s"), stay},
-                         {S("r"), r.value(0)},
-                         {S("f"), QDateTime(first.addDays(week * 7), QTime(14, 0))},
-                         {S("t"), QDateTime(first.addDays(week * 7 + 4), QTime(11, 0))}});
+                    QStringLiteral("insert into Stay (clientid, status) values (:c, 0) returning stayid"),
+                    {{QStringLiteral("c"), client}});
+                db.exec(
+                    QStringLiteral(
+                        "insert into StayRoom (stayid, roomid, fromdate, todate) values (:s, :r, :f, :t)"),
+                    {{QStringLiteral("s"), stay},
+                     {QStringLiteral("r"), r.value(0)},
+                     {QStringLiteral("f"), QDateTime(first.addDays(week * 7), QTime(14, 0))},
+                     {QStringLiteral("t"), QDateTime(first.addDays(week * 7 + 4), QTime(11, 0))}});
             }
         tx.commit();
     }
@@ -116,29 +116,32 @@ int main(int argc, char** argv)
     if (!server.Start(QHostAddress::LocalHost, 0)) qFatal("bench: %s", qPrintable(server.ErrorString()));
 
     // The same pages, saved for nginx.
-    const QString www = dir.filePath(S("www"));
+    const QString www = dir.filePath(QStringLiteral("www"));
     QDir().mkpath(www);
     for (const char* page : {"/", "/roomcal"}) {
-        auto report = ReportForPath(S(page), db, settings);
+        auto report = ReportForPath(QString::fromUtf8(page), db, settings);
         report->reportDate = QDate::currentDate();
-        writeFile(www + (QLatin1String(page) == QLatin1String("/") ? S("/index.html") : S(page)),
+        writeFile(www + (QLatin1String(page) == QLatin1String("/") ? QStringLiteral("/index.html")
+                                                                   : QString::fromUtf8(page)),
                   report->Render());
     }
     const quint16 nginxPort = freePort();
-    const QString conf = dir.filePath(S("nginx.conf"));
-    writeFile(conf, S("daemon off; worker_processes 1; pid %1/nginx.pid; error_log %1/error.log; user root;\n"
-                      "events { worker_connections 256; }\n"
-                      "http { access_log off; default_type text/html; client_body_temp_path %1;\n"
-                      "  proxy_temp_path %1; fastcgi_temp_path %1; uwsgi_temp_path %1; scgi_temp_path %1;\n"
-                      "  server { listen 127.0.0.1:%2; root %3; index index.html; } }\n")
-                        .arg(dir.path())
-                        .arg(nginxPort)
-                        .arg(www));
+    const QString conf = dir.filePath(QStringLiteral("nginx.conf"));
+    writeFile(conf,
+              QStringLiteral(
+                  "daemon off; worker_processes 1; pid %1/nginx.pid; error_log %1/error.log; user root;\n"
+                  "events { worker_connections 256; }\n"
+                  "http { access_log off; default_type text/html; client_body_temp_path %1;\n"
+                  "  proxy_temp_path %1; fastcgi_temp_path %1; uwsgi_temp_path %1; scgi_temp_path %1;\n"
+                  "  server { listen 127.0.0.1:%2; root %3; index index.html; } }\n")
+                  .arg(dir.path())
+                  .arg(nginxPort)
+                  .arg(www));
     QProcess nginx;
-    nginx.start(QStandardPaths::findExecutable(S("nginx")).isEmpty()
-                    ? S("/usr/sbin/nginx")
-                    : QStandardPaths::findExecutable(S("nginx")),
-                {S("-c"), conf, S("-p"), dir.path()});
+    nginx.start(QStandardPaths::findExecutable(QStringLiteral("nginx")).isEmpty()
+                    ? QStringLiteral("/usr/sbin/nginx")
+                    : QStandardPaths::findExecutable(QStringLiteral("nginx")),
+                {QStringLiteral("-c"), conf, QStringLiteral("-p"), dir.path()});
     QElapsedTimer wait;
     wait.start();
     while (wait.elapsed() < 3000) {
@@ -147,16 +150,16 @@ int main(int argc, char** argv)
         if (probe.waitForConnected(100)) break;
     }
 
-    const QString velmora = S("http://127.0.0.1:%1").arg(server.Port());
-    const QString files = S("http://127.0.0.1:%1").arg(nginxPort);
+    const QString velmora = QStringLiteral("http://127.0.0.1:%1").arg(server.Port());
+    const QString files = QStringLiteral("http://127.0.0.1:%1").arg(nginxPort);
     std::printf("\n%-44s %14s %12s\n", "report pages over loopback (wrk -t1 -c8)", "requests/s", "latency");
     const auto row = [](const char* what, const Figure& f) {
         std::printf("%-44s %14.0f %12s\n", what, f.requestsPerSecond, qPrintable(f.latency));
     };
-    row("index page, Velmora report server", wrk(velmora + S("/"), seconds));
-    row("index page, nginx (saved file)", wrk(files + S("/"), seconds));
-    row("room calendar, Velmora report server", wrk(velmora + S("/roomcal"), seconds));
-    row("room calendar, nginx (saved file)", wrk(files + S("/roomcal"), seconds));
+    row("index page, Velmora report server", wrk(velmora + QStringLiteral("/"), seconds));
+    row("index page, nginx (saved file)", wrk(files + QStringLiteral("/"), seconds));
+    row("room calendar, Velmora report server", wrk(velmora + QStringLiteral("/roomcal"), seconds));
+    row("room calendar, nginx (saved file)", wrk(files + QStringLiteral("/roomcal"), seconds));
     nginx.terminate();
     nginx.waitForFinished(3000);
     server.Stop();

@@ -10,25 +10,20 @@ namespace velmora {
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kSelectBlocking =
-    S("select SOrder.orderno from OrderPmnt inner join SOrder on OrderPmnt.orderid+0=SOrder.orderid where "
-      "OrderPmnt.status=:openstatus or OrderPmnt.status=:closedstatus order by SOrder.orderno");
+const QString kSelectBlocking = QStringLiteral(
+    "select SOrder.orderno from OrderPmnt inner join SOrder on OrderPmnt.orderid+0=SOrder.orderid where "
+    "OrderPmnt.status=:openstatus or OrderPmnt.status=:closedstatus order by SOrder.orderno");
 const QString kInsertSite =
-    S("INSERT INTO ZSite (workerid,sdate) VALUES  (:workerid,:sdate) returning zsiteid");
-const QString kStampDrawers = S("UPDATE ZDrawer SET zsiteid=:zsiteid WHERE zsiteid is null");
+    QStringLiteral("INSERT INTO ZSite (workerid,sdate) VALUES  (:workerid,:sdate) returning zsiteid");
+const QString kStampDrawers = QStringLiteral("UPDATE ZDrawer SET zsiteid=:zsiteid WHERE zsiteid is null");
 // A count without a drawer belongs to a till that has not been reconciled yet (its begin cash,
 // or a reconciliation that was cancelled): it waits for that till's reconciliation.
 const QString kStampCounts =
-    S("UPDATE ZMediaCount SET zsiteid=:zsiteid WHERE zsiteid is null and zdrawerid is not null");
+    QStringLiteral("UPDATE ZMediaCount SET zsiteid=:zsiteid WHERE zsiteid is null and zdrawerid is not null");
 const QString kStampPayments =
-    S("UPDATE OrderPmnt SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
+    QStringLiteral("UPDATE OrderPmnt SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
 const QString kStampOrders =
-    S("UPDATE SOrder SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
+    QStringLiteral("UPDATE SOrder SET status=:newstatus, zsiteid=:zsiteid WHERE status=:oldstatus");
 
 constexpr int kListedOrders = 10;
 
@@ -38,7 +33,8 @@ QList<int> OrdersBlockingEndOfDay(const Db& db)
 {
     QList<int> numbers;
     db.forEach(kSelectBlocking,
-               {{S("openstatus"), int(PaymentStatus::Open)}, {S("closedstatus"), int(PaymentStatus::Closed)}},
+               {{QStringLiteral("openstatus"), int(PaymentStatus::Open)},
+                {QStringLiteral("closedstatus"), int(PaymentStatus::Closed)}},
                [&](const QSqlRecord& r) { numbers << r.value(0).toInt(); });
     return numbers;
 }
@@ -47,13 +43,14 @@ int CloseSite(Db& db, int workerId, const Clock& clock)
 {
     int site = 0;
     RunInTransaction(db, [&] {
-        site = db.insertReturning(kInsertSite, {{S("workerid"), workerId}, {S("sdate"), clock.now()}});
-        const Params p{{S("zsiteid"), site}};
+        site = db.insertReturning(
+            kInsertSite, {{QStringLiteral("workerid"), workerId}, {QStringLiteral("sdate"), clock.now()}});
+        const Params p{{QStringLiteral("zsiteid"), site}};
         db.exec(kStampDrawers, p);
         db.exec(kStampCounts, p);
-        const Params states{{S("zsiteid"), site},
-                            {S("newstatus"), int(PaymentStatus::ZClosed)},
-                            {S("oldstatus"), int(PaymentStatus::Reconciled)}};
+        const Params states{{QStringLiteral("zsiteid"), site},
+                            {QStringLiteral("newstatus"), int(PaymentStatus::ZClosed)},
+                            {QStringLiteral("oldstatus"), int(PaymentStatus::Reconciled)}};
         db.exec(kStampPayments, states);
         db.exec(kStampOrders, states);
     });
@@ -63,37 +60,39 @@ int CloseSite(Db& db, int workerId, const Clock& clock)
 bool RunEndOfDay(Db& db, int workerId, const EndOfDaySettings& s, const Clock& clock, Prompter& prompter,
                  const EndOfDayHooks& hooks)
 {
-    TraceMark(S("seod-1"));
+    TraceMark(QStringLiteral("seod-1"));
     const QList<int> blocking = OrdersBlockingEndOfDay(db);
     if (!blocking.isEmpty()) {
         QStringList numbers;
         for (int i = 0; i < blocking.size() && i < kListedOrders; ++i)
             numbers << QString::number(blocking.at(i));
-        prompter.error(Translate(18530, S("There are some open or closed orders.\nPlease close and reconcile "
-                                          "orders before End of Day.")) +
-                       QLatin1Char('\n') + Translate(18531, S("See orders with numbers:")) +
-                       QLatin1Char(' ') + numbers.join(S(", ")));
-        TraceMark(S("seod-2"));
+        prompter.error(
+            Translate(18530,
+                      QStringLiteral("There are some open or closed orders.\nPlease close and reconcile "
+                                     "orders before End of Day.")) +
+            QLatin1Char('\n') + Translate(18531, QStringLiteral("See orders with numbers:")) +
+            QLatin1Char(' ') + numbers.join(QStringLiteral(", ")));
+        TraceMark(QStringLiteral("seod-2"));
         return false;
     }
-    TraceMark(S("seod-3"));
+    TraceMark(QStringLiteral("seod-3"));
     EndOfDayChoices choices;
     if (hooks.choose) {
         const std::optional<EndOfDayChoices> chosen = hooks.choose(s, choices);
         if (!chosen) {
-            TraceMark(S("seod-4"));
+            TraceMark(QStringLiteral("seod-4"));
             return true;
         }
         choices = *chosen;
     }
     const int site = CloseSite(db, workerId, clock);
-    TraceMark(S("seod-5"));
+    TraceMark(QStringLiteral("seod-5"));
     if (choices.runZOut && hooks.runZOut) hooks.runZOut(site);
-    TraceMark(S("seod-6"));
+    TraceMark(QStringLiteral("seod-6"));
     if (choices.backup && hooks.backup) hooks.backup();
     if (choices.upload && !s.ftpSite.trimmed().isEmpty() && hooks.uploadSales) hooks.uploadSales(site);
-    TraceMark(S("seod-7"));
-    prompter.information(Translate(472, S("Done!")));
+    TraceMark(QStringLiteral("seod-7"));
+    prompter.information(Translate(472, QStringLiteral("Done!")));
     return true;
 }
 

@@ -8,27 +8,23 @@ namespace velmora {
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kSelectWorkers = S("select workerid, fname, lname, login from Worker order by workerid");
-const QString kSelectShifts =
-    S("select wshiftid, sdate, edate, notes from WShift  where workerid = :workerid order by wshiftid desc");
+const QString kSelectWorkers =
+    QStringLiteral("select workerid, fname, lname, login from Worker order by workerid");
+const QString kSelectShifts = QStringLiteral(
+    "select wshiftid, sdate, edate, notes from WShift  where workerid = :workerid order by wshiftid desc");
 const QString kSelectOpenShift =
-    S("select wshiftid from WShift where workerid = :workerid and edate is Null");
+    QStringLiteral("select wshiftid from WShift where workerid = :workerid and edate is Null");
 const QString kInsertShift =
-    S("insert into WShift (workerid,sdate) values (:workerid,:sdate) returning wshiftid");
+    QStringLiteral("insert into WShift (workerid,sdate) values (:workerid,:sdate) returning wshiftid");
 // Only an open shift that has begun ends: a closed one keeps its time.
-const QString kClockOut =
-    S("update WShift set edate=:edate where wshiftid=:wshiftid and edate is null and sdate is not null");
-const QString kSaveNote = S("update WShift set notes=:notes where wshiftid=:wshiftid");
+const QString kClockOut = QStringLiteral(
+    "update WShift set edate=:edate where wshiftid=:wshiftid and edate is null and sdate is not null");
+const QString kSaveNote = QStringLiteral("update WShift set notes=:notes where wshiftid=:wshiftid");
 
 // "anna, " before a question addressed to the logged-in worker.
 QString addressed(const TillContext& c, const QString& text)
 {
-    return c.workerLogin + S(", ") + text;
+    return c.workerLogin + QStringLiteral(", ") + text;
 }
 
 } // namespace
@@ -46,7 +42,7 @@ QList<ShiftWorker> ShiftWorkers(const Db& db)
 QList<ShiftRow> WorkerShifts(const Db& db, int workerId)
 {
     QList<ShiftRow> rows;
-    db.forEach(kSelectShifts, {{S("workerid"), workerId}}, [&](const QSqlRecord& r) {
+    db.forEach(kSelectShifts, {{QStringLiteral("workerid"), workerId}}, [&](const QSqlRecord& r) {
         rows.append(
             {r.value(0).toInt(), r.value(1).toDateTime(), r.value(2).toDateTime(), r.value(3).toString()});
     });
@@ -55,7 +51,7 @@ QList<ShiftRow> WorkerShifts(const Db& db, int workerId)
 
 std::optional<int> OpenShift(const Db& db, int workerId)
 {
-    const QVariant id = db.scalar(kSelectOpenShift, {{S("workerid"), workerId}});
+    const QVariant id = db.scalar(kSelectOpenShift, {{QStringLiteral("workerid"), workerId}});
     if (id.isNull()) return std::nullopt;
     return id.toInt();
 }
@@ -64,21 +60,24 @@ std::optional<int> ClockIn(const Db& db, int workerId, const Clock& clock, Promp
 {
     if (const std::optional<int> open = OpenShift(db, workerId)) {
         if (openShift) *openShift = *open;
-        prompter.error(
-            Translate(18520, S("Cannot Clock In because the worker already has started a shift.")));
+        prompter.error(Translate(
+            18520, QStringLiteral("Cannot Clock In because the worker already has started a shift.")));
         return std::nullopt;
     }
-    return db.insertReturning(kInsertShift, {{S("workerid"), workerId}, {S("sdate"), clock.now()}});
+    return db.insertReturning(
+        kInsertShift, {{QStringLiteral("workerid"), workerId}, {QStringLiteral("sdate"), clock.now()}});
 }
 
 bool ClockOut(const Db& db, int wshiftid, const Clock& clock)
 {
-    return db.exec(kClockOut, {{S("edate"), clock.now()}, {S("wshiftid"), wshiftid}}).numRowsAffected() > 0;
+    return db.exec(kClockOut,
+                   {{QStringLiteral("edate"), clock.now()}, {QStringLiteral("wshiftid"), wshiftid}})
+               .numRowsAffected() > 0;
 }
 
 void SaveShiftNote(const Db& db, int wshiftid, const QString& notes)
 {
-    db.exec(kSaveNote, {{S("notes"), notes}, {S("wshiftid"), wshiftid}});
+    db.exec(kSaveNote, {{QStringLiteral("notes"), notes}, {QStringLiteral("wshiftid"), wshiftid}});
 }
 
 bool EnterBeginCash(const Db& db, const TillContext& c, Prompter& prompter, const AskBeginCash& askAmount)
@@ -97,8 +96,9 @@ void BeginCashQuestion(const Db& db, const ShiftSettings& s, const TillContext& 
     if (!s.workerIsCashier) return;
     const std::optional<int> cash = CashPayOption(db);
     if (!cash || OpenTillCount(db, SelectTill(c), *cash)) return;
-    if (prompter.yesNo(Translate(18521, S("Begin Cash")),
-                       addressed(c, Translate(18522, S("Would you like to enter begin cash drawer?")))) &&
+    if (prompter.yesNo(
+            Translate(18521, QStringLiteral("Begin Cash")),
+            addressed(c, Translate(18522, QStringLiteral("Would you like to enter begin cash drawer?")))) &&
         enterBeginCash)
         enterBeginCash();
 }
@@ -110,10 +110,11 @@ void ClockInQuestion(const Db& db, const ShiftSettings& s, const TillContext& c,
     if (OpenShift(db, c.workerId) || !promptPending) return;
     promptPending = false;
     if (!prompter.yesNo(
-            Translate(18523, S("Clock In")),
-            addressed(c, Translate(18524, S("You did not yet clock in, would you like to clock in?")))))
+            Translate(18523, QStringLiteral("Clock In")),
+            addressed(c, Translate(18524,
+                                   QStringLiteral("You did not yet clock in, would you like to clock in?")))))
         return;
-    db.exec(kInsertShift, {{S("workerid"), c.workerId}, {S("sdate"), clock.now()}});
+    db.exec(kInsertShift, {{QStringLiteral("workerid"), c.workerId}, {QStringLiteral("sdate"), clock.now()}});
     if (beginCashQuestion) beginCashQuestion();
 }
 
@@ -122,15 +123,18 @@ void ClockOutQuestion(const Db& db, const ShiftSettings& s, const TillContext& c
 {
     if (!s.autoClockOutOnLogoff) return;
     const std::optional<int> open = OpenShift(db, c.workerId);
-    if (!open || !prompter.yesNo(Translate(18525, S("Clock Out")),
-                                 addressed(c, Translate(18526, S("Would you like to clock out?")))))
+    if (!open ||
+        !prompter.yesNo(Translate(18525, QStringLiteral("Clock Out")),
+                        addressed(c, Translate(18526, QStringLiteral("Would you like to clock out?")))))
         return;
     const Till till = SelectTill(c);
     if (s.workerIsCashier && !TillHasPayment(db, till, PaymentStatus::Open) &&
         TillHasPayment(db, till, PaymentStatus::Closed) &&
-        prompter.yesNo(Translate(18527, S("Reconcile Cash Drawer")),
-                       addressed(c, Translate(18528, S("Would you like to reconcile cash drawer before clock "
-                                                       "out?")))) &&
+        prompter.yesNo(
+            Translate(18527, QStringLiteral("Reconcile Cash Drawer")),
+            addressed(c,
+                      Translate(18528, QStringLiteral("Would you like to reconcile cash drawer before clock "
+                                                      "out?")))) &&
         reconcile)
         reconcile();
     ClockOut(db, *open, clock);

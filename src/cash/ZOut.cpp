@@ -17,31 +17,29 @@ namespace velmora {
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // The report's key column ("<z>" in the statements): only these two ever are.
 QString zField(ZOutKind kind)
 {
-    return kind == ZOutKind::CashDrawer ? S("zdrawerid") : S("zsiteid");
+    return kind == ZOutKind::CashDrawer ? QStringLiteral("zdrawerid") : QStringLiteral("zsiteid");
 }
 
 QString withZ(const char* sql, ZOutKind kind)
 {
-    return S(sql).replace(S("<z>"), zField(kind));
+    return QString::fromUtf8(sql).replace(QStringLiteral("<z>"), zField(kind));
 }
 
 const char* kSelectDrawer =
     "select first 1 zdrawerid, sdate, workerid from ZDrawer where <till>=:TillLocFieldId "
     "order by zdrawerid desc";
 const QString kSelectDrawerById =
-    S("select zdrawerid, sdate, workerid from ZDrawer where zdrawerid=:zdrawerid");
-const QString kSelectSite = S("select first 1 zsiteid, sdate, workerid from ZSite order by zsiteid desc");
-const QString kSelectSiteById = S("select zsiteid, sdate, workerid from ZSite where zsiteid=:zsiteid");
-const QString kSelectWorkstation = S("select name from Workstation where workstationid=:workstationid");
-const QString kSelectWorker = S("select fname, lname from Worker where workerid=:workerid");
+    QStringLiteral("select zdrawerid, sdate, workerid from ZDrawer where zdrawerid=:zdrawerid");
+const QString kSelectSite =
+    QStringLiteral("select first 1 zsiteid, sdate, workerid from ZSite order by zsiteid desc");
+const QString kSelectSiteById =
+    QStringLiteral("select zsiteid, sdate, workerid from ZSite where zsiteid=:zsiteid");
+const QString kSelectWorkstation =
+    QStringLiteral("select name from Workstation where workstationid=:workstationid");
+const QString kSelectWorker = QStringLiteral("select fname, lname from Worker where workerid=:workerid");
 
 const char* kSelectTotals =
     "select sum(subtotal) as sum_subtotal, sum(discount) as sum_discount,  sum(tax) as sum_tax, sum(tax2) as "
@@ -75,17 +73,17 @@ const char* kSelectTipsPerOrder =
     "((OrderPmnt.paidforid)=1)) GROUP BY OrderPmnt.orderid, SOrder.orderno, SOrder.total, PayOption.name "
     "ORDER BY SOrder.orderno, PayOption.name";
 // The cost of what an end of day sold: the stock movements of its lines' modifiers and lines.
-const QString kSelectModifierCogs =
-    S("select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner join ( menumod inner join "
-      "(menuitem inner join sorder on menuitem.orderid =  sorder.orderid+0) on "
-      "menumod.menuitemid=menuitem.menuitemid)  on invchange.orderitemid=menumod.MENUMODID where "
-      "sorder.zsiteid=:zsiteid  and invchange.changetypeid in (2,5,9,12) ");
-const QString kSelectLineCogs = S(
+const QString kSelectModifierCogs = QStringLiteral(
+    "select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner join ( menumod inner join "
+    "(menuitem inner join sorder on menuitem.orderid =  sorder.orderid+0) on "
+    "menumod.menuitemid=menuitem.menuitemid)  on invchange.orderitemid=menumod.MENUMODID where "
+    "sorder.zsiteid=:zsiteid  and invchange.changetypeid in (2,5,9,12) ");
+const QString kSelectLineCogs = QStringLiteral(
     "select sum(invchange.QTY*invchange.cost) as cogs from INVCHANGE inner join ( menuitem inner join sorder "
     "on menuitem.orderid = sorder.orderid+0)   on invchange.orderitemid=menuitem.menuitemid where "
     "sorder.zsiteid=:zsiteid  and invchange.changetypeid in (1,4,8,11) ");
 
-const QString kCrLf = S("\r\n");
+const QString kCrLf = QStringLiteral("\r\n");
 
 // The text followed by blanks up to n characters; longer text is cut to n.
 QString leftAligned(const QString& text, int n)
@@ -111,11 +109,14 @@ ZRecord readRecord(const Db& db, const TillContext& c, ZOutKind kind, int record
     QList<QSqlRecord> rows;
     if (kind == ZOutKind::CashDrawer) {
         const Till till = SelectTill(c);
-        rows = recordId > 0 ? db.rows(kSelectDrawerById, {{S("zdrawerid"), recordId}})
-                            : db.rows(S(kSelectDrawer).replace(S("<till>"), till.column()),
-                                      {{S("TillLocFieldId"), till.key}});
+        rows =
+            recordId > 0
+                ? db.rows(kSelectDrawerById, {{QStringLiteral("zdrawerid"), recordId}})
+                : db.rows(QString::fromUtf8(kSelectDrawer).replace(QStringLiteral("<till>"), till.column()),
+                          {{QStringLiteral("TillLocFieldId"), till.key}});
     } else {
-        rows = recordId > 0 ? db.rows(kSelectSiteById, {{S("zsiteid"), recordId}}) : db.rows(kSelectSite);
+        rows = recordId > 0 ? db.rows(kSelectSiteById, {{QStringLiteral("zsiteid"), recordId}})
+                            : db.rows(kSelectSite);
     }
     ZRecord r;
     if (rows.isEmpty()) return r;
@@ -143,7 +144,7 @@ public:
 private:
     QString money(double v) const { return FormatNumber(v, m_s.currencyFormat); }
     double sum(const QString& sql, const Params& p) const { return m_db.scalar(sql, p).toDouble(); }
-    Params zParams() const { return {{S("zfieldid"), m_record.id}}; }
+    Params zParams() const { return {{QStringLiteral("zfieldid"), m_record.id}}; }
     void line(const QString& text) { m_lines << text; }
     // The label left-aligned to K and the amount right-aligned to K, the whole to the width.
     void amountLine(const QString& label, double amount)
@@ -156,8 +157,8 @@ private:
     }
     void split(const QString& account, const QString& name, double amount)
     {
-        exportLine({S("SPL"), QString::number(++m_splitId), S("GENERAL JOURNAL"), m_exportDate, account, name,
-                    FormatNumber(amount, m_exportFormat)});
+        exportLine({QStringLiteral("SPL"), QString::number(++m_splitId), QStringLiteral("GENERAL JOURNAL"),
+                    m_exportDate, account, name, FormatNumber(amount, m_exportFormat)});
     }
 
     void header(const TillContext& c);
@@ -184,16 +185,17 @@ private:
 ZOutText ZOutWriter::build(const TillContext& c, int recordId)
 {
     ZOutText out;
-    out.title = m_kind == ZOutKind::SiteClose ? Translate(335, S("Z-Out Restaurant Close"))
-                                              : Translate(334, S("Z-Out Cash Drawer"));
+    out.title = m_kind == ZOutKind::SiteClose ? Translate(335, QStringLiteral("Z-Out Restaurant Close"))
+                                              : Translate(334, QStringLiteral("Z-Out Cash Drawer"));
     if (m_export)
-        m_exportText = S("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
-                         "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
-                         "!ENDTRNS\r\n");
+        m_exportText = QStringLiteral("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
+                                      "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
+                                      "!ENDTRNS\r\n");
     line(out.title);
     if (m_kind == ZOutKind::CashDrawer)
-        line(Translate(18500, S("Workstation:")) + QLatin1Char(' ') +
-             m_db.scalar(kSelectWorkstation, {{S("workstationid"), c.workstationId}}).toString());
+        line(
+            Translate(18500, QStringLiteral("Workstation:")) + QLatin1Char(' ') +
+            m_db.scalar(kSelectWorkstation, {{QStringLiteral("workstationid"), c.workstationId}}).toString());
     m_record = readRecord(m_db, c, m_kind, recordId);
     out.recordId = m_record.id;
     header(c);
@@ -203,7 +205,7 @@ ZOutText ZOutWriter::build(const TillContext& c, int recordId)
     tipsPerOrder();
     if (m_export) {
         costOfGoodsSold();
-        exportLine({S("ENDTRNS")});
+        exportLine({QStringLiteral("ENDTRNS")});
         out.exportText = m_exportText;
     }
     QString text = m_lines.join(kCrLf);
@@ -214,22 +216,24 @@ ZOutText ZOutWriter::build(const TillContext& c, int recordId)
     while (to > from && text.at(to - 1) <= QLatin1Char(' '))
         --to;
     out.report = text.mid(from, to - from) + kCrLf + kCrLf;
-    TraceMark(S("ZOutReport:") + out.report);
+    TraceMark(QStringLiteral("ZOutReport:") + out.report);
     return out;
 }
 
 void ZOutWriter::header(const TillContext&)
 {
-    line(leftAligned(Translate(18501, S("No:")) + QLatin1Char(' ') + QString::number(m_record.id), m_width));
-    line(leftAligned(Translate(18502, S("Date/Time:")) + QLatin1Char(' ') +
+    line(leftAligned(
+        Translate(18501, QStringLiteral("No:")) + QLatin1Char(' ') + QString::number(m_record.id), m_width));
+    line(leftAligned(Translate(18502, QStringLiteral("Date/Time:")) + QLatin1Char(' ') +
                          m_record.sdate.toString(m_s.dateTimeFormat),
                      m_width));
-    m_exportDate = m_record.sdate.date().toString(S("MM/dd/yyyy"));
-    const QList<QSqlRecord> worker = m_db.rows(kSelectWorker, {{S("workerid"), m_record.workerid}});
+    m_exportDate = m_record.sdate.date().toString(QStringLiteral("MM/dd/yyyy"));
+    const QList<QSqlRecord> worker =
+        m_db.rows(kSelectWorker, {{QStringLiteral("workerid"), m_record.workerid}});
     const QString name = worker.isEmpty() ? QString()
                                           : worker.first().value(0).toString() + QLatin1Char(' ') +
                                                 worker.first().value(1).toString();
-    line(leftAligned(Translate(18503, S("Cashier:")) + QLatin1Char(' ') + name, m_width));
+    line(leftAligned(Translate(18503, QStringLiteral("Cashier:")) + QLatin1Char(' ') + name, m_width));
     line(QString());
 }
 
@@ -246,12 +250,13 @@ void ZOutWriter::totals()
         const char* filter;
     } columns[] = {{530, "NET", ""}, {531, "RETURNS", "and total<0"}, {532, "SALES", "and total>=0"}};
     for (const auto& column : columns) {
-        const QList<QSqlRecord> r = m_db.rows(withZ(kSelectTotals, m_kind) + S(column.filter), zParams());
+        const QList<QSqlRecord> r =
+            m_db.rows(withZ(kSelectTotals, m_kind) + QString::fromUtf8(column.filter), zParams());
         std::array<double, 8> sums{};
         for (int i = 0; i < 8 && !r.isEmpty(); ++i)
             sums[size_t(i)] = r.first().value(i).toDouble();
         std::array<QString, 9> entries;
-        entries[0] = Translate(column.number, S(column.name));
+        entries[0] = Translate(column.number, QString::fromUtf8(column.name));
         for (int i = 0; i < 8; ++i)
             entries[size_t(i) + 1] = money(sums[size_t(i)]);
         int width = 0;
@@ -263,8 +268,8 @@ void ZOutWriter::totals()
             // sums: subtotal, discount, tax 1 to 4, tips, total
             const double tips = sums[6];
             const double net = sums[7] - sums[2] - sums[3] - sums[4] - sums[5] - tips;
-            exportLine({S("TRNS"), S("GENERAL JOURNAL"), m_exportDate, m_s.accountSales,
-                        FormatNumber(-net, m_exportFormat)});
+            exportLine({QStringLiteral("TRNS"), QStringLiteral("GENERAL JOURNAL"), m_exportDate,
+                        m_s.accountSales, FormatNumber(-net, m_exportFormat)});
             const std::array<const QString*, 4> accounts{&m_s.accountTax[0], &m_s.accountTax[1],
                                                          &m_s.accountTax[2], &m_s.accountTax[3]};
             for (size_t t = 0; t < 4; ++t)
@@ -279,11 +284,12 @@ void ZOutWriter::totals()
         QString label;
         size_t row;
     };
-    QList<Labelled> labelled{{Translate(71, S("SubTotal")), 1}, {Translate(217, S("Discount")), 2}};
+    QList<Labelled> labelled{{Translate(71, QStringLiteral("SubTotal")), 1},
+                             {Translate(217, QStringLiteral("Discount")), 2}};
     for (size_t t = 0; t < 4; ++t)
         if (m_s.calcTax[t]) labelled.append({m_s.taxName[t], t + 3});
     if (m_s.calcTips) labelled.append({m_s.tipsName, 7});
-    labelled.append({Translate(72, S("Total")), 8});
+    labelled.append({Translate(72, QStringLiteral("Total")), 8});
     int labelWidth = 0;
     for (const Labelled& l : std::as_const(labelled))
         labelWidth = std::max(labelWidth, int(l.label.size()));
@@ -302,8 +308,8 @@ void ZOutWriter::deposits()
     if (!m_s.useClientAccounts) return;
     const double deposits = sum(withZ(kSelectDeposits, m_kind), zParams());
     line(QString());
-    line(rightAligned(Translate(795, S("DEPOSITS INTO ACCOUNTS")), m_width));
-    amountLine(Translate(72, S("Total")), deposits);
+    line(rightAligned(Translate(795, QStringLiteral("DEPOSITS INTO ACCOUNTS")), m_width));
+    amountLine(Translate(72, QStringLiteral("Total")), deposits);
     if (deposits > 0) split(m_s.accountAP, QString(), -deposits);
 }
 
@@ -316,7 +322,7 @@ void ZOutWriter::methods()
         const bool counted = m.value(3).toString().trimmed() == QLatin1String("1");
         const double net = m.value(5).toDouble();
         Params p = zParams();
-        p.insert(S("payoptionid"), payoptionid);
+        p.insert(QStringLiteral("payoptionid"), payoptionid);
         line(QString());
         line(rightAligned(m.value(1).toString(), m_width));
         double deposit = net;
@@ -330,32 +336,34 @@ void ZOutWriter::methods()
             }
             overShort = RoundMoney(count - net - begin);
             deposit = count - leave;
-            if (isCash) amountLine(Translate(474, S("Begin:")), begin);
+            if (isCash) amountLine(Translate(474, QStringLiteral("Begin:")), begin);
         }
-        amountLine(Translate(529, S("Net:")), net);
+        amountLine(Translate(529, QStringLiteral("Net:")), net);
         split(m.value(4).toString(), QString(), net);
         if (counted) {
-            amountLine(Translate(475, S("Count:")), count);
+            amountLine(Translate(475, QStringLiteral("Count:")), count);
             if (overShort > 0)
-                amountLine(Translate(527, S("Over:")), overShort);
+                amountLine(Translate(527, QStringLiteral("Over:")), overShort);
             else
-                amountLine(Translate(528, S("Short:")), std::fabs(overShort));
-            if (isCash) amountLine(Translate(476, S("Leave:")), leave);
+                amountLine(Translate(528, QStringLiteral("Short:")), std::fabs(overShort));
+            if (isCash) amountLine(Translate(476, QStringLiteral("Leave:")), leave);
         }
-        amountLine(Translate(477, S("Deposit:")), deposit);
+        amountLine(Translate(477, QStringLiteral("Deposit:")), deposit);
         if (m_s.calcTips && m_s.tipsCalcMethod == 1)
             amountLine(m_s.tipsName + QLatin1Char(':'), sum(withZ(kSelectTipsOfMethod, m_kind), p));
         if (m_s.showOrderTypesForPayMeth) {
             const QList<QSqlRecord> types = m_db.rows(withZ(kSelectOrderTypesOfMethod, m_kind), p);
             if (!types.isEmpty()) {
-                line(rightAligned(Translate(854, S("Order Types")) + QLatin1Char(':'), m_width));
+                line(rightAligned(Translate(854, QStringLiteral("Order Types")) + QLatin1Char(':'), m_width));
                 for (const QSqlRecord& t : types)
                     amountLine(t.value(0).toString() + QLatin1Char(':'), t.value(1).toDouble());
             }
         }
         if (m_s.useClientAccounts && m_s.showDepositsForPayMeth)
-            amountLine(Translate(925, S("Deposits")) + QLatin1Char(':'),
-                       sum(withZ(kSelectDeposits, m_kind) + S(" and OrderPmnt.payoptionid=:payoptionid"), p));
+            amountLine(Translate(925, QStringLiteral("Deposits")) + QLatin1Char(':'),
+                       sum(withZ(kSelectDeposits, m_kind) +
+                               QStringLiteral(" and OrderPmnt.payoptionid=:payoptionid"),
+                           p));
     }
 }
 
@@ -364,9 +372,10 @@ void ZOutWriter::tipsPerOrder()
     if (!m_s.showListOfOrders || !m_s.calcTips || m_s.tipsCalcMethod != 1) return;
     const int methodWidth = m_width - 27;
     line(QString());
-    line(rightAligned(Translate(64, S("Order")) + S(" #"), 9) + rightAligned(Translate(72, S("Total")), 9) +
+    line(rightAligned(Translate(64, QStringLiteral("Order")) + QStringLiteral(" #"), 9) +
+         rightAligned(Translate(72, QStringLiteral("Total")), 9) +
          rightAligned(QLatin1Char(' ') + m_s.tipsName, 9) + QLatin1Char(' ') +
-         rightAligned(Translate(120, S("Payment method")), methodWidth));
+         rightAligned(Translate(120, QStringLiteral("Payment method")), methodWidth));
     m_db.forEach(withZ(kSelectTipsPerOrder, m_kind), zParams(), [&](const QSqlRecord& r) {
         line(rightAligned(r.value(1).toString(), 9) + rightAligned(money(r.value(2).toDouble()), 9) +
              rightAligned(money(r.value(3).toDouble()), 9) + QLatin1Char(' ') +
@@ -377,7 +386,7 @@ void ZOutWriter::tipsPerOrder()
 void ZOutWriter::costOfGoodsSold()
 {
     if (!m_s.useInventoryModule || m_s.accountInvAsset.isEmpty() || m_s.accountCOGS.isEmpty()) return;
-    const Params p{{S("zsiteid"), m_record.id}};
+    const Params p{{QStringLiteral("zsiteid"), m_record.id}};
     const double cogs = RoundMoney(sum(kSelectModifierCogs, p) + sum(kSelectLineCogs, p));
     if (cogs == 0) return;
     split(m_s.accountInvAsset, QString(), cogs);
@@ -395,13 +404,14 @@ QString applyTemplate(const Db& db, ZOutKind kind, const QString& report, const 
     QString body = rows.first().body;
     if (rows.size() > 1) {
         const std::optional<int> chosen =
-            hooks.pickTemplate ? hooks.pickTemplate(Translate(18504, S("Choose Template")), rows, 0)
-                               : std::nullopt;
+            hooks.pickTemplate
+                ? hooks.pickTemplate(Translate(18504, QStringLiteral("Choose Template")), rows, 0)
+                : std::nullopt;
         if (!chosen || *chosen < 0 || *chosen >= rows.size()) return report;
         body = rows[*chosen].body;
     }
-    const QString marker = S("\x01report\x01");
-    body.replace(S("<report>"), marker, Qt::CaseInsensitive);
+    const QString marker = QStringLiteral("\x01report\x01");
+    body.replace(QStringLiteral("<report>"), marker, Qt::CaseInsensitive);
     const BillSnapshot base = hooks.billBase ? hooks.billBase() : BillSnapshot();
     QString text = ExpandTemplate(body, base, TemplateKind::Bill).text;
     return text.replace(marker, report);
@@ -433,24 +443,28 @@ ZOutResult RunZOut(const Db& db, const ZOutSettings& s, const TillContext& c, ZO
     if (!s.isFiscalPrinter && print != ZOutPrint::DoNotPrint) {
         const bool wanted =
             print == ZOutPrint::Print ||
-            prompter.yesNo(result.text.title,
-                           Translate(18505, S("Would you like to print report on Bill Printer?")));
+            prompter.yesNo(
+                result.text.title,
+                Translate(18505, QStringLiteral("Would you like to print report on Bill Printer?")));
         if (wanted && hooks.printOnBillPrinter) result.printed = hooks.printOnBillPrinter(result.text.report);
     }
     if (kind != ZOutKind::SiteClose || s.accExportType != AccountingExport::Iif) return result;
-    if (!prompter.yesNo(result.text.title,
-                        Translate(18506, S("Do you want to export financial information into QuickBooks?"))))
+    if (!prompter.yesNo(
+            result.text.title,
+            Translate(18506, QStringLiteral("Do you want to export financial information into QuickBooks?"))))
         return result;
-    QString path = prompter.chooseSaveFile(Translate(18507, S("Select location of export file")),
-                                           Translate(18508, S("IIF Files (*.IIF)")), S("export.IIF"));
+    QString path = prompter.chooseSaveFile(Translate(18507, QStringLiteral("Select location of export file")),
+                                           Translate(18508, QStringLiteral("IIF Files (*.IIF)")),
+                                           QStringLiteral("export.IIF"));
     if (path.isEmpty()) return result;
-    if (QFileInfo(path).suffix().isEmpty()) path += S(".IIF");
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".IIF");
     if (!writeExport(path, result.text.exportText)) {
-        prompter.error(Translate(18509, S("The file %1 could not be written.")).arg(path));
+        prompter.error(Translate(18509, QStringLiteral("The file %1 could not be written.")).arg(path));
         return result;
     }
     result.exportFile = path;
-    prompter.information(Translate(18510, S("Successfully exported financial information to file")));
+    prompter.information(
+        Translate(18510, QStringLiteral("Successfully exported financial information to file")));
     return result;
 }
 

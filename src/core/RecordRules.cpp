@@ -37,130 +37,139 @@ QString RecordRules::check(const QString& table, QVariantMap& row, const Db& db)
 }
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 bool otherRowHas(const Db& db, const QString& sql, const QString& key, const QVariant& value,
                  const QVariant& itemid)
 {
-    return !db.rows(sql, {{key, value}, {S("itemid"), itemid.isNull() ? QVariant(-1) : itemid}}).isEmpty();
+    return !db.rows(sql, {{key, value}, {QStringLiteral("itemid"), itemid.isNull() ? QVariant(-1) : itemid}})
+                .isEmpty();
 }
 } // namespace
 
 void RegisterCoreRecordRules(std::function<QVariant(const QString&)> setting)
 {
     RecordRules& r = RecordRules::instance();
-    auto flag = [setting](const char* key) { return setting && setting(S(key)).toBool() ? S("1") : S("0"); };
+    auto flag = [setting](const char* key) {
+        return setting && setting(QString::fromUtf8(key)).toBool() ? QStringLiteral("1")
+                                                                   : QStringLiteral("0");
+    };
 
-    r.addDefaults(S("item"), [flag](QVariantMap& row) {
-        row[S("name")] = QString();
-        row[S("applytax")] = flag("CalcTax");
-        row[S("applytax2")] = flag("CalcTax2");
-        row[S("applytax3")] = flag("CalcTax3");
-        row[S("applytax4")] = flag("CalcTax4");
+    r.addDefaults(QStringLiteral("item"), [flag](QVariantMap& row) {
+        row[QStringLiteral("name")] = QString();
+        row[QStringLiteral("applytax")] = flag("CalcTax");
+        row[QStringLiteral("applytax2")] = flag("CalcTax2");
+        row[QStringLiteral("applytax3")] = flag("CalcTax3");
+        row[QStringLiteral("applytax4")] = flag("CalcTax4");
         for (const char* f : {"nontaxable", "nondisc", "flagged", "choosehostess", "askforprice", "hascomps",
                               "serialized", "hasexpdate", "usepricesched"})
-            row[S(f)] = S("0");
+            row[QString::fromUtf8(f)] = QStringLiteral("0");
         for (const char* f : {"issaleitem", "ispurchaseitem", "isstockitem", "returntostock"})
-            row[S(f)] = S("1");
-        row[S("price")] = 0.0;
-        row[S("status")] = 0;
+            row[QString::fromUtf8(f)] = QStringLiteral("1");
+        row[QStringLiteral("price")] = 0.0;
+        row[QStringLiteral("status")] = 0;
     });
-    r.addCheck(S("item"), [](QVariantMap& row, const Db& db) -> QString {
-        if (row.value(S("price")).isNull()) row[S("price")] = 0.0;
-        if (row.contains(S("itemcatid")) && row.value(S("itemcatid")).isNull()) row[S("itemcatid")] = 0;
-        if (row.value(S("hascomps")).toString() == S("1")) {
-            row[S("isstockitem")] = S("0");
-            row[S("ispurchaseitem")] = S("0");
-            row[S("serialized")] = S("0");
+    r.addCheck(QStringLiteral("item"), [](QVariantMap& row, const Db& db) -> QString {
+        if (row.value(QStringLiteral("price")).isNull()) row[QStringLiteral("price")] = 0.0;
+        if (row.contains(QStringLiteral("itemcatid")) && row.value(QStringLiteral("itemcatid")).isNull())
+            row[QStringLiteral("itemcatid")] = 0;
+        if (row.value(QStringLiteral("hascomps")).toString() == QStringLiteral("1")) {
+            row[QStringLiteral("isstockitem")] = QStringLiteral("0");
+            row[QStringLiteral("ispurchaseitem")] = QStringLiteral("0");
+            row[QStringLiteral("serialized")] = QStringLiteral("0");
         }
-        const QString code = row.value(S("code")).toString();
+        const QString code = row.value(QStringLiteral("code")).toString();
         if (!code.isEmpty() &&
-            otherRowHas(db, S("select itemid from Item where code=:code and itemid<>:itemid"), S("code"),
-                        code, row.value(S("itemid"))))
-            return Translate(
-                11,
-                S("The list of items already contains an item with this code.\nPlease enter another code."));
-        const QString barcode = row.value(S("barcode")).toString();
+            otherRowHas(db, QStringLiteral("select itemid from Item where code=:code and itemid<>:itemid"),
+                        QStringLiteral("code"), code, row.value(QStringLiteral("itemid"))))
+            return Translate(11, QStringLiteral("The list of items already contains an item with this "
+                                                "code.\nPlease enter another code."));
+        const QString barcode = row.value(QStringLiteral("barcode")).toString();
         if (!barcode.isEmpty() &&
-            otherRowHas(db, S("select itemid from Item where barcode=:barcode and itemid<>:itemid"),
-                        S("barcode"), barcode, row.value(S("itemid"))))
-            return Translate(12, S("The list of items already contains an item with this bar code.\nPlease "
+            otherRowHas(db,
+                        QStringLiteral("select itemid from Item where barcode=:barcode and itemid<>:itemid"),
+                        QStringLiteral("barcode"), barcode, row.value(QStringLiteral("itemid"))))
+            return Translate(
+                12, QStringLiteral("The list of items already contains an item with this bar code.\nPlease "
                                    "enter another bar code."));
         return {};
     });
 
-    r.addDefaults(S("worker"), [](QVariantMap& row) {
+    r.addDefaults(QStringLiteral("worker"), [](QVariantMap& row) {
         for (const char* f : {"isadmin", "iswaitress", "ishostess", "iscashier", "isinvclerk", "ispurchman"})
-            row[S(f)] = S("0");
+            row[QString::fromUtf8(f)] = QStringLiteral("0");
     });
-    r.addCheck(S("worker"), [](QVariantMap& row, const Db& db) -> QString {
-        if (row.value(S("login")).toString().trimmed().isEmpty())
-            return Translate(13, S("Login cannot be empty for worker."));
-        const QVariant id = row.value(S("workerid"));
+    r.addCheck(QStringLiteral("worker"), [](QVariantMap& row, const Db& db) -> QString {
+        if (row.value(QStringLiteral("login")).toString().trimmed().isEmpty())
+            return Translate(13, QStringLiteral("Login cannot be empty for worker."));
+        const QVariant id = row.value(QStringLiteral("workerid"));
         // The login finds the first worker with the login: a second one could never log in.
-        const QString login = row.value(S("login")).toString().trimmed();
-        if (otherRowHas(db, S("select workerid from Worker where login=:login and workerid<>:itemid"),
-                        S("login"), login, id))
+        const QString login = row.value(QStringLiteral("login")).toString().trimmed();
+        if (otherRowHas(
+                db, QStringLiteral("select workerid from Worker where login=:login and workerid<>:itemid"),
+                QStringLiteral("login"), login, id))
             return Translate(8620,
-                             S("Another worker already has the login \"%1\".\nPlease enter another login."))
+                             QStringLiteral(
+                                 "Another worker already has the login \"%1\".\nPlease enter another login."))
                 .arg(login);
-        if (!id.isNull() && row.value(S("isadmin")).toString().trimmed() != S("1")) {
+        if (!id.isNull() &&
+            row.value(QStringLiteral("isadmin")).toString().trimmed() != QStringLiteral("1")) {
             const bool wasAdmin =
-                db.scalar(S("select isadmin from Worker where workerid=:workerid"), {{S("workerid"), id}})
+                db.scalar(QStringLiteral("select isadmin from Worker where workerid=:workerid"),
+                          {{QStringLiteral("workerid"), id}})
                     .toString()
-                    .trimmed() == S("1");
+                    .trimmed() == QStringLiteral("1");
             if (wasAdmin &&
-                db.rows(S("select workerid from Worker where workerid<>:workerid and isadmin='1'"),
-                        {{S("workerid"), id}})
+                db.rows(
+                      QStringLiteral("select workerid from Worker where workerid<>:workerid and isadmin='1'"),
+                      {{QStringLiteral("workerid"), id}})
                     .isEmpty()) {
-                row[S("isadmin")] = S("1");
+                row[QStringLiteral("isadmin")] = QStringLiteral("1");
                 return Translate(
                     14,
-                    S("You cannot uncheck Is Admin option for this worker.\nBecause of there are no other "
-                      "administrators in this database.\nCheck Is Admin option for one of other workers.\n"
-                      "After that you may uncheck the option for this worker."));
+                    QStringLiteral(
+                        "You cannot uncheck Is Admin option for this worker.\nBecause of there are no other "
+                        "administrators in this database.\nCheck Is Admin option for one of other workers.\n"
+                        "After that you may uncheck the option for this worker."));
             }
         }
         return {};
     });
 
-    r.addDefaults(S("payoption"), [](QVariantMap& row) {
-        row[S("mediatype")] = 0;
-        row[S("countmedia")] = S("0");
+    r.addDefaults(QStringLiteral("payoption"), [](QVariantMap& row) {
+        row[QStringLiteral("mediatype")] = 0;
+        row[QStringLiteral("countmedia")] = QStringLiteral("0");
     });
-    r.addDefaults(S("nprinter"), [](QVariantMap& row) { row[S("cntype")] = 0; });
-    r.addDefaults(S("itemcat"), [](QVariantMap& row) {
-        row[S("btcolor")] = 0xDCF5F5;
-        row[S("name")] = QString();
+    r.addDefaults(QStringLiteral("nprinter"), [](QVariantMap& row) { row[QStringLiteral("cntype")] = 0; });
+    r.addDefaults(QStringLiteral("itemcat"), [](QVariantMap& row) {
+        row[QStringLiteral("btcolor")] = 0xDCF5F5;
+        row[QStringLiteral("name")] = QString();
     });
     auto weekdays = [](QVariantMap& row) {
         for (const char* f :
              {"dmonday", "dtuesday", "dwednesday", "dthursday", "dfriday", "dsaturday", "dsunday"})
-            row[S(f)] = S("1");
+            row[QString::fromUtf8(f)] = QStringLiteral("1");
     };
-    r.addDefaults(S("priceschedule"), weekdays);
-    r.addDefaults(S("modpricesched"), weekdays);
-    r.addDefaults(S("modifier"), [](QVariantMap& row) {
-        row[S("name")] = QString();
-        row[S("usepricesched")] = S("0");
+    r.addDefaults(QStringLiteral("priceschedule"), weekdays);
+    r.addDefaults(QStringLiteral("modpricesched"), weekdays);
+    r.addDefaults(QStringLiteral("modifier"), [](QVariantMap& row) {
+        row[QStringLiteral("name")] = QString();
+        row[QStringLiteral("usepricesched")] = QStringLiteral("0");
     });
-    r.addDefaults(S("client"), [setting](QVariantMap& row) {
-        row[S("accountbalance")] = 0.0;
-        row[S("accountlimit")] = setting ? setting(S("DefaultCAccountLimit")).toDouble() : 0.0;
+    r.addDefaults(QStringLiteral("client"), [setting](QVariantMap& row) {
+        row[QStringLiteral("accountbalance")] = 0.0;
+        row[QStringLiteral("accountlimit")] =
+            setting ? setting(QStringLiteral("DefaultCAccountLimit")).toDouble() : 0.0;
     });
     auto names = [](QVariantMap& row, const Db&) -> QString {
-        if (row.value(S("fname")).toString().trimmed().isEmpty() ||
-            row.value(S("lname")).toString().trimmed().isEmpty())
-            return Translate(15, S("Please specify first name and last name."));
+        if (row.value(QStringLiteral("fname")).toString().trimmed().isEmpty() ||
+            row.value(QStringLiteral("lname")).toString().trimmed().isEmpty())
+            return Translate(15, QStringLiteral("Please specify first name and last name."));
         return {};
     };
-    r.addCheck(S("client"), names);
-    r.addCheck(S("vendor"), names);
-    r.addCheck(S("giftcard"), [](QVariantMap& row, const Db&) -> QString {
-        if (row.value(S("balance")).isNull()) row[S("balance")] = row.value(S("amount"));
+    r.addCheck(QStringLiteral("client"), names);
+    r.addCheck(QStringLiteral("vendor"), names);
+    r.addCheck(QStringLiteral("giftcard"), [](QVariantMap& row, const Db&) -> QString {
+        if (row.value(QStringLiteral("balance")).isNull())
+            row[QStringLiteral("balance")] = row.value(QStringLiteral("amount"));
         return {};
     });
 }

@@ -11,11 +11,6 @@ namespace velmora {
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Debian ships SANE's "test" back end switched off in dll.conf: for that device SANE reads a
 // configuration of our own that switches it on.
 void enableTestBackend()
@@ -23,7 +18,7 @@ void enableTestBackend()
     static QTemporaryDir dir;
     static bool done = false;
     if (done || !dir.isValid() || qEnvironmentVariableIsSet("SANE_CONFIG_DIR")) return;
-    QFile f(dir.filePath(S("dll.conf")));
+    QFile f(dir.filePath(QStringLiteral("dll.conf")));
     if (!f.open(QIODevice::WriteOnly)) return;
     f.write("test\n");
     f.close();
@@ -75,10 +70,10 @@ public:
     QImage acquire() override
     {
         m_error.clear();
-        if (m_device.startsWith(S("test"))) enableTestBackend();
+        if (m_device.startsWith(QStringLiteral("test"))) enableTestBackend();
         SANE_Int version = 0;
         if (sane_init(&version, nullptr) != SANE_STATUS_GOOD) {
-            m_error = S("SANE could not start");
+            m_error = QStringLiteral("SANE could not start");
             return {};
         }
         QImage img = scan();
@@ -95,7 +90,7 @@ private:
         if (name.isEmpty()) {
             const SANE_Device** list = nullptr;
             if (sane_get_devices(&list, SANE_TRUE) != SANE_STATUS_GOOD || !list || !list[0]) {
-                m_error = S("no scanner found");
+                m_error = QStringLiteral("no scanner found");
                 return {};
             }
             name = list[0]->name;
@@ -122,7 +117,7 @@ private:
             }
             if (st == SANE_STATUS_EOF) img = toImage(p, data);
             if (img.isNull() && m_error.isEmpty())
-                m_error = st == SANE_STATUS_EOF ? S("unsupported image format")
+                m_error = st == SANE_STATUS_EOF ? QStringLiteral("unsupported image format")
                                                 : QString::fromUtf8(sane_strstatus(st));
         } else {
             m_error = QString::fromUtf8(sane_strstatus(st));

@@ -12,11 +12,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QDateTime startOf(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
@@ -24,41 +19,43 @@ QDateTime startOf(const QDate& d)
 
 // A header changes state only while it still is in the state this workstation saw.
 const QString kClaimReservation =
-    S("update StayRes set status=:status where stayresid=:stayresid and status=:active");
-const QString kEndStay =
-    S("update Stay set codate=:codate, status=:status where stayid=:stayid and status=:checkedin");
-const QString kStayLinesEnd = S("update StayRoom set todate=:todate where stayid=:stayid");
-const QString kMarkDirty =
-    S("update room set isclean='0' where roomid in (select roomid from stayroom where stayid=:stayid)");
+    QStringLiteral("update StayRes set status=:status where stayresid=:stayresid and status=:active");
+const QString kEndStay = QStringLiteral(
+    "update Stay set codate=:codate, status=:status where stayid=:stayid and status=:checkedin");
+const QString kStayLinesEnd = QStringLiteral("update StayRoom set todate=:todate where stayid=:stayid");
+const QString kMarkDirty = QStringLiteral(
+    "update room set isclean='0' where roomid in (select roomid from stayroom where stayid=:stayid)");
 
-const QString kDeleteReservationLines = S("delete from StayResRoom where stayresid=:stayresid");
-const QString kDeleteReservation = S("delete from StayRes where stayresid=:stayresid");
+const QString kDeleteReservationLines = QStringLiteral("delete from StayResRoom where stayresid=:stayresid");
+const QString kDeleteReservation = QStringLiteral("delete from StayRes where stayresid=:stayresid");
 
-const QString kStayChargeSums = S("select clientid, sum(amount) from ClientAccount where stayid=:stayid and "
-                                  "movetypeid=:movetypeid group by clientid");
+const QString kStayChargeSums =
+    QStringLiteral("select clientid, sum(amount) from ClientAccount where stayid=:stayid and "
+                   "movetypeid=:movetypeid group by clientid");
 const QString kDeleteStayChargeLines =
-    S("delete from ClientAccount where stayid=:stayid and movetypeid=:movetypeid");
-const QString kDeleteStayCharges = S("delete from RoomCharge where stayid=:stayid");
-const QString kDeleteStayLines = S("delete from StayRoom where stayid=:stayid");
-const QString kDeleteStay = S("delete from Stay where stayid=:stayid");
+    QStringLiteral("delete from ClientAccount where stayid=:stayid and movetypeid=:movetypeid");
+const QString kDeleteStayCharges = QStringLiteral("delete from RoomCharge where stayid=:stayid");
+const QString kDeleteStayLines = QStringLiteral("delete from StayRoom where stayid=:stayid");
+const QString kDeleteStay = QStringLiteral("delete from Stay where stayid=:stayid");
 
-const QString kLine = S("select stayid, roomid from StayRoom where stayroomid=:stayroomid");
-const QString kOtherLinesOfRoom =
-    S("select count(*) from StayRoom where stayid=:stayid and roomid=:roomid and stayroomid<>:stayroomid");
-const QString kRoomChargeSums =
-    S("select clientid, sum(amount) from ClientAccount where stayid=:stayid and movetypeid=:movetypeid and "
-      "moveorderid in (select roomchargeid from RoomCharge where stayid=:stayid and roomid=:roomid) "
-      "group by clientid");
-const QString kDeleteRoomChargeLines =
-    S("delete from ClientAccount where stayid=:stayid and movetypeid=:movetypeid and moveorderid in (select "
-      "roomchargeid from RoomCharge where stayid=:stayid and roomid=:roomid)");
-const QString kDeleteRoomCharges = S("delete from RoomCharge where stayid=:stayid and roomid=:roomid");
-const QString kDeleteLine = S("delete from StayRoom where stayroomid=:stayroomid");
+const QString kLine = QStringLiteral("select stayid, roomid from StayRoom where stayroomid=:stayroomid");
+const QString kOtherLinesOfRoom = QStringLiteral(
+    "select count(*) from StayRoom where stayid=:stayid and roomid=:roomid and stayroomid<>:stayroomid");
+const QString kRoomChargeSums = QStringLiteral(
+    "select clientid, sum(amount) from ClientAccount where stayid=:stayid and movetypeid=:movetypeid and "
+    "moveorderid in (select roomchargeid from RoomCharge where stayid=:stayid and roomid=:roomid) "
+    "group by clientid");
+const QString kDeleteRoomChargeLines = QStringLiteral(
+    "delete from ClientAccount where stayid=:stayid and movetypeid=:movetypeid and moveorderid in (select "
+    "roomchargeid from RoomCharge where stayid=:stayid and roomid=:roomid)");
+const QString kDeleteRoomCharges =
+    QStringLiteral("delete from RoomCharge where stayid=:stayid and roomid=:roomid");
+const QString kDeleteLine = QStringLiteral("delete from StayRoom where stayroomid=:stayroomid");
 
-const QString kOpenStays = S("select stayid from Stay where clientid=:clientid and status=%1");
+const QString kOpenStays = QStringLiteral("select stayid from Stay where clientid=:clientid and status=%1");
 const QString kStayRoomCodes =
-    S("select distinct  Room.code from Room, StayRoom where Room.roomid=StayRoom.roomid+0 "
-      "and StayRoom.stayid=:stayid");
+    QStringLiteral("select distinct  Room.code from Room, StayRoom where Room.roomid=StayRoom.roomid+0 "
+                   "and StayRoom.stayid=:stayid");
 
 // Takes the summed amounts (clientid, sum) off the clients' balances.
 void takeOffBalances(Db& db, const QString& sums, const Params& params)
@@ -98,9 +95,10 @@ std::optional<int> CheckIn(const TfrmDMHotel& dm, int stayresid)
         stayid.reset();
         const std::optional<HeaderListRow> res = dm.Header(HeaderKind::Reservation, stayresid);
         if (!res || res->status != code(ReservationStatus::Active)) return;
-        QSqlQuery claim = dm.db().exec(kClaimReservation, {{S("status"), code(ReservationStatus::CheckedIn)},
-                                                           {S("stayresid"), stayresid},
-                                                           {S("active"), code(ReservationStatus::Active)}});
+        QSqlQuery claim =
+            dm.db().exec(kClaimReservation, {{QStringLiteral("status"), code(ReservationStatus::CheckedIn)},
+                                             {QStringLiteral("stayresid"), stayresid},
+                                             {QStringLiteral("active"), code(ReservationStatus::Active)}});
         if (claim.numRowsAffected() != 1) return;
         HeaderListRow stay;
         stay.stayresid = stayresid;
@@ -123,7 +121,8 @@ std::optional<int> CheckIn(const TfrmDMHotel& dm, int stayresid)
 QString BalanceDueText()
 {
     return Translate(
-        15100, S("Cannot Check Out with due balance. Do Deposit and then press again Check Out button."));
+        15100, QStringLiteral(
+                   "Cannot Check Out with due balance. Do Deposit and then press again Check Out button."));
 }
 
 CheckOutResult CheckOut(const TfrmDMHotel& dm, int stayid, const TotalsSettings& s, const Clock& clock,
@@ -140,13 +139,13 @@ CheckOutResult CheckOut(const TfrmDMHotel& dm, int stayid, const TotalsSettings&
     bool done = false;
     const QDateTime codate = startOf(clock.today());
     RunInTransaction(dm.db(), [&] {
-        QSqlQuery end = dm.db().exec(kEndStay, {{S("codate"), codate},
-                                                {S("status"), code(StayStatus::CheckedOut)},
-                                                {S("stayid"), stayid},
-                                                {S("checkedin"), code(StayStatus::CheckedIn)}});
+        QSqlQuery end = dm.db().exec(kEndStay, {{QStringLiteral("codate"), codate},
+                                                {QStringLiteral("status"), code(StayStatus::CheckedOut)},
+                                                {QStringLiteral("stayid"), stayid},
+                                                {QStringLiteral("checkedin"), code(StayStatus::CheckedIn)}});
         done = end.numRowsAffected() == 1;
         if (!done) return;
-        dm.db().exec(kStayLinesEnd, {{S("todate"), codate}, {S("stayid"), stayid}});
+        dm.db().exec(kStayLinesEnd, {{QStringLiteral("todate"), codate}, {QStringLiteral("stayid"), stayid}});
         MarkStayRoomsDirty(dm.db(), stayid);
     });
     return done ? CheckOutResult::CheckedOut : CheckOutResult::NotCheckedIn;
@@ -157,12 +156,14 @@ bool CancelStay(const TfrmDMHotel& dm, int stayid, const Clock& clock)
     bool done = false;
     const QDateTime codate = startOf(clock.today());
     RunInTransaction(dm.db(), [&] {
-        QSqlQuery end = dm.db().exec(kEndStay, {{S("codate"), codate},
-                                                {S("status"), code(StayStatus::Canceled)},
-                                                {S("stayid"), stayid},
-                                                {S("checkedin"), code(StayStatus::CheckedIn)}});
+        QSqlQuery end = dm.db().exec(kEndStay, {{QStringLiteral("codate"), codate},
+                                                {QStringLiteral("status"), code(StayStatus::Canceled)},
+                                                {QStringLiteral("stayid"), stayid},
+                                                {QStringLiteral("checkedin"), code(StayStatus::CheckedIn)}});
         done = end.numRowsAffected() == 1;
-        if (done) dm.db().exec(kStayLinesEnd, {{S("todate"), codate}, {S("stayid"), stayid}});
+        if (done)
+            dm.db().exec(kStayLinesEnd,
+                         {{QStringLiteral("todate"), codate}, {QStringLiteral("stayid"), stayid}});
     });
     return done;
 }
@@ -170,8 +171,8 @@ bool CancelStay(const TfrmDMHotel& dm, int stayid, const Clock& clock)
 void DeleteReservation(const TfrmDMHotel& dm, int stayresid)
 {
     RunInTransaction(dm.db(), [&] {
-        dm.db().exec(kDeleteReservationLines, {{S("stayresid"), stayresid}});
-        dm.db().exec(kDeleteReservation, {{S("stayresid"), stayresid}});
+        dm.db().exec(kDeleteReservationLines, {{QStringLiteral("stayresid"), stayresid}});
+        dm.db().exec(kDeleteReservation, {{QStringLiteral("stayresid"), stayresid}});
     });
 }
 
@@ -179,12 +180,13 @@ void DeleteStay(const TfrmDMHotel& dm, int stayid)
 {
     Db& db = dm.db();
     RunInTransaction(dm.db(), [&] {
-        const Params charges{{S("stayid"), stayid}, {S("movetypeid"), code(AccountMove::RoomCharge)}};
+        const Params charges{{QStringLiteral("stayid"), stayid},
+                             {QStringLiteral("movetypeid"), code(AccountMove::RoomCharge)}};
         takeOffBalances(db, kStayChargeSums, charges);
         db.exec(kDeleteStayChargeLines, charges);
-        db.exec(kDeleteStayCharges, {{S("stayid"), stayid}});
-        db.exec(kDeleteStayLines, {{S("stayid"), stayid}});
-        db.exec(kDeleteStay, {{S("stayid"), stayid}});
+        db.exec(kDeleteStayCharges, {{QStringLiteral("stayid"), stayid}});
+        db.exec(kDeleteStayLines, {{QStringLiteral("stayid"), stayid}});
+        db.exec(kDeleteStay, {{QStringLiteral("stayid"), stayid}});
     });
 }
 
@@ -192,37 +194,38 @@ void DeleteStayRoomLine(const TfrmDMHotel& dm, int stayroomid)
 {
     Db& db = dm.db();
     RunInTransaction(dm.db(), [&] {
-        const auto rows = db.rows(kLine, {{S("stayroomid"), stayroomid}});
+        const auto rows = db.rows(kLine, {{QStringLiteral("stayroomid"), stayroomid}});
         if (rows.isEmpty()) return;
         const int stayid = rows.first().value(0).toInt();
         const QVariant roomid = rows.first().value(1);
         // Two lines of one room share that room's charges: they stay while another line keeps the room.
         const bool roomStays =
-            !roomid.isNull() &&
-            db.scalar(kOtherLinesOfRoom,
-                      {{S("stayid"), stayid}, {S("roomid"), roomid}, {S("stayroomid"), stayroomid}})
-                    .toInt() > 0;
+            !roomid.isNull() && db.scalar(kOtherLinesOfRoom, {{QStringLiteral("stayid"), stayid},
+                                                              {QStringLiteral("roomid"), roomid},
+                                                              {QStringLiteral("stayroomid"), stayroomid}})
+                                        .toInt() > 0;
         if (!roomid.isNull() && !roomStays) {
-            const Params charges{{S("stayid"), stayid},
-                                 {S("roomid"), roomid},
-                                 {S("movetypeid"), code(AccountMove::RoomCharge)}};
+            const Params charges{{QStringLiteral("stayid"), stayid},
+                                 {QStringLiteral("roomid"), roomid},
+                                 {QStringLiteral("movetypeid"), code(AccountMove::RoomCharge)}};
             takeOffBalances(db, kRoomChargeSums, charges);
             db.exec(kDeleteRoomChargeLines, charges);
-            db.exec(kDeleteRoomCharges, {{S("stayid"), stayid}, {S("roomid"), roomid}});
+            db.exec(kDeleteRoomCharges,
+                    {{QStringLiteral("stayid"), stayid}, {QStringLiteral("roomid"), roomid}});
         }
-        db.exec(kDeleteLine, {{S("stayroomid"), stayroomid}});
+        db.exec(kDeleteLine, {{QStringLiteral("stayroomid"), stayroomid}});
     });
 }
 
 void MarkStayRoomsDirty(const Db& db, int stayid)
 {
-    db.exec(kMarkDirty, {{S("stayid"), stayid}});
+    db.exec(kMarkDirty, {{QStringLiteral("stayid"), stayid}});
 }
 
 QList<OpenStay> OpenStaysOfClient(const Db& db, int clientid)
 {
     QList<OpenStay> out;
-    db.forEach(kOpenStays.arg(code(StayStatus::CheckedIn)), {{S("clientid"), clientid}},
+    db.forEach(kOpenStays.arg(code(StayStatus::CheckedIn)), {{QStringLiteral("clientid"), clientid}},
                [&](const QSqlRecord& r) {
                    out << OpenStay{r.value(0).toInt(), {}};
                });
@@ -230,9 +233,9 @@ QList<OpenStay> OpenStaysOfClient(const Db& db, int clientid)
               [](const OpenStay& a, const OpenStay& b) { return a.stayid < b.stayid; });
     for (OpenStay& s : out) {
         QStringList codes;
-        db.forEach(kStayRoomCodes, {{S("stayid"), s.stayid}},
+        db.forEach(kStayRoomCodes, {{QStringLiteral("stayid"), s.stayid}},
                    [&](const QSqlRecord& r) { codes << r.value(0).toString().trimmed(); });
-        s.rooms = codes.join(S(", "));
+        s.rooms = codes.join(QStringLiteral(", "));
     }
     return out;
 }

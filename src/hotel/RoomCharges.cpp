@@ -15,38 +15,36 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Indexed by QDate::dayOfWeek() - 1 (Monday first). Fixed fragments only.
 const char* const kWeekdayConditions[7] = {"dmonday='1'", "dtuesday='1'",  "dwednesday='1'", "dthursday='1'",
                                            "dfriday='1'", "dsaturday='1'", "dsunday='1'"};
-const QString kRate =
-    S("select priceday from RoomSched where roomtypeid=:roomtypeid and %1 and (((fromdate is "
-      "null) and (todate is null)) or (:nowdate Between fromdate and todate)) order by roomschedid");
+const QString kRate = QStringLiteral(
+    "select priceday from RoomSched where roomtypeid=:roomtypeid and %1 and (((fromdate is "
+    "null) and (todate is null)) or (:nowdate Between fromdate and todate)) order by roomschedid");
 
 // "+0" keeps the joins off the index by room, which holds every stay the room ever had: the lines
 // are found from the stay.
-const QString kStayLines = S("select StayRoom.*,Room.roomtypeid, Stay.clientid from StayRoom, Room, Stay "
-                             "where Stay.stayid=:stayid and "
-                             "StayRoom.roomid+0=Room.roomid and Stay.stayid=StayRoom.stayid");
-const QString kRoomTypes = S("select roomtypeid, priceday, rcperiodid, applytax1, applytax2, applytax3, "
-                             "applytax4 from RoomType");
+const QString kStayLines =
+    QStringLiteral("select StayRoom.*,Room.roomtypeid, Stay.clientid from StayRoom, Room, Stay "
+                   "where Stay.stayid=:stayid and "
+                   "StayRoom.roomid+0=Room.roomid and Stay.stayid=StayRoom.stayid");
+const QString kRoomTypes =
+    QStringLiteral("select roomtypeid, priceday, rcperiodid, applytax1, applytax2, applytax3, "
+                   "applytax4 from RoomType");
 // The end of the latest charge of the stay and room: where the next one starts. "+0" keeps the
 // server from walking the descending index of every charge's end for the maximum.
 const QString kLatestCharge =
-    S("select max(todate+0) from RoomCharge where stayid = :stayid and roomid = :roomid");
-const QString kInsertCharge =
-    S("insert into RoomCharge (stayid,roomid,clientid,sdate,fromdate,todate,subtotal,tax1,tax2,tax3,tax4,"
-      "tax_perc1,tax_perc2,tax_perc3,tax_perc4,total) values (:stayid,:roomid,:clientid,:sdate,:fromdate,"
-      ":todate,:subtotal,:tax1,:tax2,:tax3,:tax4,:tax_perc1,:tax_perc2,:tax_perc3,:tax_perc4,:total) "
-      "returning roomchargeid");
+    QStringLiteral("select max(todate+0) from RoomCharge where stayid = :stayid and roomid = :roomid");
+const QString kInsertCharge = QStringLiteral(
+    "insert into RoomCharge (stayid,roomid,clientid,sdate,fromdate,todate,subtotal,tax1,tax2,tax3,tax4,"
+    "tax_perc1,tax_perc2,tax_perc3,tax_perc4,total) values (:stayid,:roomid,:clientid,:sdate,:fromdate,"
+    ":todate,:subtotal,:tax1,:tax2,:tax3,:tax4,:tax_perc1,:tax_perc2,:tax_perc3,:tax_perc4,:total) "
+    "returning roomchargeid");
 // Starts from the checked-in stays ("+0" keeps the joins from starting at the room lines).
-const QString kDailyStays = S("select Stay.stayid from Stay, Room, RoomType, StayRoom where Stay.stayid+0= "
-                              "StayRoom.stayid and StayRoom.roomid+0=Room.roomid and Room.roomtypeid= "
-                              "RoomType.roomtypeid and RoomType.rcperiodid=%1 and Stay.status=%2");
+const QString kDailyStays =
+    QStringLiteral("select Stay.stayid from Stay, Room, RoomType, StayRoom where Stay.stayid+0= "
+                   "StayRoom.stayid and StayRoom.roomid+0=Room.roomid and Room.roomtypeid= "
+                   "RoomType.roomtypeid and RoomType.rcperiodid=%1 and Stay.status=%2");
 
 struct TypeTerms
 {
@@ -67,7 +65,7 @@ struct ChargeLine
 
 bool isDuplicateKey(const DbError& e)
 {
-    return e.message().contains(S("violation of PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
+    return e.message().contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"), Qt::CaseInsensitive);
 }
 } // namespace
 
@@ -75,8 +73,9 @@ double GetRoomRate(const Db& db, int roomtypeid, double defaultRate, const QDate
 {
     const int day = date.date().dayOfWeek();
     if (day < 1 || day > 7) return defaultRate;
-    const QVariant rate = db.scalar(kRate.arg(S(kWeekdayConditions[day - 1])),
-                                    {{S("roomtypeid"), roomtypeid}, {S("nowdate"), date}});
+    const QVariant rate =
+        db.scalar(kRate.arg(QString::fromUtf8(kWeekdayConditions[day - 1])),
+                  {{QStringLiteral("roomtypeid"), roomtypeid}, {QStringLiteral("nowdate"), date}});
     return rate.isNull() ? defaultRate : rate.toDouble();
 }
 
@@ -107,10 +106,11 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
         types.insert(r.value(0).toInt(), t);
     });
     QList<ChargeLine> lines;
-    db.forEach(kStayLines, {{S("stayid"), stayid}}, [&](const QSqlRecord& r) {
-        lines << ChargeLine{r.value(S("stayroomid")).toInt(), r.value(S("roomid")).toInt(),
-                            r.value(S("roomtypeid")).toInt(), r.value(S("clientid")).toInt(),
-                            TimeOf(r.value(S("fromdate"))),   TimeOf(r.value(S("todate")))};
+    db.forEach(kStayLines, {{QStringLiteral("stayid"), stayid}}, [&](const QSqlRecord& r) {
+        lines << ChargeLine{
+            r.value(QStringLiteral("stayroomid")).toInt(), r.value(QStringLiteral("roomid")).toInt(),
+            r.value(QStringLiteral("roomtypeid")).toInt(), r.value(QStringLiteral("clientid")).toInt(),
+            TimeOf(r.value(QStringLiteral("fromdate"))),   TimeOf(r.value(QStringLiteral("todate")))};
     });
     std::sort(lines.begin(), lines.end(),
               [](const ChargeLine& a, const ChargeLine& b) { return a.stayroomid < b.stayroomid; });
@@ -118,8 +118,8 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
     int written = 0;
     for (const ChargeLine& line : lines) {
         const TypeTerms type = types.value(line.roomtypeid);
-        const QDateTime latest =
-            TimeOf(db.scalar(kLatestCharge, {{S("stayid"), stayid}, {S("roomid"), line.roomid}}));
+        const QDateTime latest = TimeOf(db.scalar(
+            kLatestCharge, {{QStringLiteral("stayid"), stayid}, {QStringLiteral("roomid"), line.roomid}}));
         QDateTime p = latest.isValid() ? latest : line.fromdate;
         if (!p.isValid() || !line.todate.isValid()) continue;
         const int n = type.rcperiodid != code(ChargePeriod::InCheckOut) ? 1 : Nights(p, line.todate);
@@ -129,13 +129,17 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
             const double rate = GetRoomRate(db, line.roomtypeid, type.priceday, p);
             const double subtotal = n * rate;
             const ChargeTaxes c = RoomChargeTaxes(subtotal, type.applyTax, s);
-            Params params{
-                {S("stayid"), stayid},     {S("roomid"), line.roomid}, {S("clientid"), line.clientid},
-                {S("sdate"), clock.now()}, {S("fromdate"), p},         {S("todate"), AddDays(p, n)},
-                {S("subtotal"), subtotal}, {S("total"), c.total}};
+            Params params{{QStringLiteral("stayid"), stayid},
+                          {QStringLiteral("roomid"), line.roomid},
+                          {QStringLiteral("clientid"), line.clientid},
+                          {QStringLiteral("sdate"), clock.now()},
+                          {QStringLiteral("fromdate"), p},
+                          {QStringLiteral("todate"), AddDays(p, n)},
+                          {QStringLiteral("subtotal"), subtotal},
+                          {QStringLiteral("total"), c.total}};
             for (int k = 0; k < TaxCount; ++k) {
-                params.insert(S("tax%1").arg(k + 1), c.tax[k]);
-                params.insert(S("tax_perc%1").arg(k + 1), c.taxPerc[k]);
+                params.insert(QStringLiteral("tax%1").arg(k + 1), c.tax[k]);
+                params.insert(QStringLiteral("tax_perc%1").arg(k + 1), c.taxPerc[k]);
             }
             try {
                 Transaction tx(db);
@@ -146,7 +150,7 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
             } catch (const DbError& e) {
                 // Another workstation posted this period after this one read where to start.
                 if (!isDuplicateKey(e)) throw;
-                TraceMark(S("RoomChargePostedElsewhere"));
+                TraceMark(QStringLiteral("RoomChargePostedElsewhere"));
             }
             p = AddDays(p, n);
         }
@@ -156,7 +160,7 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
 
 QString DailyRoomChargesWaitText()
 {
-    return Translate(15020, S("Calculating daily room charges. Please wait..."));
+    return Translate(15020, QStringLiteral("Calculating daily room charges. Please wait..."));
 }
 
 int CalcDailyRoomCharges(Db& db, const TotalsSettings& s, const Clock& clock, Prompter& prompter)

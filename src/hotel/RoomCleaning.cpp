@@ -5,14 +5,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kRooms = S("select Room.roomid, Room.code, RoomType.name, Room.isclean from Room left join "
-                         "RoomType on RoomType.roomtypeid = Room.roomtypeid order by Room.code");
-const QString kSetClean = S("update Room set isclean=:isclean where roomid=:roomid");
+const QString kRooms =
+    QStringLiteral("select Room.roomid, Room.code, RoomType.name, Room.isclean from Room left join "
+                   "RoomType on RoomType.roomtypeid = Room.roomtypeid order by Room.code");
+const QString kSetClean = QStringLiteral("update Room set isclean=:isclean where roomid=:roomid");
 } // namespace
 
 QList<CleaningRoom> RoomsForCleaning(const Db& db)
@@ -27,7 +23,8 @@ QList<CleaningRoom> RoomsForCleaning(const Db& db)
 
 bool SetRoomClean(const Db& db, int roomid, bool clean)
 {
-    QSqlQuery q = db.exec(kSetClean, {{S("isclean"), FlagText(clean)}, {S("roomid"), roomid}});
+    QSqlQuery q = db.exec(kSetClean,
+                          {{QStringLiteral("isclean"), FlagText(clean)}, {QStringLiteral("roomid"), roomid}});
     return q.numRowsAffected() > 0;
 }
 

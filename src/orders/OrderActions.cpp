@@ -5,13 +5,6 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 OrderActions::OrderActions(Db& db, OrderWorkflow& workflow, Prompter& prompter, LineMoveSettings settings)
     : m_db(db), m_workflow(workflow), m_prompter(prompter), m_settings(settings)
 {
@@ -34,11 +27,11 @@ bool OrderActions::TransferToTable(const QString& tableCode)
     if (!m_workflow.hasOrder()) return false;
     const int tableid = TableIdForCode(m_db, tableCode);
     if (tableid <= 0) {
-        m_prompter.error(Translate(18010, S("The destination table does not exist.")));
+        m_prompter.error(Translate(18010, QStringLiteral("The destination table does not exist.")));
         return false;
     }
     if (tableid == ctx.CurrentTableId) {
-        m_prompter.error(Translate(18011, S("Cannot transfer order to the same table.")));
+        m_prompter.error(Translate(18011, QStringLiteral("Cannot transfer order to the same table.")));
         return false;
     }
     if (m_workflow.CheckOrderStillOpen()) return false;
@@ -46,10 +39,10 @@ bool OrderActions::TransferToTable(const QString& tableCode)
     const int there = OpenOrderOfTable(m_db, tableid, orderid);
     bool merge = false;
     if (there > 0)
-        merge =
-            m_prompter.yesNo(Translate(14003, S("Confirmation")),
-                             Translate(18013, S("Destination table already has open order. Do you want to "
-                                                "merge current order with order on destination’s table?")));
+        merge = m_prompter.yesNo(
+            Translate(14003, QStringLiteral("Confirmation")),
+            Translate(18013, QStringLiteral("Destination table already has open order. Do you want to "
+                                            "merge current order with order on destination’s table?")));
     bool done = false;
     if (merge) {
         m_workflow.UpdateAll();
@@ -61,7 +54,8 @@ bool OrderActions::TransferToTable(const QString& tableCode)
     if (!done) {
         // Closed or deleted on another workstation (this order or the one at the table).
         if (!m_workflow.CheckOrderStillOpen())
-            m_prompter.error(Translate(18014, S("The order at the destination table has just been closed on "
+            m_prompter.error(
+                Translate(18014, QStringLiteral("The order at the destination table has just been closed on "
                                                 "another workstation. Nothing was transferred.")));
         return false;
     }

@@ -14,85 +14,91 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Quantities compare with a little slack: 2.5 - 1 - 1.5 is not exactly zero in binary.
 constexpr double kQtyEpsilon = 1e-9;
 
-const QString kSourceLine =
-    S("select itemid, qty, price, status, hostessid, comrate, comamount, addtime, rcvdtime, fnshtime, "
-      "cookerid, notes from MenuItem where menuitemid=:menuitemid and orderid=:orderid");
-const QString kLineModifiers = S("select modifierid, qty, price from MenuMod where menuitemid=:menuitemid "
-                                 "order by menuitemid, menumodid");
-const QString kModifierCount = S("select count(*) from MenuMod where menuitemid=:menuitemid");
+const QString kSourceLine = QStringLiteral(
+    "select itemid, qty, price, status, hostessid, comrate, comamount, addtime, rcvdtime, fnshtime, "
+    "cookerid, notes from MenuItem where menuitemid=:menuitemid and orderid=:orderid");
+const QString kLineModifiers =
+    QStringLiteral("select modifierid, qty, price from MenuMod where menuitemid=:menuitemid "
+                   "order by menuitemid, menumodid");
+const QString kModifierCount = QStringLiteral("select count(*) from MenuMod where menuitemid=:menuitemid");
 // "+0": the order's own lines, not every line ever sold of the item.
-const QString kSameItemLines = S("select menuitemid, price, status, hostessid, comrate from MenuItem where "
-                                 "orderid=:orderid and itemid+0=:itemid order by orderid, menuitemid");
-const QString kMoveWholeLine = S("update MenuItem set orderid=:orderid where menuitemid=:menuitemid");
-const QString kAddQty = S("update MenuItem set qty = qty + :qty where menuitemid = :menuitemid");
-const QString kTakeQty = S("update MenuItem set qty = qty - :qty where menuitemid = :menuitemid");
-const QString kInsertPart =
-    S("insert into MenuItem (orderid, itemid, qty, price, status, hostessid, comrate, comamount, addtime, "
-      "rcvdtime, fnshtime, cookerid, notes) values (:orderid, :itemid, :qty, :price, :status, :hostessid, "
-      ":comrate, :comamount, :addtime, :rcvdtime, :fnshtime, :cookerid, :notes) returning menuitemid");
-const QString kInsertModifier = S("insert into MenuMod (menuitemid, modifierid, qty, price) values "
-                                  "(:menuitemid, :modifierid, :qty, :price)");
+const QString kSameItemLines =
+    QStringLiteral("select menuitemid, price, status, hostessid, comrate from MenuItem where "
+                   "orderid=:orderid and itemid+0=:itemid order by orderid, menuitemid");
+const QString kMoveWholeLine =
+    QStringLiteral("update MenuItem set orderid=:orderid where menuitemid=:menuitemid");
+const QString kAddQty = QStringLiteral("update MenuItem set qty = qty + :qty where menuitemid = :menuitemid");
+const QString kTakeQty =
+    QStringLiteral("update MenuItem set qty = qty - :qty where menuitemid = :menuitemid");
+const QString kInsertPart = QStringLiteral(
+    "insert into MenuItem (orderid, itemid, qty, price, status, hostessid, comrate, comamount, addtime, "
+    "rcvdtime, fnshtime, cookerid, notes) values (:orderid, :itemid, :qty, :price, :status, :hostessid, "
+    ":comrate, :comamount, :addtime, :rcvdtime, :fnshtime, :cookerid, :notes) returning menuitemid");
+const QString kInsertModifier =
+    QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values "
+                   "(:menuitemid, :modifierid, :qty, :price)");
 
-const QString kSplitLines =
-    S("select MenuItem.menuitemid, Item.name, MenuItem.price, MenuItem.qty from MenuItem left join Item on "
-      "MenuItem.itemid = Item.itemid where MenuItem.orderid=:orderid order by MenuItem.orderid, "
-      "MenuItem.menuitemid");
+const QString kSplitLines = QStringLiteral(
+    "select MenuItem.menuitemid, Item.name, MenuItem.price, MenuItem.qty from MenuItem left join Item on "
+    "MenuItem.itemid = Item.itemid where MenuItem.orderid=:orderid order by MenuItem.orderid, "
+    "MenuItem.menuitemid");
 // A table has a few open orders: the newest is picked here rather than along an index of dates.
 const QString kOpenOrdersOfTable =
-    S("select orderid, sdate from SOrder where status=%1 and tableid=:tableid and orderid<>:orderid "
-      "and ordertype+0=%2")
+    QStringLiteral(
+        "select orderid, sdate from SOrder where status=%1 and tableid=:tableid and orderid<>:orderid "
+        "and ordertype+0=%2")
         .arg(code(OrderStatus::Open))
         .arg(code(OrderKind::Order));
-const QString kSetTable = S("update SOrder set tableid=:tableid where orderid=:orderid");
-const QString kMergeLines = S("update menuitem set orderid=:neworderid where orderid=:oldorderid");
-const QString kMergePayments = S("update OrderPmnt set orderid=:neworderid where orderid=:oldorderid and "
-                                 "(OrderPmnt.paidforid=%1 or OrderPmnt.paidforid=%2)")
-                                   .arg(code(PaidFor::Order))
-                                   .arg(code(PaidFor::Tips));
+const QString kSetTable = QStringLiteral("update SOrder set tableid=:tableid where orderid=:orderid");
+const QString kMergeLines =
+    QStringLiteral("update menuitem set orderid=:neworderid where orderid=:oldorderid");
+const QString kMergePayments =
+    QStringLiteral("update OrderPmnt set orderid=:neworderid where orderid=:oldorderid and "
+                   "(OrderPmnt.paidforid=%1 or OrderPmnt.paidforid=%2)")
+        .arg(code(PaidFor::Order))
+        .arg(code(PaidFor::Tips));
 // Move type 0: the postings of account payments of the order (kept with the payments that made
 // them, so that no folio loses a charge).
-const QString kMergePostings =
-    S("update ClientAccount set moveorderid=:neworderid where moveorderid=:oldorderid and movetypeid=0");
-const QString kMergePoints = S("update loyaltypoint set orderid=:neworderid where orderid=:oldorderid");
-const QString kDeleteOrderRow = S("delete from SOrder where orderid=:orderid");
-const QString kHasLine = S("select first 1 menuitemid from MenuItem where orderid=:orderid "
-                           "order by orderid, menuitemid");
-const QString kHasPayment = S("select first 1 orderpmntid from OrderPmnt where orderid=:orderid "
-                              "order by orderid, orderpmntid");
+const QString kMergePostings = QStringLiteral(
+    "update ClientAccount set moveorderid=:neworderid where moveorderid=:oldorderid and movetypeid=0");
+const QString kMergePoints =
+    QStringLiteral("update loyaltypoint set orderid=:neworderid where orderid=:oldorderid");
+const QString kDeleteOrderRow = QStringLiteral("delete from SOrder where orderid=:orderid");
+const QString kHasLine = QStringLiteral("select first 1 menuitemid from MenuItem where orderid=:orderid "
+                                        "order by orderid, menuitemid");
+const QString kHasPayment = QStringLiteral("select first 1 orderpmntid from OrderPmnt where orderid=:orderid "
+                                           "order by orderid, orderpmntid");
 
-const QString kCopyOrder =
-    S("insert into SOrder (tableid,persons,sdate,status,workerid,subtotal,tax,tax_perc,tips,tips_perc,total,"
-      "discount,disc_perc,address,tax2,tax_perc2,tax3,tax_perc3,tax4,tax_perc4,partscount,orderdiscid,"
-      "disctypeid,clientid,waitressid,chit,workstationid,istaxfree ) select tableid,persons,sdate,status,"
-      "workerid,subtotal,tax,tax_perc,tips,tips_perc,total,discount,disc_perc,address,tax2,tax_perc2,tax3,"
-      "tax_perc3,tax4,tax_perc4,partscount,orderdiscid,disctypeid,clientid,waitressid,chit,workstationid,"
-      "'0'  from SOrder where orderid=:orderid returning orderid");
-const QString kSetOrderNo = S("update SOrder set orderno=:orderno where orderid=:orderid");
-const QString kOrderLinesToCopy =
-    S("select menuitemid, itemid, qty, status, price, cost, hostessid, comrate, comamount, serialn, expdate, "
-      "addtime, rcvdtime, fnshtime, cookerid, notes, refundorderid, refundmenuitemid, refundreason from "
-      "MenuItem where orderid=:orderid order by orderid, menuitemid");
-const QString kInsertCopy =
-    S("insert into MenuItem (orderid, itemid, qty, status, price, cost, hostessid, comrate, comamount, "
-      "serialn, expdate, addtime, rcvdtime, fnshtime, cookerid, notes, refundorderid, refundmenuitemid, "
-      "refundreason) values (:orderid, :itemid, :qty, :status, :price, :cost, :hostessid, :comrate, "
-      ":comamount, :serialn, :expdate, :addtime, :rcvdtime, :fnshtime, :cookerid, :notes, :refundorderid, "
-      ":refundmenuitemid, :refundreason) returning menuitemid");
-const QString kModifiersToCopy = S("select modifierid, qty, price, cost from MenuMod where "
-                                   "menuitemid=:menuitemid order by menuitemid, menumodid");
-const QString kInsertModifierCopy = S("insert into MenuMod (menuitemid, modifierid, qty, price, cost) values "
-                                      "(:menuitemid, :modifierid, :qty, :price, :cost)");
+const QString kCopyOrder = QStringLiteral(
+    "insert into SOrder (tableid,persons,sdate,status,workerid,subtotal,tax,tax_perc,tips,tips_perc,total,"
+    "discount,disc_perc,address,tax2,tax_perc2,tax3,tax_perc3,tax4,tax_perc4,partscount,orderdiscid,"
+    "disctypeid,clientid,waitressid,chit,workstationid,istaxfree ) select tableid,persons,sdate,status,"
+    "workerid,subtotal,tax,tax_perc,tips,tips_perc,total,discount,disc_perc,address,tax2,tax_perc2,tax3,"
+    "tax_perc3,tax4,tax_perc4,partscount,orderdiscid,disctypeid,clientid,waitressid,chit,workstationid,"
+    "'0'  from SOrder where orderid=:orderid returning orderid");
+const QString kSetOrderNo = QStringLiteral("update SOrder set orderno=:orderno where orderid=:orderid");
+const QString kOrderLinesToCopy = QStringLiteral(
+    "select menuitemid, itemid, qty, status, price, cost, hostessid, comrate, comamount, serialn, expdate, "
+    "addtime, rcvdtime, fnshtime, cookerid, notes, refundorderid, refundmenuitemid, refundreason from "
+    "MenuItem where orderid=:orderid order by orderid, menuitemid");
+const QString kInsertCopy = QStringLiteral(
+    "insert into MenuItem (orderid, itemid, qty, status, price, cost, hostessid, comrate, comamount, "
+    "serialn, expdate, addtime, rcvdtime, fnshtime, cookerid, notes, refundorderid, refundmenuitemid, "
+    "refundreason) values (:orderid, :itemid, :qty, :status, :price, :cost, :hostessid, :comrate, "
+    ":comamount, :serialn, :expdate, :addtime, :rcvdtime, :fnshtime, :cookerid, :notes, :refundorderid, "
+    ":refundmenuitemid, :refundreason) returning menuitemid");
+const QString kModifiersToCopy = QStringLiteral("select modifierid, qty, price, cost from MenuMod where "
+                                                "menuitemid=:menuitemid order by menuitemid, menumodid");
+const QString kInsertModifierCopy =
+    QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price, cost) values "
+                   "(:menuitemid, :modifierid, :qty, :price, :cost)");
 
-const QString kPartsCount = S("select partscount from SOrder where orderid=:orderid");
-const QString kSetPartsCount = S("update SOrder set partscount=:partscount where orderid=:orderid");
+const QString kPartsCount = QStringLiteral("select partscount from SOrder where orderid=:orderid");
+const QString kSetPartsCount =
+    QStringLiteral("update SOrder set partscount=:partscount where orderid=:orderid");
 
 // Takes the rows of two open orders for the running transaction, the lower key first so that
 // two workstations moving between the same orders queue instead of locking each other out.
@@ -138,54 +144,57 @@ MoveResult MoveLineQty(Db& db, int from, int menuitemid, int to, double qty, con
     MoveResult result = MoveResult::Nothing;
     const bool open = writeTwoOpenOrders(db, from, to, [&] {
         result = MoveResult::Nothing;
-        const Params key{{S("menuitemid"), menuitemid}};
-        const QList<QSqlRecord> rows =
-            db.rows(kSourceLine, {{S("menuitemid"), menuitemid}, {S("orderid"), from}});
+        const Params key{{QStringLiteral("menuitemid"), menuitemid}};
+        const QList<QSqlRecord> rows = db.rows(
+            kSourceLine, {{QStringLiteral("menuitemid"), menuitemid}, {QStringLiteral("orderid"), from}});
         if (rows.isEmpty()) return; // moved or removed on another workstation
         const QSqlRecord& line = rows.first();
         result = MoveResult::Moved;
         // All of it (or more than there is): the line itself moves, its modifiers with it.
-        if (qty >= line.value(S("qty")).toDouble() - kQtyEpsilon) {
-            db.exec(kMoveWholeLine, {{S("orderid"), to}, {S("menuitemid"), menuitemid}});
+        if (qty >= line.value(QStringLiteral("qty")).toDouble() - kQtyEpsilon) {
+            db.exec(kMoveWholeLine,
+                    {{QStringLiteral("orderid"), to}, {QStringLiteral("menuitemid"), menuitemid}});
             return;
         }
 
         // A part keeps what the line was sold at and how far it went: its price, its status (a
         // line sent to the kitchen stays sent), its worker and commission.
-        const int itemid = line.value(S("itemid")).toInt();
-        const double price = line.value(S("price")).toDouble();
-        const int status = line.value(S("status")).toInt();
+        const int itemid = line.value(QStringLiteral("itemid")).toInt();
+        const double price = line.value(QStringLiteral("price")).toDouble();
+        const int status = line.value(QStringLiteral("status")).toInt();
         const QList<QSqlRecord> modifiers = db.rows(kLineModifiers, key);
         int target = 0;
         if (s.groupSameItems && modifiers.isEmpty() && itemMayGroup(db, itemid)) {
-            for (const QSqlRecord& d : db.rows(kSameItemLines, {{S("orderid"), to}, {S("itemid"), itemid}})) {
+            for (const QSqlRecord& d : db.rows(
+                     kSameItemLines, {{QStringLiteral("orderid"), to}, {QStringLiteral("itemid"), itemid}})) {
                 if (!SameMoney(d.value(1).toDouble(), price) || d.value(2).toInt() != status) continue;
-                if (d.value(3).toInt() != line.value(S("hostessid")).toInt()) continue;
-                if (!sameValue(d.value(4), line.value(S("comrate")))) continue;
-                if (db.scalar(kModifierCount, {{S("menuitemid"), d.value(0)}}).toInt() != 0) continue;
+                if (d.value(3).toInt() != line.value(QStringLiteral("hostessid")).toInt()) continue;
+                if (!sameValue(d.value(4), line.value(QStringLiteral("comrate")))) continue;
+                if (db.scalar(kModifierCount, {{QStringLiteral("menuitemid"), d.value(0)}}).toInt() != 0)
+                    continue;
                 target = d.value(0).toInt();
                 break;
             }
         }
         if (target > 0) {
-            db.exec(kAddQty, {{S("qty"), qty}, {S("menuitemid"), target}});
+            db.exec(kAddQty, {{QStringLiteral("qty"), qty}, {QStringLiteral("menuitemid"), target}});
         } else {
-            Params p{{S("orderid"), to},
-                     {S("itemid"), itemid},
-                     {S("qty"), qty},
-                     {S("price"), price},
-                     {S("status"), status}};
+            Params p{{QStringLiteral("orderid"), to},
+                     {QStringLiteral("itemid"), itemid},
+                     {QStringLiteral("qty"), qty},
+                     {QStringLiteral("price"), price},
+                     {QStringLiteral("status"), status}};
             for (const char* c : {"hostessid", "comrate", "comamount", "addtime", "rcvdtime", "fnshtime",
                                   "cookerid", "notes"})
-                p.insert(S(c), line.value(S(c)));
+                p.insert(QString::fromUtf8(c), line.value(QString::fromUtf8(c)));
             target = db.insertReturning(kInsertPart, p);
             for (const QSqlRecord& m : modifiers)
-                db.exec(kInsertModifier, {{S("menuitemid"), target},
-                                          {S("modifierid"), m.value(0)},
-                                          {S("qty"), m.value(1)},
-                                          {S("price"), m.value(2)}});
+                db.exec(kInsertModifier, {{QStringLiteral("menuitemid"), target},
+                                          {QStringLiteral("modifierid"), m.value(0)},
+                                          {QStringLiteral("qty"), m.value(1)},
+                                          {QStringLiteral("price"), m.value(2)}});
         }
-        db.exec(kTakeQty, {{S("qty"), qty}, {S("menuitemid"), menuitemid}});
+        db.exec(kTakeQty, {{QStringLiteral("qty"), qty}, {QStringLiteral("menuitemid"), menuitemid}});
     });
     return open ? result : MoveResult::OrderNotOpen;
 }
@@ -193,7 +202,7 @@ MoveResult MoveLineQty(Db& db, int from, int menuitemid, int to, double qty, con
 QList<SplitLine> LoadSplitLines(Db& db, int orderid)
 {
     QList<SplitLine> out;
-    db.forEach(kSplitLines, {{S("orderid"), orderid}}, [&](const QSqlRecord& r) {
+    db.forEach(kSplitLines, {{QStringLiteral("orderid"), orderid}}, [&](const QSqlRecord& r) {
         out << SplitLine{r.value(0).toInt(), r.value(1).toString().trimmed(), r.value(2).toDouble(),
                          r.value(3).toDouble()};
     });
@@ -204,7 +213,8 @@ int OpenOrderOfTable(Db& db, int tableid, int orderid)
 {
     int newest = 0;
     QDateTime newestStart;
-    db.forEach(kOpenOrdersOfTable, {{S("tableid"), tableid}, {S("orderid"), orderid}},
+    db.forEach(kOpenOrdersOfTable,
+               {{QStringLiteral("tableid"), tableid}, {QStringLiteral("orderid"), orderid}},
                [&](const QSqlRecord& r) {
                    const QDateTime start = r.value(1).toDateTime();
                    if (newest == 0 || start > newestStart) {
@@ -218,7 +228,7 @@ int OpenOrderOfTable(Db& db, int tableid, int orderid)
 bool MoveOrderToTable(Db& db, int orderid, int tableid)
 {
     return WriteOpenOrder(db, orderid, [&] {
-        db.exec(kSetTable, {{S("tableid"), tableid}, {S("orderid"), orderid}});
+        db.exec(kSetTable, {{QStringLiteral("tableid"), tableid}, {QStringLiteral("orderid"), orderid}});
     });
 }
 
@@ -226,13 +236,13 @@ bool MergeOrders(Db& db, int from, int to)
 {
     if (from == to) return false;
     return writeTwoOpenOrders(db, from, to, [&] {
-        const Params p{{S("neworderid"), to}, {S("oldorderid"), from}};
+        const Params p{{QStringLiteral("neworderid"), to}, {QStringLiteral("oldorderid"), from}};
         db.exec(kMergeLines, p);
         db.exec(kMergePayments, p);
         db.exec(kMergePostings, p);
         db.exec(kMergePoints, p);
         // Everything the order held now belongs to the other one: only its row is left.
-        db.exec(kDeleteOrderRow, {{S("orderid"), from}});
+        db.exec(kDeleteOrderRow, {{QStringLiteral("orderid"), from}});
     });
 }
 
@@ -240,7 +250,7 @@ bool DeleteEmptyOrder(Db& db, int orderid)
 {
     bool deleted = false;
     WriteOpenOrder(db, orderid, [&] {
-        const Params p{{S("orderid"), orderid}};
+        const Params p{{QStringLiteral("orderid"), orderid}};
         deleted = db.scalar(kHasLine, p).isNull() && db.scalar(kHasPayment, p).isNull();
         if (deleted) db.exec(kDeleteOrderRow, p);
     });
@@ -252,19 +262,20 @@ int DuplicateOrder(Db& db, int orderid)
     int copy = 0;
     RunInTransaction(db, [&] {
         const int orderno = NextOrderNo(db, code(OrderKind::Order));
-        copy = db.insertReturning(kCopyOrder, {{S("orderid"), orderid}});
-        db.exec(kSetOrderNo, {{S("orderno"), orderno}, {S("orderid"), copy}});
-        for (const QSqlRecord& line : db.rows(kOrderLinesToCopy, {{S("orderid"), orderid}})) {
-            Params p{{S("orderid"), copy}};
+        copy = db.insertReturning(kCopyOrder, {{QStringLiteral("orderid"), orderid}});
+        db.exec(kSetOrderNo, {{QStringLiteral("orderno"), orderno}, {QStringLiteral("orderid"), copy}});
+        for (const QSqlRecord& line : db.rows(kOrderLinesToCopy, {{QStringLiteral("orderid"), orderid}})) {
+            Params p{{QStringLiteral("orderid"), copy}};
             for (int i = 1; i < line.count(); ++i)
                 p.insert(line.fieldName(i).toLower(), line.value(i));
             const int newLine = db.insertReturning(kInsertCopy, p);
-            for (const QSqlRecord& m : db.rows(kModifiersToCopy, {{S("menuitemid"), line.value(0)}}))
-                db.exec(kInsertModifierCopy, {{S("menuitemid"), newLine},
-                                              {S("modifierid"), m.value(0)},
-                                              {S("qty"), m.value(1)},
-                                              {S("price"), m.value(2)},
-                                              {S("cost"), m.value(3)}});
+            for (const QSqlRecord& m :
+                 db.rows(kModifiersToCopy, {{QStringLiteral("menuitemid"), line.value(0)}}))
+                db.exec(kInsertModifierCopy, {{QStringLiteral("menuitemid"), newLine},
+                                              {QStringLiteral("modifierid"), m.value(0)},
+                                              {QStringLiteral("qty"), m.value(1)},
+                                              {QStringLiteral("price"), m.value(2)},
+                                              {QStringLiteral("cost"), m.value(3)}});
         }
     });
     return copy;
@@ -283,13 +294,14 @@ DivideResult DivideOrder(Db& db, Prompter& prompter, int orderid, int parts,
     try {
         const bool open = WriteOpenOrder(db, orderid, [&] {
             result = DivideResult::Divided;
-            if (db.scalar(kPartsCount, {{S("orderid"), orderid}}).toInt() >= 2) {
+            if (db.scalar(kPartsCount, {{QStringLiteral("orderid"), orderid}}).toInt() >= 2) {
                 result = DivideResult::AlreadyDivided;
                 return;
             }
-            db.exec(kSetPartsCount, {{S("partscount"), parts}, {S("orderid"), orderid}});
+            db.exec(kSetPartsCount,
+                    {{QStringLiteral("partscount"), parts}, {QStringLiteral("orderid"), orderid}});
             if (storeTotals) storeTotals();
-            prompter.progressStart(Translate(18000, S("Dividing the order...")), parts - 1);
+            prompter.progressStart(Translate(18000, QStringLiteral("Dividing the order...")), parts - 1);
             progressShown = true;
             for (int i = 1; i < parts; ++i) {
                 DuplicateOrder(db, orderid);
@@ -300,17 +312,18 @@ DivideResult DivideOrder(Db& db, Prompter& prompter, int orderid, int parts,
         if (!open) return DivideResult::OrderNotOpen;
     } catch (const Stopped&) {
         prompter.progressEnd();
-        prompter.information(Translate(18001, S("Dividing was stopped. The order is as it was before.")));
+        prompter.information(
+            Translate(18001, QStringLiteral("Dividing was stopped. The order is as it was before.")));
         return DivideResult::Stopped;
     } catch (const DbError& e) {
         if (progressShown) prompter.progressEnd();
-        TraceMark(S("Error (DbError): ") + e.message());
-        prompter.error(Translate(18002, S("The order was not divided: ")) + e.message());
+        TraceMark(QStringLiteral("Error (DbError): ") + e.message());
+        prompter.error(Translate(18002, QStringLiteral("The order was not divided: ")) + e.message());
         return DivideResult::Failed;
     }
     if (result == DivideResult::AlreadyDivided)
-        prompter.error(
-            Translate(18003, S("This order has already been divided. We cannot divide it second time.")));
+        prompter.error(Translate(
+            18003, QStringLiteral("This order has already been divided. We cannot divide it second time.")));
     return result;
 }
 

@@ -3,11 +3,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 struct TableSql
 {
     QString select;
@@ -19,19 +14,21 @@ struct TableSql
 const TableSql& sqlOf(NamedTable t)
 {
     static const TableSql orderType{
-        S("select ordertypeid, name from OrderType order by ordertypeid"),
-        S("insert into OrderType (name, chargetips, calctax, calctax2, calctax3, calctax4) "
-          "values (:name, '1', '1', '1', '1', '1') returning ordertypeid"),
-        S("update OrderType set name=:name where ordertypeid=:id"),
-        S("delete from OrderType where ordertypeid=:id")};
-    static const TableSql orderTag{S("select ordertagid, name from OrderTag order by ordertagid"),
-                                   S("insert into OrderTag (name) values (:name) returning ordertagid"),
-                                   S("update OrderTag set name=:name where ordertagid=:id"),
-                                   S("delete from OrderTag where ordertagid=:id")};
-    static const TableSql clientType{S("select clienttypeid, name from ClientType order by clienttypeid"),
-                                     S("insert into ClientType (name) values (:name) returning clienttypeid"),
-                                     S("update ClientType set name=:name where clienttypeid=:id"),
-                                     S("delete from ClientType where clienttypeid=:id")};
+        QStringLiteral("select ordertypeid, name from OrderType order by ordertypeid"),
+        QStringLiteral("insert into OrderType (name, chargetips, calctax, calctax2, calctax3, calctax4) "
+                       "values (:name, '1', '1', '1', '1', '1') returning ordertypeid"),
+        QStringLiteral("update OrderType set name=:name where ordertypeid=:id"),
+        QStringLiteral("delete from OrderType where ordertypeid=:id")};
+    static const TableSql orderTag{
+        QStringLiteral("select ordertagid, name from OrderTag order by ordertagid"),
+        QStringLiteral("insert into OrderTag (name) values (:name) returning ordertagid"),
+        QStringLiteral("update OrderTag set name=:name where ordertagid=:id"),
+        QStringLiteral("delete from OrderTag where ordertagid=:id")};
+    static const TableSql clientType{
+        QStringLiteral("select clienttypeid, name from ClientType order by clienttypeid"),
+        QStringLiteral("insert into ClientType (name) values (:name) returning clienttypeid"),
+        QStringLiteral("update ClientType set name=:name where clienttypeid=:id"),
+        QStringLiteral("delete from ClientType where clienttypeid=:id")};
     switch (t) {
     case NamedTable::OrderType:
         return orderType;
@@ -60,12 +57,12 @@ void SaveNamedRows(Db& db, NamedTable table, QList<NamedRow>& rows, const QList<
     RunInTransaction(db, [&] {
         written = rows;
         for (int id : deletedIds)
-            if (id > 0) db.exec(sql.remove, {{S("id"), id}});
+            if (id > 0) db.exec(sql.remove, {{QStringLiteral("id"), id}});
         for (NamedRow& r : written) {
             if (r.id > 0)
-                db.exec(sql.update, {{S("name"), r.name}, {S("id"), r.id}});
+                db.exec(sql.update, {{QStringLiteral("name"), r.name}, {QStringLiteral("id"), r.id}});
             else
-                r.id = db.insertReturning(sql.insert, {{S("name"), r.name}});
+                r.id = db.insertReturning(sql.insert, {{QStringLiteral("name"), r.name}});
         }
     });
     rows = written;

@@ -16,44 +16,41 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kHeaderSelect =
-    S("SELECT SOrder.orderid, SOrder.orderno, RTable.code, SOrder.persons, SOrder.sdate, SOrder.edate, "
-      "SOrder.status, SOrder.tableid, SOrder.subtotal, SOrder.total, SOrder.discount, SOrder.tax, "
-      "SOrder.tax2, SOrder.tax3, SOrder.tax4, SOrder.points, SOrder.tips, SOrder.tips_perc, "
-      "SOrder.orderdiscid, SOrder.disctypeid, SOrder.disc_perc, SOrder.address, SOrder.clientid, "
-      "SOrder.waitressid, SOrder.ordertypeid, SOrder.ordertagid, SOrder.clienttypeid, "
-      "SOrder.clienttypeno, SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno, SOrder.tax_perc, "
-      "SOrder.tax_perc2, SOrder.tax_perc3, SOrder.tax_perc4, SOrder.taxabletotal, SOrder.taxabletotal2, "
-      "SOrder.taxabletotal3, SOrder.taxabletotal4\n"
-      "FROM SOrder left join RTable on RTable.tableid = SOrder.tableid\n");
-const QString kByOrder = S("WHERE SOrder.orderid=:orderid");
+const QString kHeaderSelect = QStringLiteral(
+    "SELECT SOrder.orderid, SOrder.orderno, RTable.code, SOrder.persons, SOrder.sdate, SOrder.edate, "
+    "SOrder.status, SOrder.tableid, SOrder.subtotal, SOrder.total, SOrder.discount, SOrder.tax, "
+    "SOrder.tax2, SOrder.tax3, SOrder.tax4, SOrder.points, SOrder.tips, SOrder.tips_perc, "
+    "SOrder.orderdiscid, SOrder.disctypeid, SOrder.disc_perc, SOrder.address, SOrder.clientid, "
+    "SOrder.waitressid, SOrder.ordertypeid, SOrder.ordertagid, SOrder.clienttypeid, "
+    "SOrder.clienttypeno, SOrder.chit, SOrder.istaxfree, SOrder.invno, SOrder.refno, SOrder.tax_perc, "
+    "SOrder.tax_perc2, SOrder.tax_perc3, SOrder.tax_perc4, SOrder.taxabletotal, SOrder.taxabletotal2, "
+    "SOrder.taxabletotal3, SOrder.taxabletotal4\n"
+    "FROM SOrder left join RTable on RTable.tableid = SOrder.tableid\n");
+const QString kByOrder = QStringLiteral("WHERE SOrder.orderid=:orderid");
 // The newest open order of a table (of this worker when workers see only their own). "+0" keeps
 // the server on the few open orders of the table: the indexes by order kind, by worker and by
 // start time each hold the whole history.
-const QString kByTable = S("WHERE SOrder.ordertype+0=:ordertype and SOrder.status=%1 and "
-                           "SOrder.tableid=:tableid%2 ORDER BY SOrder.sdate+0 desc");
-const QString kClientDisc = S("select disc_perc from client where clientid=:clientid");
-const QString kUpdateOrder =
-    S("UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, "
-      "tax = :tax,  tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, "
-      "waitressid=:waitressid,  ordertypeid = :ordertypeid, clienttypeid=:clienttypeid, "
-      "clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, disctypeid=:disctypeid, "
-      "discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, tax_perc2=:tax_perc2, tax3=:tax3, "
-      "tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  taxabletotal = :taxabletotal, "
-      "taxabletotal2 = :taxabletotal2,  taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4,  "
-      "points = :points  WHERE orderid = :orderid;");
-const QString kSetOrderType = S("update SOrder set ordertypeid=:ordertypeid where orderid=:orderid");
-const QString kSetClientType = S("update SOrder set clienttypeid=:clienttypeid, clienttypeno=:clienttypeno  "
-                                 "where orderid=:orderid");
-const QString kSetTaxFree = S("update SOrder set istaxfree=:istaxfree   where orderid=:orderid");
+const QString kByTable = QStringLiteral("WHERE SOrder.ordertype+0=:ordertype and SOrder.status=%1 and "
+                                        "SOrder.tableid=:tableid%2 ORDER BY SOrder.sdate+0 desc");
+const QString kClientDisc = QStringLiteral("select disc_perc from client where clientid=:clientid");
+const QString kUpdateOrder = QStringLiteral(
+    "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, "
+    "tax = :tax,  tips = :tips, total = :total, tax_perc = :tax_perc,  tips_perc = :tips_perc, "
+    "waitressid=:waitressid,  ordertypeid = :ordertypeid, clienttypeid=:clienttypeid, "
+    "clienttypeno=:clienttypeno, orderdiscid = :orderdiscid, disctypeid=:disctypeid, "
+    "discount=:discount, disc_perc=:disc_perc,  tax2=:tax2, tax_perc2=:tax_perc2, tax3=:tax3, "
+    "tax_perc3=:tax_perc3, tax4=:tax4, tax_perc4=:tax_perc4,  taxabletotal = :taxabletotal, "
+    "taxabletotal2 = :taxabletotal2,  taxabletotal3 = :taxabletotal3, taxabletotal4 = :taxabletotal4,  "
+    "points = :points  WHERE orderid = :orderid;");
+const QString kSetOrderType =
+    QStringLiteral("update SOrder set ordertypeid=:ordertypeid where orderid=:orderid");
+const QString kSetClientType =
+    QStringLiteral("update SOrder set clienttypeid=:clienttypeid, clienttypeno=:clienttypeno  "
+                   "where orderid=:orderid");
+const QString kSetTaxFree = QStringLiteral("update SOrder set istaxfree=:istaxfree   where orderid=:orderid");
 const QString kSetAddressTag =
-    S("update SOrder set address=:address, ordertagid=:ordertagid where orderid=:orderid");
-const QString kTableByCode = S("select tableid from RTable where code=:code");
+    QStringLiteral("update SOrder set address=:address, ordertagid=:ordertagid where orderid=:orderid");
+const QString kTableByCode = QStringLiteral("select tableid from RTable where code=:code");
 
 QVariant nullable(int id)
 {
@@ -85,12 +82,16 @@ bool isNumber(const QVariant& v)
 const QStringList& totalsColumns()
 {
     static const QStringList columns{
-        S("tableid"),       S("persons"),       S("chit"),         S("subtotal"),     S("tax"),
-        S("tips"),          S("total"),         S("tax_perc"),     S("tips_perc"),    S("waitressid"),
-        S("ordertypeid"),   S("clienttypeid"),  S("clienttypeno"), S("orderdiscid"),  S("disctypeid"),
-        S("discount"),      S("disc_perc"),     S("tax2"),         S("tax_perc2"),    S("tax3"),
-        S("tax_perc3"),     S("tax4"),          S("tax_perc4"),    S("taxabletotal"), S("taxabletotal2"),
-        S("taxabletotal3"), S("taxabletotal4"), S("points")};
+        QStringLiteral("tableid"),       QStringLiteral("persons"),       QStringLiteral("chit"),
+        QStringLiteral("subtotal"),      QStringLiteral("tax"),           QStringLiteral("tips"),
+        QStringLiteral("total"),         QStringLiteral("tax_perc"),      QStringLiteral("tips_perc"),
+        QStringLiteral("waitressid"),    QStringLiteral("ordertypeid"),   QStringLiteral("clienttypeid"),
+        QStringLiteral("clienttypeno"),  QStringLiteral("orderdiscid"),   QStringLiteral("disctypeid"),
+        QStringLiteral("discount"),      QStringLiteral("disc_perc"),     QStringLiteral("tax2"),
+        QStringLiteral("tax_perc2"),     QStringLiteral("tax3"),          QStringLiteral("tax_perc3"),
+        QStringLiteral("tax4"),          QStringLiteral("tax_perc4"),     QStringLiteral("taxabletotal"),
+        QStringLiteral("taxabletotal2"), QStringLiteral("taxabletotal3"), QStringLiteral("taxabletotal4"),
+        QStringLiteral("points")};
     return columns;
 }
 
@@ -104,14 +105,14 @@ bool sameStored(const QVariant& stored, const QVariant& value)
 
 QString tracedError(const DbError& e)
 {
-    return S("Error (DbError): ") + e.message();
+    return QStringLiteral("Error (DbError): ") + e.message();
 }
 } // namespace
 
 int TableIdForCode(const Db& db, const QString& code)
 {
     if (code.trimmed().isEmpty()) return 0;
-    return db.scalar(kTableByCode, {{S("code"), code.trimmed()}}).toInt();
+    return db.scalar(kTableByCode, {{QStringLiteral("code"), code.trimmed()}}).toInt();
 }
 
 OrderWorkflow::OrderWorkflow(Db& db, OrderContext& context, Prompter& prompter,
@@ -124,7 +125,7 @@ OrderWorkflow::OrderWorkflow(Db& db, OrderContext& context, Prompter& prompter,
 
 QString OrderWorkflow::orderLabel() const
 {
-    if (!hasOrder()) return Translate(14000, S("new"));
+    if (!hasOrder()) return Translate(14000, QStringLiteral("new"));
     return QString::number(m_header.orderno) + u' ' + StatusName(m_header.status);
 }
 
@@ -146,7 +147,7 @@ OrderButtons OrderWorkflow::buttons() const
 
 QString OrderWorkflow::serviceTime(const QDateTime& now) const
 {
-    if (!hasOrder() || !m_header.sdate.isValid()) return S("00:00:00");
+    if (!hasOrder() || !m_header.sdate.isValid()) return QStringLiteral("00:00:00");
     const QDateTime end = (!m_ctx.blOrderOpened && m_header.edate.isValid()) ? m_header.edate : now;
     const qint64 secs = std::max<qint64>(0, m_header.sdate.secsTo(end));
     return QStringLiteral("%1:%2:%3")
@@ -171,7 +172,7 @@ void OrderWorkflow::resetScreen()
 void OrderWorkflow::loadHeader()
 {
     const QList<QSqlRecord> rows =
-        m_db.rows(kHeaderSelect + kByOrder, {{S("orderid"), m_ctx.CurrentOrderId}});
+        m_db.rows(kHeaderSelect + kByOrder, {{QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
     if (rows.isEmpty()) return;
     applyHeader(rows.first());
 }
@@ -183,36 +184,36 @@ void OrderWorkflow::applyHeader(const QSqlRecord& r)
     for (const QString& column : totalsColumns())
         m_stored.insert(column, r.value(column));
     OrderHeader h;
-    h.orderid = r.value(S("orderid")).toInt();
-    h.orderno = r.value(S("orderno")).toInt();
-    h.tableCode = r.value(S("code")).toString().trimmed();
-    h.tableid = r.value(S("tableid")).toInt();
-    h.persons = r.value(S("persons")).isNull() ? 1 : r.value(S("persons")).toInt();
-    h.chit = r.value(S("chit")).toString();
-    h.sdate = r.value(S("sdate")).toDateTime();
-    h.edate = r.value(S("edate")).toDateTime();
-    h.status = r.value(S("status")).toInt();
-    h.clientid = r.value(S("clientid")).toInt();
-    h.waitressid = r.value(S("waitressid")).toInt();
-    h.ordertypeid = r.value(S("ordertypeid")).toInt();
-    h.ordertagid = r.value(S("ordertagid")).toInt();
-    h.clienttypeid = r.value(S("clienttypeid")).toInt();
-    h.clienttypeno = r.value(S("clienttypeno")).toInt();
-    h.orderdiscid = r.value(S("orderdiscid")).toInt();
-    h.disctypeid = r.value(S("disctypeid")).toInt();
-    h.disc_perc = r.value(S("disc_perc")).toDouble();
-    h.discount = r.value(S("discount")).toDouble();
-    h.istaxfree = IsFlagSet(r.value(S("istaxfree")));
-    h.address = r.value(S("address")).toString();
-    h.invno = r.value(S("invno")).toString();
-    h.refno = r.value(S("refno")).toString();
+    h.orderid = r.value(QStringLiteral("orderid")).toInt();
+    h.orderno = r.value(QStringLiteral("orderno")).toInt();
+    h.tableCode = r.value(QStringLiteral("code")).toString().trimmed();
+    h.tableid = r.value(QStringLiteral("tableid")).toInt();
+    h.persons = r.value(QStringLiteral("persons")).isNull() ? 1 : r.value(QStringLiteral("persons")).toInt();
+    h.chit = r.value(QStringLiteral("chit")).toString();
+    h.sdate = r.value(QStringLiteral("sdate")).toDateTime();
+    h.edate = r.value(QStringLiteral("edate")).toDateTime();
+    h.status = r.value(QStringLiteral("status")).toInt();
+    h.clientid = r.value(QStringLiteral("clientid")).toInt();
+    h.waitressid = r.value(QStringLiteral("waitressid")).toInt();
+    h.ordertypeid = r.value(QStringLiteral("ordertypeid")).toInt();
+    h.ordertagid = r.value(QStringLiteral("ordertagid")).toInt();
+    h.clienttypeid = r.value(QStringLiteral("clienttypeid")).toInt();
+    h.clienttypeno = r.value(QStringLiteral("clienttypeno")).toInt();
+    h.orderdiscid = r.value(QStringLiteral("orderdiscid")).toInt();
+    h.disctypeid = r.value(QStringLiteral("disctypeid")).toInt();
+    h.disc_perc = r.value(QStringLiteral("disc_perc")).toDouble();
+    h.discount = r.value(QStringLiteral("discount")).toDouble();
+    h.istaxfree = IsFlagSet(r.value(QStringLiteral("istaxfree")));
+    h.address = r.value(QStringLiteral("address")).toString();
+    h.invno = r.value(QStringLiteral("invno")).toString();
+    h.refno = r.value(QStringLiteral("refno")).toString();
     m_header = h;
 }
 
 void OrderWorkflow::NewOrder(int clientId)
 {
-    TraceMark(S("mno begin"));
-    if (m_steps.displayEvent) m_steps.displayEvent(S("OnNewOrder"));
+    TraceMark(QStringLiteral("mno begin"));
+    if (m_steps.displayEvent) m_steps.displayEvent(QStringLiteral("OnNewOrder"));
     NewOrderFields f;
     f.orderno = TakeOrderNo(m_db, m_ctx.CurrentOrderKind);
     f.ordertype = m_ctx.CurrentOrderKind;
@@ -222,7 +223,7 @@ void OrderWorkflow::NewOrder(int clientId)
     f.sdate = AppClock().now();
     if (clientId > 0) {
         f.clientid = clientId;
-        const double disc = m_db.scalar(kClientDisc, {{S("clientid"), clientId}}).toDouble();
+        const double disc = m_db.scalar(kClientDisc, {{QStringLiteral("clientid"), clientId}}).toDouble();
         if (disc != 0) f.discPerc = disc;
     }
     // The key comes back from the insert: another workstation of the same worker may be
@@ -233,21 +234,22 @@ void OrderWorkflow::NewOrder(int clientId)
     // A client's own discount is the order's percent discount from the start.
     if (f.discPerc) m_discount.fraction = *f.discPerc / 100;
     CalcTotal();
-    TraceMark(S("mno end"));
+    TraceMark(QStringLiteral("mno end"));
 }
 
 void OrderWorkflow::GetOrder()
 {
-    TraceMark(S("go begin"));
+    TraceMark(QStringLiteral("go begin"));
     QList<QSqlRecord> rows;
     if (m_ctx.CurrentOrderId > 0) {
-        rows = m_db.rows(kHeaderSelect + kByOrder, {{S("orderid"), m_ctx.CurrentOrderId}});
+        rows = m_db.rows(kHeaderSelect + kByOrder, {{QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
     } else {
         QString own;
-        Params p{{S("ordertype"), m_ctx.CurrentOrderKind}, {S("tableid"), m_ctx.CurrentTableId}};
+        Params p{{QStringLiteral("ordertype"), m_ctx.CurrentOrderKind},
+                 {QStringLiteral("tableid"), m_ctx.CurrentTableId}};
         if (m_settings.workerCanSeeOwnOrders && !(m_worker.isAdmin && m_settings.adminsCanSeeAllOrders)) {
-            own = S(" and SOrder.workerid+0=:workerid");
-            p.insert(S("workerid"), m_worker.workerId);
+            own = QStringLiteral(" and SOrder.workerid+0=:workerid");
+            p.insert(QStringLiteral("workerid"), m_worker.workerId);
         }
         rows = m_db.rows(kHeaderSelect + kByTable.arg(code(OrderStatus::Open)).arg(own), p);
     }
@@ -303,34 +305,34 @@ bool OrderWorkflow::writeOrder(const std::function<void()>& work)
 Params OrderWorkflow::totalsParams() const
 {
     const OrderTotals& t = m_totals;
-    return {{S("tableid"), m_ctx.CurrentTableId},
-            {S("persons"), m_header.persons > 0 ? m_header.persons : 1},
-            {S("chit"), m_header.chit},
-            {S("subtotal"), t.subtotal},
-            {S("tax"), t.tax[0]},
-            {S("tips"), t.tips},
-            {S("total"), t.total},
-            {S("tax_perc"), t.taxRate[0]},
-            {S("tips_perc"), RoundMoney(t.tipsRate, 1)},
-            {S("waitressid"), nullable(m_ctx.CurrentWaiterId)},
-            {S("ordertypeid"), m_ctx.CurrentOrderTypeId},
-            {S("clienttypeid"), m_ctx.CurrentClientTypeId},
-            {S("clienttypeno"), m_ctx.CurrentClientTypeNo},
-            {S("orderdiscid"), m_ctx.CurrentOrderDiscId},
-            {S("disctypeid"), int(t.discount.type)},
-            {S("discount"), t.discountAmount},
-            {S("disc_perc"), t.discount.fraction * 100},
-            {S("tax2"), t.tax[1]},
-            {S("tax_perc2"), t.taxRate[1]},
-            {S("tax3"), t.tax[2]},
-            {S("tax_perc3"), t.taxRate[2]},
-            {S("tax4"), t.tax[3]},
-            {S("tax_perc4"), t.taxRate[3]},
-            {S("taxabletotal"), t.base[0]},
-            {S("taxabletotal2"), t.base[1]},
-            {S("taxabletotal3"), t.base[2]},
-            {S("taxabletotal4"), t.base[3]},
-            {S("points"), t.points}};
+    return {{QStringLiteral("tableid"), m_ctx.CurrentTableId},
+            {QStringLiteral("persons"), m_header.persons > 0 ? m_header.persons : 1},
+            {QStringLiteral("chit"), m_header.chit},
+            {QStringLiteral("subtotal"), t.subtotal},
+            {QStringLiteral("tax"), t.tax[0]},
+            {QStringLiteral("tips"), t.tips},
+            {QStringLiteral("total"), t.total},
+            {QStringLiteral("tax_perc"), t.taxRate[0]},
+            {QStringLiteral("tips_perc"), RoundMoney(t.tipsRate, 1)},
+            {QStringLiteral("waitressid"), nullable(m_ctx.CurrentWaiterId)},
+            {QStringLiteral("ordertypeid"), m_ctx.CurrentOrderTypeId},
+            {QStringLiteral("clienttypeid"), m_ctx.CurrentClientTypeId},
+            {QStringLiteral("clienttypeno"), m_ctx.CurrentClientTypeNo},
+            {QStringLiteral("orderdiscid"), m_ctx.CurrentOrderDiscId},
+            {QStringLiteral("disctypeid"), int(t.discount.type)},
+            {QStringLiteral("discount"), t.discountAmount},
+            {QStringLiteral("disc_perc"), t.discount.fraction * 100},
+            {QStringLiteral("tax2"), t.tax[1]},
+            {QStringLiteral("tax_perc2"), t.taxRate[1]},
+            {QStringLiteral("tax3"), t.tax[2]},
+            {QStringLiteral("tax_perc3"), t.taxRate[2]},
+            {QStringLiteral("tax4"), t.tax[3]},
+            {QStringLiteral("tax_perc4"), t.taxRate[3]},
+            {QStringLiteral("taxabletotal"), t.base[0]},
+            {QStringLiteral("taxabletotal2"), t.base[1]},
+            {QStringLiteral("taxabletotal3"), t.base[2]},
+            {QStringLiteral("taxabletotal4"), t.base[3]},
+            {QStringLiteral("points"), t.points}};
 }
 
 bool OrderWorkflow::storedAsComputed(const Params& p) const
@@ -347,7 +349,7 @@ bool OrderWorkflow::StoreTotals()
 {
     if (!hasOrder()) return false;
     Params p = totalsParams();
-    p.insert(S("orderid"), m_ctx.CurrentOrderId);
+    p.insert(QStringLiteral("orderid"), m_ctx.CurrentOrderId);
     // Only an open order takes new totals: a closed one keeps what its closing stored.
     if (!WriteOpenOrder(m_db, m_ctx.CurrentOrderId, [&] { m_db.exec(kUpdateOrder, p); })) return false;
     loadHeader();
@@ -356,19 +358,19 @@ bool OrderWorkflow::StoreTotals()
 
 void OrderWorkflow::UpdateOrder()
 {
-    TraceMark(S("inside UpdateOrder"));
+    TraceMark(QStringLiteral("inside UpdateOrder"));
     try {
         // Totals as the order row holds them already are not written again.
         if (!storedAsComputed(totalsParams())) StoreTotals();
     } catch (const DbError& e) {
         TraceMark(tracedError(e));
     }
-    TraceMark(S("after UpdateOrder"));
+    TraceMark(QStringLiteral("after UpdateOrder"));
 }
 
 bool OrderWorkflow::UpdateAll()
 {
-    TraceMark(S("inside UpdateAll"));
+    TraceMark(QStringLiteral("inside UpdateAll"));
     if (m_ctx.blOrderOpened && hasOrder()) {
         UpdateOrder();
         m_lastOrderId = m_ctx.CurrentOrderId;
@@ -380,7 +382,7 @@ void OrderWorkflow::orderGone(bool tell)
 {
     if (tell)
         m_prompter.information(
-            Translate(7030, S("This order has already been closed on another workstation.")));
+            Translate(7030, QStringLiteral("This order has already been closed on another workstation.")));
     m_ctx.CurrentOrderId = 0;
     TableChanged();
 }
@@ -422,7 +424,7 @@ void OrderWorkflow::applyTurnover(int clientId)
 
 bool OrderWorkflow::CloseOrderWithPayment()
 {
-    TraceMark(S("Close Order"));
+    TraceMark(QStringLiteral("Close Order"));
     if (CheckOrderStillOpen()) return false;
     if (m_settings.showOrderTypeButton && m_ctx.CurrentOrderTypeId == 0) ChooseOrderType();
     if (m_settings.showClientTypeButton && m_ctx.CurrentClientTypeId == 0) ChooseClientType();
@@ -434,27 +436,28 @@ bool OrderWorkflow::CloseOrderWithPayment()
     UpdateAll();
 
     if (m_settings.printBillBeforeCloseOrder && !fiscal && m_steps.printBill) m_steps.printBill(orderId);
-    TraceMark(S("before blShowTakepayment"));
+    TraceMark(QStringLiteral("before blShowTakepayment"));
     if (m_settings.takepayment && m_steps.takePayment) {
-        if (m_steps.displayEvent) m_steps.displayEvent(S("OnShowPaymentWindow"));
+        if (m_steps.displayEvent) m_steps.displayEvent(QStringLiteral("OnShowPaymentWindow"));
         if (!m_steps.takePayment(orderId, clientId)) {
             if (m_ctx.CurrentOrderId == orderId && !CheckOrderStillOpen()) CalcTotal();
             return false;
         }
         CalcTotal();
-        if (m_steps.displayEvent) m_steps.displayEvent(S("OnClosePaymentWindow"));
+        if (m_steps.displayEvent) m_steps.displayEvent(QStringLiteral("OnClosePaymentWindow"));
     }
     UpdateAll();
 
     if (m_settings.askForPrintBillAfterCloseOrder && !fiscal) {
         bool dontShowAgain = true;
         m_settings.printBillAfterCloseOrder = m_prompter.yesNoDontShow(
-            Translate(9523, S("Confirmation")),
+            Translate(9523, QStringLiteral("Confirmation")),
             Translate(
                 14001,
-                S("You just took payment in full and ready to close order. Would you like to print bill "
-                  "now?\r\n\r\nYou can always change this option in main menu - Configuration – "
-                  "Preferences - Order.\r\n\r\nPlease press Yes to print bill or No in opposite case.")),
+                QStringLiteral(
+                    "You just took payment in full and ready to close order. Would you like to print bill "
+                    "now?\r\n\r\nYou can always change this option in main menu - Configuration – "
+                    "Preferences - Order.\r\n\r\nPlease press Yes to print bill or No in opposite case.")),
             dontShowAgain);
         if (dontShowAgain) m_settings.askForPrintBillAfterCloseOrder = false;
     }
@@ -464,14 +467,14 @@ bool OrderWorkflow::CloseOrderWithPayment()
     if (m_settings.printInvoiceAfterCloseOrder && m_steps.printInvoice) m_steps.printInvoice(orderId);
     if (!printed) return false; // the bill did not print: the order stays open with its payments
 
-    TraceMark(S("before MakeNewOrder"));
+    TraceMark(QStringLiteral("before MakeNewOrder"));
     bool closed = false;
     try {
         closed = m_steps.closeOnce && m_steps.closeOnce(orderId);
     } catch (const DbError& e) {
         // Nothing of the closing was written: the order stays open and the user knows why.
         TraceMark(tracedError(e));
-        m_prompter.error(Translate(14002, S("The order was not closed: ")) + e.message());
+        m_prompter.error(Translate(14002, QStringLiteral("The order was not closed: ")) + e.message());
         return false;
     }
     if (!closed) {
@@ -505,8 +508,8 @@ bool OrderWorkflow::ReopenCurrentOrder()
 bool OrderWorkflow::DeleteCurrentOrder()
 {
     if (!hasOrder() || !m_steps.deleteOrder) return false;
-    if (!m_prompter.yesNo(Translate(14003, S("Confirmation")),
-                          Translate(14004, S("Are you sure you want to delete this order?"))))
+    if (!m_prompter.yesNo(Translate(14003, QStringLiteral("Confirmation")),
+                          Translate(14004, QStringLiteral("Are you sure you want to delete this order?"))))
         return false;
     if (CheckOrderStillOpen()) return false;
     try {
@@ -527,7 +530,8 @@ void OrderWorkflow::ChooseOrderType()
     const std::optional<int> chosen = m_steps.chooseOrderType();
     if (!chosen) return;
     if (!writeOrder([&] {
-            m_db.exec(kSetOrderType, {{S("ordertypeid"), *chosen}, {S("orderid"), m_ctx.CurrentOrderId}});
+            m_db.exec(kSetOrderType, {{QStringLiteral("ordertypeid"), *chosen},
+                                      {QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
         }))
         return;
     m_ctx.CurrentOrderTypeId = *chosen;
@@ -543,9 +547,9 @@ void OrderWorkflow::ChooseClientType()
     if (!chosen) return;
     const int no = NextClientTypeNo(m_db, *chosen, m_ctx.CurrentClientTypeNo);
     if (!writeOrder([&] {
-            m_db.exec(kSetClientType, {{S("clienttypeid"), *chosen},
-                                       {S("clienttypeno"), no},
-                                       {S("orderid"), m_ctx.CurrentOrderId}});
+            m_db.exec(kSetClientType, {{QStringLiteral("clienttypeid"), *chosen},
+                                       {QStringLiteral("clienttypeno"), no},
+                                       {QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
         }))
         return;
     m_ctx.CurrentClientTypeId = *chosen;
@@ -558,10 +562,12 @@ void OrderWorkflow::ChooseClientType()
 void OrderWorkflow::AskTaxFree()
 {
     if (!hasOrder()) return;
-    const bool yes = m_prompter.yesNo(Translate(14005, S("Is it a tax free order?")),
-                                      Translate(14006, S("Do you want to make this order tax free?")));
+    const bool yes =
+        m_prompter.yesNo(Translate(14005, QStringLiteral("Is it a tax free order?")),
+                         Translate(14006, QStringLiteral("Do you want to make this order tax free?")));
     if (!writeOrder([&] {
-            m_db.exec(kSetTaxFree, {{S("istaxfree"), FlagText(yes)}, {S("orderid"), m_ctx.CurrentOrderId}});
+            m_db.exec(kSetTaxFree, {{QStringLiteral("istaxfree"), FlagText(yes)},
+                                    {QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
         }))
         return;
     loadHeader();
@@ -574,9 +580,9 @@ void OrderWorkflow::PostHeaderFields(const QString& address, int ordertagid)
     if (!hasOrder() || !m_ctx.blOrderOpened) return;
     if (address == m_header.address && ordertagid == m_header.ordertagid) return;
     if (!writeOrder([&] {
-            m_db.exec(kSetAddressTag, {{S("address"), address},
-                                       {S("ordertagid"), nullable(ordertagid)},
-                                       {S("orderid"), m_ctx.CurrentOrderId}});
+            m_db.exec(kSetAddressTag, {{QStringLiteral("address"), address},
+                                       {QStringLiteral("ordertagid"), nullable(ordertagid)},
+                                       {QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
         }))
         return;
     loadHeader();

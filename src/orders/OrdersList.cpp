@@ -8,22 +8,17 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kSelect =
-    S("SELECT SOrder.orderid, SOrder.orderno, SOrder.tableid, SOrder.status, SOrder.total, SOrder.sdate, "
-      "coalesce(Client.fname || ' ','') || Client.lname AS ClientFullName, "
-      "coalesce(Worker.fname || ' ','') || coalesce(Worker.lname,'') AS WorkerFullName, "
-      "WorkStation.name, OrderTag.name as TagName "
-      "FROM SOrder LEFT JOIN Worker ON SOrder.workerid = Worker.workerid "
-      "LEFT JOIN Client ON SOrder.clientid = Client.clientid "
-      "LEFT JOIN Worker AS Waitress ON SOrder.waitressid = Waitress.workerid "
-      "LEFT JOIN RTable ON SOrder.tableid = RTable.tableid "
-      "LEFT JOIN WorkStation ON SOrder.workstationid = WorkStation.workstationid "
-      "LEFT JOIN OrderTag ON SOrder.ordertagid = OrderTag.ordertagid");
+const QString kSelect = QStringLiteral(
+    "SELECT SOrder.orderid, SOrder.orderno, SOrder.tableid, SOrder.status, SOrder.total, SOrder.sdate, "
+    "coalesce(Client.fname || ' ','') || Client.lname AS ClientFullName, "
+    "coalesce(Worker.fname || ' ','') || coalesce(Worker.lname,'') AS WorkerFullName, "
+    "WorkStation.name, OrderTag.name as TagName "
+    "FROM SOrder LEFT JOIN Worker ON SOrder.workerid = Worker.workerid "
+    "LEFT JOIN Client ON SOrder.clientid = Client.clientid "
+    "LEFT JOIN Worker AS Waitress ON SOrder.waitressid = Waitress.workerid "
+    "LEFT JOIN RTable ON SOrder.tableid = RTable.tableid "
+    "LEFT JOIN WorkStation ON SOrder.workstationid = WorkStation.workstationid "
+    "LEFT JOIN OrderTag ON SOrder.ordertagid = OrderTag.ordertagid");
 // The sort expression of each column, in OrdersColumn order.
 const char* const kSortExpressions[] = {
     "SOrder.orderno",
@@ -42,13 +37,13 @@ const char* const kSearchedColumns[] = {"Client.fname",   "Client.lname",   "Wor
 
 // Today's open orders are few and found by their status; today's closed ones by closing time.
 const QString kDailyOpen =
-    S("select sum(total) from sorder where sdate >= :from and sdate < :to and status=:status");
+    QStringLiteral("select sum(total) from sorder where sdate >= :from and sdate < :to and status=:status");
 const QString kDailyClosed =
-    S("select sum(total) from sorder where edate >= :from and edate < :to and status+0=:status");
-const QString kTransfer = S("update sorder set workerid=:newworkerid  where status=:status and "
-                            "workerid=:workerid and ordertype=:ordertype");
-const QString kPeriodOrders =
-    S("select orderid from SOrder where edate Between :sdate and :edate order by edate, orderid");
+    QStringLiteral("select sum(total) from sorder where edate >= :from and edate < :to and status+0=:status");
+const QString kTransfer = QStringLiteral("update sorder set workerid=:newworkerid  where status=:status and "
+                                         "workerid=:workerid and ordertype=:ordertype");
+const QString kPeriodOrders = QStringLiteral(
+    "select orderid from SOrder where edate Between :sdate and :edate order by edate, orderid");
 
 QDateTime midnight(const QDate& d)
 {
@@ -60,19 +55,19 @@ QString PeriodName(OrdersPeriod period)
 {
     switch (period) {
     case OrdersPeriod::AllDates:
-        return Translate(14080, S("All Dates"));
+        return Translate(14080, QStringLiteral("All Dates"));
     case OrdersPeriod::Today:
-        return Translate(14081, S("Today"));
+        return Translate(14081, QStringLiteral("Today"));
     case OrdersPeriod::LastTwoDays:
-        return Translate(14082, S("Last 2 Days"));
+        return Translate(14082, QStringLiteral("Last 2 Days"));
     case OrdersPeriod::CurrentWeek:
-        return Translate(14083, S("Current Week"));
+        return Translate(14083, QStringLiteral("Current Week"));
     case OrdersPeriod::CurrentMonth:
-        return Translate(14084, S("Current Month"));
+        return Translate(14084, QStringLiteral("Current Month"));
     case OrdersPeriod::CurrentQuarter:
-        return Translate(14085, S("Current Quarter"));
+        return Translate(14085, QStringLiteral("Current Quarter"));
     case OrdersPeriod::CurrentYear:
-        return Translate(14086, S("Current Year"));
+        return Translate(14086, QStringLiteral("Current Year"));
     }
     return {};
 }
@@ -116,43 +111,46 @@ OrdersQuery BuildOrdersQuery(const OrdersFilter& f, const QDate& today)
     // share a status, a kind or a worker.
     QStringList statuses;
     for (int s = 0; s < 4; ++s)
-        if (f.statuses[size_t(s)]) statuses << S("SOrder.status+0=%1").arg(s);
-    if (!statuses.isEmpty() && statuses.size() < 4) where << S("(") + statuses.join(S(" or ")) + S(")");
-    where << S("SOrder.ordertype+0=:ordertype");
-    q.params.insert(S("ordertype"), f.kind);
+        if (f.statuses[size_t(s)]) statuses << QStringLiteral("SOrder.status+0=%1").arg(s);
+    if (!statuses.isEmpty() && statuses.size() < 4)
+        where << QStringLiteral("(") + statuses.join(QStringLiteral(" or ")) + QStringLiteral(")");
+    where << QStringLiteral("SOrder.ordertype+0=:ordertype");
+    q.params.insert(QStringLiteral("ordertype"), f.kind);
     if (f.ownOrdersOnly) {
-        where << S("SOrder.workerid+0=:workerid");
-        q.params.insert(S("workerid"), f.workerId);
+        where << QStringLiteral("SOrder.workerid+0=:workerid");
+        q.params.insert(QStringLiteral("workerid"), f.workerId);
     }
     if (const auto r = PeriodRange(f.period, today)) {
         // An order not closed yet always belongs to the period.
-        where << S("((SOrder.edate >= :fromdate and SOrder.edate < :todate) or SOrder.edate is null)");
-        q.params.insert(S("fromdate"), r->first);
-        q.params.insert(S("todate"), r->second);
+        where << QStringLiteral(
+            "((SOrder.edate >= :fromdate and SOrder.edate < :todate) or SOrder.edate is null)");
+        q.params.insert(QStringLiteral("fromdate"), r->first);
+        q.params.insert(QStringLiteral("todate"), r->second);
     }
     const QString t = f.search.trimmed().toLower();
     if (!t.isEmpty()) {
         QStringList any;
         for (const char* column : kSearchedColumns)
-            any << S("lower(%1) like cast(:pattern as varchar(%2)) escape '\\'")
-                       .arg(S(column))
+            any << QStringLiteral("lower(%1) like cast(:pattern as varchar(%2)) escape '\\'")
+                       .arg(QString::fromUtf8(column))
                        .arg(ContainsPatternWidth);
-        any << S("lower(RTable.code) = cast(:exact as varchar(%1))").arg(ContainsPatternWidth);
-        q.params.insert(S("pattern"), ContainsPattern(t));
-        q.params.insert(S("exact"), t);
+        any << QStringLiteral("lower(RTable.code) = cast(:exact as varchar(%1))").arg(ContainsPatternWidth);
+        q.params.insert(QStringLiteral("pattern"), ContainsPattern(t));
+        q.params.insert(QStringLiteral("exact"), t);
         bool isNumber = false;
         const int number = t.toInt(&isNumber);
         if (isNumber) {
-            any << S("SOrder.orderno = :orderno");
-            q.params.insert(S("orderno"), number);
+            any << QStringLiteral("SOrder.orderno = :orderno");
+            q.params.insert(QStringLiteral("orderno"), number);
         }
-        where << S("(") + any.join(S(" or ")) + S(")");
+        where << QStringLiteral("(") + any.join(QStringLiteral(" or ")) + QStringLiteral(")");
     }
-    QString order = S("SOrder.orderid");
+    QString order = QStringLiteral("SOrder.orderid");
     if (f.sortColumn && int(*f.sortColumn) >= 0 && int(*f.sortColumn) < int(OrdersColumn::Count))
-        order = S(kSortExpressions[int(*f.sortColumn)]);
-    q.sql = kSelect + S(" WHERE ") + where.join(S(" and ")) + S(" ORDER BY ") + order +
-            (f.descending ? S(" desc") : S(" asc"));
+        order = QString::fromUtf8(kSortExpressions[int(*f.sortColumn)]);
+    q.sql = kSelect + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" and ")) +
+            QStringLiteral(" ORDER BY ") + order +
+            (f.descending ? QStringLiteral(" desc") : QStringLiteral(" asc"));
     return q;
 }
 
@@ -163,37 +161,39 @@ QString OrdersFilterLabel(const OrdersFilter& f)
         if (f.statuses[size_t(s)]) names << StatusName(s);
     QString statuses;
     if (names.size() == 4 || names.isEmpty()) {
-        statuses = Translate(14087, S("all"));
+        statuses = Translate(14087, QStringLiteral("all"));
     } else if (names.size() == 1) {
         statuses = names.first();
     } else {
         const QString last = names.takeLast();
-        statuses = names.join(S(", ")) + u' ' + Translate(14088, S("and")) + u' ' + last;
+        statuses =
+            names.join(QStringLiteral(", ")) + u' ' + Translate(14088, QStringLiteral("and")) + u' ' + last;
     }
-    QString label =
-        statuses + u' ' + (f.kind == 0 ? Translate(14089, S("quotes")) : Translate(14090, S("orders")));
+    QString label = statuses + u' ' +
+                    (f.kind == 0 ? Translate(14089, QStringLiteral("quotes"))
+                                 : Translate(14090, QStringLiteral("orders")));
     QString phrase;
     switch (f.period) {
     case OrdersPeriod::AllDates:
-        phrase = Translate(14091, S("covering all dates"));
+        phrase = Translate(14091, QStringLiteral("covering all dates"));
         break;
     case OrdersPeriod::Today:
-        phrase = Translate(14092, S("from today"));
+        phrase = Translate(14092, QStringLiteral("from today"));
         break;
     case OrdersPeriod::LastTwoDays:
-        phrase = Translate(14093, S("from the last 2 days"));
+        phrase = Translate(14093, QStringLiteral("from the last 2 days"));
         break;
     case OrdersPeriod::CurrentWeek:
-        phrase = Translate(14094, S("from the current week"));
+        phrase = Translate(14094, QStringLiteral("from the current week"));
         break;
     case OrdersPeriod::CurrentMonth:
-        phrase = Translate(14095, S("from the current month"));
+        phrase = Translate(14095, QStringLiteral("from the current month"));
         break;
     case OrdersPeriod::CurrentQuarter:
-        phrase = Translate(14096, S("from the current quarter"));
+        phrase = Translate(14096, QStringLiteral("from the current quarter"));
         break;
     case OrdersPeriod::CurrentYear:
-        phrase = Translate(14097, S("from the current year"));
+        phrase = Translate(14097, QStringLiteral("from the current year"));
         break;
     }
     return label + u' ' + phrase;
@@ -222,10 +222,11 @@ QList<OrdersListRow> LoadOrdersList(const Db& db, const OrdersFilter& filter, co
 
 DailyTotals LoadDailyTotals(const Db& db, const QDate& today)
 {
-    const Params range{{S("from"), midnight(today)}, {S("to"), midnight(today.addDays(1))}};
+    const Params range{{QStringLiteral("from"), midnight(today)},
+                       {QStringLiteral("to"), midnight(today.addDays(1))}};
     Params open = range, closed = range;
-    open.insert(S("status"), code(OrderStatus::Open));
-    closed.insert(S("status"), code(OrderStatus::Closed));
+    open.insert(QStringLiteral("status"), code(OrderStatus::Open));
+    closed.insert(QStringLiteral("status"), code(OrderStatus::Closed));
     return {db.scalar(kDailyOpen, open).toDouble(), db.scalar(kDailyClosed, closed).toDouble()};
 }
 
@@ -233,10 +234,10 @@ int TransferOpenOrders(Db& db, int fromWorkerId, int toWorkerId)
 {
     if (fromWorkerId == toWorkerId) return 0;
     return db
-        .exec(kTransfer, {{S("newworkerid"), toWorkerId},
-                          {S("status"), code(OrderStatus::Open)},
-                          {S("workerid"), fromWorkerId},
-                          {S("ordertype"), code(OrderKind::Order)}})
+        .exec(kTransfer, {{QStringLiteral("newworkerid"), toWorkerId},
+                          {QStringLiteral("status"), code(OrderStatus::Open)},
+                          {QStringLiteral("workerid"), fromWorkerId},
+                          {QStringLiteral("ordertype"), code(OrderKind::Order)}})
         .numRowsAffected();
 }
 
@@ -245,20 +246,22 @@ bool DeleteOrdersForPeriod(Db& db, Prompter& prompter, const QDate& from, const 
 {
     if (deleted) *deleted = 0;
     if (to < from) {
-        prompter.error(Translate(14098, S("Specified period in Between condition is invalid")));
+        prompter.error(Translate(14098, QStringLiteral("Specified period in Between condition is invalid")));
         return false;
     }
     if (!prompter.yesNo(
-            Translate(14099, S("Delete Orders")),
-            Translate(14100, S("Are you sure you want to delete orders for specified period?\nYou "
-                               "cannot recover deleted orders later."))))
+            Translate(14099, QStringLiteral("Delete Orders")),
+            Translate(14100,
+                      QStringLiteral("Are you sure you want to delete orders for specified period?\nYou "
+                                     "cannot recover deleted orders later."))))
         return false;
     QList<int> ids;
     db.forEach(kPeriodOrders,
-               {{S("sdate"), midnight(from)}, {S("edate"), QDateTime(to, QTime(23, 59, 59, 999))}},
+               {{QStringLiteral("sdate"), midnight(from)},
+                {QStringLiteral("edate"), QDateTime(to, QTime(23, 59, 59, 999))}},
                [&](const QSqlRecord& r) { ids << r.value(0).toInt(); });
     if (ids.isEmpty()) return true;
-    prompter.progressStart(Translate(14101, S("Deleting orders...")), int(ids.size()));
+    prompter.progressStart(Translate(14101, QStringLiteral("Deleting orders...")), int(ids.size()));
     int done = 0;
     for (int id : ids) {
         // Each order goes whole, with its reversals, in its own transaction: a stop between two

@@ -5,23 +5,21 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kTables = S("SELECT tableid, code, postop, posleft FROM RTable order by tableid");
-const QString kCodeTaken = S("select count(*) from RTable where code=:code and tableid<>:tableid");
-const QString kInsert = S("INSERT INTO RTable(code) VALUES (:code) returning tableid");
-const QString kRename = S("UPDATE RTable SET code = :code WHERE tableid = :tableid");
-const QString kDelete = S("DELETE FROM RTable WHERE tableid = :tableid");
-const QString kPosition = S("update RTable set postop=:postop, posleft=:posleft where tableid=:tableid");
-const QString kBusy = S("select distinct tableid from SOrder where status=%1 and tableid > 0");
-const QString kFirst = S("select first 1 tableid from RTable order by tableid");
+const QString kTables = QStringLiteral("SELECT tableid, code, postop, posleft FROM RTable order by tableid");
+const QString kCodeTaken =
+    QStringLiteral("select count(*) from RTable where code=:code and tableid<>:tableid");
+const QString kInsert = QStringLiteral("INSERT INTO RTable(code) VALUES (:code) returning tableid");
+const QString kRename = QStringLiteral("UPDATE RTable SET code = :code WHERE tableid = :tableid");
+const QString kDelete = QStringLiteral("DELETE FROM RTable WHERE tableid = :tableid");
+const QString kPosition =
+    QStringLiteral("update RTable set postop=:postop, posleft=:posleft where tableid=:tableid");
+const QString kBusy = QStringLiteral("select distinct tableid from SOrder where status=%1 and tableid > 0");
+const QString kFirst = QStringLiteral("select first 1 tableid from RTable order by tableid");
 
 bool codeTaken(Db& db, const QString& code, int tableid)
 {
-    return db.scalar(kCodeTaken, {{S("code"), code}, {S("tableid"), tableid}}).toInt() > 0;
+    return db.scalar(kCodeTaken, {{QStringLiteral("code"), code}, {QStringLiteral("tableid"), tableid}})
+               .toInt() > 0;
 }
 } // namespace
 
@@ -55,7 +53,7 @@ int AddTable(Db& db, const QString& code)
     int id = 0;
     RunInTransaction(db, [&] {
         id = 0;
-        if (!codeTaken(db, code, 0)) id = db.insertReturning(kInsert, {{S("code"), code}});
+        if (!codeTaken(db, code, 0)) id = db.insertReturning(kInsert, {{QStringLiteral("code"), code}});
     });
     return id;
 }
@@ -65,19 +63,21 @@ bool RenameTable(Db& db, int tableid, const QString& code)
     bool renamed = false;
     RunInTransaction(db, [&] {
         renamed = !codeTaken(db, code, tableid);
-        if (renamed) db.exec(kRename, {{S("code"), code}, {S("tableid"), tableid}});
+        if (renamed) db.exec(kRename, {{QStringLiteral("code"), code}, {QStringLiteral("tableid"), tableid}});
     });
     return renamed;
 }
 
 void DeleteTable(Db& db, int tableid)
 {
-    db.exec(kDelete, {{S("tableid"), tableid}});
+    db.exec(kDelete, {{QStringLiteral("tableid"), tableid}});
 }
 
 void StoreTablePosition(Db& db, int tableid, QPoint topLeft)
 {
-    db.exec(kPosition, {{S("postop"), topLeft.y()}, {S("posleft"), topLeft.x()}, {S("tableid"), tableid}});
+    db.exec(kPosition, {{QStringLiteral("postop"), topLeft.y()},
+                        {QStringLiteral("posleft"), topLeft.x()},
+                        {QStringLiteral("tableid"), tableid}});
 }
 
 QSet<int> TablesWithOpenOrders(const Db& db)

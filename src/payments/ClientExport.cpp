@@ -7,15 +7,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 const QString kExport =
-    S("select Client.*, Country.name as CountryName,  State.name as StateName from Client "
-      "left join ( State left join Country on Country.countryid=Client.countryid)  on "
-      "State.stateid=Client.stateid order by clientid");
+    QStringLiteral("select Client.*, Country.name as CountryName,  State.name as StateName from Client "
+                   "left join ( State left join Country on Country.countryid=Client.countryid)  on "
+                   "State.stateid=Client.stateid order by clientid");
 
 struct Column
 {
@@ -38,30 +33,31 @@ QString cell(const QString& v)
 }
 
 const QString kInsert =
-    S("insert into Client (%1, accountbalance, accountlimit) values (%2, 0, :accountlimit)");
+    QStringLiteral("insert into Client (%1, accountbalance, accountlimit) values (%2, 0, :accountlimit)");
 } // namespace
 
 QByteArray ClientExportText(Db& db)
 {
     QStringList head;
     for (const Column& c : kColumns)
-        head << S(c.caption);
-    QString out = head.join(QLatin1Char('\t')) + S("\r\n");
+        head << QString::fromUtf8(c.caption);
+    QString out = head.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     db.forEach(kExport, {}, [&](const QSqlRecord& r) {
         QStringList f;
         for (const Column& c : kColumns) {
             QString v;
             if (c.column)
                 v = std::string_view(c.column) == "notes"
-                        ? QString::fromUtf8(r.value(S("notes")).toByteArray())
-                        : r.value(S(c.column)).toString().trimmed();
+                        ? QString::fromUtf8(r.value(QStringLiteral("notes")).toByteArray())
+                        : r.value(QString::fromUtf8(c.column)).toString().trimmed();
             else
-                v = r.value(std::string_view(c.caption) == "State" ? S("StateName") : S("CountryName"))
+                v = r.value(std::string_view(c.caption) == "State" ? QStringLiteral("StateName")
+                                                                   : QStringLiteral("CountryName"))
                         .toString()
                         .trimmed();
             f << cell(v);
         }
-        out += f.join(QLatin1Char('\t')) + S("\r\n");
+        out += f.join(QLatin1Char('\t')) + QStringLiteral("\r\n");
     });
     return out.toUtf8();
 }
@@ -86,15 +82,16 @@ std::optional<int> ImportClients(Db& db, const QString& path, double defaultLimi
     const QStringList head = lines.first().trimmed().split(QLatin1Char('\t'));
     for (int i = 0; i < head.size(); ++i)
         for (const Column& c : kColumns)
-            if (c.column && (head[i].trimmed().compare(S(c.caption), Qt::CaseInsensitive) == 0))
-                map << std::pair{i, S(c.column)};
+            if (c.column &&
+                (head[i].trimmed().compare(QString::fromUtf8(c.caption), Qt::CaseInsensitive) == 0))
+                map << std::pair{i, QString::fromUtf8(c.column)};
     if (map.isEmpty()) return std::nullopt;
     QStringList cols, params;
     for (const auto& [i, col] : map) {
         cols << col;
         params << QLatin1Char(':') + col;
     }
-    const QString sql = kInsert.arg(cols.join(S(", ")), params.join(S(", ")));
+    const QString sql = kInsert.arg(cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
     int added = 0;
     RunInTransaction(db, [&] {
         added = 0;
@@ -103,15 +100,16 @@ std::optional<int> ImportClients(Db& db, const QString& path, double defaultLimi
             line.remove(QLatin1Char('\r'));
             if (line.trimmed().isEmpty()) continue;
             const QStringList f = line.split(QLatin1Char('\t'));
-            Params p{{S("accountlimit"), defaultLimit}};
+            Params p{{QStringLiteral("accountlimit"), defaultLimit}};
             for (const auto& [i, col] : map) {
                 const QString v = i < f.size() ? f[i].trimmed() : QString();
                 // Longer text than the column holds is cut rather than failing the whole file.
-                const int width = col == S("notes") ? 32000
-                                  : (col.startsWith(S("street")) || col == S("phone") || col == S("fax") ||
-                                     col == S("mobile"))
-                                      ? 100
-                                      : 50;
+                const int width =
+                    col == QStringLiteral("notes") ? 32000
+                    : (col.startsWith(QStringLiteral("street")) || col == QStringLiteral("phone") ||
+                       col == QStringLiteral("fax") || col == QStringLiteral("mobile"))
+                        ? 100
+                        : 50;
                 p.insert(col,
                          v.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v.left(width)));
             }

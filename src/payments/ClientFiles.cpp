@@ -10,17 +10,13 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-const QString kList =
-    S("select clientfileid, name, ext from ClientFile where clientid=:clientid order by clientfileid");
-const QString kInsert =
-    S("insert into ClientFile (name, body, ext, clientid) values (:name, :body, :ext, :clientid) "
-      "returning clientfileid");
-const QString kBody = S("select body from ClientFile where clientfileid=:clientfileid");
-const QString kDelete = S("delete from ClientFile where clientfileid=:clientfileid");
+const QString kList = QStringLiteral(
+    "select clientfileid, name, ext from ClientFile where clientid=:clientid order by clientfileid");
+const QString kInsert = QStringLiteral(
+    "insert into ClientFile (name, body, ext, clientid) values (:name, :body, :ext, :clientid) "
+    "returning clientfileid");
+const QString kBody = QStringLiteral("select body from ClientFile where clientfileid=:clientfileid");
+const QString kDelete = QStringLiteral("delete from ClientFile where clientfileid=:clientfileid");
 } // namespace
 
 QString ClientFileName(const QString& name, const QString& ext)
@@ -31,7 +27,7 @@ QString ClientFileName(const QString& name, const QString& ext)
 QList<ClientFileRow> LoadClientFiles(Db& db, int clientId)
 {
     QList<ClientFileRow> list;
-    db.forEach(kList, {{S("clientid"), clientId}}, [&](const QSqlRecord& r) {
+    db.forEach(kList, {{QStringLiteral("clientid"), clientId}}, [&](const QSqlRecord& r) {
         list << ClientFileRow{r.value(0).toInt(), r.value(1).toString().trimmed(),
                               r.value(2).toString().trimmed()};
     });
@@ -41,10 +37,10 @@ QList<ClientFileRow> LoadClientFiles(Db& db, int clientId)
 int AddClientFile(Db& db, int clientId, const QString& name, const QString& ext, const QByteArray& body)
 {
     // The columns hold 255 and 10 characters.
-    return db.insertReturning(kInsert, {{S("name"), name.left(255)},
-                                        {S("body"), body},
-                                        {S("ext"), ext.left(10)},
-                                        {S("clientid"), clientId}});
+    return db.insertReturning(kInsert, {{QStringLiteral("name"), name.left(255)},
+                                        {QStringLiteral("body"), body},
+                                        {QStringLiteral("ext"), ext.left(10)},
+                                        {QStringLiteral("clientid"), clientId}});
 }
 
 std::optional<int> AddClientFileFromPath(Db& db, int clientId, const QString& path)
@@ -58,12 +54,12 @@ std::optional<int> AddClientFileFromPath(Db& db, int clientId, const QString& pa
 
 QByteArray ClientFileBody(Db& db, int clientfileid)
 {
-    return db.scalar(kBody, {{S("clientfileid"), clientfileid}}).toByteArray();
+    return db.scalar(kBody, {{QStringLiteral("clientfileid"), clientfileid}}).toByteArray();
 }
 
 void DeleteClientFile(Db& db, int clientfileid)
 {
-    db.exec(kDelete, {{S("clientfileid"), clientfileid}});
+    db.exec(kDelete, {{QStringLiteral("clientfileid"), clientfileid}});
 }
 
 QString WriteFileForViewing(const QByteArray& body, const QString& ext)
@@ -73,7 +69,7 @@ QString WriteFileForViewing(const QByteArray& body, const QString& ext)
     static std::vector<std::unique_ptr<QTemporaryDir>> folders;
     auto dir = std::make_unique<QTemporaryDir>();
     if (!dir->isValid()) return {};
-    const QString path = dir->filePath(ClientFileName(S("file"), ext));
+    const QString path = dir->filePath(ClientFileName(QStringLiteral("file"), ext));
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(body) != body.size()) return {};
     f.close();
@@ -88,7 +84,7 @@ std::optional<int> StoreScannedImage(Db& db, int clientId, const QImage& image)
     QBuffer buffer(&jpeg);
     buffer.open(QIODevice::WriteOnly);
     if (!image.save(&buffer, "JPEG", 90)) return std::nullopt;
-    return AddClientFile(db, clientId, S("file"), S("jpg"), jpeg);
+    return AddClientFile(db, clientId, QStringLiteral("file"), QStringLiteral("jpg"), jpeg);
 }
 
 } // namespace velmora

@@ -7,76 +7,70 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
-static const QString kInsertMovement = S(
+static const QString kInsertMovement = QStringLiteral(
     "insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid,stayid) values "
     "(CURRENT_TIMESTAMP, :clientid, :amount, :movetypeid, :moveorderid, :stayid) returning clientaccountid");
 
 int PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
                         double amount)
 {
-    const int key = db.insertReturning(kInsertMovement, {{S("clientid"), clientId},
-                                                         {S("amount"), amount},
-                                                         {S("movetypeid"), code(moveType)},
-                                                         {S("moveorderid"), moveOrderId},
-                                                         {S("stayid"), stayId}});
+    const int key = db.insertReturning(kInsertMovement, {{QStringLiteral("clientid"), clientId},
+                                                         {QStringLiteral("amount"), amount},
+                                                         {QStringLiteral("movetypeid"), code(moveType)},
+                                                         {QStringLiteral("moveorderid"), moveOrderId},
+                                                         {QStringLiteral("stayid"), stayId}});
     AdjustBalance(db, clientId, amount);
     return key;
 }
 
 static const QString kMovement =
-    S("select clientaccountid, clientid, amount, movetypeid, moveorderid, stayid "
-      "from ClientAccount where clientaccountid=:clientaccountid");
+    QStringLiteral("select clientaccountid, clientid, amount, movetypeid, moveorderid, stayid "
+                   "from ClientAccount where clientaccountid=:clientaccountid");
 
 std::optional<AccountMovement> LoadAccountMovement(Db& db, int clientaccountid)
 {
-    const auto rows = db.rows(kMovement, {{S("clientaccountid"), clientaccountid}});
+    const auto rows = db.rows(kMovement, {{QStringLiteral("clientaccountid"), clientaccountid}});
     if (rows.isEmpty()) return std::nullopt;
     const QSqlRecord& r = rows.first();
     return AccountMovement{r.value(0).toInt(), r.value(1).toInt(), r.value(2).toDouble(),
                            r.value(3).toInt(), r.value(4).toInt(), r.value(5).toInt()};
 }
 
-static const QString kAdjustBalance =
-    S("update Client set accountbalance=accountbalance+:accountbalance where clientid=:clientid");
+static const QString kAdjustBalance = QStringLiteral(
+    "update Client set accountbalance=accountbalance+:accountbalance where clientid=:clientid");
 
 void AdjustBalance(Db& db, int clientId, double amount)
 {
-    db.exec(kAdjustBalance, {{S("accountbalance"), amount}, {S("clientid"), clientId}});
+    db.exec(kAdjustBalance,
+            {{QStringLiteral("accountbalance"), amount}, {QStringLiteral("clientid"), clientId}});
 }
 
-static const QString kBalanceAndLimit = S("select * from Client where clientid=:clientid");
+static const QString kBalanceAndLimit = QStringLiteral("select * from Client where clientid=:clientid");
 
 std::optional<BalanceAndLimit> GetBalanceAndLimit(Db& db, int clientId)
 {
-    const auto rows = db.rows(kBalanceAndLimit, {{S("clientid"), clientId}});
+    const auto rows = db.rows(kBalanceAndLimit, {{QStringLiteral("clientid"), clientId}});
     if (rows.isEmpty()) return std::nullopt;
-    return BalanceAndLimit{rows.first().value(S("accountbalance")).toDouble(),
-                           rows.first().value(S("accountlimit")).toDouble()};
+    return BalanceAndLimit{rows.first().value(QStringLiteral("accountbalance")).toDouble(),
+                           rows.first().value(QStringLiteral("accountlimit")).toDouble()};
 }
 
 // Movements of one payment carry its signed amount; a reversal carries the opposite. Amounts
 // are compared to a tenth of the smallest money unit one would ever use.
-static const QString kMovementsOfAmount =
-    S("select clientaccountid, stayid, amount from ClientAccount where clientid=:clientid and "
-      "movetypeid=:movetypeid and moveorderid=:moveorderid and (abs(amount-:amount)<0.00001 or "
-      "abs(amount+:amount)<0.00001) order by clientid, movetypeid, moveorderid, clientaccountid");
+static const QString kMovementsOfAmount = QStringLiteral(
+    "select clientaccountid, stayid, amount from ClientAccount where clientid=:clientid and "
+    "movetypeid=:movetypeid and moveorderid=:moveorderid and (abs(amount-:amount)<0.00001 or "
+    "abs(amount+:amount)<0.00001) order by clientid, movetypeid, moveorderid, clientaccountid");
 
 std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove moveType, int moveOrderId,
                                           double amount)
 {
     QList<int> open; // stays of movements not yet reversed, oldest first
     db.forEach(kMovementsOfAmount,
-               {{S("clientid"), clientId},
-                {S("movetypeid"), code(moveType)},
-                {S("moveorderid"), moveOrderId},
-                {S("amount"), amount}},
+               {{QStringLiteral("clientid"), clientId},
+                {QStringLiteral("movetypeid"), code(moveType)},
+                {QStringLiteral("moveorderid"), moveOrderId},
+                {QStringLiteral("amount"), amount}},
                [&](const QSqlRecord& r) {
                    const bool same = std::abs(r.value(2).toDouble() - amount) < 0.00001;
                    if (same && amount != 0)
@@ -88,15 +82,16 @@ std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove move
     return open.last();
 }
 
-static const QString kMovementSums =
-    S("select sum(amount) as sum_amount, clientid  from ClientAccount  where moveorderid=:moveorderid and "
-      "movetypeid=:movetypeid group by clientid");
+static const QString kMovementSums = QStringLiteral(
+    "select sum(amount) as sum_amount, clientid  from ClientAccount  where moveorderid=:moveorderid and "
+    "movetypeid=:movetypeid group by clientid");
 static const QString kDeleteMovements =
-    S("delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
+    QStringLiteral("delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
 
 void ReverseMovements(Db& db, int moveOrderId, AccountMove moveType)
 {
-    const Params p{{S("moveorderid"), moveOrderId}, {S("movetypeid"), code(moveType)}};
+    const Params p{{QStringLiteral("moveorderid"), moveOrderId},
+                   {QStringLiteral("movetypeid"), code(moveType)}};
     Transaction tx(db);
     // Every client the postings went to gets its share back, not only the first one.
     for (const QSqlRecord& r : db.rows(kMovementSums, p))
@@ -105,14 +100,14 @@ void ReverseMovements(Db& db, int moveOrderId, AccountMove moveType)
     tx.commit();
 }
 
-static const QString kAccountList =
-    S("select clientaccountid, sdate, amount, movetypeid, moveorderid, stayid from ClientAccount "
-      "where clientid=:clientid order by sdate desc");
+static const QString kAccountList = QStringLiteral(
+    "select clientaccountid, sdate, amount, movetypeid, moveorderid, stayid from ClientAccount "
+    "where clientid=:clientid order by sdate desc");
 
 QList<AccountListRow> LoadAccountMovements(Db& db, int clientId)
 {
     QList<AccountListRow> list;
-    db.forEach(kAccountList, {{S("clientid"), clientId}}, [&](const QSqlRecord& r) {
+    db.forEach(kAccountList, {{QStringLiteral("clientid"), clientId}}, [&](const QSqlRecord& r) {
         list << AccountListRow{r.value(0).toInt(), r.value(1).toDateTime(), r.value(2).toDouble(),
                                r.value(3).toInt(), r.value(4).toInt(),      r.value(5).toInt()};
     });
@@ -123,71 +118,75 @@ QString AccountMoveName(int movetypeid, double amount)
 {
     switch (AccountMove(movetypeid)) {
     case AccountMove::SalesOrder:
-        return Translate(11000, S("Sales Order"));
+        return Translate(11000, QStringLiteral("Sales Order"));
     case AccountMove::Deposit:
-        return amount < 0 ? Translate(11001, S("Deposit into Account"))
-                          : Translate(11002, S("Withdraw from Account"));
+        return amount < 0 ? Translate(11001, QStringLiteral("Deposit into Account"))
+                          : Translate(11002, QStringLiteral("Withdraw from Account"));
     case AccountMove::RoomCharge:
-        return Translate(11003, S("Room Charge"));
+        return Translate(11003, QStringLiteral("Room Charge"));
     }
     return QString::number(movetypeid);
 }
 
 static const QString kTotalPoints =
-    S("select sum(points) as total from loyaltypoint where clientid=:clientid");
+    QStringLiteral("select sum(points) as total from loyaltypoint where clientid=:clientid");
 
 int TotalPoints(Db& db, int clientId)
 {
-    return db.scalar(kTotalPoints, {{S("clientid"), clientId}}).toInt();
+    return db.scalar(kTotalPoints, {{QStringLiteral("clientid"), clientId}}).toInt();
 }
 
 static const QString kAddPoints =
-    S("insert into loyaltypoint (clientid, orderid, points, sdate, efdate)  values "
-      "(:clientid, :orderid, :points, :sdate, :efdate)");
+    QStringLiteral("insert into loyaltypoint (clientid, orderid, points, sdate, efdate)  values "
+                   "(:clientid, :orderid, :points, :sdate, :efdate)");
 
 void AddPoints(Db& db, int clientId, int orderId, int points)
 {
     const QDateTime now = AppClock().now();
-    db.exec(kAddPoints, {{S("clientid"), clientId},
-                         {S("orderid"), orderId},
-                         {S("points"), points},
-                         {S("sdate"), now},
-                         {S("efdate"), now}});
+    db.exec(kAddPoints, {{QStringLiteral("clientid"), clientId},
+                         {QStringLiteral("orderid"), orderId},
+                         {QStringLiteral("points"), points},
+                         {QStringLiteral("sdate"), now},
+                         {QStringLiteral("efdate"), now}});
 }
 
-static const QString kFindPointsRow =
-    S("select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and points=:points "
-      "order by loyaltypointid desc");
-static const QString kDeletePointsRow = S("delete from loyaltypoint where loyaltypointid=:loyaltypointid");
+static const QString kFindPointsRow = QStringLiteral(
+    "select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and points=:points "
+    "order by loyaltypointid desc");
+static const QString kDeletePointsRow =
+    QStringLiteral("delete from loyaltypoint where loyaltypointid=:loyaltypointid");
 
 bool RemovePointsRow(Db& db, int orderId, int points)
 {
-    const QVariant id = db.scalar(kFindPointsRow, {{S("orderid"), orderId}, {S("points"), points}});
+    const QVariant id =
+        db.scalar(kFindPointsRow, {{QStringLiteral("orderid"), orderId}, {QStringLiteral("points"), points}});
     if (id.isNull()) return false;
-    db.exec(kDeletePointsRow, {{S("loyaltypointid"), id}});
+    db.exec(kDeletePointsRow, {{QStringLiteral("loyaltypointid"), id}});
     return true;
 }
 
-static const QString kFindClientPointsRow =
-    S("select first 1 loyaltypointid from loyaltypoint where clientid=:clientid and orderid=:orderid and "
-      "points=:points order by loyaltypointid desc");
+static const QString kFindClientPointsRow = QStringLiteral(
+    "select first 1 loyaltypointid from loyaltypoint where clientid=:clientid and orderid=:orderid and "
+    "points=:points order by loyaltypointid desc");
 
 bool RemovePoints(Db& db, int clientId, int orderId, int points)
 {
-    const QVariant id = db.scalar(
-        kFindClientPointsRow, {{S("clientid"), clientId}, {S("orderid"), orderId}, {S("points"), points}});
+    const QVariant id = db.scalar(kFindClientPointsRow, {{QStringLiteral("clientid"), clientId},
+                                                         {QStringLiteral("orderid"), orderId},
+                                                         {QStringLiteral("points"), points}});
     if (id.isNull()) return false;
-    db.exec(kDeletePointsRow, {{S("loyaltypointid"), id}});
+    db.exec(kDeletePointsRow, {{QStringLiteral("loyaltypointid"), id}});
     return true;
 }
 
-static const QString kPointsRows = S("select loyaltypointid, sdate, points, orderid from loyaltypoint where "
-                                     "clientid=:clientid order by sdate");
+static const QString kPointsRows =
+    QStringLiteral("select loyaltypointid, sdate, points, orderid from loyaltypoint where "
+                   "clientid=:clientid order by sdate");
 
 QList<PointsRow> LoadPointsRows(Db& db, int clientId)
 {
     QList<PointsRow> list;
-    db.forEach(kPointsRows, {{S("clientid"), clientId}}, [&](const QSqlRecord& r) {
+    db.forEach(kPointsRows, {{QStringLiteral("clientid"), clientId}}, [&](const QSqlRecord& r) {
         list << PointsRow{r.value(0).toInt(), r.value(1).toDateTime(), r.value(2).toInt(),
                           r.value(3).toInt()};
     });

@@ -13,19 +13,19 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kInsertDeposit = S("insert into CADeposit (sdate,clientid,workerid) values "
-                                 "(CURRENT_TIMESTAMP,:clientid,:workerid) returning cadepositid");
-const QString kSetAmount = S("update CADeposit set amount=:amount where cadepositid=:cadepositid");
-const QString kClosePayments = S("UPDATE OrderPmnt SET status=:status WHERE OrderPmnt.orderid =:orderid and "
-                                 "OrderPmnt.paidforid=2");
-const QString kDepositClient = S("select clientid from CADeposit where cadepositid=:cadepositid");
-const QString kDeleteDeposit = S("delete from CADeposit where cadepositid=:cadepositid");
-const QString kDeletePayments = S("delete from OrderPmnt where orderid=:orderid and OrderPmnt.paidforid=2");
+const QString kInsertDeposit =
+    QStringLiteral("insert into CADeposit (sdate,clientid,workerid) values "
+                   "(CURRENT_TIMESTAMP,:clientid,:workerid) returning cadepositid");
+const QString kSetAmount =
+    QStringLiteral("update CADeposit set amount=:amount where cadepositid=:cadepositid");
+const QString kClosePayments =
+    QStringLiteral("UPDATE OrderPmnt SET status=:status WHERE OrderPmnt.orderid =:orderid and "
+                   "OrderPmnt.paidforid=2");
+const QString kDepositClient =
+    QStringLiteral("select clientid from CADeposit where cadepositid=:cadepositid");
+const QString kDeleteDeposit = QStringLiteral("delete from CADeposit where cadepositid=:cadepositid");
+const QString kDeletePayments =
+    QStringLiteral("delete from OrderPmnt where orderid=:orderid and OrderPmnt.paidforid=2");
 
 struct Refused
 {
@@ -37,7 +37,8 @@ std::optional<int> MakeDeposit(Db& db, Prompter& prompter, int clientId, int wor
                                const TakeDepositPayment& takePayment)
 {
     // Stored at once: the payments the window saves belong to this row.
-    const int id = db.insertReturning(kInsertDeposit, {{S("clientid"), clientId}, {S("workerid"), workerId}});
+    const int id = db.insertReturning(
+        kInsertDeposit, {{QStringLiteral("clientid"), clientId}, {QStringLiteral("workerid"), workerId}});
     if (takePayment(id, clientId)) {
         ConfirmDeposit(db, id);
         return id;
@@ -45,8 +46,9 @@ std::optional<int> MakeDeposit(Db& db, Prompter& prompter, int clientId, int wor
     if (DepositCancelRefusal(db, id)) {
         // Money the gateway has taken stays with the client: the deposit is kept as paid.
         ConfirmDeposit(db, id);
-        prompter.information(Translate(11010, S("The deposit was kept: a card payment of it has been "
-                                                "processed and cannot be taken back here.")));
+        prompter.information(
+            Translate(11010, QStringLiteral("The deposit was kept: a card payment of it has been "
+                                            "processed and cannot be taken back here.")));
         return id;
     }
     CancelDeposit(db, prompter, id);
@@ -57,8 +59,9 @@ void ConfirmDeposit(Db& db, int depositId)
 {
     RunInTransaction(db, [&] {
         const double net = LoadPaymentTotals(db, depositId, code(PaidFor::Deposit)).netTotal;
-        db.exec(kSetAmount, {{S("amount"), net}, {S("cadepositid"), depositId}});
-        db.exec(kClosePayments, {{S("status"), code(OrderStatus::Closed)}, {S("orderid"), depositId}});
+        db.exec(kSetAmount, {{QStringLiteral("amount"), net}, {QStringLiteral("cadepositid"), depositId}});
+        db.exec(kClosePayments, {{QStringLiteral("status"), code(OrderStatus::Closed)},
+                                 {QStringLiteral("orderid"), depositId}});
     });
 }
 
@@ -66,10 +69,12 @@ std::optional<QString> DepositCancelRefusal(Db& db, int depositId)
 {
     for (const PaymentRow& row : LoadPaymentRows(db, depositId, code(PaidFor::Deposit), std::nullopt)) {
         if (row.isProcessedCard())
-            return Translate(11011, S("This deposit cannot be deleted: a card payment of it has been "
-                                      "processed."));
+            return Translate(11011,
+                             QStringLiteral("This deposit cannot be deleted: a card payment of it has been "
+                                            "processed."));
         if (row.status >= code(OrderStatus::Reconciled))
-            return Translate(11012, S("This deposit cannot be deleted: its payments are already reconciled "
+            return Translate(
+                11012, QStringLiteral("This deposit cannot be deleted: its payments are already reconciled "
                                       "or closed by the Z-out."));
     }
     return std::nullopt;
@@ -80,7 +85,8 @@ bool CancelDeposit(Db& db, Prompter& prompter, int depositId)
     try {
         RunInTransaction(db, [&] {
             if (const auto refusal = DepositCancelRefusal(db, depositId)) throw Refused{*refusal};
-            const int clientId = db.scalar(kDepositClient, {{S("cadepositid"), depositId}}).toInt();
+            const int clientId =
+                db.scalar(kDepositClient, {{QStringLiteral("cadepositid"), depositId}}).toInt();
             for (const PaymentRow& row :
                  LoadPaymentRows(db, depositId, code(PaidFor::Deposit), std::nullopt)) {
                 if (row.giftcardid.value_or(0) > 0)
@@ -91,8 +97,8 @@ bool CancelDeposit(Db& db, Prompter& prompter, int depositId)
                 if (row.mediatype == code(MediaType::LoyaltyPoints))
                     RemovePoints(db, clientId, depositId, -int(std::trunc(row.net)));
             }
-            db.exec(kDeleteDeposit, {{S("cadepositid"), depositId}});
-            db.exec(kDeletePayments, {{S("orderid"), depositId}});
+            db.exec(kDeleteDeposit, {{QStringLiteral("cadepositid"), depositId}});
+            db.exec(kDeletePayments, {{QStringLiteral("orderid"), depositId}});
             ReverseMovements(db, depositId, AccountMove::Deposit);
         });
     } catch (const Refused& r) {

@@ -16,39 +16,37 @@ namespace velmora {
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // The order row changes only from the state expected: the row count says whether this call
 // made the change.
 // The order row changes only from the state expected; it gives back the order's client and
 // points, its key NULL when this call changed nothing.
-const QString kCloseOrder = S("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
-                              "=:workstationid  WHERE orderid = :orderid and status = 0 returning orderid, "
-                              "clientid, points");
-const QString kReopenOrder = S("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
-                               "=:workstationid  WHERE orderid = :orderid and status <> 0 returning orderid, "
-                               "clientid, points");
-const QString kLineStatus = S("UPDATE MenuItem SET status=:status WHERE orderid =:orderid");
-const QString kPaymentStatus = S("UPDATE OrderPmnt SET status=:status WHERE orderid =:orderid and "
-                                 "(paidforid=%1 or paidforid=%2)");
+const QString kCloseOrder =
+    QStringLiteral("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
+                   "=:workstationid  WHERE orderid = :orderid and status = 0 returning orderid, "
+                   "clientid, points");
+const QString kReopenOrder =
+    QStringLiteral("UPDATE SOrder SET  status = :status, edate = :edate, workstationid "
+                   "=:workstationid  WHERE orderid = :orderid and status <> 0 returning orderid, "
+                   "clientid, points");
+const QString kLineStatus = QStringLiteral("UPDATE MenuItem SET status=:status WHERE orderid =:orderid");
+const QString kPaymentStatus =
+    QStringLiteral("UPDATE OrderPmnt SET status=:status WHERE orderid =:orderid and "
+                   "(paidforid=%1 or paidforid=%2)");
 
 // The order's client and points when this call changed its status; none otherwise.
 std::optional<std::pair<int, int>> setStatuses(Db& db, int orderId, int workstationid, OrderStatus order,
                                                LineStatus lines, const QVariant& edate,
                                                const QString& orderSql)
 {
-    QSqlQuery q = db.exec(orderSql, {{S("status"), code(order)},
-                                     {S("edate"), edate},
-                                     {S("workstationid"), workstationid},
-                                     {S("orderid"), orderId}});
+    QSqlQuery q = db.exec(orderSql, {{QStringLiteral("status"), code(order)},
+                                     {QStringLiteral("edate"), edate},
+                                     {QStringLiteral("workstationid"), workstationid},
+                                     {QStringLiteral("orderid"), orderId}});
     if (!q.next() || q.value(0).isNull()) return std::nullopt;
     const std::pair<int, int> clientPoints{q.value(1).toInt(), q.value(2).toInt()};
-    db.exec(kLineStatus, {{S("status"), code(lines)}, {S("orderid"), orderId}});
+    db.exec(kLineStatus, {{QStringLiteral("status"), code(lines)}, {QStringLiteral("orderid"), orderId}});
     db.exec(kPaymentStatus.arg(code(PaidFor::Order)).arg(code(PaidFor::Tips)),
-            {{S("status"), code(order)}, {S("orderid"), orderId}});
+            {{QStringLiteral("status"), code(order)}, {QStringLiteral("orderid"), orderId}});
     return clientPoints;
 }
 
@@ -64,7 +62,7 @@ OrderClosingSettings LoadOrderClosingSettings(const TPrefs& prefs, const Current
 
 bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSettings& s)
 {
-    TraceMark(S("inside CloseOrder PaymentId"));
+    TraceMark(QStringLiteral("inside CloseOrder PaymentId"));
     bool closed = false;
     RunInTransaction(db, [&] {
         const auto order = setStatuses(db, orderId, s.workstationid, OrderStatus::Closed, LineStatus::Closed,
@@ -76,13 +74,13 @@ bool CloseOrderOnce(Db& db, TInvChange& inv, int orderId, const OrderClosingSett
         // The stock leaves with the closing or not at all: a stock error undoes the whole close.
         StockOutForOrder(inv, orderId);
     });
-    TraceMark(S("after CloseOrder PaymentId"));
+    TraceMark(QStringLiteral("after CloseOrder PaymentId"));
     return closed;
 }
 
 bool ReopenOrder(Db& db, TInvChange& inv, int orderId, const OrderClosingSettings& s)
 {
-    TraceMark(S("inside CloseOrder PaymentId"));
+    TraceMark(QStringLiteral("inside CloseOrder PaymentId"));
     bool reopened = false;
     RunInTransaction(db, [&] {
         const auto order = setStatuses(db, orderId, s.workstationid, OrderStatus::Open, LineStatus::Done,
@@ -94,7 +92,7 @@ bool ReopenOrder(Db& db, TInvChange& inv, int orderId, const OrderClosingSetting
         if (order->first > 0) RemovePointsRow(db, orderId, order->second);
         ReturnStockOfOrder(inv, orderId);
     });
-    TraceMark(S("after CloseOrder PaymentId"));
+    TraceMark(QStringLiteral("after CloseOrder PaymentId"));
     return reopened;
 }
 

@@ -8,35 +8,34 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Makes the order's row this transaction's, whatever its status, so that a workstation
 // writing to it waits for the deletion and then finds it gone.
-const QString kTakeOrder = S("update SOrder set status = status where orderid = :orderid");
+const QString kTakeOrder = QStringLiteral("update SOrder set status = status where orderid = :orderid");
 // Line by line: a subquery over the order's lines would make the server read every modifier
 // and gift card there is.
 const QString kLines =
-    S("select menuitemid from MenuItem where orderid=:orderid order by orderid, menuitemid");
-const QString kReleaseGiftCard = S("update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
-const QString kDeleteMods = S("delete from menumod where menuitemid=:menuitemid");
-const QString kDeleteLines = S("delete from menuitem where orderid=:orderid");
-const QString kDeleteOrder = S("delete from SOrder where orderid=:orderid");
-const QString kDeletePayments = S("delete from OrderPmnt where orderid=:orderid and (OrderPmnt.paidforid=%1 "
-                                  "or OrderPmnt.paidforid=%2)");
-const QString kPostings = S("select sum(amount) as sum_amount, clientid  from ClientAccount  where "
-                            "moveorderid=:moveorderid and movetypeid=:movetypeid group by clientid");
+    QStringLiteral("select menuitemid from MenuItem where orderid=:orderid order by orderid, menuitemid");
+const QString kReleaseGiftCard =
+    QStringLiteral("update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
+const QString kDeleteMods = QStringLiteral("delete from menumod where menuitemid=:menuitemid");
+const QString kDeleteLines = QStringLiteral("delete from menuitem where orderid=:orderid");
+const QString kDeleteOrder = QStringLiteral("delete from SOrder where orderid=:orderid");
+const QString kDeletePayments =
+    QStringLiteral("delete from OrderPmnt where orderid=:orderid and (OrderPmnt.paidforid=%1 "
+                   "or OrderPmnt.paidforid=%2)");
+const QString kPostings =
+    QStringLiteral("select sum(amount) as sum_amount, clientid  from ClientAccount  where "
+                   "moveorderid=:moveorderid and movetypeid=:movetypeid group by clientid");
 const QString kDeletePostings =
-    S("delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
-const QString kDeletePoints = S("delete from loyaltypoint where orderid=:orderid");
+    QStringLiteral("delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
+const QString kDeletePoints = QStringLiteral("delete from loyaltypoint where orderid=:orderid");
 } // namespace
 
 void DeleteOrder(Db& db, TInvChange& inv, int orderId)
 {
-    const Params order{{S("orderid"), orderId}};
-    const Params postings{{S("moveorderid"), orderId}, {S("movetypeid"), code(AccountMove::SalesOrder)}};
+    const Params order{{QStringLiteral("orderid"), orderId}};
+    const Params postings{{QStringLiteral("moveorderid"), orderId},
+                          {QStringLiteral("movetypeid"), code(AccountMove::SalesOrder)}};
     RunInTransaction(
         db,
         [&] {
@@ -44,8 +43,8 @@ void DeleteOrder(Db& db, TInvChange& inv, int orderId)
             ReturnStockOfOrder(inv, orderId);
             for (const QSqlRecord& line : db.rows(kLines, order)) {
                 const QVariant id = line.value(0);
-                db.exec(kReleaseGiftCard, {{S("soitemid"), id}});
-                db.exec(kDeleteMods, {{S("menuitemid"), id}});
+                db.exec(kReleaseGiftCard, {{QStringLiteral("soitemid"), id}});
+                db.exec(kDeleteMods, {{QStringLiteral("menuitemid"), id}});
             }
             db.exec(kDeleteLines, order);
             db.exec(kDeleteOrder, order);

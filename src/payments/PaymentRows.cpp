@@ -8,21 +8,16 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // The computed columns come from the method and the worker of each row.
 const QString kRowColumns =
-    S("select OrderPmnt.*, PayOption.name as pmntname, PayOption.fiscname as pmntfiscname, "
-      "coalesce(PayOption.mediatype, 0) as pmntmediatype, Worker.login as workername "
-      "from OrderPmnt left join PayOption on PayOption.payoptionid=OrderPmnt.payoptionid "
-      "left join Worker on Worker.workerid=OrderPmnt.workerid ");
+    QStringLiteral("select OrderPmnt.*, PayOption.name as pmntname, PayOption.fiscname as pmntfiscname, "
+                   "coalesce(PayOption.mediatype, 0) as pmntmediatype, Worker.login as workername "
+                   "from OrderPmnt left join PayOption on PayOption.payoptionid=OrderPmnt.payoptionid "
+                   "left join Worker on Worker.workerid=OrderPmnt.workerid ");
 
 QString text(const QSqlRecord& r, const char* name)
 {
-    const QVariant v = r.value(S(name));
+    const QVariant v = r.value(QString::fromUtf8(name));
     if (v.typeId() == QMetaType::QByteArray) return QString::fromUtf8(v.toByteArray());
     return v.toString().trimmed();
 }
@@ -30,7 +25,7 @@ QString text(const QSqlRecord& r, const char* name)
 // NULL, or a column the database does not have (yet): nothing recorded.
 std::optional<int> key(const QSqlRecord& r, const char* name)
 {
-    const QVariant v = r.value(S(name));
+    const QVariant v = r.value(QString::fromUtf8(name));
     if (!v.isValid() || v.isNull()) return std::nullopt;
     return v.toInt();
 }
@@ -38,26 +33,26 @@ std::optional<int> key(const QSqlRecord& r, const char* name)
 PaymentRow fromRecord(const QSqlRecord& r)
 {
     PaymentRow p;
-    p.orderpmntid = r.value(S("orderpmntid")).toInt();
-    p.orderid = r.value(S("orderid")).toInt();
-    p.paid = r.value(S("paid")).toDouble();
-    p.change = r.value(S("change")).toDouble();
-    p.net = r.value(S("net")).toDouble();
-    p.payoptionid = r.value(S("payoptionid")).toInt();
-    p.workerid = r.value(S("workerid")).toInt();
-    p.edate = r.value(S("edate")).toDateTime();
+    p.orderpmntid = r.value(QStringLiteral("orderpmntid")).toInt();
+    p.orderid = r.value(QStringLiteral("orderid")).toInt();
+    p.paid = r.value(QStringLiteral("paid")).toDouble();
+    p.change = r.value(QStringLiteral("change")).toDouble();
+    p.net = r.value(QStringLiteral("net")).toDouble();
+    p.payoptionid = r.value(QStringLiteral("payoptionid")).toInt();
+    p.workerid = r.value(QStringLiteral("workerid")).toInt();
+    p.edate = r.value(QStringLiteral("edate")).toDateTime();
     p.medianumber = text(r, "medianumber");
-    p.workstationid = r.value(S("workstationid")).toInt();
-    p.paidforid = r.value(S("paidforid")).toInt();
+    p.workstationid = r.value(QStringLiteral("workstationid")).toInt();
+    p.paidforid = r.value(QStringLiteral("paidforid")).toInt();
     p.authcode = text(r, "authcode");
     p.transid = text(r, "transid");
-    p.status = r.value(S("status")).toInt();
+    p.status = r.value(QStringLiteral("status")).toInt();
     p.mediainfo = text(r, "mediainfo");
     p.clientaccountid = key(r, "clientaccountid");
     p.giftcardid = key(r, "giftcardid");
     p.pmntname = text(r, "pmntname");
     p.pmntfiscname = text(r, "pmntfiscname");
-    p.mediatype = r.value(S("pmntmediatype")).toInt();
+    p.mediatype = r.value(QStringLiteral("pmntmediatype")).toInt();
     p.workername = text(r, "workername");
     p.paidforname = PaidForName(p.paidforid);
     return p;
@@ -66,25 +61,26 @@ PaymentRow fromRecord(const QSqlRecord& r)
 
 QList<PaymentRow> LoadPaymentRows(Db& db, int orderId, int paidforid, std::optional<int> paidforid2)
 {
-    QString sql = kRowColumns + S("where orderid=:orderid and (paidforid=:paidforid ");
-    Params params{{S("orderid"), orderId}, {S("paidforid"), paidforid}};
+    QString sql = kRowColumns + QStringLiteral("where orderid=:orderid and (paidforid=:paidforid ");
+    Params params{{QStringLiteral("orderid"), orderId}, {QStringLiteral("paidforid"), paidforid}};
     if (paidforid2) {
-        sql += S(" or paidforid=:paidforid2");
-        params[S("paidforid2")] = *paidforid2;
+        sql += QStringLiteral(" or paidforid=:paidforid2");
+        params[QStringLiteral("paidforid2")] = *paidforid2;
     }
-    sql += S(") order by OrderPmnt.orderid, orderpmntid");
+    sql += QStringLiteral(") order by OrderPmnt.orderid, orderpmntid");
     QList<PaymentRow> rows;
     db.forEach(sql, params, [&](const QSqlRecord& r) { rows << fromRecord(r); });
     return rows;
 }
 
 static const QString kTotals =
-    S("select sum(paid) as PaidTotal,  sum(net) as NetTotal,  sum(change) as ChangeTotal "
-      "from OrderPmnt where orderid=:orderid and paidforid=:paidforid");
+    QStringLiteral("select sum(paid) as PaidTotal,  sum(net) as NetTotal,  sum(change) as ChangeTotal "
+                   "from OrderPmnt where orderid=:orderid and paidforid=:paidforid");
 
 PaymentTotals LoadPaymentTotals(Db& db, int orderId, int paidforid)
 {
-    const auto rows = db.rows(kTotals, {{S("orderid"), orderId}, {S("paidforid"), paidforid}});
+    const auto rows =
+        db.rows(kTotals, {{QStringLiteral("orderid"), orderId}, {QStringLiteral("paidforid"), paidforid}});
     PaymentTotals t;
     if (rows.isEmpty()) return t;
     t.paidTotal = rows.first().value(0).toDouble();
@@ -107,25 +103,25 @@ PaymentTotals SumPaymentRows(const QList<PaymentRow>& rows, int paidforid)
 
 std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid)
 {
-    const auto rows =
-        db.rows(kRowColumns + S("where orderpmntid=:orderpmntid"), {{S("orderpmntid"), orderpmntid}});
+    const auto rows = db.rows(kRowColumns + QStringLiteral("where orderpmntid=:orderpmntid"),
+                              {{QStringLiteral("orderpmntid"), orderpmntid}});
     if (rows.isEmpty()) return std::nullopt;
     return fromRecord(rows.first());
 }
 
-static const QString kInsertRow =
-    S("insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, medianumber, "
-      "workstationid, status, paidforid, authcode, transid, mediainfo%1) values (:orderid, :paid, :change, "
-      ":net, "
-      ":payoptionid, :workerid, :edate, :medianumber, :workstationid, :status, :paidforid, :authcode, "
-      ":transid, "
-      ":mediainfo%2) returning orderpmntid");
+static const QString kInsertRow = QStringLiteral(
+    "insert into OrderPmnt (orderid, paid, change, net, payoptionid, workerid, edate, medianumber, "
+    "workstationid, status, paidforid, authcode, transid, mediainfo%1) values (:orderid, :paid, :change, "
+    ":net, "
+    ":payoptionid, :workerid, :edate, :medianumber, :workstationid, :status, :paidforid, :authcode, "
+    ":transid, "
+    ":mediainfo%2) returning orderpmntid");
 
 // The login adds the key columns; where it could not (a user without the right to alter the
 // table), payments are still taken and are reversed as rows without them.
 static const QString kKeyColumns =
-    S("select count(*) from rdb$relation_fields where rdb$relation_name='ORDERPMNT' and "
-      "rdb$field_name in ('CLIENTACCOUNTID', 'GIFTCARDID')");
+    QStringLiteral("select count(*) from rdb$relation_fields where rdb$relation_name='ORDERPMNT' and "
+                   "rdb$field_name in ('CLIENTACCOUNTID', 'GIFTCARDID')");
 
 int InsertPaymentRow(Db& db, const PaymentRow& row)
 {
@@ -135,20 +131,20 @@ int InsertPaymentRow(Db& db, const PaymentRow& row)
     auto keyOrNull = [](std::optional<int> key) {
         return key ? QVariant(*key) : QVariant(QMetaType(QMetaType::Int));
     };
-    Params params{{S("orderid"), row.orderid},
-                  {S("paid"), row.paid},
-                  {S("change"), row.change},
-                  {S("net"), row.net},
-                  {S("payoptionid"), row.payoptionid},
-                  {S("workerid"), row.workerid},
-                  {S("edate"), row.edate},
-                  {S("medianumber"), orNull(row.medianumber)},
-                  {S("workstationid"), row.workstationid},
-                  {S("status"), row.status},
-                  {S("paidforid"), row.paidforid},
-                  {S("authcode"), orNull(row.authcode)},
-                  {S("transid"), orNull(row.transid)},
-                  {S("mediainfo"), orNull(row.mediainfo)}};
+    Params params{{QStringLiteral("orderid"), row.orderid},
+                  {QStringLiteral("paid"), row.paid},
+                  {QStringLiteral("change"), row.change},
+                  {QStringLiteral("net"), row.net},
+                  {QStringLiteral("payoptionid"), row.payoptionid},
+                  {QStringLiteral("workerid"), row.workerid},
+                  {QStringLiteral("edate"), row.edate},
+                  {QStringLiteral("medianumber"), orNull(row.medianumber)},
+                  {QStringLiteral("workstationid"), row.workstationid},
+                  {QStringLiteral("status"), row.status},
+                  {QStringLiteral("paidforid"), row.paidforid},
+                  {QStringLiteral("authcode"), orNull(row.authcode)},
+                  {QStringLiteral("transid"), orNull(row.transid)},
+                  {QStringLiteral("mediainfo"), orNull(row.mediainfo)}};
     // The columns come with the login's structure steps and are never dropped: once found on a
     // connection's database they are not asked for again.
     static QHash<QString, bool> keyColumnsFound;
@@ -156,30 +152,32 @@ int InsertPaymentRow(Db& db, const PaymentRow& row)
     bool& found = keyColumnsFound[at];
     if (!found) found = db.scalar(kKeyColumns).toInt() >= 2;
     if (!found) return db.insertReturning(kInsertRow.arg(QString(), QString()), params);
-    params[S("clientaccountid")] = keyOrNull(row.clientaccountid);
-    params[S("giftcardid")] = keyOrNull(row.giftcardid);
-    return db.insertReturning(
-        kInsertRow.arg(S(", clientaccountid, giftcardid"), S(", :clientaccountid, :giftcardid")), params);
+    params[QStringLiteral("clientaccountid")] = keyOrNull(row.clientaccountid);
+    params[QStringLiteral("giftcardid")] = keyOrNull(row.giftcardid);
+    return db.insertReturning(kInsertRow.arg(QStringLiteral(", clientaccountid, giftcardid"),
+                                             QStringLiteral(", :clientaccountid, :giftcardid")),
+                              params);
 }
 
-static const QString kDeleteRow = S("delete from OrderPmnt where orderpmntid=:orderpmntid");
+static const QString kDeleteRow = QStringLiteral("delete from OrderPmnt where orderpmntid=:orderpmntid");
 
 bool DeletePaymentRow(Db& db, int orderpmntid)
 {
-    return db.exec(kDeleteRow, {{S("orderpmntid"), orderpmntid}}).numRowsAffected() > 0;
+    return db.exec(kDeleteRow, {{QStringLiteral("orderpmntid"), orderpmntid}}).numRowsAffected() > 0;
 }
 
-static const QString kStoreApproval = S("update OrderPmnt set mediainfo=null, authcode=:authcode, "
-                                        "transid=:transid, medianumber=:medianumber where "
-                                        "orderpmntid=:orderpmntid");
+static const QString kStoreApproval =
+    QStringLiteral("update OrderPmnt set mediainfo=null, authcode=:authcode, "
+                   "transid=:transid, medianumber=:medianumber where "
+                   "orderpmntid=:orderpmntid");
 
 void StoreCardApproval(Db& db, int orderpmntid, const QString& authcode, const QString& transid,
                        const QString& medianumber)
 {
-    db.exec(kStoreApproval, {{S("authcode"), authcode.left(10)},
-                             {S("transid"), transid},
-                             {S("medianumber"), medianumber},
-                             {S("orderpmntid"), orderpmntid}});
+    db.exec(kStoreApproval, {{QStringLiteral("authcode"), authcode.left(10)},
+                             {QStringLiteral("transid"), transid},
+                             {QStringLiteral("medianumber"), medianumber},
+                             {QStringLiteral("orderpmntid"), orderpmntid}});
 }
 
 } // namespace velmora

@@ -20,52 +20,54 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // A payment to an order takes the order's row first (LockOpenOrder), so another till paying or
 // changing the order meanwhile makes it start again on the figures as they are then.
 constexpr int kAttempts = OrderWriteAttempts;
 
 QString dueZeroText()
 {
-    return Translate(9003, S("Cannot add a payment because remaining amount due is already zero."));
+    return Translate(9003,
+                     QStringLiteral("Cannot add a payment because remaining amount due is already zero."));
 }
 QString aboveDueText()
 {
-    return Translate(9004, S("Amount paid cannot be greater than amount due for this payment method."));
+    return Translate(
+        9004, QStringLiteral("Amount paid cannot be greater than amount due for this payment method."));
 }
 QString pointsShortText()
 {
-    return Translate(9005, S("Amount paid is greater than total loyalty points for this client."));
+    return Translate(9005,
+                     QStringLiteral("Amount paid is greater than total loyalty points for this client."));
 }
 QString closedElsewhereText()
 {
-    return Translate(7030, S("This order has already been closed on another workstation."));
+    return Translate(7030, QStringLiteral("This order has already been closed on another workstation."));
 }
 QString accountPostingGoneText()
 {
     return Translate(
-        9062, S("This payment cannot be deleted: the client account posting it made cannot be found."));
+        9062, QStringLiteral(
+                  "This payment cannot be deleted: the client account posting it made cannot be found."));
 }
 QString giftCardGoneText()
 {
-    return Translate(9063,
-                     S("This payment cannot be deleted: the gift card it was paid with cannot be found."));
+    return Translate(
+        9063,
+        QStringLiteral("This payment cannot be deleted: the gift card it was paid with cannot be found."));
 }
 QString pointsGoneText()
 {
-    return Translate(9064, S("This payment cannot be deleted: the loyalty points it used cannot be found."));
+    return Translate(
+        9064, QStringLiteral("This payment cannot be deleted: the loyalty points it used cannot be found."));
 }
 
-const QString kOrderTotal = S("select total from SOrder where orderid=:orderid");
-const QString kOrderWorker = S("select workerid from SOrder where orderid=:orderid");
+const QString kOrderTotal = QStringLiteral("select total from SOrder where orderid=:orderid");
+const QString kOrderWorker = QStringLiteral("select workerid from SOrder where orderid=:orderid");
 // Read with the order row taken: its total and what its payments (not those of tips) paid net.
 const QString kTotalAndPaid =
-    S("total, (select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.orderid = SOrder.orderid and "
-      "OrderPmnt.paidforid = %1)")
+    QStringLiteral(
+        "total, (select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.orderid = SOrder.orderid and "
+        "OrderPmnt.paidforid = %1)")
         .arg(code(PaidFor::Order));
 } // namespace
 
@@ -127,7 +129,8 @@ void PaymentSession::open(int orderId, int clientId, bool deposit)
     if (m_settings.autoChooseDefPmntMethod) m_methodId = firstCash();
 
     m_tipsSeparate = m_settings.tipsPaidSeparately;
-    m_totalToPay = deposit ? 0.0 : m_db.scalar(kOrderTotal, {{S("orderid"), orderId}}).toDouble();
+    m_totalToPay =
+        deposit ? 0.0 : m_db.scalar(kOrderTotal, {{QStringLiteral("orderid"), orderId}}).toDouble();
     m_refund = m_totalToPay < 0;
     if (m_refund) m_methodId = firstCash();
 
@@ -158,7 +161,7 @@ QString PaymentSession::methodCaption() const
     if (m_methodId)
         for (const auto& m : m_methods)
             if (m.payoptionid == *m_methodId) return m.name;
-    return Translate(9001, S("Choose..."));
+    return Translate(9001, QStringLiteral("Choose..."));
 }
 
 void PaymentSession::reloadRows()
@@ -185,7 +188,7 @@ void PaymentSession::refresh()
 void PaymentSession::applyAmountPaid()
 {
     if (m_refund)
-        m_amountPaidText = S("0");
+        m_amountPaidText = QStringLiteral("0");
     else if (m_deposit || (m_settings.clearAmountPaid && (!m_settings.clearAmountPaidCash || m_isCash)))
         m_amountPaidText.clear();
     else
@@ -240,7 +243,7 @@ int PaymentSession::paidforForNewRow() const
 int PaymentSession::creditedWorker()
 {
     if (m_settings.tillStartServer && !m_deposit) {
-        const QVariant w = m_db.scalar(kOrderWorker, {{S("orderid"), m_orderId}});
+        const QVariant w = m_db.scalar(kOrderWorker, {{QStringLiteral("orderid"), m_orderId}});
         if (!w.isNull()) return w.toInt();
     }
     return m_settings.workerid;
@@ -277,7 +280,7 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
 {
     m_rowsFromOk = false;
     if (!m_methodId) {
-        m_prompter.information(Translate(9002, S("Select payment method.")));
+        m_prompter.information(Translate(9002, QStringLiteral("Select payment method.")));
         return false;
     }
     const ParsedNumber paid = ParseAmountPaid(amountPaid);
@@ -316,7 +319,8 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
             const double balance = bl ? bl->accountbalance : 0.0;
             const double limit = bl ? bl->accountlimit : 0.0;
             if (RoundMoney(balance + signedAmount - limit) > 0) {
-                m_prompter.error(Translate(9006, S("This payment overdraws client's account limit.")));
+                m_prompter.error(
+                    Translate(9006, QStringLiteral("This payment overdraws client's account limit.")));
                 return false;
             }
         }
@@ -333,7 +337,8 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
     std::optional<GiftCardChoice> giftCard;
     if (media == code(MediaType::GiftCard)) {
         if (!m_hooks.chooseGiftCard) {
-            m_prompter.error(Translate(9060, S("Gift card payments are not set up on this workstation.")));
+            m_prompter.error(
+                Translate(9060, QStringLiteral("Gift card payments are not set up on this workstation.")));
             return false;
         }
         giftCard = m_hooks.chooseGiftCard(amount);
@@ -343,7 +348,8 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
         row.medianumber = giftCard->code;
     } else if (media == code(MediaType::Card) && m_settings.processCreditCards) {
         if (!m_hooks.processCard) {
-            m_prompter.error(Translate(9061, S("Card processing is not set up on this workstation.")));
+            m_prompter.error(
+                Translate(9061, QStringLiteral("Card processing is not set up on this workstation.")));
             return false;
         }
         const CardOutcome outcome = m_hooks.processCard(amount, m_orderId);
@@ -394,7 +400,8 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
                 }
                 if (giftCard) {
                     if (!RedeemGiftCard(m_db, giftCard->giftcardid, row.net))
-                        throw Refusal{Translate(9007, S("Amount paid exceeds current balance."))};
+                        throw Refusal{
+                            Translate(9007, QStringLiteral("Amount paid exceeds current balance."))};
                     row.giftcardid = giftCard->giftcardid;
                 }
                 InsertPaymentRow(m_db, row);
@@ -489,9 +496,10 @@ bool PaymentSession::pendingCardsResolved()
             for (const PaymentRow& row : QList<PaymentRow>(m_rows)) {
                 if (!row.isPendingCard()) continue;
                 if (!m_hooks.isOnline || !m_hooks.isOnline() || !m_hooks.processPending) break;
-                if (!m_prompter.yesNo(S("Confirmation"),
-                                      S("There is unprocessed credit card payment for this order.\n"
-                                        "Do you want to process it right now?"))) {
+                if (!m_prompter.yesNo(
+                        QStringLiteral("Confirmation"),
+                        QStringLiteral("There is unprocessed credit card payment for this order.\n"
+                                       "Do you want to process it right now?"))) {
                     failed = false;
                     break;
                 }
@@ -516,13 +524,14 @@ bool PaymentSession::ok(const QString& amountPaid, bool rowsPanelShown)
     refresh();
     if (m_methodId && !rowsPanelShown && m_rows.isEmpty()) addRefreshed(amountPaid);
     if (!pendingCardsResolved()) {
-        m_prompter.error(S("Cannot close order: there is unprocessed credit card payment."));
+        m_prompter.error(QStringLiteral("Cannot close order: there is unprocessed credit card payment."));
         return false;
     }
     // The rows were read just now: finish() need not read them again.
     m_rowsFromOk = true;
     if (m_figures.amountDue == 0 || m_deposit) return true;
-    m_prompter.error(Translate(9008, S("Cannot close order: amount paid does not match to amount due.")));
+    m_prompter.error(
+        Translate(9008, QStringLiteral("Cannot close order: amount paid does not match to amount due.")));
     return false;
 }
 

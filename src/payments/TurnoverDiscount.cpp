@@ -5,16 +5,12 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kTurnover =
-    S("select sum(SOrder.total) as totalsales, Client.disc_perc from SOrder inner join Client  on "
-      "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype+0=1 group by "
-      "Client.disc_perc ");
-const QString kSetDiscount = S("update client set disc_perc=:disc_perc where clientid=:clientid");
+const QString kTurnover = QStringLiteral(
+    "select sum(SOrder.total) as totalsales, Client.disc_perc from SOrder inner join Client  on "
+    "SOrder.clientid=Client.clientid  where SOrder.clientid=:clientid and SOrder.ordertype+0=1 group by "
+    "Client.disc_perc ");
+const QString kSetDiscount =
+    QStringLiteral("update client set disc_perc=:disc_perc where clientid=:clientid");
 } // namespace
 
 TTurnoverDiscount TTurnoverDiscount::FromText(const QString& text)
@@ -38,14 +34,14 @@ double TTurnoverDiscount::DiscountFor(double turnover) const
 
 bool UpdateTurnoverDiscount(Db& db, int clientId, const TTurnoverDiscount& table)
 {
-    const auto rows = db.rows(kTurnover, {{S("clientid"), clientId}});
+    const auto rows = db.rows(kTurnover, {{QStringLiteral("clientid"), clientId}});
     if (rows.isEmpty()) return false;
     const double sales = rows.first().value(0).toDouble();
     const QVariant current = rows.first().value(1);
     const double d = table.DiscountFor(sales);
     if (d <= 0) return false;
     if (!current.isNull() && SameMoney(current.toDouble(), d)) return false;
-    db.exec(kSetDiscount, {{S("disc_perc"), d}, {S("clientid"), clientId}});
+    db.exec(kSetDiscount, {{QStringLiteral("disc_perc"), d}, {QStringLiteral("clientid"), clientId}});
     return true;
 }
 

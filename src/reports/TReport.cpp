@@ -3,25 +3,20 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kDefaultStyle =
-    S("table {border: 1px solid black; background-color: gray; box-shadow: 5px 5px 3px #888888;}\n"
-      "th {padding:3px; text-align: center; background-color: #E6E6E6;}\n"
-      "td {padding:3px; text-align: center; background-color: #F6F6F6;}\n"
-      "h1 { box-shadow: 5px 5px 3px #888888;}\n");
+const QString kDefaultStyle = QStringLiteral(
+    "table {border: 1px solid black; background-color: gray; box-shadow: 5px 5px 3px #888888;}\n"
+    "th {padding:3px; text-align: center; background-color: #E6E6E6;}\n"
+    "td {padding:3px; text-align: center; background-color: #F6F6F6;}\n"
+    "h1 { box-shadow: 5px 5px 3px #888888;}\n");
 
 const QString kPageTemplate =
-    S("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>{$title}</title>"
-      "<style>{$style}</style></head><body><h1>{$title}</h1>{$childbody}</body></html>");
+    QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>{$title}</title>"
+                   "<style>{$style}</style></head><body><h1>{$title}</h1>{$childbody}</body></html>");
 } // namespace
 
 QString NoDataText()
 {
-    return S("<p>No data</p>");
+    return QStringLiteral("<p>No data</p>");
 }
 
 TReport::TReport(const Db& db, ReportSettings settings)
@@ -32,17 +27,19 @@ TReport::TReport(const Db& db, ReportSettings settings)
 void TReport::AddDateForm()
 {
     if (!dateFormFlag) return;
-    AddToBody(S("<form method=\"post\" action=\"\">Date: <input name=\"ForDate\" size=\"20\" type=\"text\" "
-                "value=\"") +
+    AddToBody(QStringLiteral(
+                  "<form method=\"post\" action=\"\">Date: <input name=\"ForDate\" size=\"20\" type=\"text\" "
+                  "value=\"") +
               Html(ShortDateText(reportDate, m_settings)) +
-              S("\"> <input value=\"Set\" type=\"submit\"></form>"));
+              QStringLiteral("\"> <input value=\"Set\" type=\"submit\"></form>"));
 }
 
 void TReport::MakeDateFilter()
 {
     // A range on the column rather than its day, month and year: the column's index then finds
     // the day's orders without reading the others.
-    whereClause = S(" where ") + dateColumn + S(" >= :daybegin and ") + dateColumn + S(" < :dayend ");
+    whereClause = QStringLiteral(" where ") + dateColumn + QStringLiteral(" >= :daybegin and ") + dateColumn +
+                  QStringLiteral(" < :dayend ");
 }
 
 void TReport::MakeBody()
@@ -54,16 +51,16 @@ QString TReport::Render()
 {
     MakeBody();
     m_page.Reset();
-    m_page.SetValue(S("title"), Html(title));
-    m_page.SetValue(S("style"), style);
-    m_page.SetValue(S("childbody"), body);
+    m_page.SetValue(QStringLiteral("title"), Html(title));
+    m_page.SetValue(QStringLiteral("style"), style);
+    m_page.SetValue(QStringLiteral("childbody"), body);
     return m_page.GetText();
 }
 
 Params TReport::DateParams() const
 {
     const QDateTime begin(reportDate, QTime(0, 0));
-    return {{S("daybegin"), begin}, {S("dayend"), begin.addDays(1)}};
+    return {{QStringLiteral("daybegin"), begin}, {QStringLiteral("dayend"), begin.addDays(1)}};
 }
 
 void TReport::AddRows(const QList<QSqlRecord>& rows, const QString& rowTemplate,

@@ -2,27 +2,20 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 QString OpenOrdersCondition()
 {
-    return S(" and SOrder.edate is null and SOrder.ordertype+0=1 ");
+    return QStringLiteral(" and SOrder.edate is null and SOrder.ordertype+0=1 ");
 }
 
 QString WithFilter(const QString& sql, const QString& whereClause)
 {
     QString s = sql;
-    return s.replace(S("%s"), whereClause);
+    return s.replace(QStringLiteral("%s"), whereClause);
 }
 
 QString DayLinesSql()
 {
-    return S(
+    return QStringLiteral(
         "(SELECT SOrder.orderid, SOrder.orderno, SOrder.sdate, SOrder.partscount, SOrder.subtotal, "
         "SOrder.total, SOrder.disc_perc, RTable.code AS TableName, MenuItem.qty, MenuItem.price, Item.code "
         "AS ItemCode, Item.name AS ItemName, ItemCat.itemcatid AS CatId, ItemCat.name AS Category, (select "
@@ -35,20 +28,21 @@ QString DayLinesSql()
 // Item lines count with the sign of their price, the amounts of a split order are shared among
 // its parts, and the total spreads the order's total-to-subtotal ratio over its items.
 const QString TSalesByItem::kSql =
-    S("SELECT L.ItemCode AS Code, L.ItemName AS ItemName, "
-      "iif(Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float))=0,0, "
-      "(Sum((L.qty*L.price+IIf(L.ModTotal is null,0,L.ModTotal))/cast(L.partscount as float)))) AS "
-      "ItemsTotal, "
-      "Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float)) AS ItemsCount, "
-      "Count(L.orderid) AS Orders, "
-      "iif(Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float))=0,0, "
-      "SUM((L.qty*L.price+IIf(L.ModTotal is null,0,L.ModTotal))*IIf(L.Subtotal=0,1, "
-      "L.Total/L.Subtotal)/cast(L.partscount as float))) AS Total FROM ") +
-    DayLinesSql() + S(" GROUP BY L.ItemCode, L.ItemName");
+    QStringLiteral(
+        "SELECT L.ItemCode AS Code, L.ItemName AS ItemName, "
+        "iif(Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float))=0,0, "
+        "(Sum((L.qty*L.price+IIf(L.ModTotal is null,0,L.ModTotal))/cast(L.partscount as float)))) AS "
+        "ItemsTotal, "
+        "Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float)) AS ItemsCount, "
+        "Count(L.orderid) AS Orders, "
+        "iif(Sum(IIf(L.price>0,1,IIf(L.price<0,-1,0))*L.qty/cast(L.partscount as float))=0,0, "
+        "SUM((L.qty*L.price+IIf(L.ModTotal is null,0,L.ModTotal))*IIf(L.Subtotal=0,1, "
+        "L.Total/L.Subtotal)/cast(L.partscount as float))) AS Total FROM ") +
+    DayLinesSql() + QStringLiteral(" GROUP BY L.ItemCode, L.ItemName");
 
 TSalesByItem::TSalesByItem(const Db& db, ReportSettings settings) : TReport(db, std::move(settings))
 {
-    title = S("Sales by Item");
+    title = QStringLiteral("Sales by Item");
 }
 
 void TSalesByItem::MakeBody()
@@ -63,27 +57,29 @@ void TSalesByItem::MakeBody()
         AddToBody(NoDataText());
         return;
     }
-    AddToBody(S("<table><tr><th>Code</th><th>Name</th><th>Count</th><th>SubTotal</th><th>Total</th></tr>"));
+    AddToBody(QStringLiteral(
+        "<table><tr><th>Code</th><th>Name</th><th>Count</th><th>SubTotal</th><th>Total</th></tr>"));
     AddRows(rows,
-            S("<tr><td>{$code}</td><td>{$name}</td><td>{$itemscount}</td><td>{$subtotal}</td>"
-              "<td>{$total}</td></tr>"),
+            QStringLiteral("<tr><td>{$code}</td><td>{$name}</td><td>{$itemscount}</td><td>{$subtotal}</td>"
+                           "<td>{$total}</td></tr>"),
             [this](TTemplateEngine& row, const QSqlRecord& r) {
-                row.SetValue(S("code"), Cell(r, "Code"));
-                row.SetValue(S("name"), Cell(r, "ItemName"));
-                row.SetValue(S("itemscount"), QtyCell(r, "ItemsCount"));
-                row.SetValue(S("subtotal"), MoneyCell(r, "ItemsTotal"));
-                row.SetValue(S("total"), MoneyCell(r, "Total"));
-                itemSum += r.value(S("ItemsTotal")).toDouble();
-                totalSum += r.value(S("Total")).toDouble();
+                row.SetValue(QStringLiteral("code"), Cell(r, "Code"));
+                row.SetValue(QStringLiteral("name"), Cell(r, "ItemName"));
+                row.SetValue(QStringLiteral("itemscount"), QtyCell(r, "ItemsCount"));
+                row.SetValue(QStringLiteral("subtotal"), MoneyCell(r, "ItemsTotal"));
+                row.SetValue(QStringLiteral("total"), MoneyCell(r, "Total"));
+                itemSum += r.value(QStringLiteral("ItemsTotal")).toDouble();
+                totalSum += r.value(QStringLiteral("Total")).toDouble();
             });
-    AddToBody(S("<tr><td colspan=\"3\">Grand Total</td><td>") + MoneyText(itemSum, m_settings) +
-              S("</td><td>") + MoneyText(totalSum, m_settings) + S("</td></tr></table>"));
+    AddToBody(QStringLiteral("<tr><td colspan=\"3\">Grand Total</td><td>") + MoneyText(itemSum, m_settings) +
+              QStringLiteral("</td><td>") + MoneyText(totalSum, m_settings) +
+              QStringLiteral("</td></tr></table>"));
 }
 
 TSalesByItemOpenOrders::TSalesByItemOpenOrders(const Db& db, ReportSettings settings)
     : TSalesByItem(db, std::move(settings))
 {
-    dateColumn = S("SOrder.sdate");
+    dateColumn = QStringLiteral("SOrder.sdate");
 }
 
 void TSalesByItemOpenOrders::MakeDateFilter()

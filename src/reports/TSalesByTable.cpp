@@ -5,14 +5,7 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
-const QString TSalesByTable::kSql = S(
+const QString TSalesByTable::kSql = QStringLiteral(
     "SELECT RTable.code AS TableName, Count(SOrder.orderid) AS Orders, Sum( SOrder.Total) as Total, "
     "Sum(SOrder.Subtotal)  As Subtotal FROM SOrder INNER JOIN RTable ON SOrder.tableid+0= RTable.tableid %s  "
     "GROUP BY RTable.code ORDER BY RTable.code");
@@ -27,18 +20,19 @@ void AddSalesSummary(TReport& report, const QList<QSqlRecord>& rows, const char*
     const auto money = [&settings](const QVariant& v) {
         return v.isNull() ? QString() : MoneyText(v.toDouble(), settings);
     };
-    report.AddToBody(S("<table><tr><th>Name</th><th>Orders</th><th>SubTotal</th><th>Total</th></tr>"));
+    report.AddToBody(
+        QStringLiteral("<table><tr><th>Name</th><th>Orders</th><th>SubTotal</th><th>Total</th></tr>"));
     TTemplateEngine row(
-        S("<tr><td>{$name}</td><td>{$orders}</td><td>{$subtotal}</td><td>{$total}</td></tr>"));
+        QStringLiteral("<tr><td>{$name}</td><td>{$orders}</td><td>{$subtotal}</td><td>{$total}</td></tr>"));
     for (const QSqlRecord& r : rows) {
         row.Reset();
-        row.SetValue(S("name"), Html(ValueText(r.value(QLatin1String(nameColumn)), settings)));
-        row.SetValue(S("orders"), Html(ValueText(r.value(S("Orders")), settings)));
-        row.SetValue(S("subtotal"), money(r.value(QLatin1String(subtotalColumn))));
-        row.SetValue(S("total"), money(r.value(S("Total"))));
+        row.SetValue(QStringLiteral("name"), Html(ValueText(r.value(QLatin1String(nameColumn)), settings)));
+        row.SetValue(QStringLiteral("orders"), Html(ValueText(r.value(QStringLiteral("Orders")), settings)));
+        row.SetValue(QStringLiteral("subtotal"), money(r.value(QLatin1String(subtotalColumn))));
+        row.SetValue(QStringLiteral("total"), money(r.value(QStringLiteral("Total"))));
         report.AddToBody(row.GetText());
     }
-    report.AddToBody(S("</table>"));
+    report.AddToBody(QStringLiteral("</table>"));
 }
 
 TSalesByTable::TSalesByTable(const Db& db, ReportSettings settings) : TReport(db, std::move(settings))

@@ -2,13 +2,6 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 const QString TStaysList::kSql = QStringLiteral(
     "SELECT Room.code, coalesce(Client.fname || ' ','') || Client.lname as ClientName,  Country.name as "
     "CountryName, StayRoom.personsadults, StayRoom.fromdate,  StayRoom.todate, Stay.notes  FROM (((Room "
@@ -25,7 +18,7 @@ const QString TStaysList::kCountSql = QStringLiteral(
 
 TStaysList::TStaysList(const Db& db, ReportSettings settings) : THotelList(db, std::move(settings))
 {
-    title = S("Stays List");
+    title = QStringLiteral("Stays List");
 }
 
 void TStaysList::MakeBody()
@@ -34,19 +27,22 @@ void TStaysList::MakeBody()
     AddDateForm();
     const QList<QSqlRecord> rows = m_db.rows(kSql, forDate());
     if (!rows.isEmpty()) {
-        AddToBody(S("<table><tr><th>Room</th><th>Guest</th><th>Persons</th><th>Country</th><th>From Date</th>"
-                    "<th>To Date</th><th>Notes</th></tr>"));
+        AddToBody(QStringLiteral(
+            "<table><tr><th>Room</th><th>Guest</th><th>Persons</th><th>Country</th><th>From Date</th>"
+            "<th>To Date</th><th>Notes</th></tr>"));
         AddRows(rows,
-                S("<tr><td>{$room}</td><td>{$guest}</td><td>{$persons}</td><td>{$country}</td>"
-                  "<td>{$fromdate}</td><td>{$todate}</td><td>{$notes}</td></tr>"),
+                QStringLiteral("<tr><td>{$room}</td><td>{$guest}</td><td>{$persons}</td><td>{$country}</td>"
+                               "<td>{$fromdate}</td><td>{$todate}</td><td>{$notes}</td></tr>"),
                 [this](TTemplateEngine& row, const QSqlRecord& r) {
                     fillRoomLine(row, r);
-                    row.SetValue(S("notes"), Html(ValueText(r.value(S("notes")), m_settings).left(100)));
+                    row.SetValue(QStringLiteral("notes"),
+                                 Html(ValueText(r.value(QStringLiteral("notes")), m_settings).left(100)));
                 });
-        AddToBody(S("</table>"));
+        AddToBody(QStringLiteral("</table>"));
     }
     const int guests = m_db.scalar(kCountSql, forDate()).toInt();
-    AddToBody(S("<p>Total Number of Guests: ") + QString::number(guests) + S("</p>"));
+    AddToBody(QStringLiteral("<p>Total Number of Guests: ") + QString::number(guests) +
+              QStringLiteral("</p>"));
 }
 
 } // namespace velmora

@@ -70,11 +70,6 @@ private:
     WebServerLimits m_limits;
 };
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 } // namespace
 
 void TWebServer::send(const QHttpServerRequest& request, QTcpSocket* socket, const TWebResponse& response)
@@ -159,12 +154,12 @@ bool TWebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* so
         HandleRequest(ToWebRequest(request), response);
     } catch (const std::exception& e) {
         // A failed page is the browser's business: the one at the till sees nothing of it.
-        TraceMark(S("web server: ") + QString::fromUtf8(e.what()));
+        TraceMark(QStringLiteral("web server: ") + QString::fromUtf8(e.what()));
         response = TWebResponse();
         response.status = 500;
         response.content =
-            S("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Error</title></head>"
-              "<body><p>The report could not be made.</p></body></html>");
+            QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Error</title></head>"
+                           "<body><p>The report could not be made.</p></body></html>");
         response.closeConnection = true;
     }
     send(request, socket, response);

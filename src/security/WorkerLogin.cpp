@@ -25,19 +25,16 @@ const QString kRoleRights = QStringLiteral("select paramvalues from SecRole wher
 const QString kStorePassword = QStringLiteral("update Worker set pwd=:pwd where workerid=:workerid");
 const QString kAllPasswords = QStringLiteral("select workerid, pwd from Worker");
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 void showUnknownUser(Prompter& prompter)
 {
-    prompter.errorWithCaption(Translate(8231, S("Warning")), Translate(8232, S("UserName is incorrect!")));
+    prompter.errorWithCaption(Translate(8231, QStringLiteral("Warning")),
+                              Translate(8232, QStringLiteral("UserName is incorrect!")));
 }
 
 void showWrongPassword(Prompter& prompter)
 {
-    prompter.errorWithCaption(Translate(62, S("Error")), Translate(8233, S("Password is incorrect!")));
+    prompter.errorWithCaption(Translate(62, QStringLiteral("Error")),
+                              Translate(8233, QStringLiteral("Password is incorrect!")));
 }
 
 // The first row whose column equals value exactly: the database ignores trailing blanks and
@@ -46,20 +43,21 @@ std::optional<QSqlRecord> firstExact(const Db& db, const QString& sql, const QSt
                                      const QString& value, const char* column)
 {
     for (const QSqlRecord& r : db.rows(sql, {{param, value}}))
-        if (r.value(S(column)).toString() == value) return r;
+        if (r.value(QString::fromUtf8(column)).toString() == value) return r;
     return std::nullopt;
 }
 
 void setLogOnValues(const Db& db, const QSqlRecord& worker, const QString& typedPassword)
 {
     LogOnValues& v = LogOn();
-    v.workerId = worker.value(S("workerid")).toInt();
-    v.isAdmin = IsFlagSet(worker.value(S("isadmin")));
-    v.isCashier = IsFlagSet(worker.value(S("iscashier")));
-    v.isInvClerk = IsFlagSet(worker.value(S("isinvclerk")));
-    v.isPurchMan = IsFlagSet(worker.value(S("ispurchman")));
-    const QVariant role = worker.value(S("secroleid"));
-    const QVariant rights = role.isNull() ? QVariant() : db.scalar(kRoleRights, {{S("secroleid"), role}});
+    v.workerId = worker.value(QStringLiteral("workerid")).toInt();
+    v.isAdmin = IsFlagSet(worker.value(QStringLiteral("isadmin")));
+    v.isCashier = IsFlagSet(worker.value(QStringLiteral("iscashier")));
+    v.isInvClerk = IsFlagSet(worker.value(QStringLiteral("isinvclerk")));
+    v.isPurchMan = IsFlagSet(worker.value(QStringLiteral("ispurchman")));
+    const QVariant role = worker.value(QStringLiteral("secroleid"));
+    const QVariant rights =
+        role.isNull() ? QVariant() : db.scalar(kRoleRights, {{QStringLiteral("secroleid"), role}});
     v.rights = ParseRights(rights);
     v.password = typedPassword;
 }
@@ -68,11 +66,11 @@ void setLogOnValues(const Db& db, const QSqlRecord& worker, const QString& typed
 void rehash(const Db& db, const QSqlRecord& worker, const QString& typed)
 {
     try {
-        db.exec(kStorePassword,
-                {{S("pwd"), HashPassword(typed)}, {S("workerid"), worker.value(S("workerid"))}});
-        TraceMark(S("password hashed"));
+        db.exec(kStorePassword, {{QStringLiteral("pwd"), HashPassword(typed)},
+                                 {QStringLiteral("workerid"), worker.value(QStringLiteral("workerid"))}});
+        TraceMark(QStringLiteral("password hashed"));
     } catch (const DbError& e) {
-        TraceMark(S("password not hashed: ") + e.message());
+        TraceMark(QStringLiteral("password not hashed: ") + e.message());
     }
 }
 } // namespace
@@ -87,7 +85,7 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prom
     case LoginMode::SwipeCard:
         if (!request.data.isEmpty())
             found = firstExact(db, request.mode == LoginMode::Barcode ? kWorkerByBarcode : kWorkerByCard,
-                               S("data"), request.data,
+                               QStringLiteral("data"), request.data,
                                request.mode == LoginMode::Barcode ? "barcode" : "msrdata");
         if (!found) result.outcome = IdentifyOutcome::NoMatch;
         break;
@@ -98,7 +96,7 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prom
             // empty password names no one (it would match every worker without a password).
             const QList<QSqlRecord> workers = typed.isEmpty() ? QList<QSqlRecord>() : db.rows(kAllWorkers);
             for (const QSqlRecord& r : workers) {
-                const PasswordCheck c = CheckPassword(r.value(S("pwd")).toString(), typed);
+                const PasswordCheck c = CheckPassword(r.value(QStringLiteral("pwd")).toString(), typed);
                 if (!c.matches) continue;
                 if (c.needsRehash) rehash(db, r, typed);
                 found = r;
@@ -109,12 +107,12 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prom
                 result.outcome = IdentifyOutcome::WrongPassword;
             }
         } else {
-            found = firstExact(db, kWorkerByLogin, S("login"), request.userName, "login");
+            found = firstExact(db, kWorkerByLogin, QStringLiteral("login"), request.userName, "login");
             if (!found) {
                 showUnknownUser(prompter);
                 result.outcome = IdentifyOutcome::UnknownUser;
             } else {
-                const PasswordCheck c = CheckPassword(found->value(S("pwd")).toString(), typed);
+                const PasswordCheck c = CheckPassword(found->value(QStringLiteral("pwd")).toString(), typed);
                 if (!c.matches) {
                     found.reset();
                     showWrongPassword(prompter);
@@ -129,7 +127,7 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prom
     if (found) {
         setLogOnValues(db, *found, typed);
         result.outcome = IdentifyOutcome::LoggedIn;
-        result.login = found->value(S("login")).toString();
+        result.login = found->value(QStringLiteral("login")).toString();
     }
     // The user name field shows the identified worker's login after a card or password-only
     // login; otherwise it keeps what was typed.
@@ -144,7 +142,8 @@ int HashPlainPasswords(const Db& db)
     for (const QSqlRecord& r : db.rows(kAllPasswords)) {
         const QVariant pwd = r.value(1);
         if (pwd.isNull() || IsPasswordHash(pwd.toString())) continue;
-        db.exec(kStorePassword, {{S("pwd"), HashPassword(pwd.toString())}, {S("workerid"), r.value(0)}});
+        db.exec(kStorePassword, {{QStringLiteral("pwd"), HashPassword(pwd.toString())},
+                                 {QStringLiteral("workerid"), r.value(0)}});
         ++n;
     }
     return n;

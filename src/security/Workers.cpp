@@ -11,11 +11,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 const QString kLoadWorkers = QStringLiteral(
     "select workerid, fname, lname, company, phone, street1, street2, zip, city, stateid, countryid, email, "
     "login, barcode, note, tipsrate, isadmin, iswaitress, ishostess, iscashier, isinvclerk, ispurchman, "
@@ -36,7 +31,7 @@ const QString kSecuredFields =
 QStringList editableColumns()
 {
     QStringList c = WorkerColumns();
-    c.removeAll(S("workerid"));
+    c.removeAll(QStringLiteral("workerid"));
     return c;
 }
 
@@ -46,16 +41,17 @@ QString insertStatement()
     QStringList params;
     for (const QString& n : c)
         params << QLatin1Char(':') + n;
-    return S("insert into Worker (%1) values (%2) returning workerid")
-        .arg(c.join(S(", ")), params.join(S(", ")));
+    return QStringLiteral("insert into Worker (%1) values (%2) returning workerid")
+        .arg(c.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
 }
 
 QString updateStatement()
 {
     QStringList sets;
     for (const QString& n : editableColumns())
-        sets << n + S("=:") + n;
-    return S("update Worker set %1 where workerid=:workerid").arg(sets.join(S(", ")));
+        sets << n + QStringLiteral("=:") + n;
+    return QStringLiteral("update Worker set %1 where workerid=:workerid")
+        .arg(sets.join(QStringLiteral(", ")));
 }
 
 QList<QPair<int, QString>> idNames(const Db& db, const QString& sql)
@@ -71,10 +67,14 @@ QList<QPair<int, QString>> idNames(const Db& db, const QString& sql)
 const QStringList& WorkerColumns()
 {
     static const QStringList c{
-        S("workerid"),  S("fname"),     S("lname"),      S("company"),    S("phone"),     S("street1"),
-        S("street2"),   S("zip"),       S("city"),       S("stateid"),    S("countryid"), S("email"),
-        S("login"),     S("barcode"),   S("note"),       S("tipsrate"),   S("isadmin"),   S("iswaitress"),
-        S("ishostess"), S("iscashier"), S("isinvclerk"), S("ispurchman"), S("secroleid")};
+        QStringLiteral("workerid"),   QStringLiteral("fname"),     QStringLiteral("lname"),
+        QStringLiteral("company"),    QStringLiteral("phone"),     QStringLiteral("street1"),
+        QStringLiteral("street2"),    QStringLiteral("zip"),       QStringLiteral("city"),
+        QStringLiteral("stateid"),    QStringLiteral("countryid"), QStringLiteral("email"),
+        QStringLiteral("login"),      QStringLiteral("barcode"),   QStringLiteral("note"),
+        QStringLiteral("tipsrate"),   QStringLiteral("isadmin"),   QStringLiteral("iswaitress"),
+        QStringLiteral("ishostess"),  QStringLiteral("iscashier"), QStringLiteral("isinvclerk"),
+        QStringLiteral("ispurchman"), QStringLiteral("secroleid")};
     return c;
 }
 
@@ -95,9 +95,9 @@ QList<QVariantMap> LoadWorkers(const Db& db)
 
 QVariantMap NewWorkerRow()
 {
-    QVariantMap row = RecordRules::instance().newRow(S("worker"));
+    QVariantMap row = RecordRules::instance().newRow(QStringLiteral("worker"));
     for (const char* f : {"isadmin", "iswaitress", "ishostess", "iscashier", "isinvclerk", "ispurchman"})
-        if (!row.contains(S(f))) row[S(f)] = S("0");
+        if (!row.contains(QString::fromUtf8(f))) row[QString::fromUtf8(f)] = QStringLiteral("0");
     return row;
 }
 
@@ -108,14 +108,20 @@ bool IsLoginCharAllowed(QChar c)
 
 QHash<QString, QString> WorkerCaptions()
 {
-    return {
-        {S("fname"), Translate(8252, S("Name:"))},      {S("lname"), Translate(8253, S("Surname:"))},
-        {S("company"), Translate(8305, S("Company:"))}, {S("phone"), Translate(8306, S("Phone:"))},
-        {S("street1"), Translate(8258, S("Street:"))},  {S("street2"), Translate(8259, S("Street1:"))},
-        {S("zip"), Translate(8260, S("ZIP:"))},         {S("city"), Translate(8261, S("City:"))},
-        {S("email"), Translate(8309, S("Email:"))},     {S("login"), Translate(8250, S("Login:"))},
-        {S("pwd"), Translate(8251, S("Password:"))},    {S("barcode"), Translate(8311, S("Barcode:"))},
-        {S("note"), Translate(8262, S("Note:"))},       {S("tipsrate"), Translate(8263, S("Tips rate, %"))}};
+    return {{QStringLiteral("fname"), Translate(8252, QStringLiteral("Name:"))},
+            {QStringLiteral("lname"), Translate(8253, QStringLiteral("Surname:"))},
+            {QStringLiteral("company"), Translate(8305, QStringLiteral("Company:"))},
+            {QStringLiteral("phone"), Translate(8306, QStringLiteral("Phone:"))},
+            {QStringLiteral("street1"), Translate(8258, QStringLiteral("Street:"))},
+            {QStringLiteral("street2"), Translate(8259, QStringLiteral("Street1:"))},
+            {QStringLiteral("zip"), Translate(8260, QStringLiteral("ZIP:"))},
+            {QStringLiteral("city"), Translate(8261, QStringLiteral("City:"))},
+            {QStringLiteral("email"), Translate(8309, QStringLiteral("Email:"))},
+            {QStringLiteral("login"), Translate(8250, QStringLiteral("Login:"))},
+            {QStringLiteral("pwd"), Translate(8251, QStringLiteral("Password:"))},
+            {QStringLiteral("barcode"), Translate(8311, QStringLiteral("Barcode:"))},
+            {QStringLiteral("note"), Translate(8262, QStringLiteral("Note:"))},
+            {QStringLiteral("tipsrate"), Translate(8263, QStringLiteral("Tips rate, %"))}};
 }
 
 bool MayGrantRights(const LogOnValues& by)
@@ -126,29 +132,31 @@ bool MayGrantRights(const LogOnValues& by)
 bool MayChangeSecuredFields(const Db& db, int workerId, const LogOnValues& by)
 {
     if (by.isAdmin || workerId <= 0) return true;
-    const QList<QSqlRecord> stored = db.rows(kSecuredFields, {{S("workerid"), workerId}});
+    const QList<QSqlRecord> stored = db.rows(kSecuredFields, {{QStringLiteral("workerid"), workerId}});
     return stored.isEmpty() || !IsFlagSet(stored.first().value(0));
 }
 
 QString CheckWorkerChangeAllowed(const Db& db, const QVariantMap& row, const QString& newPassword,
                                  const LogOnValues& by)
 {
-    const int id = row.value(S("workerid")).toInt();
-    QVariant storedAdmin = S("0"), storedRole;
+    const int id = row.value(QStringLiteral("workerid")).toInt();
+    QVariant storedAdmin = QStringLiteral("0"), storedRole;
     if (id > 0) {
-        const QList<QSqlRecord> stored = db.rows(kSecuredFields, {{S("workerid"), id}});
+        const QList<QSqlRecord> stored = db.rows(kSecuredFields, {{QStringLiteral("workerid"), id}});
         if (!stored.isEmpty()) {
             storedAdmin = stored.first().value(0);
             storedRole = stored.first().value(1);
         }
     }
-    const bool adminChanged = IsFlagSet(storedAdmin) != IsFlagSet(row.value(S("isadmin")));
-    const bool roleChanged = storedRole.toInt() != row.value(S("secroleid")).toInt();
+    const bool adminChanged = IsFlagSet(storedAdmin) != IsFlagSet(row.value(QStringLiteral("isadmin")));
+    const bool roleChanged = storedRole.toInt() != row.value(QStringLiteral("secroleid")).toInt();
     if (IsFlagSet(storedAdmin) && !by.isAdmin && (adminChanged || roleChanged || !newPassword.isEmpty()))
-        return Translate(8621, S("Only an administrator may change the password, the Is Admin option or the "
+        return Translate(
+            8621, QStringLiteral("Only an administrator may change the password, the Is Admin option or the "
                                  "security role of an administrator."));
     if (!MayGrantRights(by) && (adminChanged || roleChanged))
-        return Translate(8622, S("You may not change the Is Admin option or the security role of a worker."));
+        return Translate(
+            8622, QStringLiteral("You may not change the Is Admin option or the security role of a worker."));
     return {};
 }
 
@@ -164,12 +172,12 @@ bool SaveWorkerAs(Db& db, Prompter& prompter, QVariantMap& row, const QString& n
 
 bool SaveWorker(Db& db, Prompter& prompter, QVariantMap& row, const QString& newPassword)
 {
-    QString refusal = RecordRules::instance().check(S("worker"), row, db);
+    QString refusal = RecordRules::instance().check(QStringLiteral("worker"), row, db);
     if (refusal.isEmpty()) {
         QVariantMap texts;
         for (const QString& c : editableColumns())
             if (row.value(c).typeId() == QMetaType::QString) texts[c] = row.value(c);
-        refusal = CheckColumnLengths(db, S("Worker"), texts, WorkerCaptions());
+        refusal = CheckColumnLengths(db, QStringLiteral("Worker"), texts, WorkerCaptions());
     }
     if (!refusal.isEmpty()) {
         prompter.error(refusal);
@@ -179,16 +187,17 @@ bool SaveWorker(Db& db, Prompter& prompter, QVariantMap& row, const QString& new
     for (const QString& c : editableColumns())
         p[c] = row.value(c);
     RunInTransaction(db, [&] {
-        int id = row.value(S("workerid")).toInt();
-        if (row.value(S("workerid")).isNull() || id == 0) {
+        int id = row.value(QStringLiteral("workerid")).toInt();
+        if (row.value(QStringLiteral("workerid")).isNull() || id == 0) {
             id = db.insertReturning(insertStatement(), p);
         } else {
-            p[S("workerid")] = id;
+            p[QStringLiteral("workerid")] = id;
             db.exec(updateStatement(), p);
         }
         if (!newPassword.isEmpty())
-            db.exec(kStorePassword, {{S("pwd"), HashPassword(newPassword)}, {S("workerid"), id}});
-        row[S("workerid")] = id;
+            db.exec(kStorePassword,
+                    {{QStringLiteral("pwd"), HashPassword(newPassword)}, {QStringLiteral("workerid"), id}});
+        row[QStringLiteral("workerid")] = id;
     });
     return true;
 }
@@ -196,46 +205,47 @@ bool SaveWorker(Db& db, Prompter& prompter, QVariantMap& row, const QString& new
 bool DeleteWorker(Db& db, Prompter& prompter, int workerId)
 {
     if (db.scalar(kCountWorkers).toInt() <= 1) {
-        prompter.error(
-            Translate(8240, S("You are trying to delete last worker from database.\nYou cannot do that. "
-                              "Try to add another worker.\nThen you may try to delete this worker.")));
+        prompter.error(Translate(
+            8240, QStringLiteral("You are trying to delete last worker from database.\nYou cannot do that. "
+                                 "Try to add another worker.\nThen you may try to delete this worker.")));
         return false;
     }
-    if (db.rows(kOtherAdmins, {{S("workerid"), workerId}}).isEmpty()) {
-        prompter.error(
-            Translate(8241, S("This is the only one worker in database who is an administrator.\nTry to "
-                              "check Is Admin option for one of other workers.\nThen you may try to "
-                              "delete this worker.")));
+    if (db.rows(kOtherAdmins, {{QStringLiteral("workerid"), workerId}}).isEmpty()) {
+        prompter.error(Translate(
+            8241, QStringLiteral("This is the only one worker in database who is an administrator.\nTry to "
+                                 "check Is Admin option for one of other workers.\nThen you may try to "
+                                 "delete this worker.")));
         return false;
     }
-    const QString login = db.scalar(kWorkerLogin, {{S("workerid"), workerId}}).toString();
-    if (!prompter.yesNo(Translate(8231, S("Warning")),
-                        Translate(8242, S("Delete worker")) + S(" \"") + login + S("\"?")))
+    const QString login = db.scalar(kWorkerLogin, {{QStringLiteral("workerid"), workerId}}).toString();
+    if (!prompter.yesNo(Translate(8231, QStringLiteral("Warning")),
+                        Translate(8242, QStringLiteral("Delete worker")) + QStringLiteral(" \"") + login +
+                            QStringLiteral("\"?")))
         return false;
     RunInTransaction(db, [&] {
-        db.exec(kDeleteShifts, {{S("workerid"), workerId}});
-        db.exec(kDeleteWorker, {{S("workerid"), workerId}});
+        db.exec(kDeleteShifts, {{QStringLiteral("workerid"), workerId}});
+        db.exec(kDeleteWorker, {{QStringLiteral("workerid"), workerId}});
     });
     return true;
 }
 
 void StoreWorkerBarcode(const Db& db, int workerId, const QString& barcode)
 {
-    db.exec(kStoreBarcode, {{S("barcode"), barcode}, {S("workerid"), workerId}});
+    db.exec(kStoreBarcode, {{QStringLiteral("barcode"), barcode}, {QStringLiteral("workerid"), workerId}});
 }
 
 void StoreWorkerCard(const Db& db, int workerId, const QString& cardHash)
 {
-    db.exec(kStoreCard, {{S("msrdata"), cardHash}, {S("workerid"), workerId}});
+    db.exec(kStoreCard, {{QStringLiteral("msrdata"), cardHash}, {QStringLiteral("workerid"), workerId}});
 }
 
 QList<QPair<int, QString>> LoadStates(const Db& db)
 {
-    return idNames(db, S("select stateid, name from State order by name"));
+    return idNames(db, QStringLiteral("select stateid, name from State order by name"));
 }
 QList<QPair<int, QString>> LoadCountries(const Db& db)
 {
-    return idNames(db, S("select countryid, name from Country order by name"));
+    return idNames(db, QStringLiteral("select countryid, name from Country order by name"));
 }
 
 WorkerImportFn& WorkerImportHook()
@@ -247,27 +257,27 @@ WorkerImportFn& WorkerImportHook()
 QList<ImportColumn> WorkerImportColumns()
 {
     return {
-        {S("login"), Translate(8250, S("Login:")), true},
-        {S("pwd"), Translate(8251, S("Password:")), true},
-        {S("fname"), Translate(8252, S("Name:")), true},
-        {S("lname"), Translate(8253, S("Surname:")), true},
-        {S("isadmin"), Translate(8254, S("Is admin?")), false},
-        {S("iswaitress"), Translate(8255, S("Is waitress?")), false},
-        {S("ishostess"), Translate(8256, S("Is hostess?")), false},
-        {S("iscashier"), Translate(8257, S("Is cashier?")), false},
-        {S("street1"), Translate(8258, S("Street:")), false},
-        {S("street2"), Translate(8259, S("Street1:")), false},
-        {S("zip"), Translate(8260, S("ZIP:")), false},
-        {S("city"), Translate(8261, S("City:")), false},
-        {S("note"), Translate(8262, S("Note:")), false},
-        {S("tipsrate"), Translate(8263, S("Tips rate, %")), false},
+        {QStringLiteral("login"), Translate(8250, QStringLiteral("Login:")), true},
+        {QStringLiteral("pwd"), Translate(8251, QStringLiteral("Password:")), true},
+        {QStringLiteral("fname"), Translate(8252, QStringLiteral("Name:")), true},
+        {QStringLiteral("lname"), Translate(8253, QStringLiteral("Surname:")), true},
+        {QStringLiteral("isadmin"), Translate(8254, QStringLiteral("Is admin?")), false},
+        {QStringLiteral("iswaitress"), Translate(8255, QStringLiteral("Is waitress?")), false},
+        {QStringLiteral("ishostess"), Translate(8256, QStringLiteral("Is hostess?")), false},
+        {QStringLiteral("iscashier"), Translate(8257, QStringLiteral("Is cashier?")), false},
+        {QStringLiteral("street1"), Translate(8258, QStringLiteral("Street:")), false},
+        {QStringLiteral("street2"), Translate(8259, QStringLiteral("Street1:")), false},
+        {QStringLiteral("zip"), Translate(8260, QStringLiteral("ZIP:")), false},
+        {QStringLiteral("city"), Translate(8261, QStringLiteral("City:")), false},
+        {QStringLiteral("note"), Translate(8262, QStringLiteral("Note:")), false},
+        {QStringLiteral("tipsrate"), Translate(8263, QStringLiteral("Tips rate, %")), false},
     };
 }
 
 bool ImportWorkers(Db& db)
 {
     const WorkerImportFn& fn = WorkerImportHook();
-    if (!fn || !fn(S("Worker"), WorkerImportColumns())) return false;
+    if (!fn || !fn(QStringLiteral("Worker"), WorkerImportColumns())) return false;
     HashPlainPasswords(db);
     return true;
 }
@@ -275,11 +285,11 @@ bool ImportWorkers(Db& db)
 bool CreateFirstAdministrator(Db& db, Prompter& prompter)
 {
     QVariantMap row = NewWorkerRow();
-    row[S("fname")] = S("System");
-    row[S("lname")] = S("Administrator");
-    row[S("login")] = S("admin");
-    row[S("isadmin")] = S("1");
-    return SaveWorker(db, prompter, row, S("admin"));
+    row[QStringLiteral("fname")] = QStringLiteral("System");
+    row[QStringLiteral("lname")] = QStringLiteral("Administrator");
+    row[QStringLiteral("login")] = QStringLiteral("admin");
+    row[QStringLiteral("isadmin")] = QStringLiteral("1");
+    return SaveWorker(db, prompter, row, QStringLiteral("admin"));
 }
 
 } // namespace velmora

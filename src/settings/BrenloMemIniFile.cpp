@@ -5,13 +5,6 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 QString TFontSettings::stylesText(bool bold, bool italic, bool underline, bool strikeOut)
 {
     QString s;
@@ -114,7 +107,7 @@ std::optional<qint64> ParseSettingsInteger(const QString& text)
     }
     bool ok = false;
     qint64 v = 0;
-    if (t.startsWith(QLatin1Char('$')) || t.startsWith(S("0x"), Qt::CaseInsensitive)) {
+    if (t.startsWith(QLatin1Char('$')) || t.startsWith(QStringLiteral("0x"), Qt::CaseInsensitive)) {
         const QString digits = t.mid(t.startsWith(QLatin1Char('$')) ? 1 : 2);
         if (digits.isEmpty() || digits.size() > 8 || digits.startsWith(QLatin1Char('-')) ||
             digits.startsWith(QLatin1Char('+')))
@@ -306,7 +299,7 @@ void TBrenloMemIniFile::writeInteger(const QString& section, const QString& key,
 
 void TBrenloMemIniFile::writeBool(const QString& section, const QString& key, bool value)
 {
-    writeString(section, key, value ? S("1") : S("0"));
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void TBrenloMemIniFile::writeFloat(const QString& section, const QString& key, double value)

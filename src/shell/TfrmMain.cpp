@@ -27,11 +27,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Remembers where a menu's or entry's caption comes from, so a change of language can set it
 // again.
 template <typename T> T* textSource(T* o, int number, const QString& english)
@@ -61,92 +56,94 @@ EntryRule RuleAdminOrRight(Right r)
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
-    setObjectName(S("frmMain"));
-    setWindowTitle(S("Velmora"));
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Velmora"));
 
-    m_toolbar = addToolBar(Translate(8400, S("Standard")));
-    textSource(m_toolbar, 8400, S("Standard"));
-    m_toolbar->setObjectName(S("tbStandard"));
+    m_toolbar = addToolBar(Translate(8400, QStringLiteral("Standard")));
+    textSource(m_toolbar, 8400, QStringLiteral("Standard"));
+    m_toolbar->setObjectName(QStringLiteral("tbStandard"));
     m_toolbar->setMovable(false);
     m_toolbar->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_logo = new QLabel(m_toolbar);
-    m_logo->setObjectName(S("imgLogo"));
-    m_toolbar->addWidget(m_logo)->setObjectName(S("actLogo"));
+    m_logo->setObjectName(QStringLiteral("imgLogo"));
+    m_toolbar->addWidget(m_logo)->setObjectName(QStringLiteral("actLogo"));
 
     auto* central = new QWidget(this);
     auto* lay = new QVBoxLayout(central);
     lay->setContentsMargins(0, 0, 0, 0);
     m_header = new QLabel(central);
-    m_header->setObjectName(S("lbHeader"));
+    m_header->setObjectName(QStringLiteral("lbHeader"));
     QFont hf = m_header->font();
     hf.setPointSizeF(hf.pointSizeF() * 1.4);
     hf.setBold(true);
     m_header->setFont(hf);
     m_header->setContentsMargins(8, 4, 8, 4);
     m_work = new QStackedWidget(central);
-    m_work->setObjectName(S("pnlWorkArea"));
+    m_work->setObjectName(QStringLiteral("pnlWorkArea"));
     lay->addWidget(m_header);
     lay->addWidget(m_work, 1);
     setCentralWidget(central);
     for (int i = 0; i < 2; ++i) {
         auto* l = new QLabel(this);
-        l->setObjectName(S("sbPanel%1").arg(i));
+        l->setObjectName(QStringLiteral("sbPanel%1").arg(i));
         if (i == 0) l->setMinimumWidth(250);
         statusBar()->addWidget(l, i == 1 ? 1 : 0);
         m_panels << l;
     }
 
-    addMenu(MainMenu::Action, S("mnAction"), 8401, S("&Action"));
-    addMenu(MainMenu::View, S("mnView"), 8402, S("&View"));
-    addMenu(MainMenu::Hotel, S("mnHotel"), 8403, S("H&otel"));
-    addMenu(MainMenu::Inventory, S("mnInventory"), 8404, S("&Inventory"));
-    addMenu(MainMenu::Purchasing, S("mnPurchasing"), 8405, S("&Purchasing"));
-    addMenu(MainMenu::Configuration, S("mnConfiguration"), 8406, S("&Configuration"));
-    addMenu(MainMenu::Help, S("mnHelp"), 8407, S("&Help"));
+    addMenu(MainMenu::Action, QStringLiteral("mnAction"), 8401, QStringLiteral("&Action"));
+    addMenu(MainMenu::View, QStringLiteral("mnView"), 8402, QStringLiteral("&View"));
+    addMenu(MainMenu::Hotel, QStringLiteral("mnHotel"), 8403, QStringLiteral("H&otel"));
+    addMenu(MainMenu::Inventory, QStringLiteral("mnInventory"), 8404, QStringLiteral("&Inventory"));
+    addMenu(MainMenu::Purchasing, QStringLiteral("mnPurchasing"), 8405, QStringLiteral("&Purchasing"));
+    addMenu(MainMenu::Configuration, QStringLiteral("mnConfiguration"), 8406,
+            QStringLiteral("&Configuration"));
+    addMenu(MainMenu::Help, QStringLiteral("mnHelp"), 8407, QStringLiteral("&Help"));
 
     m_logOffAction = addEntry(
-        MainMenu::Action, S("actLogOff"), Translate(8410, S("Log Off")), RuleAlways(), [this] { LogOff(); },
-        QKeySequence(Qt::Key_F10), true);
-    textSource(m_logOffAction, 8410, S("Log Off"));
+        MainMenu::Action, QStringLiteral("actLogOff"), Translate(8410, QStringLiteral("Log Off")),
+        RuleAlways(), [this] { LogOff(); }, QKeySequence(Qt::Key_F10), true);
+    textSource(m_logOffAction, 8410, QStringLiteral("Log Off"));
     menu(MainMenu::Action)->addSeparator();
     addEntry(
-        MainMenu::Action, S("actExit"), Translate(8411, S("Exit")), RuleAlways(), [this] { close(); },
-        QKeySequence(Qt::CTRL | Qt::Key_Q));
+        MainMenu::Action, QStringLiteral("actExit"), Translate(8411, QStringLiteral("Exit")), RuleAlways(),
+        [this] { close(); }, QKeySequence(Qt::CTRL | Qt::Key_Q));
 
     // View: tool bar toggles and languages follow the Configuration menu's rule.
-    m_toolbars = menu(MainMenu::View)->addMenu(Translate(8412, S("Toolbars")));
-    textSource(m_toolbars, 8412, S("Toolbars"));
-    m_toolbars->setObjectName(S("mnToolbars"));
+    m_toolbars = menu(MainMenu::View)->addMenu(Translate(8412, QStringLiteral("Toolbars")));
+    textSource(m_toolbars, 8412, QStringLiteral("Toolbars"));
+    m_toolbars->setObjectName(QStringLiteral("mnToolbars"));
     const QList<std::tuple<const char*, int, const char*, bool TGlobals::*>> toggles{
         {"actToolbarStandard", 8413, "Standard", &TGlobals::ToolbarStandard},
         {"actToolbarHeader", 8414, "Header", &TGlobals::ToolbarHeader},
         {"actToolbarStatus", 8415, "Status", &TGlobals::ToolbarStatus}};
     for (const auto& [name, entry, caption, member] : toggles) {
-        QAction* a = m_toolbars->addAction(Translate(entry, S(caption)));
-        textSource(a, entry, S(caption));
-        a->setObjectName(S(name));
+        QAction* a = m_toolbars->addAction(Translate(entry, QString::fromUtf8(caption)));
+        textSource(a, entry, QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
         a->setCheckable(true);
         connect(a, &QAction::triggered, this, [this, member = member](bool on) {
             Globals().*member = on;
             ApplySettingsToMain();
         });
     }
-    m_languages = menu(MainMenu::View)->addMenu(Translate(8416, S("Language...")));
-    textSource(m_languages, 8416, S("Language..."));
-    m_languages->setObjectName(S("mnLanguage"));
+    m_languages = menu(MainMenu::View)->addMenu(Translate(8416, QStringLiteral("Language...")));
+    textSource(m_languages, 8416, QStringLiteral("Language..."));
+    m_languages->setObjectName(QStringLiteral("mnLanguage"));
     m_languageGroup = new QActionGroup(this);
     buildLanguageMenu();
     QAction* full = addEntry(
-        MainMenu::View, S("actFullScreen"), Translate(8417, S("Full Screen")), RuleAlways(),
-        [this] { toggleFullScreen(); }, QKeySequence(Qt::Key_F11));
+        MainMenu::View, QStringLiteral("actFullScreen"), Translate(8417, QStringLiteral("Full Screen")),
+        RuleAlways(), [this] { toggleFullScreen(); }, QKeySequence(Qt::Key_F11));
     full->setCheckable(true);
-    textSource(full, 8417, S("Full Screen"));
+    textSource(full, 8417, QStringLiteral("Full Screen"));
 
-    addEntry(MainMenu::Help, S("actAbout"), Translate(8418, S("About...")), RuleAlways(), [this] {
-        QMessageBox::about(this, Translate(8419, S("About Velmora")),
-                           S("Velmora %1\n").arg(QApplication::applicationVersion()) +
-                               Translate(8420, S("Hotel and restaurant management.")));
-    });
+    addEntry(MainMenu::Help, QStringLiteral("actAbout"), Translate(8418, QStringLiteral("About...")),
+             RuleAlways(), [this] {
+                 QMessageBox::about(this, Translate(8419, QStringLiteral("About Velmora")),
+                                    QStringLiteral("Velmora %1\n").arg(QApplication::applicationVersion()) +
+                                        Translate(8420, QStringLiteral("Hotel and restaurant management.")));
+             });
 
     const QList<QPair<ServiceCommand, QKeySequence>> service{
         {ServiceCommand::RenumberOrders, QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_S)},
@@ -293,7 +290,7 @@ void TfrmMain::ApplyRights()
 void TfrmMain::ApplySettingsToMain()
 {
     const TGlobals& g = Globals();
-    setWindowTitle(g.ShowPropertyName && !g.Name.isEmpty() ? g.Name : S("Velmora"));
+    setWindowTitle(g.ShowPropertyName && !g.Name.isEmpty() ? g.Name : QStringLiteral("Velmora"));
     const bool logo = g.ShowPropertyLogo && !g.LogoPath.isEmpty() && QFileInfo::exists(g.LogoPath);
     if (logo) m_logo->setPixmap(QPixmap(g.LogoPath).scaledToHeight(48, Qt::SmoothTransformation));
     for (QAction* a : m_toolbar->actions())
@@ -349,7 +346,7 @@ void TfrmMain::retranslate()
 
 void TfrmMain::addPendingEntries()
 {
-    const QString reason = Translate(17500, S("Not available in this version yet."));
+    const QString reason = Translate(17500, QStringLiteral("Not available in this version yet."));
     const QList<MainEntryDef>& table = MainEntryTable();
     for (const MainEntryDef& d : table) {
         if (findChild<QAction*>(d.objectName)) continue;
@@ -401,7 +398,7 @@ void TfrmMain::toggleFullScreen()
     m_borderless = !m_borderless;
     setWindowFlag(Qt::FramelessWindowHint, m_borderless);
     Globals().FullScreen = m_borderless;
-    if (QAction* a = findChild<QAction*>(S("actFullScreen"))) a->setChecked(m_borderless);
+    if (QAction* a = findChild<QAction*>(QStringLiteral("actFullScreen"))) a->setChecked(m_borderless);
     showMaximized();
 }
 

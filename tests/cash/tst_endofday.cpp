@@ -14,19 +14,14 @@ using velmora::test::TestDb;
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 struct TwoTills
 {
     TestDb t;
     int cash = 1, card = 0;
     int nextNo = 100;
     FixedClock clock{QDateTime(QDate(2024, 6, 1), QTime(23, 0))};
-    const TillContext front{0, 1, 50, S("anna")};
-    const TillContext bar{0, 2, 51, S("ben")};
+    const TillContext front{0, 1, 50, QStringLiteral("anna")};
+    const TillContext bar{0, 2, 51, QStringLiteral("ben")};
 
     TwoTills()
     {
@@ -73,7 +68,7 @@ struct TwoTills
         if (!ReconcileCashDrawer(t.db(), at, clock, prompter, hooks)) return {};
         return text;
     }
-    int count(const char* sql) { return t.db().scalar(S(sql)).toInt(); }
+    int count(const char* sql) { return t.db().scalar(QString::fromUtf8(sql)).toInt(); }
 };
 
 } // namespace
@@ -95,19 +90,21 @@ private slots:
         // The front counts 2 over: the count differs from begin plus takings, the cashier goes on.
         prompter.answerYesNo(true).answerYesNo(true);
         const QString frontReport = day.reconcile(day.front, 142, prompter);
-        QVERIFY2(frontReport.contains(S("Over:                   2.00")), qPrintable(frontReport));
-        QVERIFY(frontReport.contains(S("Workstation: Front")));
-        QVERIFY(frontReport.contains(S("Total    65.00    0.00 65.00")));
+        QVERIFY2(frontReport.contains(QStringLiteral("Over:                   2.00")),
+                 qPrintable(frontReport));
+        QVERIFY(frontReport.contains(QStringLiteral("Workstation: Front")));
+        QVERIFY(frontReport.contains(QStringLiteral("Total    65.00    0.00 65.00")));
         // The bar's till is still open: end of day names its order.
         QVERIFY(!RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
         QCOMPARE(prompter.errors.takeLast(),
-                 S("There are some open or closed orders.\nPlease close and reconcile orders before End of "
-                   "Day.\nSee orders with numbers: 102"));
+                 QStringLiteral(
+                     "There are some open or closed orders.\nPlease close and reconcile orders before End of "
+                     "Day.\nSee orders with numbers: 102"));
 
         prompter.answerYesNo(true);
         const QString barReport = day.reconcile(day.bar, 62, prompter);
-        QVERIFY2(barReport.contains(S("Short:                  0.00")), qPrintable(barReport));
-        QVERIFY(barReport.contains(S("Total    12.00    0.00 12.00")));
+        QVERIFY2(barReport.contains(QStringLiteral("Short:                  0.00")), qPrintable(barReport));
+        QVERIFY(barReport.contains(QStringLiteral("Total    12.00    0.00 12.00")));
         QCOMPARE(day.count("select count(*) from ZDrawer where zsiteid is null"), 2);
         // The front's next begin cash, entered before end of day, waits for the front's next drawer.
         RecordBeginCash(day.t.db(), day.front, day.cash, 50);
@@ -116,7 +113,7 @@ private slots:
         EndOfDayHooks hooks;
         hooks.runZOut = [&](int site) { reported = site; };
         QVERIFY(RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter, hooks));
-        QCOMPARE(prompter.shown.last(), S("Done!"));
+        QCOMPARE(prompter.shown.last(), QStringLiteral("Done!"));
         QVERIFY(reported > 0);
         QCOMPARE(day.count("select count(*) from ZDrawer where zsiteid is null"), 0);
         QCOMPARE(day.count("select count(*) from OrderPmnt where status <> 3"), 0);
@@ -126,10 +123,10 @@ private slots:
                  1);
 
         const QString site = BuildZOutText(day.t.db(), ZOutSettings(), day.front, ZOutKind::SiteClose).report;
-        QVERIFY2(site.contains(S("Total    77.00    0.00 77.00")), qPrintable(site));
-        QVERIFY(site.contains(S("Begin:                150.00")));
-        QVERIFY(site.contains(S("Count:                204.00")));
-        QVERIFY(site.contains(S("Over:                   2.00")));
+        QVERIFY2(site.contains(QStringLiteral("Total    77.00    0.00 77.00")), qPrintable(site));
+        QVERIFY(site.contains(QStringLiteral("Begin:                150.00")));
+        QVERIFY(site.contains(QStringLiteral("Count:                204.00")));
+        QVERIFY(site.contains(QStringLiteral("Over:                   2.00")));
         // Nothing is left for a second end of day but an empty close.
         QVERIFY(RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
     }
@@ -143,8 +140,8 @@ private slots:
         for (int i = 0; i < 11; ++i)
             day.sell(day.front, day.cash, 1, i == 0 ? 0 : 1);
         QVERIFY(!RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
-        QVERIFY(
-            prompter.errors.last().endsWith(S("numbers: 100, 101, 102, 103, 104, 105, 106, 107, 108, 109")));
+        QVERIFY(prompter.errors.last().endsWith(
+            QStringLiteral("numbers: 100, 101, 102, 103, 104, 105, 106, 107, 108, 109")));
 
         TwoTills clean;
         EndOfDayHooks hooks;
@@ -161,9 +158,12 @@ private slots:
         QTest::addColumn<bool>("upload");
         QTest::addColumn<QString>("ftpSite");
         QTest::addColumn<QString>("ran");
-        QTest::newRow("defaults") << true << true << false << S("ftp.example") << S("zout backup");
-        QTest::newRow("upload") << false << false << true << S("ftp.example") << S("upload");
-        QTest::newRow("upload without a site") << false << false << true << S("") << S("");
+        QTest::newRow("defaults") << true << true << false << QStringLiteral("ftp.example")
+                                  << QStringLiteral("zout backup");
+        QTest::newRow("upload") << false << false << true << QStringLiteral("ftp.example")
+                                << QStringLiteral("upload");
+        QTest::newRow("upload without a site")
+            << false << false << true << QStringLiteral("") << QStringLiteral("");
     }
     void choicesRunTheirSteps()
     {
@@ -179,9 +179,9 @@ private slots:
         hooks.choose = [&](const EndOfDaySettings&, const EndOfDayChoices&) {
             return std::optional<EndOfDayChoices>(EndOfDayChoices{zout, backup, upload});
         };
-        hooks.runZOut = [&](int) { steps << S("zout"); };
-        hooks.backup = [&] { steps << S("backup"); };
-        hooks.uploadSales = [&](int) { steps << S("upload"); };
+        hooks.runZOut = [&](int) { steps << QStringLiteral("zout"); };
+        hooks.backup = [&] { steps << QStringLiteral("backup"); };
+        hooks.uploadSales = [&](int) { steps << QStringLiteral("upload"); };
         EndOfDaySettings s;
         s.ftpSite = ftpSite;
         QVERIFY(RunEndOfDay(day.t.db(), 50, s, day.clock, prompter, hooks));

@@ -11,16 +11,11 @@ using velmora::test::TestDb;
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-const TillContext kAnna{0, 1, 50, S("anna")};
+const TillContext kAnna{0, 1, 50, QStringLiteral("anna")};
 
 int count(Db& db, const char* sql)
 {
-    return db.scalar(S(sql)).toInt();
+    return db.scalar(QString::fromUtf8(sql)).toInt();
 }
 
 } // namespace
@@ -40,7 +35,7 @@ private slots:
         QVERIFY(!ClockIn(t.db(), 50, clock, prompter, &open));
         QCOMPARE(open, *shift);
         QCOMPARE(prompter.errors.last(),
-                 S("Cannot Clock In because the worker already has started a shift."));
+                 QStringLiteral("Cannot Clock In because the worker already has started a shift."));
 
         clock.advanceSecs(8 * 3600);
         QVERIFY(ClockOut(t.db(), *shift, clock));
@@ -71,8 +66,8 @@ private slots:
         ClockInQuestion(t.db(), s, kAnna, pending, clock, prompter, beginCash);
         QVERIFY(!pending);
         QCOMPARE(prompter.shown,
-                 QStringList({S("anna, You did not yet clock in, would you like to clock in?"),
-                              S("anna, Would you like to enter begin cash drawer?")}));
+                 QStringList({QStringLiteral("anna, You did not yet clock in, would you like to clock in?"),
+                              QStringLiteral("anna, Would you like to enter begin cash drawer?")}));
         QCOMPARE(beginCashAsked, 1);
         QVERIFY(OpenShift(t.db(), 50));
 
@@ -112,9 +107,9 @@ private slots:
         if (offered) prompter.answerYesNo(true);
         ClockOutQuestion(t.db(), s, kAnna, clock, prompter, [&] { reconciled = true; });
         QCOMPARE(reconciled, offered);
-        QCOMPARE(
-            prompter.shown.contains(S("anna, Would you like to reconcile cash drawer before clock out?")),
-            offered);
+        QCOMPARE(prompter.shown.contains(
+                     QStringLiteral("anna, Would you like to reconcile cash drawer before clock out?")),
+                 offered);
         QVERIFY(!OpenShift(t.db(), 50));
     }
 
@@ -125,7 +120,7 @@ private slots:
         QVERIFY(!EnterBeginCash(t.db(), kAnna, prompter, [](std::optional<double>) { return std::nullopt; }));
         QCOMPARE(count(t.db(), "select count(*) from ZMediaCount"), 0);
         QVERIFY(EnterBeginCash(t.db(), kAnna, prompter, [](std::optional<double>) { return 80.0; }));
-        QCOMPARE(t.db().scalar(S("select zbegin from ZMediaCount")).toDouble(), 80.0);
+        QCOMPARE(t.db().scalar(QStringLiteral("select zbegin from ZMediaCount")).toDouble(), 80.0);
     }
 };
 

@@ -14,15 +14,10 @@ using velmora::test::TestDb;
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // Lines as printed, joined by CR LF, ending with two.
 QString report(const QStringList& lines)
 {
-    return lines.join(S("\r\n")) + S("\r\n\r\n");
+    return lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n");
 }
 
 // Worker 50, workstation 3 "Bar"; cash (counted, id 1) and a card (not counted).
@@ -75,26 +70,30 @@ ZOutSettings exportSettings()
 {
     ZOutSettings s;
     s.accExportType = AccountingExport::Iif;
-    s.accountSales = S("Sales");
-    s.accountTax = {S("Tax Payable"), S("State Tax"), S("PST"), S("Liquor")};
-    s.taxVendorName = {S("Revenue Office"), S("State"), S("Province"), S("Liquor Board")};
-    s.taxName = {S("VAT"), S("State tax"), S("PST"), S("Liquor tax")};
-    s.accountAP = S("Customer Deposits");
+    s.accountSales = QStringLiteral("Sales");
+    s.accountTax = {QStringLiteral("Tax Payable"), QStringLiteral("State Tax"), QStringLiteral("PST"),
+                    QStringLiteral("Liquor")};
+    s.taxVendorName = {QStringLiteral("Revenue Office"), QStringLiteral("State"), QStringLiteral("Province"),
+                       QStringLiteral("Liquor Board")};
+    s.taxName = {QStringLiteral("VAT"), QStringLiteral("State tax"), QStringLiteral("PST"),
+                 QStringLiteral("Liquor tax")};
+    s.accountAP = QStringLiteral("Customer Deposits");
     return s;
 }
 
-const TillContext kBar{0, 3, 50, S("anna")};
+const TillContext kBar{0, 3, 50, QStringLiteral("anna")};
 
 // Shows the first differing line when texts differ.
 void compareText(const QString& actual, const QString& expected)
 {
     if (actual == expected) return;
-    const QStringList a = actual.split(S("\r\n")), e = expected.split(S("\r\n"));
+    const QStringList a = actual.split(QStringLiteral("\r\n")), e = expected.split(QStringLiteral("\r\n"));
     for (qsizetype i = 0; i < std::max(a.size(), e.size()); ++i) {
         const QString al = a.value(i), el = e.value(i);
         if (al != el)
-            QFAIL(qPrintable(
-                S("line %1:\n actual   [%2]\n expected [%3]\nwhole:\n%4").arg(i + 1).arg(al, el, actual)));
+            QFAIL(qPrintable(QStringLiteral("line %1:\n actual   [%2]\n expected [%3]\nwhole:\n%4")
+                                 .arg(i + 1)
+                                 .arg(al, el, actual)));
     }
     QFAIL("the texts differ in their line ends");
 }
@@ -117,30 +116,31 @@ private slots:
         const ZOutText z = BuildZOutText(day.t.db(), exportSettings(), kBar, ZOutKind::SiteClose);
         QCOMPARE(z.recordId, 7);
         compareText(z.report, report({
-                                  S("Z-Out Restaurant Close"),
-                                  S("No: 7                                 "),
-                                  S("Date/Time: 12/31/2024 22:30:00        "),
-                                  S("Cashier: Anna Berg                    "),
-                                  S(""),
-                                  S("                 SALES RETURNS    NET "),
-                                  S("        SubTotal  0.00  -15.50 -15.50 "),
-                                  S("        Discount  0.00    0.00   0.00 "),
-                                  S("        Total     0.00  -15.50 -15.50 "),
-                                  S(""),
-                                  S("                                  Cash"),
-                                  S("        Begin:                  100.00"),
-                                  S("        Net:                    -15.50"),
-                                  S("        Count:                   84.50"),
-                                  S("        Short:                    0.00"),
-                                  S("        Leave:                  100.00"),
-                                  S("        Deposit:                -15.50"),
+                                  QStringLiteral("Z-Out Restaurant Close"),
+                                  QStringLiteral("No: 7                                 "),
+                                  QStringLiteral("Date/Time: 12/31/2024 22:30:00        "),
+                                  QStringLiteral("Cashier: Anna Berg                    "),
+                                  QStringLiteral(""),
+                                  QStringLiteral("                 SALES RETURNS    NET "),
+                                  QStringLiteral("        SubTotal  0.00  -15.50 -15.50 "),
+                                  QStringLiteral("        Discount  0.00    0.00   0.00 "),
+                                  QStringLiteral("        Total     0.00  -15.50 -15.50 "),
+                                  QStringLiteral(""),
+                                  QStringLiteral("                                  Cash"),
+                                  QStringLiteral("        Begin:                  100.00"),
+                                  QStringLiteral("        Net:                    -15.50"),
+                                  QStringLiteral("        Count:                   84.50"),
+                                  QStringLiteral("        Short:                    0.00"),
+                                  QStringLiteral("        Leave:                  100.00"),
+                                  QStringLiteral("        Deposit:                -15.50"),
                               }));
-        compareText(z.exportText, S("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
-                                    "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
-                                    "!ENDTRNS\r\n"
-                                    "TRNS\tGENERAL JOURNAL\t12/31/2024\tSales\t15.50\r\n"
-                                    "SPL\t101\tGENERAL JOURNAL\t12/31/2024\tUndeposited Funds\t\t-15.50\r\n"
-                                    "ENDTRNS\r\n"));
+        compareText(z.exportText,
+                    QStringLiteral("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
+                                   "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
+                                   "!ENDTRNS\r\n"
+                                   "TRNS\tGENERAL JOURNAL\t12/31/2024\tSales\t15.50\r\n"
+                                   "SPL\t101\tGENERAL JOURNAL\t12/31/2024\tUndeposited Funds\t\t-15.50\r\n"
+                                   "ENDTRNS\r\n"));
     }
 
     // Tax 1 on, tax 2 off but charged: only VAT has a row and a split, yet the sales amount
@@ -154,33 +154,34 @@ private slots:
         day.closed();
         ZOutSettings s = exportSettings();
         s.calcTax = {true, false, false, false};
-        s.currencyFormat = S("#,##0.00");
-        s.dateTimeFormat = S("dd.MM.yyyy HH:mm");
+        s.currencyFormat = QStringLiteral("#,##0.00");
+        s.dateTimeFormat = QStringLiteral("dd.MM.yyyy HH:mm");
         const ZOutText z = BuildZOutText(day.t.db(), s, kBar, ZOutKind::SiteClose);
         compareText(z.report, report({
-                                  S("Z-Out Restaurant Close"),
-                                  S("No: 7                                 "),
-                                  S("Date/Time: 31.12.2024 22:30           "),
-                                  S("Cashier: Anna Berg                    "),
-                                  S(""),
-                                  S("               SALES RETURNS      NET "),
-                                  S("   SubTotal 1,000.00    0.00 1,000.00 "),
-                                  S("   Discount     0.00    0.00     0.00 "),
-                                  S("   VAT        100.00    0.00   100.00 "),
-                                  S("   Total    1,150.00    0.00 1,150.00 "),
-                                  S(""),
-                                  S("                                  Visa"),
-                                  S("    Net:                      1,150.00"),
-                                  S("    Deposit:                  1,150.00"),
+                                  QStringLiteral("Z-Out Restaurant Close"),
+                                  QStringLiteral("No: 7                                 "),
+                                  QStringLiteral("Date/Time: 31.12.2024 22:30           "),
+                                  QStringLiteral("Cashier: Anna Berg                    "),
+                                  QStringLiteral(""),
+                                  QStringLiteral("               SALES RETURNS      NET "),
+                                  QStringLiteral("   SubTotal 1,000.00    0.00 1,000.00 "),
+                                  QStringLiteral("   Discount     0.00    0.00     0.00 "),
+                                  QStringLiteral("   VAT        100.00    0.00   100.00 "),
+                                  QStringLiteral("   Total    1,150.00    0.00 1,150.00 "),
+                                  QStringLiteral(""),
+                                  QStringLiteral("                                  Visa"),
+                                  QStringLiteral("    Net:                      1,150.00"),
+                                  QStringLiteral("    Deposit:                  1,150.00"),
                               }));
-        compareText(z.exportText,
-                    S("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
-                      "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
-                      "!ENDTRNS\r\n"
-                      "TRNS\tGENERAL JOURNAL\t12/31/2024\tSales\t-1000.00\r\n"
-                      "SPL\t101\tGENERAL JOURNAL\t12/31/2024\tTax Payable\tRevenue Office\t-100.00\r\n"
-                      "SPL\t102\tGENERAL JOURNAL\t12/31/2024\tCard Clearing\t\t1150.00\r\n"
-                      "ENDTRNS\r\n"));
+        compareText(
+            z.exportText,
+            QStringLiteral("!TRNS\tTRNSTYPE\tDATE\tACCNT\tAMOUNT\r\n"
+                           "!SPL\tSPLID\tTRNSTYPE\tDATE\tACCNT\tNAME\tAMOUNT\r\n"
+                           "!ENDTRNS\r\n"
+                           "TRNS\tGENERAL JOURNAL\t12/31/2024\tSales\t-1000.00\r\n"
+                           "SPL\t101\tGENERAL JOURNAL\t12/31/2024\tTax Payable\tRevenue Office\t-100.00\r\n"
+                           "SPL\t102\tGENERAL JOURNAL\t12/31/2024\tCard Clearing\t\t1150.00\r\n"
+                           "ENDTRNS\r\n"));
     }
 
     // The drawer report on a 20-character printer: the label column shrinks to one character and
@@ -197,24 +198,24 @@ private slots:
         QCOMPARE(z.recordId, 4);
         QVERIFY(z.exportText.isEmpty());
         compareText(z.report, report({
-                                  S("Z-Out Cash Drawer"),
-                                  S("Workstation: Bar"),
-                                  S("No: 4               "),
-                                  S("Date/Time: 12/31/202"),
-                                  S("Cashier: Anna Berg  "),
-                                  S(""),
-                                  S("SALES RETURNS   NET "),
-                                  S("S12.50    0.00 12.50"),
-                                  S("D 0.00    0.00  0.00"),
-                                  S("T12.50    0.00 12.50"),
-                                  S(""),
-                                  S("                Cash"),
-                                  S("Begin:         20.00"),
-                                  S("Net:           12.50"),
-                                  S("Count:         33.00"),
-                                  S("Over:           0.50"),
-                                  S("Leave:         20.00"),
-                                  S("Deposit:       13.00"),
+                                  QStringLiteral("Z-Out Cash Drawer"),
+                                  QStringLiteral("Workstation: Bar"),
+                                  QStringLiteral("No: 4               "),
+                                  QStringLiteral("Date/Time: 12/31/202"),
+                                  QStringLiteral("Cashier: Anna Berg  "),
+                                  QStringLiteral(""),
+                                  QStringLiteral("SALES RETURNS   NET "),
+                                  QStringLiteral("S12.50    0.00 12.50"),
+                                  QStringLiteral("D 0.00    0.00  0.00"),
+                                  QStringLiteral("T12.50    0.00 12.50"),
+                                  QStringLiteral(""),
+                                  QStringLiteral("                Cash"),
+                                  QStringLiteral("Begin:         20.00"),
+                                  QStringLiteral("Net:           12.50"),
+                                  QStringLiteral("Count:         33.00"),
+                                  QStringLiteral("Over:           0.50"),
+                                  QStringLiteral("Leave:         20.00"),
+                                  QStringLiteral("Deposit:       13.00"),
                               }));
     }
 
@@ -240,34 +241,34 @@ private slots:
         s.showDepositsForPayMeth = true;
         s.showOrderTypesForPayMeth = true;
         const ZOutText z = BuildZOutText(day.t.db(), s, kBar, ZOutKind::SiteClose);
-        const QString deposit = withDeposit ? S("50.00") : S(" 0.00");
-        const QString sales = withDeposit ? S("80.00") : S("30.00");
+        const QString deposit = withDeposit ? QStringLiteral("50.00") : QStringLiteral(" 0.00");
+        const QString sales = withDeposit ? QStringLiteral("80.00") : QStringLiteral("30.00");
         compareText(z.report, report({
-                                  S("Z-Out Restaurant Close"),
-                                  S("No: 7                                 "),
-                                  S("Date/Time: 12/31/2024 22:30:00        "),
-                                  S("Cashier: Anna Berg                    "),
-                                  S(""),
-                                  S("                  SALES RETURNS   NET "),
-                                  S("         SubTotal %1    0.00 %1 ").arg(sales),
-                                  S("         Discount  0.00    0.00  0.00 "),
-                                  S("         Total    %1    0.00 %1 ").arg(sales),
-                                  S(""),
-                                  S("                DEPOSITS INTO ACCOUNTS"),
-                                  S("          Total                  %1").arg(deposit),
-                                  S(""),
-                                  S("                                  Cash"),
-                                  S("          Begin:                  0.00"),
-                                  S("          Net:                   %1").arg(sales),
-                                  S("          Count:                 %1").arg(sales),
-                                  S("          Short:                  0.00"),
-                                  S("          Leave:                  0.00"),
-                                  S("          Deposit:               %1").arg(sales),
-                                  S("                          Order Types:"),
-                                  S("          Dine In:               30.00"),
-                                  S("          Deposits:              %1").arg(deposit),
+                                  QStringLiteral("Z-Out Restaurant Close"),
+                                  QStringLiteral("No: 7                                 "),
+                                  QStringLiteral("Date/Time: 12/31/2024 22:30:00        "),
+                                  QStringLiteral("Cashier: Anna Berg                    "),
+                                  QStringLiteral(""),
+                                  QStringLiteral("                  SALES RETURNS   NET "),
+                                  QStringLiteral("         SubTotal %1    0.00 %1 ").arg(sales),
+                                  QStringLiteral("         Discount  0.00    0.00  0.00 "),
+                                  QStringLiteral("         Total    %1    0.00 %1 ").arg(sales),
+                                  QStringLiteral(""),
+                                  QStringLiteral("                DEPOSITS INTO ACCOUNTS"),
+                                  QStringLiteral("          Total                  %1").arg(deposit),
+                                  QStringLiteral(""),
+                                  QStringLiteral("                                  Cash"),
+                                  QStringLiteral("          Begin:                  0.00"),
+                                  QStringLiteral("          Net:                   %1").arg(sales),
+                                  QStringLiteral("          Count:                 %1").arg(sales),
+                                  QStringLiteral("          Short:                  0.00"),
+                                  QStringLiteral("          Leave:                  0.00"),
+                                  QStringLiteral("          Deposit:               %1").arg(sales),
+                                  QStringLiteral("                          Order Types:"),
+                                  QStringLiteral("          Dine In:               30.00"),
+                                  QStringLiteral("          Deposits:              %1").arg(deposit),
                               }));
-        QCOMPARE(z.exportText.contains(S("Customer Deposits\t\t-50.00\r\n")), withDeposit);
+        QCOMPARE(z.exportText.contains(QStringLiteral("Customer Deposits\t\t-50.00\r\n")), withDeposit);
     }
 
     // Run: no template, no printer question for a fiscal printer; the export goes to the file
@@ -278,7 +279,7 @@ private slots:
         day.sale(-10, day.cash);
         day.closed();
         QTemporaryDir dir;
-        const QString path = dir.filePath(S("books/day"));
+        const QString path = dir.filePath(QStringLiteral("books/day"));
         ScriptedPrompter prompter;
         prompter.answerYesNo(true).answerSaveFile(path);
         ZOutSettings s = exportSettings();
@@ -289,11 +290,12 @@ private slots:
         const ZOutResult r =
             RunZOut(day.t.db(), s, kBar, ZOutKind::SiteClose, ZOutPrint::Ask, prompter, hooks);
         QCOMPARE(previewed, r.text.report);
-        QCOMPARE(r.exportFile, path + S(".IIF"));
+        QCOMPARE(r.exportFile, path + QStringLiteral(".IIF"));
         QFile f(r.exportFile);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), r.text.exportText);
-        QCOMPARE(prompter.shown.last(), S("Successfully exported financial information to file"));
+        QCOMPARE(prompter.shown.last(),
+                 QStringLiteral("Successfully exported financial information to file"));
     }
 
     // A template wraps the report; the report's own text is never read for tags.
@@ -304,7 +306,7 @@ private slots:
         day.sale(5, day.cash);
         day.closed();
         day.t.db().exec("insert into Template (name, templatetype, body) values ('Z', 3, :b)",
-                        {{"b", S("== close ==\r\n<report>--")}});
+                        {{"b", QStringLiteral("== close ==\r\n<report>--")}});
         ScriptedPrompter prompter;
         prompter.answerYesNo(false);
         bool printed = false;
@@ -313,10 +315,11 @@ private slots:
         const ZOutResult r =
             RunZOut(day.t.db(), ZOutSettings(), kBar, ZOutKind::CashDrawer, ZOutPrint::Ask, prompter, hooks);
         QVERIFY(!printed);
-        QCOMPARE(prompter.shown.last(), S("Would you like to print report on Bill Printer?"));
+        QCOMPARE(prompter.shown.last(), QStringLiteral("Would you like to print report on Bill Printer?"));
         const QString plain = BuildZOutText(day.t.db(), ZOutSettings(), kBar, ZOutKind::CashDrawer).report;
-        QVERIFY2(r.text.report.startsWith(S("== close ==\r\n") + plain), qPrintable(r.text.report));
-        QVERIFY(r.text.report.endsWith(S("--")));
+        QVERIFY2(r.text.report.startsWith(QStringLiteral("== close ==\r\n") + plain),
+                 qPrintable(r.text.report));
+        QVERIFY(r.text.report.endsWith(QStringLiteral("--")));
     }
 };
 

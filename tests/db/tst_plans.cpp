@@ -20,22 +20,20 @@ using namespace velmora;
 using velmora::test::TestDb;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QStringList kGrowing{S("SORDER"),      S("MENUITEM"),  S("MENUMOD"),       S("ORDERPMNT"),
-                           S("INVCHANGE"),   S("INVCOVER"),  S("CLIENTACCOUNT"), S("LOYALTYPOINT"),
-                           S("GIFTCARD"),    S("STAY"),      S("STAYROOM"),      S("STAYRES"),
-                           S("STAYRESROOM"), S("ROOMCHARGE")};
+const QStringList kGrowing{
+    QStringLiteral("SORDER"),        QStringLiteral("MENUITEM"),     QStringLiteral("MENUMOD"),
+    QStringLiteral("ORDERPMNT"),     QStringLiteral("INVCHANGE"),    QStringLiteral("INVCOVER"),
+    QStringLiteral("CLIENTACCOUNT"), QStringLiteral("LOYALTYPOINT"), QStringLiteral("GIFTCARD"),
+    QStringLiteral("STAY"),          QStringLiteral("STAYROOM"),     QStringLiteral("STAYRES"),
+    QStringLiteral("STAYRESROOM"),   QStringLiteral("ROOMCHARGE")};
 
 // Indexes whose one key value stands for a whole sales or stock history.
-const QStringList kHistoryIndexes{S("SORDER_ORDERTYPE_IDX"),   S("SORDER_TABLEID_IDX"),
-                                  S("MENUITEM_ITEMID_IDX"),    S("MENUITEM_HOSTESSID_IDX"),
-                                  S("MENUMOD_MODIFIERID_IDX"), S("INVCHANGE_ITEMID_IDX"),
-                                  S("INVCHANGE_SDATE_IDX"),    S("STAYROOM_ROOMID_IDX"),
-                                  S("STAYRESROOM_ROOMID_IDX"), S("ROOMCHARGE_TODATE_DESC_IDX")};
+const QStringList kHistoryIndexes{
+    QStringLiteral("SORDER_ORDERTYPE_IDX"),   QStringLiteral("SORDER_TABLEID_IDX"),
+    QStringLiteral("MENUITEM_ITEMID_IDX"),    QStringLiteral("MENUITEM_HOSTESSID_IDX"),
+    QStringLiteral("MENUMOD_MODIFIERID_IDX"), QStringLiteral("INVCHANGE_ITEMID_IDX"),
+    QStringLiteral("INVCHANGE_SDATE_IDX"),    QStringLiteral("STAYROOM_ROOMID_IDX"),
+    QStringLiteral("STAYRESROOM_ROOMID_IDX"), QStringLiteral("ROOMCHARGE_TODATE_DESC_IDX")};
 
 // What is wrong with a plan; empty when it starts from the rows it needs.
 QStringList planFaults(Db& db, const QString& plan)
@@ -43,18 +41,19 @@ QStringList planFaults(Db& db, const QString& plan)
     QStringList faults;
     for (const QString& table : kGrowing) {
         if (QRegularExpression(QStringLiteral("\\b%1 NATURAL\\b").arg(table)).match(plan).hasMatch())
-            faults << table + S(" read in natural order");
-        const QString pk = db.scalar(S("select trim(rdb$index_name) from rdb$relation_constraints where "
-                                       "rdb$relation_name=:t and rdb$constraint_type='PRIMARY KEY'"),
-                                     {{S("t"), table}})
-                               .toString();
+            faults << table + QStringLiteral(" read in natural order");
+        const QString pk =
+            db.scalar(QStringLiteral("select trim(rdb$index_name) from rdb$relation_constraints where "
+                                     "rdb$relation_name=:t and rdb$constraint_type='PRIMARY KEY'"),
+                      {{QStringLiteral("t"), table}})
+                .toString();
         if (!pk.isEmpty() &&
             QRegularExpression(QStringLiteral("\\bORDER %1\\b").arg(pk)).match(plan).hasMatch())
-            faults << table + S(" walked along its primary key");
+            faults << table + QStringLiteral(" walked along its primary key");
     }
     for (const QString& index : kHistoryIndexes)
         if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(index)).match(plan).hasMatch())
-            faults << S("whole history read through ") + index;
+            faults << QStringLiteral("whole history read through ") + index;
     return faults;
 }
 } // namespace
@@ -67,7 +66,9 @@ private slots:
     void hotStatementStartsFromItsRows_data()
     {
         QTest::addColumn<QString>("sql");
-        const auto row = [](const char* name, const char* sql) { QTest::newRow(name) << S(sql); };
+        const auto row = [](const char* name, const char* sql) {
+            QTest::newRow(name) << QString::fromUtf8(sql);
+        };
         // Orders and their lines.
         row("next order number", "select first 1 orderid from SOrder where ordertype=:ordertype order by "
                                  "ordertype desc, orderid desc");
@@ -431,9 +432,11 @@ private slots:
             "select first 1 cost from InvChange where itemid=:itemid and stocklocid+0=:stocklocid and "
             "serialn=:serialn and qty>0 and not cost is null order by invchangeid+0 desc");
         // Reports of a day or a month, with their filters as the reports send them.
-        const QString closedDay = S(" where SOrder.edate >= :daybegin and SOrder.edate < :dayend ");
+        const QString closedDay =
+            QStringLiteral(" where SOrder.edate >= :daybegin and SOrder.edate < :dayend ");
         const QString openDay =
-            S(" where SOrder.sdate >= :daybegin and SOrder.sdate < :dayend ") + OpenOrdersCondition();
+            QStringLiteral(" where SOrder.sdate >= :daybegin and SOrder.sdate < :dayend ") +
+            OpenOrdersCondition();
         QTest::newRow("report reservations") << TReservationList::kSql;
         QTest::newRow("report arrivals") << TArrivals::kSql;
         QTest::newRow("report departures") << TDepartures::kSql;
@@ -455,9 +458,10 @@ private slots:
         QFETCH(QString, sql);
         TestDb t;
         const QString plan = StatementPlan(t.db(), sql);
-        QVERIFY2(plan.startsWith(S("PLAN")), qPrintable(plan));
+        QVERIFY2(plan.startsWith(QStringLiteral("PLAN")), qPrintable(plan));
         const QStringList faults = planFaults(t.db(), plan);
-        QVERIFY2(faults.isEmpty(), qPrintable(plan + S("\n") + faults.join(S("; "))));
+        QVERIFY2(faults.isEmpty(),
+                 qPrintable(plan + QStringLiteral("\n") + faults.join(QStringLiteral("; "))));
     }
 
     // Lines with a night in a period are found by where they end: the index by start holds every
@@ -476,8 +480,9 @@ private slots:
         QFETCH(QString, sql);
         TestDb t;
         const QString plan = StatementPlan(t.db(), sql);
-        QVERIFY2(plan.startsWith(S("PLAN")), qPrintable(plan));
-        QVERIFY2(!plan.contains(S("STAYRESROOM_FROMDATE_IDX")) && !plan.contains(S("STAYROOM_FROMDATE_IDX")),
+        QVERIFY2(plan.startsWith(QStringLiteral("PLAN")), qPrintable(plan));
+        QVERIFY2(!plan.contains(QStringLiteral("STAYRESROOM_FROMDATE_IDX")) &&
+                     !plan.contains(QStringLiteral("STAYROOM_FROMDATE_IDX")),
                  qPrintable(plan));
     }
 
@@ -487,15 +492,17 @@ private slots:
         QTest::addColumn<QString>("sql");
         QTest::addColumn<QString>("fault");
         QTest::newRow("order by the key")
-            << S("select menuitemid from MenuItem where orderid=:orderid order by "
-                 "menuitemid")
-            << S("MENUITEM walked along its primary key");
-        QTest::newRow("no index") << S("select orderid from SOrder where persons=:persons")
-                                  << S("SORDER read in natural order");
+            << QStringLiteral("select menuitemid from MenuItem where orderid=:orderid order by "
+                              "menuitemid")
+            << QStringLiteral("MENUITEM walked along its primary key");
+        QTest::newRow("no index") << QStringLiteral("select orderid from SOrder where persons=:persons")
+                                  << QStringLiteral("SORDER read in natural order");
         QTest::newRow("join from the small table")
-            << S("select MenuItem.menuitemid from MenuItem inner join Item on MenuItem.itemid = Item.itemid "
-                 "inner join ItemCat on Item.itemcatid = ItemCat.itemcatid where MenuItem.orderid=:orderid")
-            << S("whole history read through MENUITEM_ITEMID_IDX");
+            << QStringLiteral(
+                   "select MenuItem.menuitemid from MenuItem inner join Item on MenuItem.itemid = "
+                   "Item.itemid "
+                   "inner join ItemCat on Item.itemcatid = ItemCat.itemcatid where MenuItem.orderid=:orderid")
+            << QStringLiteral("whole history read through MENUITEM_ITEMID_IDX");
     }
     void walksAreFound()
     {
@@ -508,7 +515,8 @@ private slots:
     void statementThatDoesNotPrepareRaises()
     {
         TestDb t;
-        QVERIFY_THROWS_EXCEPTION(DbError, StatementPlan(t.db(), S("select nothing from NoSuchTable")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 StatementPlan(t.db(), QStringLiteral("select nothing from NoSuchTable")));
     }
 };
 

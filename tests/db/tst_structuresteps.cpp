@@ -9,11 +9,6 @@ using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QStringList missingSteps(Db& db)
 {
     QStringList missing;
@@ -44,15 +39,28 @@ private slots:
         TestDb t;
         // The object is there: the statement must not run (it would leave a table behind).
         const QList<StructureStep> steps{
-            {StructureKind::Column, S("ORDERPMNT"), S("GIFTCARDID"), S("create table PROBE_A (x integer);")},
-            {StructureKind::Table, S("ORDERPMNT"), {}, S("create table PROBE_B (x integer);")},
-            {StructureKind::Index, {}, S("PK_ORDERPMNT"), S("create table PROBE_C (x integer);")},
-            {StructureKind::Generator, {}, S("GEN_ORDERPMNTID"), S("create table PROBE_D (x integer);")},
-            {StructureKind::Trigger, {}, S("ORDERPMNTID_BI"), S("create table PROBE_E (x integer);")},
+            {StructureKind::Column, QStringLiteral("ORDERPMNT"), QStringLiteral("GIFTCARDID"),
+             QStringLiteral("create table PROBE_A (x integer);")},
+            {StructureKind::Table,
+             QStringLiteral("ORDERPMNT"),
+             {},
+             QStringLiteral("create table PROBE_B (x integer);")},
+            {StructureKind::Index,
+             {},
+             QStringLiteral("PK_ORDERPMNT"),
+             QStringLiteral("create table PROBE_C (x integer);")},
+            {StructureKind::Generator,
+             {},
+             QStringLiteral("GEN_ORDERPMNTID"),
+             QStringLiteral("create table PROBE_D (x integer);")},
+            {StructureKind::Trigger,
+             {},
+             QStringLiteral("ORDERPMNTID_BI"),
+             QStringLiteral("create table PROBE_E (x integer);")},
         };
         QCOMPARE(ApplyStructureSteps(t.db(), steps), QString());
         for (const char* probe : {"PROBE_A", "PROBE_B", "PROBE_C", "PROBE_D", "PROBE_E"})
-            QVERIFY2(!tableExists(t.db(), S(probe)), probe);
+            QVERIFY2(!tableExists(t.db(), QString::fromUtf8(probe)), probe);
         // The real list on a database that has it all: nothing to do, nothing reported.
         QCOMPARE(ApplyStructureSteps(t.db()), QString());
     }
@@ -69,8 +77,8 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         // A database a copy without these steps made.
-        t.db().execRaw(S("alter table ORDERPMNT drop CLIENTACCOUNTID"));
-        t.db().execRaw(S("alter table ORDERPMNT drop GIFTCARDID"));
+        t.db().execRaw(QStringLiteral("alter table ORDERPMNT drop CLIENTACCOUNTID"));
+        t.db().execRaw(QStringLiteral("alter table ORDERPMNT drop GIFTCARDID"));
         QCOMPARE(missingSteps(t.db()).size(), 2);
         Upgrader(t.db()).SetDbVersion(version);
         if (version < 90) p.answerConfirm(true);
@@ -81,10 +89,11 @@ private slots:
         // Nothing about the added structure (this copy of a version-90 file makes block 90 fail).
         if (version == 90) QCOMPARE(p.shown, QStringList{});
         for (const QString& text : p.shown)
-            QVERIFY2(!text.contains(S("ORDERPMNT")), qPrintable(text));
+            QVERIFY2(!text.contains(QStringLiteral("ORDERPMNT")), qPrintable(text));
         // The older rows still read, and a row without the new values is a plain row.
-        t.db().exec(S("insert into OrderPmnt (orderid, paid, net, paidforid) values (1, 5, 5, 0)"));
-        QVERIFY(t.db().scalar(S("select giftcardid from OrderPmnt where orderid=1")).isNull());
+        t.db().exec(
+            QStringLiteral("insert into OrderPmnt (orderid, paid, net, paidforid) values (1, 5, 5, 0)"));
+        QVERIFY(t.db().scalar(QStringLiteral("select giftcardid from OrderPmnt where orderid=1")).isNull());
     }
 
     void failingStepIsReportedAndTheOthersStillRun()
@@ -92,16 +101,20 @@ private slots:
         ScriptedPrompter p;
         TestDb t;
         const QList<StructureStep> steps{
-            {StructureKind::Column, S("NO_SUCH_TABLE"), S("X"),
-             S("alter table NO_SUCH_TABLE add X integer;")},
-            {StructureKind::Table, S("PROBE_LATER"), {}, S("create table PROBE_LATER (x integer);")},
+            {StructureKind::Column, QStringLiteral("NO_SUCH_TABLE"), QStringLiteral("X"),
+             QStringLiteral("alter table NO_SUCH_TABLE add X integer;")},
+            {StructureKind::Table,
+             QStringLiteral("PROBE_LATER"),
+             {},
+             QStringLiteral("create table PROBE_LATER (x integer);")},
         };
         ApplyStructureStepsAtLogin(t.db(), p, steps);
-        QVERIFY(tableExists(t.db(), S("PROBE_LATER")));
+        QVERIFY(tableExists(t.db(), QStringLiteral("PROBE_LATER")));
         QCOMPARE(p.shown.size(), 1);
-        QVERIFY(p.shown.first().startsWith(S("Error message occurred while upgrading your DB:\n")));
-        QVERIFY(p.shown.first().contains(S("NO_SUCH_TABLE")));
-        QVERIFY(p.shown.first().contains(S("\n\nPlease send this error message to ")));
+        QVERIFY(
+            p.shown.first().startsWith(QStringLiteral("Error message occurred while upgrading your DB:\n")));
+        QVERIFY(p.shown.first().contains(QStringLiteral("NO_SUCH_TABLE")));
+        QVERIFY(p.shown.first().contains(QStringLiteral("\n\nPlease send this error message to ")));
         QCOMPARE(p.errors, QStringList{}); // shown as information, as the upgrade's errors are
     }
 };

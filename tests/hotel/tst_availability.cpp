@@ -8,11 +8,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QStringList codes(const QList<AvailableRoom>& rooms)
 {
     QStringList out;
@@ -72,14 +67,15 @@ private slots:
         QFETCH(bool, offered);
         TestDb t;
         ReportFixture f(t.db());
-        const int r101 = f.room(S("101"));
-        f.room(S("102"));
-        const int guest = f.client(S("Ann"), S("Lee"));
+        const int r101 = f.room(QStringLiteral("101"));
+        f.room(QStringLiteral("102"));
+        const int guest = f.client(QStringLiteral("Ann"), QStringLiteral("Lee"));
         if (Line(kind) == Line::Stay)
             f.stayRoom(f.stay(guest, status), r101, lineFrom, lineTo);
         else
             f.reservedRoom(f.reservation(guest, status), r101, lineFrom, lineTo);
-        const QStringList expected = offered ? QStringList{S("101"), S("102")} : QStringList{S("102")};
+        const QStringList expected = offered ? QStringList{QStringLiteral("101"), QStringLiteral("102")}
+                                             : QStringList{QStringLiteral("102")};
         QCOMPARE(codes(AvailableRooms(t.db(), from, to)), expected);
     }
 
@@ -87,27 +83,30 @@ private slots:
     {
         TestDb t;
         ReportFixture f(t.db());
-        f.room(S("101"));
-        t.db().exec(S("insert into RoomType (name) values ('Double')"));
-        t.db().exec(S("update Room set roomtypeid=(select max(roomtypeid) from RoomType)"));
-        const int stay = f.stay(f.client(S("Ann"), S("Lee")));
-        t.db().exec(S("insert into StayRoom (stayid, fromdate, todate) values (:s, :f, :t)"),
-                    {{S("s"), stay}, {S("f"), At(2026, 5, 1)}, {S("t"), At(2026, 5, 9)}});
+        f.room(QStringLiteral("101"));
+        t.db().exec(QStringLiteral("insert into RoomType (name) values ('Double')"));
+        t.db().exec(QStringLiteral("update Room set roomtypeid=(select max(roomtypeid) from RoomType)"));
+        const int stay = f.stay(f.client(QStringLiteral("Ann"), QStringLiteral("Lee")));
+        t.db().exec(QStringLiteral("insert into StayRoom (stayid, fromdate, todate) values (:s, :f, :t)"),
+                    {{QStringLiteral("s"), stay},
+                     {QStringLiteral("f"), At(2026, 5, 1)},
+                     {QStringLiteral("t"), At(2026, 5, 9)}});
         const QList<AvailableRoom> rooms = AvailableRooms(t.db(), At(2026, 5, 2), At(2026, 5, 3));
         QCOMPARE(rooms.size(), 1);
-        QCOMPARE(rooms[0].roomTypeName, S("Double"));
+        QCOMPARE(rooms[0].roomTypeName, QStringLiteral("Double"));
     }
 
     void checkedInReservationIsReplacedByItsStay()
     {
         TestDb t;
         ReportFixture f(t.db());
-        const int r101 = f.room(S("101"));
-        const int guest = f.client(S("Ann"), S("Lee"));
+        const int r101 = f.room(QStringLiteral("101"));
+        const int guest = f.client(QStringLiteral("Ann"), QStringLiteral("Lee"));
         const int res = f.reservation(guest);
         f.reservedRoom(res, r101, At(2026, 5, 1, 14), At(2026, 5, 5, 11));
         QVERIFY(AvailableRooms(t.db(), At(2026, 5, 2), At(2026, 5, 3)).isEmpty());
-        t.db().exec(S("update StayRes set status=1 where stayresid=:r"), {{S("r"), res}});
+        t.db().exec(QStringLiteral("update StayRes set status=1 where stayresid=:r"),
+                    {{QStringLiteral("r"), res}});
         QCOMPARE(AvailableRooms(t.db(), At(2026, 5, 2), At(2026, 5, 3)).size(), 1);
         f.stayRoom(f.stay(guest), r101, At(2026, 5, 1, 14), At(2026, 5, 5, 11));
         QVERIFY(AvailableRooms(t.db(), At(2026, 5, 2), At(2026, 5, 3)).isEmpty());
@@ -117,7 +116,7 @@ private slots:
     {
         TestDb t;
         ReportFixture f(t.db());
-        const int room = f.room(S("101"));
+        const int room = f.room(QStringLiteral("101"));
         QVERIFY(RoomsForCleaning(t.other()).first().isclean);
         QVERIFY(SetRoomClean(t.db(), room, false));
         QVERIFY(!RoomsForCleaning(t.other()).first().isclean);

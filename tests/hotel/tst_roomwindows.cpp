@@ -18,26 +18,21 @@
 using namespace velmora;
 using namespace velmora::test;
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-} // namespace
-
 class TstRoomWindows : public QObject
 {
     Q_OBJECT
 private slots:
     void availableRoomsDialogReturnsTheSelectedRoom()
     {
-        const QList<AvailableRoom> rooms{{7, S("101"), S("Single")}, {9, S("102"), S("Double")}};
+        const QList<AvailableRoom> rooms{{7, QStringLiteral("101"), QStringLiteral("Single")},
+                                         {9, QStringLiteral("102"), QStringLiteral("Double")}};
         {
             TfrmAvailableRooms d(rooms);
-            QCOMPARE(d.findChild<QTableWidget*>(S("grdRooms"))->item(1, 1)->text(), S("Double"));
-            QVERIFY(d.findChild<QPushButton*>(S("btnAdd"))->isDefault());
+            QCOMPARE(d.findChild<QTableWidget*>(QStringLiteral("grdRooms"))->item(1, 1)->text(),
+                     QStringLiteral("Double"));
+            QVERIFY(d.findChild<QPushButton*>(QStringLiteral("btnAdd"))->isDefault());
             QTimer::singleShot(0, &d, [&d] {
-                d.findChild<QTableWidget*>(S("grdRooms"))->selectRow(1);
+                d.findChild<QTableWidget*>(QStringLiteral("grdRooms"))->selectRow(1);
                 QTest::keyClick(&d, Qt::Key_Return);
             });
             d.exec();
@@ -61,24 +56,30 @@ private slots:
     {
         TestDb t;
         ReportFixture f(t.db());
-        const int room = f.room(S("101"));
-        f.stayRoom(f.stay(f.client(S("Ann"), S("Lee"))), room, At(2026, 12, 30, 15), At(2027, 1, 3, 11));
+        const int room = f.room(QStringLiteral("101"));
+        f.stayRoom(f.stay(f.client(QStringLiteral("Ann"), QStringLiteral("Lee"))), room, At(2026, 12, 30, 15),
+                   At(2027, 1, 3, 11));
         FixedClock clock(At(2027, 1, 15, 9));
         ScriptedPrompter prompter;
         ReportSettings settings;
-        TfrmRoomCalendar w(t.db(), settings, clock, prompter, nullptr, TestTmpDir() + S("/calendar"));
+        TfrmRoomCalendar w(t.db(), settings, clock, prompter, nullptr,
+                           TestTmpDir() + QStringLiteral("/calendar"));
         w.show();
-        auto* label = w.findChild<QLabel*>(S("lblMonth"));
+        auto* label = w.findChild<QLabel*>(QStringLiteral("lblMonth"));
         QCOMPARE(w.month(), QDate(2027, 1, 1));
-        QCOMPARE(label->text(), S("January 2027"));
-        QVERIFY(w.page().contains(S("<td class=\"header\">101</td><td class=\"occupied\">Ann Lee</td><td "
-                                    "class=\"occupied\"></td><td class=\"empty\">")));
+        QCOMPARE(label->text(), QStringLiteral("January 2027"));
+        QVERIFY(w.page().contains(
+            QStringLiteral("<td class=\"header\">101</td><td class=\"occupied\">Ann Lee</td><td "
+                           "class=\"occupied\"></td><td class=\"empty\">")));
 
         click(&w, "btnPreviousMonth");
         QCOMPARE(w.month(), QDate(2026, 12, 1));
-        QCOMPARE(label->text(), S("December 2026"));
-        QVERIFY(w.page().contains(S("<td class=\"occupied\">Ann Lee</td><td class=\"occupied\"></td></tr>")));
-        QVERIFY(w.findChild<QTextBrowser*>(S("browser"))->toPlainText().contains(S("Ann Lee")));
+        QCOMPARE(label->text(), QStringLiteral("December 2026"));
+        QVERIFY(w.page().contains(
+            QStringLiteral("<td class=\"occupied\">Ann Lee</td><td class=\"occupied\"></td></tr>")));
+        QVERIFY(w.findChild<QTextBrowser*>(QStringLiteral("browser"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("Ann Lee")));
 
         click(&w, "btnNextMonth");
         click(&w, "btnNextMonth");
@@ -97,41 +98,45 @@ private slots:
         ScriptedPrompter prompter;
         ReportSettings settings;
         settings.locale = QLocale(QLocale::Spanish);
-        TfrmRoomCalendar w(t.db(), settings, clock, prompter, nullptr, TestTmpDir() + S("/calendar"));
+        TfrmRoomCalendar w(t.db(), settings, clock, prompter, nullptr,
+                           TestTmpDir() + QStringLiteral("/calendar"));
         w.show();
-        QCOMPARE(w.findChild<QLabel*>(S("lblMonth"))->text(), S("diciembre 2026"));
-        QVERIFY(w.page().contains(S("<p>Month: diciembre 2026</p>")));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblMonth"))->text(), QStringLiteral("diciembre 2026"));
+        QVERIFY(w.page().contains(QStringLiteral("<p>Month: diciembre 2026</p>")));
     }
 
     void cleaningToggleIsWrittenAtOnce()
     {
         TestDb t;
         ReportFixture f(t.db());
-        f.room(S("101"));
-        const int r102 = f.room(S("102"));
-        t.db().exec(S("update Room set isclean='0' where roomid=:r"), {{S("r"), r102}});
+        f.room(QStringLiteral("101"));
+        const int r102 = f.room(QStringLiteral("102"));
+        t.db().exec(QStringLiteral("update Room set isclean='0' where roomid=:r"),
+                    {{QStringLiteral("r"), r102}});
         ScriptedPrompter prompter;
         TfrmRoomCleaning w(t.db(), prompter);
         w.show();
-        auto* grid = w.findChild<QTableWidget*>(S("grdRooms"));
-        auto* box = w.findChild<QCheckBox*>(S("chkIsClean"));
+        auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdRooms"));
+        auto* box = w.findChild<QCheckBox*>(QStringLiteral("chkIsClean"));
         QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->item(1, 2)->text(), S("Dirty"));
+        QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("Dirty"));
         grid->selectRow(1);
         QVERIFY(!box->isChecked());
         box->click();
-        QCOMPARE(grid->item(1, 2)->text(), S("Clean"));
+        QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("Clean"));
         QCOMPARE(t.other()
-                     .scalar(S("select isclean from Room where roomid=:r"), {{S("r"), r102}})
+                     .scalar(QStringLiteral("select isclean from Room where roomid=:r"),
+                             {{QStringLiteral("r"), r102}})
                      .toString()
                      .trimmed(),
-                 S("1"));
+                 QStringLiteral("1"));
 
         // A check-out on another workstation leaves the room dirty; the window shows it when shown again.
-        t.other().exec(S("update Room set isclean='0' where roomid=:r"), {{S("r"), r102}});
+        t.other().exec(QStringLiteral("update Room set isclean='0' where roomid=:r"),
+                       {{QStringLiteral("r"), r102}});
         w.hide();
         w.show();
-        QCOMPARE(grid->item(1, 2)->text(), S("Dirty"));
+        QCOMPARE(grid->item(1, 2)->text(), QStringLiteral("Dirty"));
         QCOMPARE(grid->currentRow(), 1);
         QVERIFY(!box->isChecked());
         QVERIFY(prompter.errors.isEmpty());

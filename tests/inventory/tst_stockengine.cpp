@@ -20,11 +20,6 @@ using velmora::test::TestDb;
 
 namespace {
 using T = StockChangeType;
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Just the rows a case needs: items, components, receipts, orders with lines and modifiers.
 class Shop
 {
@@ -69,59 +64,68 @@ public:
     int item(const QString& name, bool stock = true, bool returnToStock = true)
     {
         return AddItem(db(), name, 0,
-                       {{S("isstockitem"), FlagText(stock)}, {S("returntostock"), FlagText(returnToStock)}});
+                       {{QStringLiteral("isstockitem"), FlagText(stock)},
+                        {QStringLiteral("returntostock"), FlagText(returnToStock)}});
     }
     // A composed item as existing data may hold it (no cycle check).
     void component(int itemId, int compId, double k)
     {
-        db().exec(S("insert into itemcomp (itemid, compitemid, qty) values (:i, :c, :k)"),
-                  {{S("i"), itemId}, {S("c"), compId}, {S("k"), k}});
-        db().exec(S("update item set hascomps='1', isstockitem='0' where itemid=:i"), {{S("i"), itemId}});
+        db().exec(QStringLiteral("insert into itemcomp (itemid, compitemid, qty) values (:i, :c, :k)"),
+                  {{QStringLiteral("i"), itemId}, {QStringLiteral("c"), compId}, {QStringLiteral("k"), k}});
+        db().exec(QStringLiteral("update item set hascomps='1', isstockitem='0' where itemid=:i"),
+                  {{QStringLiteral("i"), itemId}});
     }
     double receive(int itemId, double qty, double cost, const QString& serial = {})
     {
         return inv.RecordStockChange(itemId, T::Received, {}, serial, cost, 0, qty);
     }
-    int order(int parts = 1) { return AddOrder(db(), 1, 1, 1, {{S("partscount"), parts}}); }
+    int order(int parts = 1) { return AddOrder(db(), 1, 1, 1, {{QStringLiteral("partscount"), parts}}); }
     int line(int orderId, int itemId, double qty, double price, const QString& serial = {})
     {
         return AddLine(db(), orderId, itemId, qty, price, 0,
-                       serial.isEmpty() ? QVariantMap{} : QVariantMap{{S("serialn"), serial}});
+                       serial.isEmpty() ? QVariantMap{} : QVariantMap{{QStringLiteral("serialn"), serial}});
     }
     int modifier(int lineId, int itemId, double modQty, int count)
     {
         const int m = db().insertReturning(
-            S("insert into modifier (name, itemid, qty) values ('extra', :i, :q) returning modifierid"),
-            {{S("i"), itemId}, {S("q"), modQty}});
-        return db().insertReturning(S("insert into menumod (menuitemid, modifierid, price, qty) "
-                                      "values (:l, :m, 1, :c) returning menumodid"),
-                                    {{S("l"), lineId}, {S("m"), m}, {S("c"), count}});
+            QStringLiteral(
+                "insert into modifier (name, itemid, qty) values ('extra', :i, :q) returning modifierid"),
+            {{QStringLiteral("i"), itemId}, {QStringLiteral("q"), modQty}});
+        return db().insertReturning(
+            QStringLiteral("insert into menumod (menuitemid, modifierid, price, qty) "
+                           "values (:l, :m, 1, :c) returning menumodid"),
+            {{QStringLiteral("l"), lineId}, {QStringLiteral("m"), m}, {QStringLiteral("c"), count}});
     }
 
     double onHand(int itemId) { return inv.StockOnHand(itemId); }
     double value(int itemId) { return inv.StockValue(itemId); }
     QList<QSqlRecord> moves(int itemId)
     {
-        return db().rows(S("select qty, cost, changetypeid, orderitemid, avqty, serialn from invchange "
+        return db().rows(
+            QStringLiteral("select qty, cost, changetypeid, orderitemid, avqty, serialn from invchange "
                            "where itemid=:i order by invchangeid"),
-                         {{S("i"), itemId}});
+            {{QStringLiteral("i"), itemId}});
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
     double onHandAt(int itemId, int loc) { return inv.StockOnHandAt(itemId, loc); }
     void location(int id, const QString& name)
     {
-        db().exec(S("insert into stockloc (stocklocid, name) values (:i, :n)"),
-                  {{S("i"), id}, {S("n"), name}});
+        db().exec(QStringLiteral("insert into stockloc (stocklocid, name) values (:i, :n)"),
+                  {{QStringLiteral("i"), id}, {QStringLiteral("n"), name}});
     }
     // The sales and refunds of an order's lines and modifiers less their reversals.
     int movementsOut()
     {
-        return count(S("select sum(case when changetypeid in (4, 5, 8, 9) then 1 else -1 end) from invchange "
-                       "where changetypeid in (1, 2, 4, 5, 8, 9, 11, 12)"));
+        return count(QStringLiteral(
+            "select sum(case when changetypeid in (4, 5, 8, 9) then 1 else -1 end) from invchange "
+            "where changetypeid in (1, 2, 4, 5, 8, 9, 11, 12)"));
     }
     double lineCost(int lineId)
     {
-        return db().scalar(S("select cost from menuitem where menuitemid=:l"), {{S("l"), lineId}}).toDouble();
+        return db()
+            .scalar(QStringLiteral("select cost from menuitem where menuitemid=:l"),
+                    {{QStringLiteral("l"), lineId}})
+            .toDouble();
     }
 
     TestDb t;
@@ -198,12 +202,12 @@ private slots:
         QFETCH(int, covers);
         QFETCH(double, onhand);
         Shop shop(method);
-        const int flour = shop.item(S("Flour"));
+        const int flour = shop.item(QStringLiteral("Flour"));
         if (scenario != Case::SaleWithoutStock) {
             QCOMPARE(shop.receive(flour, 10, 2), 2.0);
             QCOMPARE(shop.receive(flour, 10, 4), 4.0);
         }
-        if (scenario == Case::SerialSale) shop.receive(flour, 1, 9, S("SN-1"));
+        if (scenario == Case::SerialSale) shop.receive(flour, 1, 9, QStringLiteral("SN-1"));
         const QMap<Case, std::tuple<T, double, double, QString>> movement{
             {Case::SellFive, {T::Sold, -5, 0, {}}},
             {Case::SellFifteen, {T::Sold, -15, 0, {}}},
@@ -213,7 +217,7 @@ private slots:
             {Case::SellNothing, {T::Sold, 0, 0, {}}},
             {Case::RemoveWithCost, {T::ManualOut, -5, 5, {}}},
             {Case::RefundIn, {T::Refund, 5, 0, {}}},
-            {Case::SerialSale, {T::Sold, -1, 0, S("SN-1")}},
+            {Case::SerialSale, {T::Sold, -1, 0, QStringLiteral("SN-1")}},
             {Case::SaleWithoutStock, {T::Sold, -5, 0, {}}},
         };
         const auto [type, qty, given, serial] = movement.value(scenario);
@@ -222,39 +226,42 @@ private slots:
 
         const auto rows = shop.moves(flour);
         const QSqlRecord last = rows.last();
-        QCOMPARE(last.value(S("changetypeid")).toInt(), static_cast<int>(type)); // kind kept as recorded
-        QCOMPARE(last.value(S("qty")).toDouble(), qty);
-        QVERIFY(qAbs(last.value(S("cost")).toDouble() - cost) < 1e-9);
-        QCOMPARE(last.value(S("orderitemid")).toInt(), 77);
+        QCOMPARE(last.value(QStringLiteral("changetypeid")).toInt(),
+                 static_cast<int>(type)); // kind kept as recorded
+        QCOMPARE(last.value(QStringLiteral("qty")).toDouble(), qty);
+        QVERIFY(qAbs(last.value(QStringLiteral("cost")).toDouble() - cost) < 1e-9);
+        QCOMPARE(last.value(QStringLiteral("orderitemid")).toInt(), 77);
         for (int i = 0; i < avqty.size(); ++i)
-            QCOMPARE(rows.at(i).value(S("avqty")).toDouble(), avqty.at(i));
-        QCOMPARE(shop.count(S("select count(*) from invcover")), covers);
+            QCOMPARE(rows.at(i).value(QStringLiteral("avqty")).toDouble(), avqty.at(i));
+        QCOMPARE(shop.count(QStringLiteral("select count(*) from invcover")), covers);
         QCOMPARE(shop.onHand(flour), onhand);
         if (covers > 0) {
-            const double covered = shop.db().scalar(S("select sum(qty) from invcover")).toDouble();
+            const double covered =
+                shop.db().scalar(QStringLiteral("select sum(qty) from invcover")).toDouble();
             QCOMPARE(covered, qMin(-qty, 20.0));
         }
         // A serial-numbered unit leaves from its own lot.
         if (scenario == Case::SerialSale)
-            QCOMPARE(rows.at(2).value(S("avqty")).toDouble(), method ? 0.0 : 1.0);
+            QCOMPARE(rows.at(2).value(QStringLiteral("avqty")).toDouble(), method ? 0.0 : 1.0);
     }
 
     void removalAllowsExactlyTheQuantityOnHand()
     {
         ScriptedPrompter p;
         Shop shop;
-        const int flour = shop.item(S("Flour"));
+        const int flour = shop.item(QStringLiteral("Flour"));
         QVERIFY(AddToStock(shop.inv, flour, 4, 2.5));
         QVERIFY(!AddToStock(shop.inv, flour, 0, 2.5));
         QVERIFY(!RemoveFromStock(shop.inv, p, flour, 4.5, 0));
         QVERIFY(!RemoveFromStock(shop.inv, p, flour, 0, 0));
-        QCOMPARE(p.errors, QStringList(2, S("Cannot remove from stock this quantity")));
+        QCOMPARE(p.errors, QStringList(2, QStringLiteral("Cannot remove from stock this quantity")));
         QVERIFY(RemoveFromStock(shop.inv, p, flour, 4, 0));
         QCOMPARE(shop.onHand(flour), 0.0);
         const auto rows = shop.moves(flour);
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows.at(1).value(S("changetypeid")).toInt(), 15);
-        QCOMPARE(rows.at(1).value(S("cost")).toDouble(), 2.5); // no cost given: costed like a count
+        QCOMPARE(rows.at(1).value(QStringLiteral("changetypeid")).toInt(), 15);
+        QCOMPARE(rows.at(1).value(QStringLiteral("cost")).toDouble(),
+                 2.5); // no cost given: costed like a count
     }
 
     // Components of 2 and 0.5 units; sold 3 times, on their own lots under each method.
@@ -271,8 +278,8 @@ private slots:
         QFETCH(int, method);
         QFETCH(double, unitCost);
         Shop shop(method);
-        const int bread = shop.item(S("Bread")), butter = shop.item(S("Butter")),
-                  toast = shop.item(S("Toast"));
+        const int bread = shop.item(QStringLiteral("Bread")), butter = shop.item(QStringLiteral("Butter")),
+                  toast = shop.item(QStringLiteral("Toast"));
         shop.component(toast, bread, 2);
         shop.component(toast, butter, 0.5);
         shop.receive(bread, 10, 1);
@@ -282,9 +289,9 @@ private slots:
         const int order = shop.order();
         const int line = shop.line(order, toast, 3, 4.5);
         StockOutForOrder(shop.inv, order);
-        QCOMPARE(shop.moves(bread).last().value(S("qty")).toDouble(), -6.0);
-        QCOMPARE(shop.moves(butter).last().value(S("qty")).toDouble(), -1.5);
-        QCOMPARE(shop.moves(bread).last().value(S("orderitemid")).toInt(), line);
+        QCOMPARE(shop.moves(bread).last().value(QStringLiteral("qty")).toDouble(), -6.0);
+        QCOMPARE(shop.moves(butter).last().value(QStringLiteral("qty")).toDouble(), -1.5);
+        QCOMPARE(shop.moves(bread).last().value(QStringLiteral("orderitemid")).toInt(), line);
         QCOMPARE(shop.moves(toast).size(), 0);
         QVERIFY(qAbs(shop.lineCost(line) - unitCost) < 1e-9);
 
@@ -295,7 +302,7 @@ private slots:
         QCOMPARE(shop.onHand(butter), 10.0);
         QVERIFY(qAbs(shop.value(bread) - breadValue) < 1e-9);
         QVERIFY(qAbs(shop.value(butter) - butterValue) < 1e-9);
-        QCOMPARE(shop.moves(bread).last().value(S("changetypeid")).toInt(), 1);
+        QCOMPARE(shop.moves(bread).last().value(QStringLiteral("changetypeid")).toInt(), 1);
         // A second return finds everything reversed already.
         ReturnStockOfOrder(shop.inv, order);
         QCOMPARE(shop.onHand(bread), 20.0);
@@ -319,8 +326,9 @@ private slots:
         StockSettings s = shop.inv.settings();
         s.unlimitedPropagation = unlimited;
         shop.inv.setSettings(s);
-        const int flour = shop.item(S("Flour")), water = shop.item(S("Water"), false);
-        const int dough = shop.item(S("Dough")), pizza = shop.item(S("Pizza"));
+        const int flour = shop.item(QStringLiteral("Flour")),
+                  water = shop.item(QStringLiteral("Water"), false);
+        const int dough = shop.item(QStringLiteral("Dough")), pizza = shop.item(QStringLiteral("Pizza"));
         shop.component(dough, flour, 3);
         shop.component(dough, water, 1);
         shop.component(pizza, dough, 2);
@@ -338,16 +346,17 @@ private slots:
         StockSettings s = shop.inv.settings();
         s.unlimitedPropagation = true;
         shop.inv.setSettings(s);
-        const int a = shop.item(S("A")), b = shop.item(S("B")), c = shop.item(S("C")),
-                  salt = shop.item(S("Salt"));
+        const int a = shop.item(QStringLiteral("A")), b = shop.item(QStringLiteral("B")),
+                  c = shop.item(QStringLiteral("C")), salt = shop.item(QStringLiteral("Salt"));
         QVERIFY(AddComponent(shop.db(), p, a, b) > 0);
         QVERIFY(AddComponent(shop.db(), p, b, c) > 0);
         QCOMPARE(AddComponent(shop.db(), p, c, a), 0);
         QCOMPARE(AddComponent(shop.db(), p, a, a), 0);
         QCOMPARE(p.errors.size(), 2);
-        QVERIFY(IsFlagSet(shop.db().scalar(S("select hascomps from item where itemid=:i"), {{S("i"), a}})));
-        QVERIFY(
-            !IsFlagSet(shop.db().scalar(S("select isstockitem from item where itemid=:i"), {{S("i"), a}})));
+        QVERIFY(IsFlagSet(shop.db().scalar(QStringLiteral("select hascomps from item where itemid=:i"),
+                                           {{QStringLiteral("i"), a}})));
+        QVERIFY(!IsFlagSet(shop.db().scalar(QStringLiteral("select isstockitem from item where itemid=:i"),
+                                            {{QStringLiteral("i"), a}})));
 
         // Data that already holds a cycle: the walk ends, the stock item inside still moves.
         shop.component(c, a, 1);
@@ -358,10 +367,13 @@ private slots:
         QCOMPARE(ItemUnitCost(shop.inv, a, 1), 0.0);
 
         // Removing the last component makes the item plain again.
-        const int key =
-            shop.db().scalar(S("select itemcompid from itemcomp where itemid=:i"), {{S("i"), a}}).toInt();
+        const int key = shop.db()
+                            .scalar(QStringLiteral("select itemcompid from itemcomp where itemid=:i"),
+                                    {{QStringLiteral("i"), a}})
+                            .toInt();
         DeleteComponent(shop.db(), key);
-        QVERIFY(!IsFlagSet(shop.db().scalar(S("select hascomps from item where itemid=:i"), {{S("i"), a}})));
+        QVERIFY(!IsFlagSet(shop.db().scalar(QStringLiteral("select hascomps from item where itemid=:i"),
+                                            {{QStringLiteral("i"), a}})));
     }
 
     // A refund line (negative price) brings stock back only for items marked so; composed
@@ -381,9 +393,9 @@ private slots:
         QFETCH(int, method);
         QFETCH(bool, returnToStock);
         Shop shop(method);
-        const int wine = shop.item(S("Wine"), true, returnToStock);
-        const int glassware = shop.item(S("Glass"), true, false);
-        const int set = shop.item(S("Gift set"));
+        const int wine = shop.item(QStringLiteral("Wine"), true, returnToStock);
+        const int glassware = shop.item(QStringLiteral("Glass"), true, false);
+        const int set = shop.item(QStringLiteral("Gift set"));
         shop.component(set, wine, 1);
         shop.component(set, glassware, 2);
         shop.receive(wine, 10, 2);
@@ -398,39 +410,43 @@ private slots:
         QCOMPARE(shop.onHand(glassware), 10.0);
         QCOMPARE(shop.lineCost(plain), returnToStock ? lotCost : 0.0);
         QCOMPARE(shop.lineCost(composed), returnToStock ? lotCost : 0.0);
-        if (returnToStock) QCOMPARE(shop.moves(wine).last().value(S("changetypeid")).toInt(), 4);
+        if (returnToStock) QCOMPARE(shop.moves(wine).last().value(QStringLiteral("changetypeid")).toInt(), 4);
 
         ReturnStockOfOrder(shop.inv, order);
         QCOMPARE(shop.onHand(wine), 20.0);
-        if (returnToStock) QCOMPARE(shop.moves(wine).last().value(S("changetypeid")).toInt(), 11);
+        if (returnToStock)
+            QCOMPARE(shop.moves(wine).last().value(QStringLiteral("changetypeid")).toInt(), 11);
     }
 
     void dividedOrderAndModifiers()
     {
         Shop shop;
-        const int steak = shop.item(S("Steak")), pepper = shop.item(S("Pepper"));
+        const int steak = shop.item(QStringLiteral("Steak")), pepper = shop.item(QStringLiteral("Pepper"));
         shop.receive(steak, 10, 12);
         shop.receive(pepper, 10, 0.4);
         const int order = shop.order(2);
-        const int line = shop.line(order, steak, 4, 25, S("SN-9"));
+        const int line = shop.line(order, steak, 4, 25, QStringLiteral("SN-9"));
         const int mod = shop.modifier(line, pepper, 0.5, 3);
         StockOutForOrder(shop.inv, order);
-        QCOMPARE(shop.moves(steak).last().value(S("qty")).toDouble(), -2.0); // 4 / 2 parts
-        QCOMPARE(shop.moves(steak).last().value(S("serialn")).toString(), S("SN-9"));
+        QCOMPARE(shop.moves(steak).last().value(QStringLiteral("qty")).toDouble(), -2.0); // 4 / 2 parts
+        QCOMPARE(shop.moves(steak).last().value(QStringLiteral("serialn")).toString(),
+                 QStringLiteral("SN-9"));
         const auto pepperOut = shop.moves(pepper).last();
-        QCOMPARE(pepperOut.value(S("qty")).toDouble(), -3.0); // 4 x 3 x 0.5 / 2
-        QCOMPARE(pepperOut.value(S("changetypeid")).toInt(), 9);
-        QCOMPARE(pepperOut.value(S("orderitemid")).toInt(), mod);
+        QCOMPARE(pepperOut.value(QStringLiteral("qty")).toDouble(), -3.0); // 4 x 3 x 0.5 / 2
+        QCOMPARE(pepperOut.value(QStringLiteral("changetypeid")).toInt(), 9);
+        QCOMPARE(pepperOut.value(QStringLiteral("orderitemid")).toInt(), mod);
         QVERIFY(qAbs(shop.db()
-                         .scalar(S("select cost from menumod where menumodid=:m"), {{S("m"), mod}})
+                         .scalar(QStringLiteral("select cost from menumod where menumodid=:m"),
+                                 {{QStringLiteral("m"), mod}})
                          .toDouble() -
                      0.5 * 0.4) < 1e-9);
 
         ReturnStockOfOrder(shop.inv, order);
         QCOMPARE(shop.onHand(steak), 10.0);
         QCOMPARE(shop.onHand(pepper), 10.0);
-        QCOMPARE(shop.moves(pepper).last().value(S("changetypeid")).toInt(), 2);
-        QCOMPARE(shop.moves(steak).last().value(S("serialn")).toString(), S("SN-9"));
+        QCOMPARE(shop.moves(pepper).last().value(QStringLiteral("changetypeid")).toInt(), 2);
+        QCOMPARE(shop.moves(steak).last().value(QStringLiteral("serialn")).toString(),
+                 QStringLiteral("SN-9"));
     }
 
     void inventoryModuleOffMovesNothing()
@@ -439,7 +455,7 @@ private slots:
         StockSettings s = shop.inv.settings();
         s.useInventoryModule = false;
         shop.inv.setSettings(s);
-        const int steak = shop.item(S("Steak"));
+        const int steak = shop.item(QStringLiteral("Steak"));
         const int order = shop.order();
         shop.line(order, steak, 1, 25);
         StockOutForOrder(shop.inv, order);
@@ -451,15 +467,16 @@ private slots:
     void failedStockOutLeavesNothingInTheCallersTransaction()
     {
         Shop shop;
-        const int steak = shop.item(S("Steak"));
+        const int steak = shop.item(QStringLiteral("Steak"));
         shop.receive(steak, 10, 12);
         const int order = shop.order();
         shop.line(order, steak, 1, 25);
         shop.line(order, steak, 13, 25);
         // The database refuses the second line's movement.
-        shop.db().execRaw(S("create exception stock_test_refused 'refused'"));
-        shop.db().execRaw(S("create trigger invchange_test_refuse for invchange before insert as begin "
-                            "if (new.qty = -13) then exception stock_test_refused; end"));
+        shop.db().execRaw(QStringLiteral("create exception stock_test_refused 'refused'"));
+        shop.db().execRaw(
+            QStringLiteral("create trigger invchange_test_refuse for invchange before insert as begin "
+                           "if (new.qty = -13) then exception stock_test_refused; end"));
         {
             Transaction tx(shop.db());
             QVERIFY_THROWS_EXCEPTION(DbError, StockOutForOrder(shop.inv, order));
@@ -475,19 +492,20 @@ private slots:
         Shop shop;
         QStringList marks;
         SetTraceSink([&](const QString& m) { marks << m; });
-        const int flour = shop.item(S("Flour")), salt = shop.item(S("Salt")), bread = shop.item(S("Bread"));
+        const int flour = shop.item(QStringLiteral("Flour")), salt = shop.item(QStringLiteral("Salt")),
+                  bread = shop.item(QStringLiteral("Bread"));
         shop.component(bread, flour, 0.5);
         shop.component(bread, salt, 0.1);
         shop.receive(flour, 10, 1);
         shop.receive(flour, 10, 3);
         shop.receive(salt, 1, 5);
         QVERIFY(qAbs(ItemUnitCost(shop.inv, bread, 4) - (2 * 2.0 + 0.4 * 5.0)) < 1e-9);
-        QCOMPARE(ItemUnitCost(shop.inv, shop.item(S("Empty")), 3), 0.0);
+        QCOMPARE(ItemUnitCost(shop.inv, shop.item(QStringLiteral("Empty")), 3), 0.0);
         SetTraceSink({});
-        QVERIFY(marks.contains(S("ITEM: Bread")));
-        QVERIFY(marks.contains(S("ingredients:")));
-        QVERIFY(marks.contains(S("ingredient: Salt")));
-        QVERIFY(marks.contains(S("total item cost: 6")));
+        QVERIFY(marks.contains(QStringLiteral("ITEM: Bread")));
+        QVERIFY(marks.contains(QStringLiteral("ingredients:")));
+        QVERIFY(marks.contains(QStringLiteral("ingredient: Salt")));
+        QVERIFY(marks.contains(QStringLiteral("total item cost: 6")));
     }
 
     // Closing again after a reopening (whose return gives the stock back) takes it once more;
@@ -495,9 +513,9 @@ private slots:
     void stockLeavesOncePerLine()
     {
         Shop shop;
-        const int flour = shop.item(S("Flour")), bread = shop.item(S("Bread")),
-                  pepper = shop.item(S("Pepper"));
-        const int toast = shop.item(S("Toast"));
+        const int flour = shop.item(QStringLiteral("Flour")), bread = shop.item(QStringLiteral("Bread")),
+                  pepper = shop.item(QStringLiteral("Pepper"));
+        const int toast = shop.item(QStringLiteral("Toast"));
         shop.component(toast, bread, 2);
         for (int item : {flour, bread, pepper})
             shop.receive(item, 10, 1);
@@ -526,7 +544,7 @@ private slots:
     void closeByTwoWorkstationsAtOnceTakesStockOnce()
     {
         Shop shop;
-        const int flour = shop.item(S("Flour")), pepper = shop.item(S("Pepper"));
+        const int flour = shop.item(QStringLiteral("Flour")), pepper = shop.item(QStringLiteral("Pepper"));
         shop.receive(flour, 10, 1);
         shop.receive(pepper, 10, 1);
         const int order = shop.order();
@@ -547,9 +565,9 @@ private slots:
     void returnsGoWhereTheStockWasTaken()
     {
         Shop shop;
-        shop.location(2, S("Bar"));
-        shop.location(3, S("Terrace"));
-        const int wine = shop.item(S("Wine")), olives = shop.item(S("Olives"));
+        shop.location(2, QStringLiteral("Bar"));
+        shop.location(3, QStringLiteral("Terrace"));
+        const int wine = shop.item(QStringLiteral("Wine")), olives = shop.item(QStringLiteral("Olives"));
         for (int loc : {1, 2}) {
             shop.at(loc);
             shop.receive(wine, 10, 4);
@@ -575,15 +593,16 @@ private slots:
             QCOMPARE(shop.onHandAt(wine, loc), 10.0);
             QCOMPARE(shop.onHandAt(olives, loc), 10.0);
         }
-        QCOMPARE(shop.count(S("select count(*) from invchange where stocklocid=3")), 0);
+        QCOMPARE(shop.count(QStringLiteral("select count(*) from invchange where stocklocid=3")), 0);
         QCOMPARE(shop.movementsOut(), 0);
 
         // A sale written without a location comes back to this workstation's.
         const int old = shop.line(order, wine, 1, 6);
         shop.db().exec(
-            S("insert into invchange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
-              "values (null, :i, -1, -1, 4, 8, :l)"),
-            {{S("i"), wine}, {S("l"), old}});
+            QStringLiteral(
+                "insert into invchange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
+                "values (null, :i, -1, -1, 4, 8, :l)"),
+            {{QStringLiteral("i"), wine}, {QStringLiteral("l"), old}});
         ReturnStockOfLine(shop.inv, old);
         QCOMPARE(shop.onHandAt(wine, 3), 1.0);
     }
@@ -593,38 +612,43 @@ private slots:
     void balanceFollowsEveryWriterAndRebuildsFromTheJournal()
     {
         Shop shop;
-        const int wine = shop.item(S("Wine")), olives = shop.item(S("Olives"));
+        const int wine = shop.item(QStringLiteral("Wine")), olives = shop.item(QStringLiteral("Olives"));
         shop.receive(wine, 10, 4);
         shop.inv.RecordStockChange(wine, T::Sold, {}, {}, 0, 1, -3);
         const auto direct = [&](double qty, double cost) {
             return shop.db().insertReturning(
-                S("insert into invchange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
-                  "values (1, :i, :q, :q, :c, 3, 0) returning invchangeid"),
-                {{S("i"), olives}, {S("q"), qty}, {S("c"), cost}});
+                QStringLiteral(
+                    "insert into invchange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
+                    "values (1, :i, :q, :q, :c, 3, 0) returning invchangeid"),
+                {{QStringLiteral("i"), olives}, {QStringLiteral("q"), qty}, {QStringLiteral("c"), cost}});
         };
         const int a = direct(5, 2);
         direct(2, 3);
         QCOMPARE(shop.onHand(olives), 7.0);
         QCOMPARE(shop.value(olives), 16.0);
         // A cost corrected, a movement moved to another location, one deleted.
-        shop.db().exec(S("update invchange set cost=1 where invchangeid=:a"), {{S("a"), a}});
+        shop.db().exec(QStringLiteral("update invchange set cost=1 where invchangeid=:a"),
+                       {{QStringLiteral("a"), a}});
         QCOMPARE(shop.value(olives), 11.0);
-        shop.db().exec(S("update invchange set stocklocid=2 where invchangeid=:a"), {{S("a"), a}});
+        shop.db().exec(QStringLiteral("update invchange set stocklocid=2 where invchangeid=:a"),
+                       {{QStringLiteral("a"), a}});
         QCOMPARE(shop.onHandAt(olives, 1), 2.0);
         QCOMPARE(shop.onHandAt(olives, 2), 5.0);
-        shop.db().exec(S("delete from invchange where invchangeid=:a"), {{S("a"), a}});
+        shop.db().exec(QStringLiteral("delete from invchange where invchangeid=:a"),
+                       {{QStringLiteral("a"), a}});
         QCOMPARE(shop.onHandAt(olives, 2), 0.0);
         QCOMPARE(StockBalanceGaps(shop.db()).size(), 0);
 
-        shop.db().exec(S("update StockBalance set onhqty=99 where itemid=:i"), {{S("i"), wine}});
+        shop.db().exec(QStringLiteral("update StockBalance set onhqty=99 where itemid=:i"),
+                       {{QStringLiteral("i"), wine}});
         QCOMPARE(StockBalanceGaps(shop.db()).size(), 1);
         QCOMPARE(RebuildStockBalance(shop.db()), 2); // wine and olives at 1; nothing is left at 2
         QCOMPARE(StockBalanceGaps(shop.db()).size(), 0);
         QCOMPARE(shop.onHand(wine), 7.0);
         QCOMPARE(shop.value(wine), 28.0);
 
-        shop.db().execRaw(S("drop trigger INVCHANGE_BALANCE_AIUD"));
-        shop.db().execRaw(S("drop table STOCKBALANCE"));
+        shop.db().execRaw(QStringLiteral("drop trigger INVCHANGE_BALANCE_AIUD"));
+        shop.db().execRaw(QStringLiteral("drop table STOCKBALANCE"));
         QCOMPARE(ApplyStructureSteps(shop.db()), QString());
         QCOMPARE(shop.onHand(wine), 7.0);
         QCOMPARE(shop.onHandAt(olives, 1), 2.0);
@@ -642,7 +666,7 @@ private slots:
     {
         QFETCH(int, method);
         Shop shop(method);
-        const int flour = shop.item(S("Flour"));
+        const int flour = shop.item(QStringLiteral("Flour"));
         // The lot of one unit at 2.00 is the first in costing order; the other holds 5 at 4.00.
         if (method == 1) shop.receive(flour, 1, 2);
         shop.receive(flour, 5, 4);
@@ -657,13 +681,15 @@ private slots:
         });
         QCOMPARE(attempts, 2);
         QCOMPARE(mine, 4.0);
-        QCOMPARE(shop.db().scalar(S("select cost from invchange where orderitemid=1")).toDouble(), 2.0);
-        QCOMPARE(shop.count(S("select sum(qty) from invcover")), 2);
         QCOMPARE(
-            shop.count(S("select count(*) from invcover c join invchange l on l.invchangeid=c.sinvchangeid "
-                         "where l.qty=1")),
-            1);
-        QCOMPARE(shop.count(S("select sum(avqty) from invchange where qty>0")), 4);
+            shop.db().scalar(QStringLiteral("select cost from invchange where orderitemid=1")).toDouble(),
+            2.0);
+        QCOMPARE(shop.count(QStringLiteral("select sum(qty) from invcover")), 2);
+        QCOMPARE(shop.count(QStringLiteral(
+                     "select count(*) from invcover c join invchange l on l.invchangeid=c.sinvchangeid "
+                     "where l.qty=1")),
+                 1);
+        QCOMPARE(shop.count(QStringLiteral("select sum(avqty) from invchange where qty>0")), 4);
     }
 
     // The lot a serial-numbered unit came in with leaves with it: a refund priced by the first
@@ -671,12 +697,12 @@ private slots:
     void serialSaleTakesItsOwnLot()
     {
         Shop shop(1);
-        const int phone = shop.item(S("Phone"));
-        shop.receive(phone, 1, 90, S("SN-1"));
+        const int phone = shop.item(QStringLiteral("Phone"));
+        shop.receive(phone, 1, 90, QStringLiteral("SN-1"));
         shop.receive(phone, 4, 70);
-        QCOMPARE(shop.inv.RecordStockChange(phone, T::Sold, {}, S("SN-1"), 0, 1, -1), 90.0);
-        QCOMPARE(shop.moves(phone).at(0).value(S("avqty")).toDouble(), 0.0);
-        QCOMPARE(shop.moves(phone).at(1).value(S("avqty")).toDouble(), 4.0);
+        QCOMPARE(shop.inv.RecordStockChange(phone, T::Sold, {}, QStringLiteral("SN-1"), 0, 1, -1), 90.0);
+        QCOMPARE(shop.moves(phone).at(0).value(QStringLiteral("avqty")).toDouble(), 0.0);
+        QCOMPARE(shop.moves(phone).at(1).value(QStringLiteral("avqty")).toDouble(), 4.0);
         QCOMPARE(shop.inv.RecordStockChange(phone, T::Refund, {}, {}, 0, 2, 1), 70.0);
         QCOMPARE(shop.inv.RecordStockChange(phone, T::ManualIn, {}, {}, 0, 0, 1), 70.0);
     }
@@ -709,22 +735,22 @@ private slots:
         shop.inv.setSettings(s);
         QHash<QString, int> ids;
         for (const char* name : {"Flour", "Salt"})
-            ids[S(name)] = shop.item(S(name));
+            ids[QString::fromUtf8(name)] = shop.item(QString::fromUtf8(name));
         for (const char* name : {"Bread", "Sandwich", "Service"})
-            ids[S(name)] = shop.item(S(name), false);
-        shop.component(ids[S("Bread")], ids[S("Flour")], 0.5);
-        shop.component(ids[S("Bread")], ids[S("Salt")], 0.1);
-        shop.component(ids[S("Sandwich")], ids[S("Bread")], 2);
-        shop.receive(ids[S("Salt")], 1, 1);
-        if (flourOnHand != 0) shop.receive(ids[S("Flour")], flourOnHand, 1);
+            ids[QString::fromUtf8(name)] = shop.item(QString::fromUtf8(name), false);
+        shop.component(ids[QStringLiteral("Bread")], ids[QStringLiteral("Flour")], 0.5);
+        shop.component(ids[QStringLiteral("Bread")], ids[QStringLiteral("Salt")], 0.1);
+        shop.component(ids[QStringLiteral("Sandwich")], ids[QStringLiteral("Bread")], 2);
+        shop.receive(ids[QStringLiteral("Salt")], 1, 1);
+        if (flourOnHand != 0) shop.receive(ids[QStringLiteral("Flour")], flourOnHand, 1);
         QCOMPARE(StockAllowsSale(shop.inv, ids[sold]), allowed);
     }
 
     void movementsStayAtTheirStockLocation()
     {
         Shop shop;
-        const int flour = shop.item(S("Flour"));
-        shop.db().exec(S("insert into stockloc (stocklocid, name) values (2, 'Bar')"));
+        const int flour = shop.item(QStringLiteral("Flour"));
+        shop.db().exec(QStringLiteral("insert into stockloc (stocklocid, name) values (2, 'Bar')"));
         shop.receive(flour, 10, 2);
         shop.at(2);
         shop.receive(flour, 4, 5);

@@ -19,18 +19,17 @@ using namespace velmora;
 using velmora::test::TestDb;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 int addItem(Db& db, const QString& code, const QString& name, double price = 1, const QString& note = {},
             const QString& altname = {})
 {
     return db.insertReturning(
-        S("insert into Item (code, name, price, note, altname) values (:c, :n, :p, :note, "
-          ":alt) returning itemid"),
-        {{S("c"), code}, {S("n"), name}, {S("p"), price}, {S("note"), note}, {S("alt"), altname}});
+        QStringLiteral("insert into Item (code, name, price, note, altname) values (:c, :n, :p, :note, "
+                       ":alt) returning itemid"),
+        {{QStringLiteral("c"), code},
+         {QStringLiteral("n"), name},
+         {QStringLiteral("p"), price},
+         {QStringLiteral("note"), note},
+         {QStringLiteral("alt"), altname}});
 }
 
 QList<int> idsOf(const QList<ItemListRow>& rows)
@@ -43,7 +42,7 @@ QList<int> idsOf(const QList<ItemListRow>& rows)
 
 int count(const Db& db, const char* sql, int id)
 {
-    return db.scalar(S(sql), {{S("id"), id}}).toInt();
+    return db.scalar(QString::fromUtf8(sql), {{QStringLiteral("id"), id}}).toInt();
 }
 } // namespace
 
@@ -57,21 +56,25 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        const int code = addItem(db, S("COLA1"), S("Soft drink"));
-        const int name = addItem(db, S("D2"), S("Coca-Cola"));
-        const int alt = addItem(db, S("D3"), S("Lemonade"), 1, {}, S("cola light"));
-        const int note = addItem(db, S("D4"), S("Iced tea"), 1, S("Tastes like COLA"));
-        addItem(db, S("D5"), S("Water"));
-        const int percent = addItem(db, S("D6"), S("50% off"));
-        const int quote = addItem(db, S("D7"), S("Chef's salad"));
-        QCOMPARE(idsOf(SearchItems(db, S("cola"), ItemListColumn::Code, false)),
+        const int code = addItem(db, QStringLiteral("COLA1"), QStringLiteral("Soft drink"));
+        const int name = addItem(db, QStringLiteral("D2"), QStringLiteral("Coca-Cola"));
+        const int alt = addItem(db, QStringLiteral("D3"), QStringLiteral("Lemonade"), 1, {},
+                                QStringLiteral("cola light"));
+        const int note = addItem(db, QStringLiteral("D4"), QStringLiteral("Iced tea"), 1,
+                                 QStringLiteral("Tastes like COLA"));
+        addItem(db, QStringLiteral("D5"), QStringLiteral("Water"));
+        const int percent = addItem(db, QStringLiteral("D6"), QStringLiteral("50% off"));
+        const int quote = addItem(db, QStringLiteral("D7"), QStringLiteral("Chef's salad"));
+        QCOMPARE(idsOf(SearchItems(db, QStringLiteral("cola"), ItemListColumn::Code, false)),
                  (QList<int>{code, name, alt, note}));
-        QCOMPARE(idsOf(SearchItems(db, S("  Cola "), ItemListColumn::Code, true)),
+        QCOMPARE(idsOf(SearchItems(db, QStringLiteral("  Cola "), ItemListColumn::Code, true)),
                  (QList<int>{note, alt, name, code}));
         // Pattern characters and quotes are text, never SQL or wildcards.
-        QCOMPARE(idsOf(SearchItems(db, S("50%"), ItemListColumn::Code, false)), QList<int>{percent});
-        QCOMPARE(idsOf(SearchItems(db, S("f's"), ItemListColumn::Code, false)), QList<int>{quote});
-        QVERIFY(SearchItems(db, S("_"), ItemListColumn::Code, false).isEmpty());
+        QCOMPARE(idsOf(SearchItems(db, QStringLiteral("50%"), ItemListColumn::Code, false)),
+                 QList<int>{percent});
+        QCOMPARE(idsOf(SearchItems(db, QStringLiteral("f's"), ItemListColumn::Code, false)),
+                 QList<int>{quote});
+        QVERIFY(SearchItems(db, QStringLiteral("_"), ItemListColumn::Code, false).isEmpty());
         QCOMPARE(SearchItems(db, QString(), ItemListColumn::Name, false).size(), 7);
     }
 
@@ -80,61 +83,65 @@ private slots:
         TestDb t;
         const int id = AddItem(t.db());
         const QVariantMap item = LoadItem(t.db(), id);
-        QCOMPARE(item.value(S("name")).toString(), QString());
-        QCOMPARE(item.value(S("price")).toDouble(), 0.0);
-        QCOMPARE(item.value(S("status")).toInt(), 0);
+        QCOMPARE(item.value(QStringLiteral("name")).toString(), QString());
+        QCOMPARE(item.value(QStringLiteral("price")).toDouble(), 0.0);
+        QCOMPARE(item.value(QStringLiteral("status")).toInt(), 0);
         for (const char* on : {"issaleitem", "ispurchaseitem", "isstockitem", "returntostock"})
-            QCOMPARE(item.value(S(on)).toString(), S("1"));
+            QCOMPARE(item.value(QString::fromUtf8(on)).toString(), QStringLiteral("1"));
         for (const char* off : {"nontaxable", "askforprice", "hascomps", "usepricesched"})
-            QCOMPARE(item.value(S(off)).toString(), S("0"));
+            QCOMPARE(item.value(QString::fromUtf8(off)).toString(), QStringLiteral("0"));
     }
 
     void savingRefusesDuplicateCodesAndOverLongTextsAndWritesNothing()
     {
         TestDb t;
         Db& db = t.db();
-        addItem(db, S("A1"), S("Espresso"));
-        const int id = addItem(db, S("B1"), S("Latte"));
+        addItem(db, QStringLiteral("A1"), QStringLiteral("Espresso"));
+        const int id = addItem(db, QStringLiteral("B1"), QStringLiteral("Latte"));
         QVariantMap item = LoadItem(db, id);
-        item[S("code")] = S("A1");
-        item[S("name")] = S("Latte macchiato");
+        item[QStringLiteral("code")] = QStringLiteral("A1");
+        item[QStringLiteral("name")] = QStringLiteral("Latte macchiato");
         ItemRefusal r = SaveItem(db, item, {});
-        QCOMPARE(r.column, S("code"));
-        QVERIFY(r.text.contains(S("already contains an item with this code")));
-        QCOMPARE(LoadItem(db, id).value(S("name")).toString(), S("Latte"));
+        QCOMPARE(r.column, QStringLiteral("code"));
+        QVERIFY(r.text.contains(QStringLiteral("already contains an item with this code")));
+        QCOMPARE(LoadItem(db, id).value(QStringLiteral("name")).toString(), QStringLiteral("Latte"));
 
         item = LoadItem(db, id);
-        item[S("name")] = QString(101, QLatin1Char('x'));
-        r = SaveItem(db, item, {{S("name"), S("Name:")}});
-        QCOMPARE(r.column, S("name"));
-        QCOMPARE(r.text, S("\"Name\" is too long: it holds at most 100 characters."));
+        item[QStringLiteral("name")] = QString(101, QLatin1Char('x'));
+        r = SaveItem(db, item, {{QStringLiteral("name"), QStringLiteral("Name:")}});
+        QCOMPARE(r.column, QStringLiteral("name"));
+        QCOMPARE(r.text, QStringLiteral("\"Name\" is too long: it holds at most 100 characters."));
 
         item = LoadItem(db, id);
-        item[S("price")] = QVariant(QMetaType(QMetaType::Double));
-        item[S("recipe")] = S("<p>Pull a <b>double</b> shot</p>");
+        item[QStringLiteral("price")] = QVariant(QMetaType(QMetaType::Double));
+        item[QStringLiteral("recipe")] = QStringLiteral("<p>Pull a <b>double</b> shot</p>");
         QVERIFY(SaveItem(db, item, {}).text.isEmpty());
         const QVariantMap back = LoadItem(db, id);
-        QCOMPARE(back.value(S("price")).toDouble(), 0.0);
-        QVERIFY(!back.value(S("price")).isNull());
-        QCOMPARE(back.value(S("recipe")).toString(), S("<p>Pull a <b>double</b> shot</p>"));
+        QCOMPARE(back.value(QStringLiteral("price")).toDouble(), 0.0);
+        QVERIFY(!back.value(QStringLiteral("price")).isNull());
+        QCOMPARE(back.value(QStringLiteral("recipe")).toString(),
+                 QStringLiteral("<p>Pull a <b>double</b> shot</p>"));
     }
 
     void deletingAnItemTakesItsComponentsScheduleStockAndSalesLocations()
     {
         TestDb t;
         Db& db = t.db();
-        const int id = addItem(db, S("K"), S("Kir"));
-        const int other = addItem(db, S("W"), S("Wine"));
-        db.exec(S("insert into ItemComp (itemid, compitemid, qty) values (:i, :o, 1)"),
-                {{S("i"), id}, {S("o"), other}});
-        db.exec(S("insert into PriceSchedule (itemid, price) values (:i, 2)"), {{S("i"), id}});
-        db.exec(S("insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
-                  "values "
-                  "(1, :i, 5, 5, 1, 14, 0)"),
-                {{S("i"), id}});
-        db.exec(S("insert into SalesLoc (saleslocid, name) values (1, 'Bar')"));
-        db.exec(S("insert into ItemSalesLoc (itemid, saleslocid) values (:i, 1)"), {{S("i"), id}});
-        QCOMPARE(DeleteItemQuestion(S("Kir")), S("Delete item \"Kir\"?"));
+        const int id = addItem(db, QStringLiteral("K"), QStringLiteral("Kir"));
+        const int other = addItem(db, QStringLiteral("W"), QStringLiteral("Wine"));
+        db.exec(QStringLiteral("insert into ItemComp (itemid, compitemid, qty) values (:i, :o, 1)"),
+                {{QStringLiteral("i"), id}, {QStringLiteral("o"), other}});
+        db.exec(QStringLiteral("insert into PriceSchedule (itemid, price) values (:i, 2)"),
+                {{QStringLiteral("i"), id}});
+        db.exec(QStringLiteral(
+                    "insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
+                    "values "
+                    "(1, :i, 5, 5, 1, 14, 0)"),
+                {{QStringLiteral("i"), id}});
+        db.exec(QStringLiteral("insert into SalesLoc (saleslocid, name) values (1, 'Bar')"));
+        db.exec(QStringLiteral("insert into ItemSalesLoc (itemid, saleslocid) values (:i, 1)"),
+                {{QStringLiteral("i"), id}});
+        QCOMPARE(DeleteItemQuestion(QStringLiteral("Kir")), QStringLiteral("Delete item \"Kir\"?"));
         DeleteItem(db, id);
         for (const char* sql :
              {"select count(*) from Item where itemid=:id", "select count(*) from ItemComp where itemid=:id",
@@ -149,17 +156,18 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        addItem(db, S("B2"), S("Tea\twith milk"), 2.5, S("hot"), S("Té"));
-        addItem(db, S("A1"), S("Water"), 10, QString());
-        QCOMPARE(ItemsExportText(db), S("Code\tName\tAlternative name\tPrice\tNote\r\n"
-                                        "B2\tTea with milk\tTé\t2.5\thot\r\n"
-                                        "A1\tWater\t\t10\t\r\n"));
-        const QString file = test::TestTmpDir() + S("/items.txt");
+        addItem(db, QStringLiteral("B2"), QStringLiteral("Tea\twith milk"), 2.5, QStringLiteral("hot"),
+                QStringLiteral("Té"));
+        addItem(db, QStringLiteral("A1"), QStringLiteral("Water"), 10, QString());
+        QCOMPARE(ItemsExportText(db), QStringLiteral("Code\tName\tAlternative name\tPrice\tNote\r\n"
+                                                     "B2\tTea with milk\tTé\t2.5\thot\r\n"
+                                                     "A1\tWater\t\t10\t\r\n"));
+        const QString file = test::TestTmpDir() + QStringLiteral("/items.txt");
         QVERIFY(ExportItems(db, file).isEmpty());
         QFile f(file);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(f.readAll()), ItemsExportText(db));
-        QVERIFY(!ExportItems(db, S("/nonexistent/folder/items.txt")).isEmpty());
+        QVERIFY(!ExportItems(db, QStringLiteral("/nonexistent/folder/items.txt")).isEmpty());
     }
 
     void nextCsvFieldCutsFieldsAsSpreadsheetsQuoteThem_data()
@@ -167,13 +175,17 @@ private slots:
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("field");
         QTest::addColumn<QString>("rest");
-        QTest::newRow("plain") << S("a,b,c") << S("a") << S("b,c");
-        QTest::newRow("last") << S("c") << S("c") << QString();
-        QTest::newRow("empty field") << S(",b") << QString() << S("b");
-        QTest::newRow("quoted with separator") << S("\"a,b\",c") << S("a,b") << S("c");
-        QTest::newRow("doubled quote inside") << S("\"say \"\"hi\"\"\",x") << S("say \"hi\"") << S("x");
-        QTest::newRow("doubled quote before separator") << S("\"a\"\",b\",c") << S("a\",b") << S("c");
-        QTest::newRow("unterminated quote") << S("\"abc") << S("ab") << S("\"abc");
+        QTest::newRow("plain") << QStringLiteral("a,b,c") << QStringLiteral("a") << QStringLiteral("b,c");
+        QTest::newRow("last") << QStringLiteral("c") << QStringLiteral("c") << QString();
+        QTest::newRow("empty field") << QStringLiteral(",b") << QString() << QStringLiteral("b");
+        QTest::newRow("quoted with separator")
+            << QStringLiteral("\"a,b\",c") << QStringLiteral("a,b") << QStringLiteral("c");
+        QTest::newRow("doubled quote inside")
+            << QStringLiteral("\"say \"\"hi\"\"\",x") << QStringLiteral("say \"hi\"") << QStringLiteral("x");
+        QTest::newRow("doubled quote before separator")
+            << QStringLiteral("\"a\"\",b\",c") << QStringLiteral("a\",b") << QStringLiteral("c");
+        QTest::newRow("unterminated quote")
+            << QStringLiteral("\"abc") << QStringLiteral("ab") << QStringLiteral("\"abc");
         QTest::newRow("empty line") << QString() << QString() << QString();
     }
     void nextCsvFieldCutsFieldsAsSpreadsheetsQuoteThem()
@@ -189,43 +201,52 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        db.exec(S("insert into ItemCat (itemcatid, name) values (7, 'Drinks')"));
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (7, 'Drinks')"));
         const QList<ImportColumn> columns{
-            {S("Code:"), S("code"), true}, {S("Barcode:"), S("barcode"), false},
-            {S("Name:"), S("name"), true}, {S("Price:"), S("price"), true},
-            {S("Note:"), S("note"), true}, {S("Category"), S("itemcatid,integer"), true}};
-        const ImportOutcome out =
-            ImportDelimitedLines(db, S("Item"), columns,
-                                 {S("C1;Cola;2,5;;7"), S("C2;\"Tonic; dry\";3;bitter;7")}, QLatin1Char(';'));
+            {QStringLiteral("Code:"), QStringLiteral("code"), true},
+            {QStringLiteral("Barcode:"), QStringLiteral("barcode"), false},
+            {QStringLiteral("Name:"), QStringLiteral("name"), true},
+            {QStringLiteral("Price:"), QStringLiteral("price"), true},
+            {QStringLiteral("Note:"), QStringLiteral("note"), true},
+            {QStringLiteral("Category"), QStringLiteral("itemcatid,integer"), true}};
+        const ImportOutcome out = ImportDelimitedLines(
+            db, QStringLiteral("Item"), columns,
+            {QStringLiteral("C1;Cola;2,5;;7"), QStringLiteral("C2;\"Tonic; dry\";3;bitter;7")},
+            QLatin1Char(';'));
         QVERIFY2(out.ok, qPrintable(out.error));
         QCOMPARE(out.count, 2);
-        const int cola = db.scalar(S("select itemid from Item where code='C1'")).toInt();
+        const int cola = db.scalar(QStringLiteral("select itemid from Item where code='C1'")).toInt();
         const QVariantMap item = LoadItem(db, cola);
-        QCOMPARE(item.value(S("name")).toString(), S("Cola"));
-        QCOMPARE(item.value(S("price")).toDouble(), 2.5);
-        QVERIFY(item.value(S("note")).isNull()); // an empty field leaves the column as it was
-        QCOMPARE(item.value(S("itemcatid")).toInt(), 7);
+        QCOMPARE(item.value(QStringLiteral("name")).toString(), QStringLiteral("Cola"));
+        QCOMPARE(item.value(QStringLiteral("price")).toDouble(), 2.5);
+        QVERIFY(item.value(QStringLiteral("note")).isNull()); // an empty field leaves the column as it was
+        QCOMPARE(item.value(QStringLiteral("itemcatid")).toInt(), 7);
         // Offered on the order screen like an item added by hand.
-        QCOMPARE(item.value(S("issaleitem")).toString(), S("1"));
-        QCOMPARE(item.value(S("status")).toInt(), 0);
-        QCOMPARE(db.scalar(S("select name from Item where code='C2'")).toString(), S("Tonic; dry"));
-        QCOMPARE(ImportedText(2), S("Successfully imported 2 records"));
+        QCOMPARE(item.value(QStringLiteral("issaleitem")).toString(), QStringLiteral("1"));
+        QCOMPARE(item.value(QStringLiteral("status")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("select name from Item where code='C2'")).toString(),
+                 QStringLiteral("Tonic; dry"));
+        QCOMPARE(ImportedText(2), QStringLiteral("Successfully imported 2 records"));
     }
 
     void aRefusedLineStopsTheImportAndNothingIsWritten_data()
     {
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("error");
-        QTest::newRow("duplicate code") << QStringList{S("N1\tNew"), S("X1\tTaken")}
-                                        << S("Line 2: The list of items already contains an item with this "
-                                             "code.\nPlease enter another code.");
-        QTest::newRow("duplicate inside the file") << QStringList{S("N1\tNew"), S("N1\tAgain")}
-                                                   << S("Line 2: The list of items already contains an item "
-                                                        "with this code.\nPlease enter another code.");
-        QTest::newRow("too long") << QStringList{S("N1\t") + QString(101, QLatin1Char('y'))}
-                                  << S("Line 1: \"Name\" is too long: it holds at most 100 characters.");
-        QTest::newRow("no number") << QStringList{S("N1\tNew\t2.5"), S("N2\tOther\tcheap")}
-                                   << S("Line 2: \"Price\" must be a number: \"cheap\".");
+        QTest::newRow("duplicate code")
+            << QStringList{QStringLiteral("N1\tNew"), QStringLiteral("X1\tTaken")}
+            << QStringLiteral("Line 2: The list of items already contains an item with this "
+                              "code.\nPlease enter another code.");
+        QTest::newRow("duplicate inside the file")
+            << QStringList{QStringLiteral("N1\tNew"), QStringLiteral("N1\tAgain")}
+            << QStringLiteral("Line 2: The list of items already contains an item "
+                              "with this code.\nPlease enter another code.");
+        QTest::newRow("too long") << QStringList{QStringLiteral("N1\t") + QString(101, QLatin1Char('y'))}
+                                  << QStringLiteral(
+                                         "Line 1: \"Name\" is too long: it holds at most 100 characters.");
+        QTest::newRow("no number") << QStringList{QStringLiteral("N1\tNew\t2.5"),
+                                                  QStringLiteral("N2\tOther\tcheap")}
+                                   << QStringLiteral("Line 2: \"Price\" must be a number: \"cheap\".");
     }
     void aRefusedLineStopsTheImportAndNothingIsWritten()
     {
@@ -233,39 +254,44 @@ private slots:
         QFETCH(QString, error);
         TestDb t;
         Db& db = t.db();
-        addItem(db, S("X1"), S("Existing"));
-        const QList<ImportColumn> columns{
-            {S("Code:"), S("code"), true}, {S("Name:"), S("name"), true}, {S("Price:"), S("price"), true}};
-        const ImportOutcome out = ImportDelimitedLines(db, S("Item"), columns, lines, QLatin1Char('\t'));
+        addItem(db, QStringLiteral("X1"), QStringLiteral("Existing"));
+        const QList<ImportColumn> columns{{QStringLiteral("Code:"), QStringLiteral("code"), true},
+                                          {QStringLiteral("Name:"), QStringLiteral("name"), true},
+                                          {QStringLiteral("Price:"), QStringLiteral("price"), true}};
+        const ImportOutcome out =
+            ImportDelimitedLines(db, QStringLiteral("Item"), columns, lines, QLatin1Char('\t'));
         QVERIFY(!out.ok);
         QCOMPARE(out.error, error);
-        QCOMPARE(db.scalar(S("select count(*) from Item")).toInt(), 1);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from Item")).toInt(), 1);
     }
 
     void anExportCanBeImportedAgainWithItsHeaderSkipped()
     {
         TestDb t;
         Db& db = t.db();
-        addItem(db, S("E1"), S("Eggs"), 4.25, S("free range"), S("Huevos"));
-        const QStringList lines = ItemsExportText(db).split(S("\r\n"), Qt::SkipEmptyParts);
-        db.exec(S("delete from Item"));
-        const QList<ImportColumn> columns{{S("Code:"), S("code"), true},
-                                          {S("Name:"), S("name"), true},
-                                          {S("Alternative name:"), S("altname"), true},
-                                          {S("Price:"), S("price"), true},
-                                          {S("Note:"), S("note"), true}};
-        const ImportOutcome out =
-            ImportDelimitedLines(db, S("Item"), columns, lines, QLatin1Char('\t'), ItemsExportHeader());
+        addItem(db, QStringLiteral("E1"), QStringLiteral("Eggs"), 4.25, QStringLiteral("free range"),
+                QStringLiteral("Huevos"));
+        const QStringList lines = ItemsExportText(db).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        db.exec(QStringLiteral("delete from Item"));
+        const QList<ImportColumn> columns{
+            {QStringLiteral("Code:"), QStringLiteral("code"), true},
+            {QStringLiteral("Name:"), QStringLiteral("name"), true},
+            {QStringLiteral("Alternative name:"), QStringLiteral("altname"), true},
+            {QStringLiteral("Price:"), QStringLiteral("price"), true},
+            {QStringLiteral("Note:"), QStringLiteral("note"), true}};
+        const ImportOutcome out = ImportDelimitedLines(db, QStringLiteral("Item"), columns, lines,
+                                                       QLatin1Char('\t'), ItemsExportHeader());
         QVERIFY2(out.ok, qPrintable(out.error));
         QCOMPARE(out.count, 1);
-        QCOMPARE(ItemsExportText(db).section(S("\r\n"), 1, 1), S("E1\tEggs\tHuevos\t4.25\tfree range"));
+        QCOMPARE(ItemsExportText(db).section(QStringLiteral("\r\n"), 1, 1),
+                 QStringLiteral("E1\tEggs\tHuevos\t4.25\tfree range"));
     }
 
     void scheduleRowsAreWrittenOnSaveAndTheirPriceFollowsTheClock()
     {
         TestDb t;
         Db& db = t.db();
-        const int beer = addItem(db, S("B"), S("Beer"), 5);
+        const int beer = addItem(db, QStringLiteral("B"), QStringLiteral("Beer"), 5);
         QList<ScheduleRow> rows{NewScheduleRow(5)};
         QCOMPARE(rows[0].price, 5.0);
         rows[0].price = 3;
@@ -297,9 +323,10 @@ private slots:
     {
         QTest::addColumn<QList<bool>>("days");
         QTest::addColumn<QString>("text");
-        QTest::newRow("all") << QList<bool>{true, true, true, true, true, true, true} << S("All Days");
+        QTest::newRow("all") << QList<bool>{true, true, true, true, true, true, true}
+                             << QStringLiteral("All Days");
         QTest::newRow("weekend") << QList<bool>{false, false, false, false, false, true, true}
-                                 << S("Saturday, Sunday");
+                                 << QStringLiteral("Saturday, Sunday");
         QTest::newRow("none") << QList<bool>{false, false, false, false, false, false, false} << QString();
     }
     void daysRangeNamesTheSetDaysFromMonday()
@@ -319,17 +346,18 @@ private slots:
         const ItemCatRow drinks = AddItemCat(db);
         QCOMPARE(drinks.btcolor, 14480885);
         ItemCatRow wine = AddItemCat(db);
-        wine.name = S("Wine");
+        wine.name = QStringLiteral("Wine");
         wine.parenticid = drinks.itemcatid;
         QVERIFY(SaveItemCat(db, wine).isEmpty());
-        QVERIFY(DeleteItemCatRefusal(db, drinks.itemcatid).contains(S("subcategories")));
-        const int red = addItem(db, S("R"), S("Red"));
-        db.exec(S("update Item set itemcatid=:c where itemid=:i"), {{S("c"), wine.itemcatid}, {S("i"), red}});
-        QVERIFY(DeleteItemCatRefusal(db, wine.itemcatid).contains(S("items")));
-        db.exec(S("delete from Item"));
+        QVERIFY(DeleteItemCatRefusal(db, drinks.itemcatid).contains(QStringLiteral("subcategories")));
+        const int red = addItem(db, QStringLiteral("R"), QStringLiteral("Red"));
+        db.exec(QStringLiteral("update Item set itemcatid=:c where itemid=:i"),
+                {{QStringLiteral("c"), wine.itemcatid}, {QStringLiteral("i"), red}});
+        QVERIFY(DeleteItemCatRefusal(db, wine.itemcatid).contains(QStringLiteral("items")));
+        db.exec(QStringLiteral("delete from Item"));
         QVERIFY(DeleteItemCatRefusal(db, wine.itemcatid).isEmpty());
-        QCOMPARE(DeleteItemCatQuestion(S(" Wine ")),
-                 S("Are you sure you want to delete item category \"Wine\"?"));
+        QCOMPARE(DeleteItemCatQuestion(QStringLiteral(" Wine ")),
+                 QStringLiteral("Are you sure you want to delete item category \"Wine\"?"));
     }
 
     void aCategoryCannotBecomeItsOwnAncestor()
@@ -352,16 +380,16 @@ private slots:
         TestDb t;
         Db& db = t.db();
         ModCatRow cat = AddModCat(db);
-        cat.name = S("Sauces");
+        cat.name = QStringLiteral("Sauces");
         QVERIFY(SaveModCat(db, cat).isEmpty());
         QList<ModifierRow> rows{NewModifierRow(cat.modcatid), NewModifierRow(cat.modcatid)};
         QVERIFY(!rows[0].usepricesched);
-        rows[0].name = S("Ketchup");
-        rows[1].name = S("Mayo");
+        rows[0].name = QStringLiteral("Ketchup");
+        rows[1].name = QStringLiteral("Mayo");
         rows[1].price = 0.5;
         SaveModifiers(db, rows, {});
         QVERIFY(rows[0].modifierid > 0 && rows[1].modifierid > 0);
-        QVERIFY(DeleteModCatRefusal(db, cat.modcatid).contains(S("modifiers")));
+        QVERIFY(DeleteModCatRefusal(db, cat.modcatid).contains(QStringLiteral("modifiers")));
 
         QList<ScheduleRow> sched{NewScheduleRow(0.5)};
         SaveSchedules(db, ScheduleOwner::Modifier, rows[1].modifierid, sched, {});
@@ -371,10 +399,10 @@ private slots:
         const QList<ModifierRow> back = LoadModifiers(db, cat.modcatid);
         QCOMPARE(back.size(), 1);
         QCOMPARE(back[0].price, 0.75);
-        QVERIFY(DeleteModCatRefusal(db, cat.modcatid).contains(S("modifiers")));
+        QVERIFY(DeleteModCatRefusal(db, cat.modcatid).contains(QStringLiteral("modifiers")));
         QList<ModifierRow> none;
         SaveModifiers(db, none, {rows[1].modifierid});
-        QCOMPARE(db.scalar(S("select count(*) from ModPriceSched")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ModPriceSched")).toInt(), 0);
         QVERIFY(DeleteModCatRefusal(db, cat.modcatid).isEmpty());
         ModifierRow longName = NewModifierRow(cat.modcatid);
         longName.name = QString(51, QLatin1Char('m'));
@@ -403,44 +431,47 @@ private slots:
 
     void iconFilesAreNamedAfterTheCleanedNameAndNeverCollide()
     {
-        QCOMPARE(CleanIconName(S("Café Latte #2")), S("Caf Latte 2"));
-        QCOMPARE(CleanIconName(S("a/b\\c:d-e_f")), S("abcd-e_f"));
+        QCOMPARE(CleanIconName(QStringLiteral("Café Latte #2")), QStringLiteral("Caf Latte 2"));
+        QCOMPARE(CleanIconName(QStringLiteral("a/b\\c:d-e_f")), QStringLiteral("abcd-e_f"));
         const QByteArray icon("BM");
-        const QList<IconOwner> owners{{1, S("C1"), S("Café Latte #2"), icon},
-                                      {2, S("C2"), S("Caf Latte 2"), icon},
-                                      {3, S("X-9"), S("###"), icon},
+        const QList<IconOwner> owners{{1, QStringLiteral("C1"), QStringLiteral("Café Latte #2"), icon},
+                                      {2, QStringLiteral("C2"), QStringLiteral("Caf Latte 2"), icon},
+                                      {3, QStringLiteral("X-9"), QStringLiteral("###"), icon},
                                       {4, QString(), QString(), icon},
-                                      {5, S("C5"), S("caf latte 2"), icon}};
+                                      {5, QStringLiteral("C5"), QStringLiteral("caf latte 2"), icon}};
         QCOMPARE(IconFileNames(owners),
-                 (QStringList{S("Caf Latte 2.bmp"), S("Caf Latte 2 (2).bmp"), S("X-9.bmp"), S("item 4.bmp"),
-                              S("caf latte 2 (3).bmp")}));
-        QCOMPARE(IconsSavedText(S("/data/Icons")),
-                 S("All icons have been successfully saved to the folder:\n/data/Icons"));
+                 (QStringList{QStringLiteral("Caf Latte 2.bmp"), QStringLiteral("Caf Latte 2 (2).bmp"),
+                              QStringLiteral("X-9.bmp"), QStringLiteral("item 4.bmp"),
+                              QStringLiteral("caf latte 2 (3).bmp")}));
+        QCOMPARE(IconsSavedText(QStringLiteral("/data/Icons")),
+                 QStringLiteral("All icons have been successfully saved to the folder:\n/data/Icons"));
     }
 
     void anRtfRecipeShowsAsItsText()
     {
         const QString rtf =
-            S("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
-              "\\f0\\fs20 Boil the milk\\par Add {\\b caf\\'e9} \\u8364? and stir\\par}");
+            QStringLiteral("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}{\\colortbl;\\red0\\green0\\blue0;}"
+                           "\\f0\\fs20 Boil the milk\\par Add {\\b caf\\'e9} \\u8364? and stir\\par}");
         QVERIFY(IsRtf(rtf));
-        QVERIFY(!IsRtf(S("<p>plain</p>")));
-        QCOMPARE(RtfToPlainText(rtf), S("Boil the milk\nAdd café € and stir"));
+        QVERIFY(!IsRtf(QStringLiteral("<p>plain</p>")));
+        QCOMPARE(RtfToPlainText(rtf), QStringLiteral("Boil the milk\nAdd café € and stir"));
     }
 
     void theStockPanelSumsTheMovementsAtTheStockLocation()
     {
         TestDb t;
         Db& db = t.db();
-        const int id = addItem(db, S("S"), S("Sugar"));
-        db.exec(S("insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
-                  "values "
-                  "(1, :i, 10, 10, 2, 14, 0)"),
-                {{S("i"), id}});
-        db.exec(S("insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
-                  "values "
-                  "(1, :i, -4, -4, 2, 15, 0)"),
-                {{S("i"), id}});
+        const int id = addItem(db, QStringLiteral("S"), QStringLiteral("Sugar"));
+        db.exec(QStringLiteral(
+                    "insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
+                    "values "
+                    "(1, :i, 10, 10, 2, 14, 0)"),
+                {{QStringLiteral("i"), id}});
+        db.exec(QStringLiteral(
+                    "insert into InvChange (stocklocid, itemid, qty, avqty, cost, changetypeid, orderitemid) "
+                    "values "
+                    "(1, :i, -4, -4, 2, 15, 0)"),
+                {{QStringLiteral("i"), id}});
         const StockFigures f = ItemStockFigures(db, id, 1);
         QCOMPARE(f.qty, 6.0);
         QCOMPARE(f.value, 12.0);

@@ -31,11 +31,6 @@ using velmora::test::showActive;
 using velmora::test::TestDb;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 void type(QWidget* w, const char* field, const QString& text)
 {
     auto* e = child<QLineEdit>(w, field);
@@ -53,8 +48,8 @@ MenuWindowSettings settings()
 {
     MenuWindowSettings s;
     s.calcTax = {true, false, false, false};
-    s.taxName = {S("VAT"), QString(), QString(), QString()};
-    s.customFieldName[1] = S("Allergens");
+    s.taxName = {QStringLiteral("VAT"), QString(), QString(), QString()};
+    s.customFieldName[1] = QStringLiteral("Allergens");
     s.dataDir = test::TestTmpDir();
     return s;
 }
@@ -79,7 +74,7 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        db.exec(S("insert into ItemCat (itemcatid, name) values (3, 'Drinks')"));
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (3, 'Drinks')"));
         ScriptedPrompter p;
         TfrmItems w(db, p, settings());
         showActive(&w);
@@ -88,74 +83,79 @@ private slots:
         const int id = w.currentItemId();
         QVERIFY(id > 0);
         QVERIFY(child<QLineEdit>(&w, "edname")->hasFocus());
-        QTest::keyClicks(child<QLineEdit>(&w, "edname"), S("Draught beer"));
-        type(&w, "edprice", S("5.00"));
-        type(&w, "edcode", S("B1"));
+        QTest::keyClicks(child<QLineEdit>(&w, "edname"), QStringLiteral("Draught beer"));
+        type(&w, "edprice", QStringLiteral("5.00"));
+        type(&w, "edcode", QStringLiteral("B1"));
         auto* cat = child<QComboBox>(&w, "cbCategory");
-        cat->setCurrentIndex(cat->findText(S("Drinks")));
+        cat->setCurrentIndex(cat->findText(QStringLiteral("Drinks")));
         emit cat->activated(cat->currentIndex());
-        QCOMPARE(child<QCheckBox>(&w, "cbapplytax")->text(), S("VAT"));
+        QCOMPARE(child<QCheckBox>(&w, "cbapplytax")->text(), QStringLiteral("VAT"));
         QVERIFY(child<QCheckBox>(&w, "cbapplytax")->isVisibleTo(&w));
         QVERIFY(!child<QCheckBox>(&w, "cbapplytax2")->isVisibleTo(&w));
         child<QCheckBox>(&w, "cbapplytax")->click();
-        type(&w, "edcfield2", S("gluten"));
+        type(&w, "edcfield2", QStringLiteral("gluten"));
 
         child<QTabWidget>(&w, "pcItem")->setCurrentIndex(3);
         click(&w, "btSchedAdd");
-        type(&w, "edSchedPrice", S("3.5"));
-        type(&w, "edFromTime", S("17:00"));
-        type(&w, "edToTime", S("19:00"));
+        type(&w, "edSchedPrice", QStringLiteral("3.5"));
+        type(&w, "edFromTime", QStringLiteral("17:00"));
+        type(&w, "edToTime", QStringLiteral("19:00"));
         QTest::keyClick(child<QLineEdit>(&w, "edToTime"), Qt::Key_Tab);
         child<QCheckBox>(&w, "cbUsePriceSched")->click();
         QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(p.errors, QStringList());
 
         const QSqlRecord r =
-            db.rows(S("select name, price, code, itemcatid, applytax, usepricesched, cfield2 from "
-                      "Item where itemid=:i"),
-                    {{S("i"), id}})
+            db.rows(
+                  QStringLiteral("select name, price, code, itemcatid, applytax, usepricesched, cfield2 from "
+                                 "Item where itemid=:i"),
+                  {{QStringLiteral("i"), id}})
                 .first();
-        QCOMPARE(r.value(0).toString(), S("Draught beer"));
+        QCOMPARE(r.value(0).toString(), QStringLiteral("Draught beer"));
         QCOMPARE(r.value(1).toDouble(), 5.0);
-        QCOMPARE(r.value(2).toString(), S("B1"));
+        QCOMPARE(r.value(2).toString(), QStringLiteral("B1"));
         QCOMPARE(r.value(3).toInt(), 3);
-        QCOMPARE(r.value(4).toString().trimmed(), S("1"));
-        QCOMPARE(r.value(5).toString().trimmed(), S("1"));
-        QCOMPARE(r.value(6).toString(), S("gluten"));
+        QCOMPARE(r.value(4).toString().trimmed(), QStringLiteral("1"));
+        QCOMPARE(r.value(5).toString().trimmed(), QStringLiteral("1"));
+        QCOMPARE(r.value(6).toString(), QStringLiteral("gluten"));
         QCOMPARE(ScheduledPrice(db, id, false, 5, QDateTime(QDate(2026, 12, 9), QTime(18, 0))), 3.5);
         // The chooser of the order screen finds it.
         const QList<ChooserRow> found =
-            ChooserItems(db, OrderEngineSettings{}, 0, ChooserMode::SaleItems, S("draught"));
+            ChooserItems(db, OrderEngineSettings{}, 0, ChooserMode::SaleItems, QStringLiteral("draught"));
         QCOMPARE(found.size(), 1);
         QCOMPARE(found.first().itemid, id);
         // The list shows what was written.
         QCOMPARE(child<QTableView>(&w, "grdItems")->model()->index(0, 1).data().toString(),
-                 S("Draught beer"));
+                 QStringLiteral("Draught beer"));
     }
 
     void aDuplicateCodeKeepsTheItemOnScreenWithItsText()
     {
         TestDb t;
         Db& db = t.db();
-        db.exec(S("insert into Item (code, name, price, status) values ('A', 'Apple juice', 2, 0)"));
-        db.exec(S("insert into Item (code, name, price, status) values ('B', 'Banana shake', 3, 0)"));
+        db.exec(
+            QStringLiteral("insert into Item (code, name, price, status) values ('A', 'Apple juice', 2, 0)"));
+        db.exec(QStringLiteral(
+            "insert into Item (code, name, price, status) values ('B', 'Banana shake', 3, 0)"));
         ScriptedPrompter p;
         TfrmItems w(db, p, settings());
         showActive(&w);
         clickRow(&w, "grdItems", 1);
-        type(&w, "edcode", S("A"));
-        type(&w, "edname", S("Banana smoothie"));
+        type(&w, "edcode", QStringLiteral("A"));
+        type(&w, "edname", QStringLiteral("Banana smoothie"));
         clickRow(&w, "grdItems", 0); // leaving the item posts it
-        QCOMPARE(p.errors,
-                 QStringList{S("The list of items already contains an item with this code.\nPlease enter "
+        QCOMPARE(p.errors, QStringList{QStringLiteral(
+                               "The list of items already contains an item with this code.\nPlease enter "
                                "another code.")});
         QCOMPARE(child<QTableView>(&w, "grdItems")->currentIndex().row(), 1);
-        QCOMPARE(child<QLineEdit>(&w, "edname")->text(), S("Banana smoothie"));
+        QCOMPARE(child<QLineEdit>(&w, "edname")->text(), QStringLiteral("Banana smoothie"));
         QVERIFY(child<QLineEdit>(&w, "edcode")->hasFocus());
-        QCOMPARE(db.scalar(S("select name from Item where code='B'")).toString(), S("Banana shake"));
-        type(&w, "edcode", S("B2"));
+        QCOMPARE(db.scalar(QStringLiteral("select name from Item where code='B'")).toString(),
+                 QStringLiteral("Banana shake"));
+        type(&w, "edcode", QStringLiteral("B2"));
         click(&w, "btSave");
-        QCOMPARE(db.scalar(S("select name from Item where code='B2'")).toString(), S("Banana smoothie"));
+        QCOMPARE(db.scalar(QStringLiteral("select name from Item where code='B2'")).toString(),
+                 QStringLiteral("Banana smoothie"));
         QCOMPARE(child<QLineEdit>(&w, "edname")->maxLength(), 100);
     }
 
@@ -163,26 +163,26 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        db.exec(S("insert into Item (code, name, price, status) values ('C1', 'Cola', 2, 0)"));
-        db.exec(S(
+        db.exec(QStringLiteral("insert into Item (code, name, price, status) values ('C1', 'Cola', 2, 0)"));
+        db.exec(QStringLiteral(
             "insert into Item (code, name, price, status, note) values ('T1', 'Tonic', 2, 0, 'not a cola')"));
-        db.exec(S("insert into Item (code, name, price, status) values ('W1', 'Water', 1, 0)"));
+        db.exec(QStringLiteral("insert into Item (code, name, price, status) values ('W1', 'Water', 1, 0)"));
         ScriptedPrompter p;
         TfrmItems w(db, p, settings());
         showActive(&w);
         auto* search = child<QComboBox>(&w, "cbSearch");
-        QTest::keyClicks(search->lineEdit(), S("COLA"));
+        QTest::keyClicks(search->lineEdit(), QStringLiteral("COLA"));
         QTest::keyClick(search->lineEdit(), Qt::Key_Return);
         auto* grid = child<QTableView>(&w, "grdItems");
         QCOMPARE(grid->model()->rowCount(), 2);
         p.answerYesNo(false);
         QTest::keyClick(grid, Qt::Key_Delete);
-        QCOMPARE(p.shown.last(), S("Delete item \"Cola\"?"));
+        QCOMPARE(p.shown.last(), QStringLiteral("Delete item \"Cola\"?"));
         QCOMPARE(grid->model()->rowCount(), 2);
         p.answerYesNo(true);
         click(&w, "btDelete");
         QCOMPARE(grid->model()->rowCount(), 1);
-        QCOMPARE(db.scalar(S("select count(*) from Item")).toInt(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from Item")).toInt(), 2);
         click(&w, "btClear");
         QCOMPARE(grid->model()->rowCount(), 2);
     }
@@ -191,8 +191,8 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        db.exec(
-            S("insert into Item (code, name, price, status, isstockitem) values ('S', 'Sugar', 1, 0, '1')"));
+        db.exec(QStringLiteral(
+            "insert into Item (code, name, price, status, isstockitem) values ('S', 'Sugar', 1, 0, '1')"));
         ScriptedPrompter p;
         MenuWindowSettings s = settings();
         TfrmItems w(db, p, s);
@@ -202,15 +202,15 @@ private slots:
         page->askStockChange = [](const QString&) { return std::make_optional(std::make_pair(10.0, 2.0)); };
         click(&w, "btAddToStock");
         QCOMPARE(p.errors, QStringList());
-        QCOMPARE(db.scalar(S("select sum(qty) from InvChange")).toDouble(), 10.0);
-        QCOMPARE(child<QLabel>(&w, "lbOnHand")->text(), S("10"));
+        QCOMPARE(db.scalar(QStringLiteral("select sum(qty) from InvChange")).toDouble(), 10.0);
+        QCOMPARE(child<QLabel>(&w, "lbOnHand")->text(), QStringLiteral("10"));
         page->askStockChange = [](const QString&) { return std::make_optional(std::make_pair(11.0, 0.0)); };
         click(&w, "btRemoveFromStock");
-        QCOMPARE(p.errors, QStringList{S("Cannot remove from stock this quantity")});
+        QCOMPARE(p.errors, QStringList{QStringLiteral("Cannot remove from stock this quantity")});
         page->askStockChange = [](const QString&) { return std::make_optional(std::make_pair(4.0, 0.0)); };
         click(&w, "btRemoveFromStock");
-        QCOMPARE(child<QLabel>(&w, "lbOnHand")->text(), S("6"));
-        QCOMPARE(db.scalar(S("select sum(qty) from InvChange")).toDouble(), 6.0);
+        QCOMPARE(child<QLabel>(&w, "lbOnHand")->text(), QStringLiteral("6"));
+        QCOMPARE(db.scalar(QStringLiteral("select sum(qty) from InvChange")).toDouble(), 6.0);
     }
 
     void itemsAreImportedThroughTheImportWindowsColumnList()
@@ -219,21 +219,22 @@ private slots:
         ScriptedPrompter p;
         MenuWindowSettings s = settings();
         s.calcTax = {true, false, true, false};
-        s.taxName[2] = S("PST");
+        s.taxName[2] = QStringLiteral("PST");
         TfrmItems w(t.db(), p, s);
         QList<ImportColumn> seen;
         w.runImport = [&](const QList<ImportColumn>& columns) {
             seen = columns;
-            return ImportDelimitedLines(t.db(), S("Item"), columns, {S("Z1\tZest\t1.5\tlemon")},
-                                        QLatin1Char('\t'))
+            return ImportDelimitedLines(t.db(), QStringLiteral("Item"), columns,
+                                        {QStringLiteral("Z1\tZest\t1.5\tlemon")}, QLatin1Char('\t'))
                 .ok;
         };
         click(&w, "btImport");
         QStringList targets;
         for (const ImportColumn& c : seen)
             if (c.checked) targets << c.target;
-        QCOMPARE(targets, (QStringList{S("code"), S("name"), S("price"), S("note")}));
-        QCOMPARE(seen.last().caption, S("PST"));
+        QCOMPARE(targets, (QStringList{QStringLiteral("code"), QStringLiteral("name"),
+                                       QStringLiteral("price"), QStringLiteral("note")}));
+        QCOMPARE(seen.last().caption, QStringLiteral("PST"));
         QCOMPARE(child<QTableView>(&w, "grdItems")->model()->rowCount(), 1);
     }
 
@@ -241,25 +242,26 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        const QByteArray icon = LoadIcon(pngOf(130, 65, S("wide.png")), 65, 65);
+        const QByteArray icon = LoadIcon(pngOf(130, 65, QStringLiteral("wide.png")), 65, 65);
         QVERIFY(!icon.isEmpty());
         for (const char* name : {"Café Latte #2", "Caf Latte 2"})
-            db.exec(S("insert into Item (name, largeicon, status) values (:n, :i, 0)"),
-                    {{S("n"), S(name)}, {S("i"), icon}});
+            db.exec(QStringLiteral("insert into Item (name, largeicon, status) values (:n, :i, 0)"),
+                    {{QStringLiteral("n"), QString::fromUtf8(name)}, {QStringLiteral("i"), icon}});
         ScriptedPrompter p;
         TfrmItems w(db, p, settings());
         click(&w, "btSaveAllIcons");
-        const QString folder = test::TestTmpDir() + S("/Icons");
-        QCOMPARE(p.shown.last(), S("All icons have been successfully saved to the folder:\n") + folder);
+        const QString folder = test::TestTmpDir() + QStringLiteral("/Icons");
+        QCOMPARE(p.shown.last(),
+                 QStringLiteral("All icons have been successfully saved to the folder:\n") + folder);
         for (const char* file : {"/Caf Latte 2.bmp", "/Caf Latte 2 (2).bmp"}) {
-            const QImage saved(folder + S(file));
+            const QImage saved(folder + QString::fromUtf8(file));
             QCOMPARE(saved.size(), QSize(65, 65));
         }
     }
 
     void aLoadedPictureIsCentredOnTheIconWithMargins()
     {
-        const QByteArray bitmap = LoadIcon(pngOf(130, 65, S("banner.png")), 65, 65);
+        const QByteArray bitmap = LoadIcon(pngOf(130, 65, QStringLiteral("banner.png")), 65, 65);
         QVERIFY(bitmap.startsWith("BM"));
         QCOMPARE(qFromLittleEndian<quint16>(bitmap.constData() + 28), quint16(24)); // bits per pixel
         const QImage icon = QImage::fromData(bitmap);
@@ -268,7 +270,7 @@ private slots:
         QCOMPARE(QColor(icon.pixel(32, 32)), QColor(Qt::red));
         QCOMPARE(QColor(icon.pixel(32, 62)), QColor(Qt::white));
         // A picture that is no picture leaves nothing to store.
-        QVERIFY(LoadIcon(test::TestTmpDir() + S("/missing.png"), 65, 65).isEmpty());
+        QVERIFY(LoadIcon(test::TestTmpDir() + QStringLiteral("/missing.png"), 65, 65).isEmpty());
     }
 
     void aCategoryGetsANameColourAndIconAndKeepsItsItems()
@@ -280,72 +282,83 @@ private slots:
         showActive(&w);
         click(&w, "btAdd");
         auto* grid = child<QTableView>(&w, "grdItemCats");
-        QTest::keyClicks(QApplication::focusWidget(), S("Cocktails"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Cocktails"));
         enterInCell();
         QTest::keyClick(grid, Qt::Key_Return);
-        const int id = db.scalar(S("select max(itemcatid) from ItemCat")).toInt();
-        QCOMPARE(db.scalar(S("select name from ItemCat where itemcatid=:i"), {{S("i"), id}}).toString(),
-                 S("Cocktails"));
-        QCOMPARE(db.scalar(S("select btcolor from ItemCat where itemcatid=:i"), {{S("i"), id}}).toInt(),
+        const int id = db.scalar(QStringLiteral("select max(itemcatid) from ItemCat")).toInt();
+        QCOMPARE(db.scalar(QStringLiteral("select name from ItemCat where itemcatid=:i"),
+                           {{QStringLiteral("i"), id}})
+                     .toString(),
+                 QStringLiteral("Cocktails"));
+        QCOMPARE(db.scalar(QStringLiteral("select btcolor from ItemCat where itemcatid=:i"),
+                           {{QStringLiteral("i"), id}})
+                     .toInt(),
                  14480885);
         w.askColour = [](const QColor&) { return std::make_optional(QColor(0x10, 0x20, 0x30)); };
         click(&w, "btColour");
-        p.answerOpenFile(pngOf(40, 40, S("cat.png")));
+        p.answerOpenFile(pngOf(40, 40, QStringLiteral("cat.png")));
         click(&w, "btLoadIcon");
-        QCOMPARE(db.scalar(S("select btcolor from ItemCat where itemcatid=:i"), {{S("i"), id}}).toInt(),
+        QCOMPARE(db.scalar(QStringLiteral("select btcolor from ItemCat where itemcatid=:i"),
+                           {{QStringLiteral("i"), id}})
+                     .toInt(),
                  0x302010);
-        QVERIFY(!db.scalar(S("select largeicon from ItemCat where itemcatid=:i"), {{S("i"), id}}).isNull());
+        QVERIFY(!db.scalar(QStringLiteral("select largeicon from ItemCat where itemcatid=:i"),
+                           {{QStringLiteral("i"), id}})
+                     .isNull());
 
-        db.exec(S("insert into Item (name, itemcatid, status) values ('Mojito', :i, 0)"), {{S("i"), id}});
+        db.exec(QStringLiteral("insert into Item (name, itemcatid, status) values ('Mojito', :i, 0)"),
+                {{QStringLiteral("i"), id}});
         p.answerYesNo(true);
         click(&w, "btDelete");
         QCOMPARE(p.shown.at(p.shown.size() - 2),
-                 S("Are you sure you want to delete item category \"Cocktails\"?"));
-        QVERIFY(p.errors.last().contains(S("still has items")));
-        QCOMPARE(db.scalar(S("select count(*) from ItemCat")).toInt(), 1);
+                 QStringLiteral("Are you sure you want to delete item category \"Cocktails\"?"));
+        QVERIFY(p.errors.last().contains(QStringLiteral("still has items")));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ItemCat")).toInt(), 1);
     }
 
     void aModifierCategoryWithTwoModifiersIsEnteredFromTheKeyboard()
     {
         TestDb t;
         Db& db = t.db();
-        db.exec(S("insert into Item (code, name, status, isstockitem) values ('M', 'Milk', 0, '1')"));
-        const int milk = db.scalar(S("select itemid from Item where code='M'")).toInt();
+        db.exec(QStringLiteral(
+            "insert into Item (code, name, status, isstockitem) values ('M', 'Milk', 0, '1')"));
+        const int milk = db.scalar(QStringLiteral("select itemid from Item where code='M'")).toInt();
         ScriptedPrompter p;
         TfrmItemMods w(db, p, settings());
         showActive(&w);
         click(&w, "btAddModCat");
         QVERIFY(qobject_cast<QLineEdit*>(QApplication::focusWidget()));
-        QTest::keyClicks(QApplication::focusWidget(), S("Milk options"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Milk options"));
         enterInCell();
         QCOMPARE(p.errors, QStringList());
-        QCOMPARE(db.scalar(S("select name from ModCat")).toString(), S("Milk options"));
+        QCOMPARE(db.scalar(QStringLiteral("select name from ModCat")).toString(),
+                 QStringLiteral("Milk options"));
 
         auto* mods = child<QTableView>(&w, "grdModifiers");
         for (const char* name : {"Oat milk", "Extra shot"}) {
             click(&w, "btAddModifier");
-            QTest::keyClicks(QApplication::focusWidget(), S(name));
+            QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(name));
             enterInCell();
         }
         mods->setCurrentIndex(mods->model()->index(1, 1));
         mods->edit(mods->currentIndex());
-        QTest::keyClicks(QApplication::focusWidget(), S("0.80"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("0.80"));
         enterInCell();
         mods->setCurrentIndex(mods->model()->index(0, 0));
         w.askStockItem = [milk] { return std::make_optional(milk); };
         click(&w, "btChooseStockItem");
-        QCOMPARE(child<QLabel>(&w, "lbStockItem")->text(), S("Milk"));
+        QCOMPARE(child<QLabel>(&w, "lbStockItem")->text(), QStringLiteral("Milk"));
         QCOMPARE(p.errors, QStringList());
         const QList<QSqlRecord> rows =
-            db.rows(S("select name, price, itemid from Modifier order by modifierid"));
+            db.rows(QStringLiteral("select name, price, itemid from Modifier order by modifierid"));
         QCOMPARE(rows.size(), 2);
-        QCOMPARE(rows[0].value(0).toString(), S("Oat milk"));
+        QCOMPARE(rows[0].value(0).toString(), QStringLiteral("Oat milk"));
         QCOMPARE(rows[0].value(2).toInt(), milk);
         QCOMPARE(rows[1].value(1).toDouble(), 0.8);
 
         click(&w, "btDeleteModCat");
-        QVERIFY(p.errors.last().contains(S("still has modifiers")));
-        QCOMPARE(db.scalar(S("select count(*) from ModCat")).toInt(), 1);
+        QVERIFY(p.errors.last().contains(QStringLiteral("still has modifiers")));
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ModCat")).toInt(), 1);
     }
 };
 

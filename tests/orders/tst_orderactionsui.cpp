@@ -14,11 +14,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 struct Split
 {
     TestDb t;
@@ -28,15 +23,15 @@ struct Split
     OrderActions actions{t.db(), wf, prompter, LineMoveSettings{}};
     int source = AddOrder(t.db(), 1);
     int fresh = AddOrder(t.db(), 2);
-    int soup = AddItem(t.db(), S("Soup"), 10);
-    int bread = AddItem(t.db(), S("Bread"), 3);
+    int soup = AddItem(t.db(), QStringLiteral("Soup"), 10);
+    int bread = AddItem(t.db(), QStringLiteral("Bread"), 3);
 
     QStringList shown(TfrmSplitOrder& d, const char* list)
     {
         QStringList out;
-        auto* l = d.findChild<QTreeWidget*>(S(list));
+        auto* l = d.findChild<QTreeWidget*>(QString::fromUtf8(list));
         for (int i = 0; i < l->topLevelItemCount(); ++i)
-            out << l->topLevelItem(i)->text(0) + S(" ") + l->topLevelItem(i)->text(2);
+            out << l->topLevelItem(i)->text(0) + QStringLiteral(" ") + l->topLevelItem(i)->text(2);
         return out;
     }
 };
@@ -51,33 +46,33 @@ private slots:
         Split s;
         AddLine(s.t.db(), s.source, s.soup, 3, 10);
         AddLine(s.t.db(), s.source, s.bread, 2, 3);
-        TfrmSplitOrder d(s.t.db(), s.prompter, s.actions, s.source, s.fresh, S("0.000"));
+        TfrmSplitOrder d(s.t.db(), s.prompter, s.actions, s.source, s.fresh, QStringLiteral("0.000"));
         d.show();
-        auto* src = d.findChild<QTreeWidget*>(S("grdSource"));
-        auto* dst = d.findChild<QTreeWidget*>(S("grdNew"));
-        QCOMPARE(s.shown(d, "grdSource"), (QStringList{S("Soup 3"), S("Bread 2")}));
+        auto* src = d.findChild<QTreeWidget*>(QStringLiteral("grdSource"));
+        auto* dst = d.findChild<QTreeWidget*>(QStringLiteral("grdNew"));
+        QCOMPARE(s.shown(d, "grdSource"), (QStringList{QStringLiteral("Soup 3"), QStringLiteral("Bread 2")}));
 
         src->setCurrentItem(src->topLevelItem(0));
-        QTest::mouseClick(d.findChild<QPushButton*>(S("btnMoveOne")), Qt::LeftButton);
-        QCOMPARE(s.shown(d, "grdSource"), (QStringList{S("Soup 2"), S("Bread 2")}));
-        QCOMPARE(s.shown(d, "grdNew"), QStringList{S("Soup 1")});
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnMoveOne")), Qt::LeftButton);
+        QCOMPARE(s.shown(d, "grdSource"), (QStringList{QStringLiteral("Soup 2"), QStringLiteral("Bread 2")}));
+        QCOMPARE(s.shown(d, "grdNew"), QStringList{QStringLiteral("Soup 1")});
 
         src->setCurrentItem(src->topLevelItem(1));
-        QTest::mouseClick(d.findChild<QPushButton*>(S("btnMoveAll")), Qt::LeftButton);
-        QCOMPARE(s.shown(d, "grdSource"), QStringList{S("Soup 2")});
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnMoveAll")), Qt::LeftButton);
+        QCOMPARE(s.shown(d, "grdSource"), QStringList{QStringLiteral("Soup 2")});
         // The bread line itself moved: it keeps its place before the soup's new line.
-        QCOMPARE(s.shown(d, "grdNew"), (QStringList{S("Bread 2"), S("Soup 1")}));
+        QCOMPARE(s.shown(d, "grdNew"), (QStringList{QStringLiteral("Bread 2"), QStringLiteral("Soup 1")}));
 
         // A double click on a line of the new order moves one of it back.
         dst->setCurrentItem(dst->topLevelItem(0));
         emit dst->itemActivated(dst->topLevelItem(0), 0);
-        QCOMPARE(s.shown(d, "grdSource"), (QStringList{S("Soup 2"), S("Bread 1")}));
-        QCOMPARE(s.shown(d, "grdNew"), (QStringList{S("Bread 1"), S("Soup 1")}));
+        QCOMPARE(s.shown(d, "grdSource"), (QStringList{QStringLiteral("Soup 2"), QStringLiteral("Bread 1")}));
+        QCOMPARE(s.shown(d, "grdNew"), (QStringList{QStringLiteral("Bread 1"), QStringLiteral("Soup 1")}));
 
         dst->setCurrentItem(dst->topLevelItem(1));
-        QTest::mouseClick(d.findChild<QPushButton*>(S("btnMoveBackAll")), Qt::LeftButton);
-        QCOMPARE(s.shown(d, "grdNew"), QStringList{S("Bread 1")});
-        QCOMPARE(s.t.db().scalar(S("select sum(qty) from menuitem")).toDouble(), 5.0);
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnMoveBackAll")), Qt::LeftButton);
+        QCOMPARE(s.shown(d, "grdNew"), QStringList{QStringLiteral("Bread 1")});
+        QCOMPARE(s.t.db().scalar(QStringLiteral("select sum(qty) from menuitem")).toDouble(), 5.0);
         QVERIFY(s.prompter.shown.isEmpty());
     }
 
@@ -87,23 +82,27 @@ private slots:
         const int line = AddLine(s.t.db(), s.source, s.soup, 1, 12.5);
         TfrmRefundItem d(s.t.db(), s.prompter, *LoadRefundLine(s.t.db(), line));
         d.show();
-        auto* order = d.findChild<QLineEdit*>(S("edtOrder"));
+        auto* order = d.findChild<QLineEdit*>(QStringLiteral("edtOrder"));
         QCOMPARE(order->text(), QString::number(s.source));
-        QCOMPARE(d.findChild<QLineEdit*>(S("edtPrice"))->text(), S("12.50"));
-        order->setText(S("999"));
-        QTest::mouseClick(d.findChild<QPushButton*>(S("btnOK")), Qt::LeftButton);
-        QCOMPARE(s.prompter.errors, QStringList{S("There is no order with this number.")});
-        QCOMPARE(
-            s.t.db().scalar(S("select status from menuitem where menuitemid=:m"), {{S("m"), line}}).toInt(),
-            0);
+        QCOMPARE(d.findChild<QLineEdit*>(QStringLiteral("edtPrice"))->text(), QStringLiteral("12.50"));
+        order->setText(QStringLiteral("999"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
+        QCOMPARE(s.prompter.errors, QStringList{QStringLiteral("There is no order with this number.")});
+        QCOMPARE(s.t.db()
+                     .scalar(QStringLiteral("select status from menuitem where menuitemid=:m"),
+                             {{QStringLiteral("m"), line}})
+                     .toInt(),
+                 0);
 
         order->setText(QString::number(s.fresh));
-        d.findChild<QLineEdit*>(S("edtReason"))->setText(S("too salty"));
-        QTest::mouseClick(d.findChild<QPushButton*>(S("btnOK")), Qt::LeftButton);
+        d.findChild<QLineEdit*>(QStringLiteral("edtReason"))->setText(QStringLiteral("too salty"));
+        QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnOK")), Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Accepted));
-        QCOMPARE(
-            s.t.db().scalar(S("select price from menuitem where menuitemid=:m"), {{S("m"), line}}).toDouble(),
-            -12.5);
+        QCOMPARE(s.t.db()
+                     .scalar(QStringLiteral("select price from menuitem where menuitemid=:m"),
+                             {{QStringLiteral("m"), line}})
+                     .toDouble(),
+                 -12.5);
     }
 };
 

@@ -13,11 +13,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // A database with a category, two items and the order screen's workflow over it.
 struct Orders
 {
@@ -35,23 +30,31 @@ struct Orders
     Orders()
     {
         settings.showOrderTypeButton = false;
-        db().exec(S("insert into ItemCat (itemcatid, name) values (1, 'Kitchen')"));
-        db().exec(S("insert into ModCat (modcatid, name) values (1, 'Sauces')"));
-        soup = AddItem(db(), S("Soup"), 10, {{S("itemcatid"), 1}});
-        steak = AddItem(db(), S("Steak"), 25, {{S("itemcatid"), 1}, {S("modcatid"), 1}});
-        sauce = InsertRow(db(), S("modifier"), S("modifierid"),
-                          {{S("name"), S("Pepper")}, {S("price"), 2}, {S("modcatid"), 1}});
+        db().exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Kitchen')"));
+        db().exec(QStringLiteral("insert into ModCat (modcatid, name) values (1, 'Sauces')"));
+        soup = AddItem(db(), QStringLiteral("Soup"), 10, {{QStringLiteral("itemcatid"), 1}});
+        steak = AddItem(db(), QStringLiteral("Steak"), 25,
+                        {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("modcatid"), 1}});
+        sauce = InsertRow(db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                          {{QStringLiteral("name"), QStringLiteral("Pepper")},
+                           {QStringLiteral("price"), 2},
+                           {QStringLiteral("modcatid"), 1}});
         wf = std::make_unique<OrderWorkflow>(db(), ctx, prompter, settings, TotalsSettings{}, worker);
         actions = std::make_unique<OrderActions>(db(), *wf, prompter, LineMoveSettings{});
     }
     Db& db() { return t.db(); }
     QVariant value(const QString& sql, const Params& p = {}) { return db().scalar(sql, p); }
-    int count(const QString& sql, int id) { return value(sql, {{S("id"), id}}).toInt(); }
-    int table(const QString& code) { return InsertRow(db(), S("rtable"), S("tableid"), {{S("code"), code}}); }
+    int count(const QString& sql, int id) { return value(sql, {{QStringLiteral("id"), id}}).toInt(); }
+    int table(const QString& code)
+    {
+        return InsertRow(db(), QStringLiteral("rtable"), QStringLiteral("tableid"),
+                         {{QStringLiteral("code"), code}});
+    }
     int orderAt(int tableid)
     {
         const int o = AddOrder(db(), 1);
-        db().exec(S("update sorder set tableid=:t where orderid=:o"), {{S("t"), tableid}, {S("o"), o}});
+        db().exec(QStringLiteral("update sorder set tableid=:t where orderid=:o"),
+                  {{QStringLiteral("t"), tableid}, {QStringLiteral("o"), o}});
         return o;
     }
     void show(int orderid)
@@ -61,13 +64,17 @@ struct Orders
     }
     int addModifier(int menuitemid, int qty, double price)
     {
-        return InsertRow(
-            db(), S("menumod"), S("menumodid"),
-            {{S("menuitemid"), menuitemid}, {S("modifierid"), sauce}, {S("qty"), qty}, {S("price"), price}});
+        return InsertRow(db(), QStringLiteral("menumod"), QStringLiteral("menumodid"),
+                         {{QStringLiteral("menuitemid"), menuitemid},
+                          {QStringLiteral("modifierid"), sauce},
+                          {QStringLiteral("qty"), qty},
+                          {QStringLiteral("price"), price}});
     }
     double total(int orderid)
     {
-        return value(S("select total from sorder where orderid=:o"), {{S("o"), orderid}}).toDouble();
+        return value(QStringLiteral("select total from sorder where orderid=:o"),
+                     {{QStringLiteral("o"), orderid}})
+            .toDouble();
     }
 };
 } // namespace
@@ -110,27 +117,32 @@ private slots:
         const int to = AddOrder(o.db(), 2);
         // Sold at 9.50 (the item costs 10.00 now) and sent to the kitchen.
         const int line = AddLine(o.db(), from, o.soup, lineQty, 9.5, 1);
-        o.db().exec(S("update menuitem set hostessid=3, comrate=5, comamount=0.48 where menuitemid=:m"),
-                    {{S("m"), line}});
+        o.db().exec(
+            QStringLiteral("update menuitem set hostessid=3, comrate=5, comamount=0.48 where menuitemid=:m"),
+            {{QStringLiteral("m"), line}});
         if (destStatus >= 0) {
             const int d = AddLine(o.db(), to, o.soup, 1, destPrice, destStatus);
-            o.db().exec(S("update menuitem set hostessid=3, comrate=5 where menuitemid=:m"), {{S("m"), d}});
+            o.db().exec(QStringLiteral("update menuitem set hostessid=3, comrate=5 where menuitemid=:m"),
+                        {{QStringLiteral("m"), d}});
         }
 
         QCOMPARE(MoveLineQty(o.db(), from, line, to, moveQty, {}), MoveResult::Moved);
-        QCOMPARE(o.value(S("select sum(qty) from menuitem where orderid=:o"), {{S("o"), from}}).toDouble(),
+        QCOMPARE(o.value(QStringLiteral("select sum(qty) from menuitem where orderid=:o"),
+                         {{QStringLiteral("o"), from}})
+                     .toDouble(),
                  leftQty);
-        QCOMPARE(o.count(S("select count(*) from menuitem where orderid=:id"), to), destLines);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from menuitem where orderid=:id"), to), destLines);
         const QList<QSqlRecord> moved = o.db().rows(
-            S("select qty, hostessid, comrate, comamount from menuitem where orderid=:o and status=1 and "
-              "price=9.5"),
-            {{S("o"), to}});
+            QStringLiteral(
+                "select qty, hostessid, comrate, comamount from menuitem where orderid=:o and status=1 and "
+                "price=9.5"),
+            {{QStringLiteral("o"), to}});
         QCOMPARE(moved.size(), 1);
         QCOMPARE(moved.first().value(0).toDouble(), destQty);
         QCOMPARE(moved.first().value(1).toInt(), 3);
         QCOMPARE(moved.first().value(2).toDouble(), 5.0);
         // Nothing was made out of nothing.
-        QCOMPARE(o.value(S("select sum(qty) from menuitem")).toDouble(),
+        QCOMPARE(o.value(QStringLiteral("select sum(qty) from menuitem")).toDouble(),
                  lineQty + (destStatus >= 0 ? 1.0 : 0.0));
     }
 
@@ -144,15 +156,16 @@ private slots:
 
         QCOMPARE(MoveLineQty(o.db(), from, line, to, 1, {}), MoveResult::Moved);
         QCOMPARE(
-            o.count(S("select count(*) from menumod where menuitemid in (select menuitemid from menuitem "
-                      "where orderid=:id) and qty=1 and price=2"),
+            o.count(QStringLiteral(
+                        "select count(*) from menumod where menuitemid in (select menuitemid from menuitem "
+                        "where orderid=:id) and qty=1 and price=2"),
                     to),
             1);
-        QCOMPARE(o.count(S("select count(*) from menumod where menuitemid=:id"), line), 1);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from menumod where menuitemid=:id"), line), 1);
         // The whole rest moves with its modifier.
         QCOMPARE(MoveLineQty(o.db(), from, line, to, 1, {}), MoveResult::Moved);
-        QCOMPARE(o.count(S("select count(*) from menuitem where orderid=:id"), to), 2);
-        QCOMPARE(o.count(S("select count(*) from menumod where menuitemid=:id"), line), 1);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from menuitem where orderid=:id"), to), 2);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from menumod where menuitemid=:id"), line), 1);
     }
 
     void nothingMovesToOrFromAClosedOrder()
@@ -163,9 +176,11 @@ private slots:
         const int line = AddLine(o.db(), from, o.soup, 3, 10);
         QCOMPARE(MoveLineQty(o.db(), from, line, to, 1, {}), MoveResult::OrderNotOpen);
         QCOMPARE(MoveLineQty(o.db(), to, line, from, 1, {}), MoveResult::OrderNotOpen);
-        QCOMPARE(o.value(S("select qty from menuitem where menuitemid=:m"), {{S("m"), line}}).toDouble(),
+        QCOMPARE(o.value(QStringLiteral("select qty from menuitem where menuitemid=:m"),
+                         {{QStringLiteral("m"), line}})
+                     .toDouble(),
                  3.0);
-        QCOMPARE(o.count(S("select count(*) from menuitem where orderid=:id"), to), 0);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from menuitem where orderid=:id"), to), 0);
     }
 
     // The refusals of a transfer, and a move to a free table.
@@ -173,9 +188,11 @@ private slots:
     {
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("error");
-        QTest::newRow("no such table") << S("T9") << S("The destination table does not exist.");
-        QTest::newRow("the same table") << S("T1") << S("Cannot transfer order to the same table.");
-        QTest::newRow("a free table") << S("T2") << QString();
+        QTest::newRow("no such table")
+            << QStringLiteral("T9") << QStringLiteral("The destination table does not exist.");
+        QTest::newRow("the same table")
+            << QStringLiteral("T1") << QStringLiteral("Cannot transfer order to the same table.");
+        QTest::newRow("a free table") << QStringLiteral("T2") << QString();
     }
 
     void transferToTable()
@@ -183,8 +200,8 @@ private slots:
         QFETCH(QString, code);
         QFETCH(QString, error);
         Orders o;
-        const int t1 = o.table(S("T1"));
-        const int t2 = o.table(S("T2"));
+        const int t1 = o.table(QStringLiteral("T1"));
+        const int t2 = o.table(QStringLiteral("T2"));
         const int order = o.orderAt(t1);
         AddLine(o.db(), order, o.soup, 1, 10);
         o.show(order);
@@ -192,7 +209,9 @@ private slots:
         QCOMPARE(o.actions->TransferToTable(code), error.isEmpty());
         QCOMPARE(o.prompter.errors, error.isEmpty() ? QStringList() : QStringList{error});
         const int expectedTable = error.isEmpty() ? t2 : t1;
-        QCOMPARE(o.value(S("select tableid from sorder where orderid=:o"), {{S("o"), order}}).toInt(),
+        QCOMPARE(o.value(QStringLiteral("select tableid from sorder where orderid=:o"),
+                         {{QStringLiteral("o"), order}})
+                     .toInt(),
                  expectedTable);
         QCOMPARE(o.ctx.CurrentOrderId, order);
         QCOMPARE(o.ctx.CurrentTableId, expectedTable);
@@ -201,17 +220,20 @@ private slots:
     void answeringNoLeavesTwoOpenOrdersAtTheTable()
     {
         Orders o;
-        const int t1 = o.table(S("T1"));
-        const int t2 = o.table(S("T2"));
+        const int t1 = o.table(QStringLiteral("T1"));
+        const int t2 = o.table(QStringLiteral("T2"));
         const int order = o.orderAt(t1);
         const int there = o.orderAt(t2);
         AddLine(o.db(), order, o.soup, 1, 10);
         o.show(order);
         o.prompter.answerYesNo(false);
 
-        QVERIFY(o.actions->TransferToTable(S("T2")));
-        QCOMPARE(o.count(S("select count(*) from sorder where status=0 and tableid=:id"), t2), 2);
-        QCOMPARE(o.count(S("select count(*) from menuitem where orderid=:id"), there), 0);
+        QVERIFY(o.actions->TransferToTable(QStringLiteral("T2")));
+        // The question's typographic apostrophe reaches the user as written, not as Latin-1 bytes.
+        QVERIFY(o.prompter.shown.last().endsWith(QStringLiteral("order on destination’s table?")));
+        QCOMPARE(o.count(QStringLiteral("select count(*) from sorder where status=0 and tableid=:id"), t2),
+                 2);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from menuitem where orderid=:id"), there), 0);
     }
 
     // Merging moves the lines, the order and tips payments, the account postings they made and the
@@ -219,50 +241,65 @@ private slots:
     void mergingMovesPaymentsAndPostingsWithTheLines()
     {
         Orders o;
-        const int t1 = o.table(S("T1"));
-        const int t2 = o.table(S("T2"));
+        const int t1 = o.table(QStringLiteral("T1"));
+        const int t2 = o.table(QStringLiteral("T2"));
         const int order = o.orderAt(t1);
         const int there = o.orderAt(t2);
         AddLine(o.db(), order, o.soup, 2, 10);
         AddLine(o.db(), there, o.steak, 1, 25);
-        const int client = InsertRow(o.db(), S("client"), S("clientid"),
-                                     {{S("lname"), S("Guest")}, {S("accountbalance"), 20}});
+        const int client = InsertRow(
+            o.db(), QStringLiteral("client"), QStringLiteral("clientid"),
+            {{QStringLiteral("lname"), QStringLiteral("Guest")}, {QStringLiteral("accountbalance"), 20}});
         for (int paidfor : {0, 1, 2})
-            InsertRow(o.db(), S("orderpmnt"), S("orderpmntid"),
-                      {{S("orderid"), order}, {S("paidforid"), paidfor}, {S("paid"), 10}, {S("net"), 10}});
-        InsertRow(o.db(), S("clientaccount"), S("clientaccountid"),
-                  {{S("clientid"), client},
-                   {S("amount"), 20},
-                   {S("movetypeid"), 0},
-                   {S("moveorderid"), order},
-                   {S("stayid"), 7}});
-        InsertRow(o.db(), S("loyaltypoint"), S("loyaltypointid"),
-                  {{S("clientid"), client}, {S("orderid"), order}, {S("points"), 2}});
+            InsertRow(o.db(), QStringLiteral("orderpmnt"), QStringLiteral("orderpmntid"),
+                      {{QStringLiteral("orderid"), order},
+                       {QStringLiteral("paidforid"), paidfor},
+                       {QStringLiteral("paid"), 10},
+                       {QStringLiteral("net"), 10}});
+        InsertRow(o.db(), QStringLiteral("clientaccount"), QStringLiteral("clientaccountid"),
+                  {{QStringLiteral("clientid"), client},
+                   {QStringLiteral("amount"), 20},
+                   {QStringLiteral("movetypeid"), 0},
+                   {QStringLiteral("moveorderid"), order},
+                   {QStringLiteral("stayid"), 7}});
+        InsertRow(o.db(), QStringLiteral("loyaltypoint"), QStringLiteral("loyaltypointid"),
+                  {{QStringLiteral("clientid"), client},
+                   {QStringLiteral("orderid"), order},
+                   {QStringLiteral("points"), 2}});
         o.show(order);
         o.prompter.answerYesNo(true);
 
-        QVERIFY(o.actions->TransferToTable(S("T2")));
-        QCOMPARE(o.count(S("select count(*) from sorder where orderid=:id"), order), 0);
-        QCOMPARE(o.count(S("select count(*) from menuitem where orderid=:id"), there), 2);
-        QCOMPARE(o.count(S("select count(*) from orderpmnt where orderid=:id and paidforid<2"), there), 2);
-        QCOMPARE(o.count(S("select count(*) from orderpmnt where orderid=:id and paidforid=2"), order), 1);
-        QCOMPARE(o.count(S("select count(*) from clientaccount where moveorderid=:id and stayid=7"), there),
+        QVERIFY(o.actions->TransferToTable(QStringLiteral("T2")));
+        QCOMPARE(o.count(QStringLiteral("select count(*) from sorder where orderid=:id"), order), 0);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from menuitem where orderid=:id"), there), 2);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from orderpmnt where orderid=:id and paidforid<2"),
+                         there),
+                 2);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from orderpmnt where orderid=:id and paidforid=2"),
+                         order),
                  1);
-        QCOMPARE(o.count(S("select count(*) from loyaltypoint where orderid=:id"), there), 1);
         QCOMPARE(
-            o.value(S("select accountbalance from client where clientid=:c"), {{S("c"), client}}).toDouble(),
-            20.0);
+            o.count(QStringLiteral("select count(*) from clientaccount where moveorderid=:id and stayid=7"),
+                    there),
+            1);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from loyaltypoint where orderid=:id"), there), 1);
+        QCOMPARE(o.value(QStringLiteral("select accountbalance from client where clientid=:c"),
+                         {{QStringLiteral("c"), client}})
+                     .toDouble(),
+                 20.0);
         // The screen shows the merged order at its table.
         QCOMPARE(o.ctx.CurrentOrderId, there);
         QCOMPARE(o.wf->totals().subtotal, 45.0);
-        QCOMPARE(o.value(S("select subtotal from sorder where orderid=:o"), {{S("o"), there}}).toDouble(),
+        QCOMPARE(o.value(QStringLiteral("select subtotal from sorder where orderid=:o"),
+                         {{QStringLiteral("o"), there}})
+                     .toDouble(),
                  45.0);
     }
 
     void closingTheSplitWithoutMovesLeavesNoEmptyOrder()
     {
         Orders o;
-        const int t1 = o.table(S("T1"));
+        const int t1 = o.table(QStringLiteral("T1"));
         const int order = o.orderAt(t1);
         const int line = AddLine(o.db(), order, o.soup, 3, 10);
         o.show(order);
@@ -272,7 +309,7 @@ private slots:
         const int fresh = o.ctx.CurrentOrderId;
         QVERIFY(fresh != order);
         o.actions->EndSplit(source, fresh);
-        QCOMPARE(o.count(S("select count(*) from sorder where orderid=:id"), fresh), 0);
+        QCOMPARE(o.count(QStringLiteral("select count(*) from sorder where orderid=:id"), fresh), 0);
         QCOMPARE(o.ctx.CurrentOrderId, order);
 
         // With a line moved both orders stay, each with its totals stored.
@@ -289,19 +326,20 @@ private slots:
     void dividingMakesEqualParts()
     {
         Orders o;
-        const int order = o.orderAt(o.table(S("T1")));
+        const int order = o.orderAt(o.table(QStringLiteral("T1")));
         const int line = AddLine(o.db(), order, o.steak, 1, 25, 1);
-        o.db().exec(S("update menuitem set hostessid=3, comrate=5, comamount=1.25, serialn='SN1', "
-                      "expdate='2030-01-01', cost=7 where menuitemid=:m"),
-                    {{S("m"), line}});
+        o.db().exec(
+            QStringLiteral("update menuitem set hostessid=3, comrate=5, comamount=1.25, serialn='SN1', "
+                           "expdate='2030-01-01', cost=7 where menuitemid=:m"),
+            {{QStringLiteral("m"), line}});
         o.addModifier(line, 1, 5);
         AddLine(o.db(), order, o.soup, 3, 10);
         o.show(order);
 
         QCOMPARE(o.actions->Divide(3), DivideResult::Divided);
         const QList<QSqlRecord> parts =
-            o.db().rows(S("select orderid, partscount, total, orderno, istaxfree from "
-                          "sorder order by orderid"));
+            o.db().rows(QStringLiteral("select orderid, partscount, total, orderno, istaxfree from "
+                                       "sorder order by orderid"));
         QCOMPARE(parts.size(), 3);
         QSet<int> numbers;
         for (const QSqlRecord& p : parts) {
@@ -312,16 +350,19 @@ private slots:
         QCOMPARE(numbers.size(), 3);
         QCOMPARE(o.wf->totals().total, 20.0);
         const QList<QSqlRecord> copies = o.db().rows(
-            S("select count(*) from menuitem m where m.orderid<>:o and m.status=1 and m.hostessid=3 and "
-              "m.comrate=5 and m.comamount=1.25 and m.serialn='SN1' and m.expdate='2030-01-01' and m.cost=7 "
-              "and exists (select 1 from menumod d where d.menuitemid=m.menuitemid and d.price=5)"),
-            {{S("o"), order}});
+            QStringLiteral(
+                "select count(*) from menuitem m where m.orderid<>:o and m.status=1 and m.hostessid=3 and "
+                "m.comrate=5 and m.comamount=1.25 and m.serialn='SN1' and m.expdate='2030-01-01' and "
+                "m.cost=7 "
+                "and exists (select 1 from menumod d where d.menuitemid=m.menuitemid and d.price=5)"),
+            {{QStringLiteral("o"), order}});
         QCOMPARE(copies.first().value(0).toInt(), 2);
 
         QCOMPARE(o.actions->Divide(2), DivideResult::AlreadyDivided);
         QCOMPARE(o.prompter.errors,
-                 QStringList{S("This order has already been divided. We cannot divide it second time.")});
-        QCOMPARE(o.value(S("select count(*) from sorder")).toInt(), 3);
+                 QStringList{QStringLiteral(
+                     "This order has already been divided. We cannot divide it second time.")});
+        QCOMPARE(o.value(QStringLiteral("select count(*) from sorder")).toInt(), 3);
     }
 
     // A division that cannot finish leaves the order as it was: one order, one part.
@@ -336,7 +377,7 @@ private slots:
     {
         QFETCH(bool, userStops);
         Orders o;
-        const int order = o.orderAt(o.table(S("T1")));
+        const int order = o.orderAt(o.table(QStringLiteral("T1")));
         AddLine(o.db(), order, o.soup, 3, 10);
         o.show(order);
         o.wf->UpdateAll();
@@ -344,21 +385,23 @@ private slots:
             o.prompter.cancelProgressAt(2);
         } else {
             // The third part cannot be written.
-            o.db().execRaw(S("CREATE EXCEPTION TST_NO_PART 'no more parts'"));
-            o.db().execRaw(S("CREATE TRIGGER TST_NO_PART_BI FOR SORDER BEFORE INSERT AS BEGIN "
-                             "IF ((SELECT COUNT(*) FROM SORDER) >= 3) THEN EXCEPTION TST_NO_PART; END"));
+            o.db().execRaw(QStringLiteral("CREATE EXCEPTION TST_NO_PART 'no more parts'"));
+            o.db().execRaw(
+                QStringLiteral("CREATE TRIGGER TST_NO_PART_BI FOR SORDER BEFORE INSERT AS BEGIN "
+                               "IF ((SELECT COUNT(*) FROM SORDER) >= 3) THEN EXCEPTION TST_NO_PART; END"));
         }
 
         QCOMPARE(o.actions->Divide(4), userStops ? DivideResult::Stopped : DivideResult::Failed);
-        QCOMPARE(o.value(S("select count(*) from sorder")).toInt(), 1);
-        QCOMPARE(o.value(S("select count(*) from menuitem")).toInt(), 1);
-        QCOMPARE(o.count(S("select partscount from sorder where orderid=:id"), order), 1);
+        QCOMPARE(o.value(QStringLiteral("select count(*) from sorder")).toInt(), 1);
+        QCOMPARE(o.value(QStringLiteral("select count(*) from menuitem")).toInt(), 1);
+        QCOMPARE(o.count(QStringLiteral("select partscount from sorder where orderid=:id"), order), 1);
         QCOMPARE(o.total(order), 30.0);
         QCOMPARE(o.wf->totals().total, 30.0);
         // The progress, then why nothing changed.
         QCOMPARE(o.prompter.shown.size(), 2);
-        QVERIFY2(o.prompter.shown.last().startsWith(userStops ? S("Dividing was stopped.")
-                                                              : S("The order was not divided: ")),
+        QVERIFY2(o.prompter.shown.last().startsWith(userStops
+                                                        ? QStringLiteral("Dividing was stopped.")
+                                                        : QStringLiteral("The order was not divided: ")),
                  qPrintable(o.prompter.shown.last()));
     }
 
@@ -373,24 +416,25 @@ private slots:
         const std::optional<RefundLineForm> f = LoadRefundLine(o.db(), line);
         QVERIFY(f);
         QCOMPARE(f->refundorderid, order);
-        QCOMPARE(f->itemName, S("Soup"));
+        QCOMPARE(f->itemName, QStringLiteral("Soup"));
         const QList<RefundableLine> lines = RefundableLines(o.db(), sold, o.soup, line);
         QCOMPARE(lines.size(), 1);
         QCOMPARE(lines.first().menuitemid, soldLine);
 
-        QVERIFY(RefundLine(o.db(), line, sold, soldLine, 12.5, S("cold")));
+        QVERIFY(RefundLine(o.db(), line, sold, soldLine, 12.5, QStringLiteral("cold")));
         const QSqlRecord r =
             o.db()
-                .rows(S("select price, status, qty, refundorderid, refundmenuitemid, refundreason "
-                        "from menuitem where menuitemid=:m"),
-                      {{S("m"), line}})
+                .rows(
+                    QStringLiteral("select price, status, qty, refundorderid, refundmenuitemid, refundreason "
+                                   "from menuitem where menuitemid=:m"),
+                    {{QStringLiteral("m"), line}})
                 .first();
         QCOMPARE(r.value(0).toDouble(), -12.5);
         QCOMPARE(r.value(1).toInt(), 4);
         QCOMPARE(r.value(2).toDouble(), 2.0);
         QCOMPARE(r.value(3).toInt(), sold);
         QCOMPARE(r.value(4).toInt(), soldLine);
-        QCOMPARE(r.value(5).toString(), S("cold"));
+        QCOMPARE(r.value(5).toString(), QStringLiteral("cold"));
         const std::optional<RefundLineForm> again = LoadRefundLine(o.db(), line);
         QCOMPARE(again->price, 12.5);
         QCOMPARE(again->refundorderid, sold);
@@ -416,10 +460,11 @@ private slots:
         QFETCH(double, discount);
         QFETCH(double, discPerc);
         Orders o;
-        const int sold = o.orderAt(o.table(S("T1")));
+        const int sold = o.orderAt(o.table(QStringLiteral("T1")));
         const int line = AddLine(o.db(), sold, o.steak, 2, 25);
         o.addModifier(line, 1, 2);
-        o.db().exec(S("update sorder set invno='INV-7' where orderid=:o"), {{S("o"), sold}});
+        o.db().exec(QStringLiteral("update sorder set invno='INV-7' where orderid=:o"),
+                    {{QStringLiteral("o"), sold}});
         o.show(sold);
         OrderDiscount d;
         d.type = DiscountType(discType);
@@ -427,7 +472,8 @@ private slots:
         d.fraction = discPerc / 100;
         o.wf->setDiscount(d);
         const double paid = o.total(sold);
-        o.db().exec(S("update sorder set status=1 where orderid=:o"), {{S("o"), sold}});
+        o.db().exec(QStringLiteral("update sorder set status=1 where orderid=:o"),
+                    {{QStringLiteral("o"), sold}});
 
         NewOrderFields f;
         f.orderno = 9;
@@ -437,16 +483,22 @@ private slots:
         QVERIFY(refund > 0);
         o.show(refund);
         QCOMPARE(o.wf->totals().total, -paid);
-        QCOMPARE(o.wf->header().refno, S("INV-7"));
+        QCOMPARE(o.wf->header().refno, QStringLiteral("INV-7"));
         QCOMPARE(
-            o.count(S("select count(*) from menuitem where orderid=:id and status=4 and price=-25 and qty=2"),
+            o.count(
+                QStringLiteral(
+                    "select count(*) from menuitem where orderid=:id and status=4 and price=-25 and qty=2"),
+                refund),
+            1);
+        QCOMPARE(
+            o.count(QStringLiteral(
+                        "select count(*) from menumod where price=-2 and menuitemid in (select menuitemid "
+                        "from menuitem where orderid=:id and refundmenuitemid is not null)"),
                     refund),
             1);
-        QCOMPARE(o.count(S("select count(*) from menumod where price=-2 and menuitemid in (select menuitemid "
-                           "from menuitem where orderid=:id and refundmenuitemid is not null)"),
-                         refund),
-                 1);
-        QCOMPARE(o.count(S("select count(*) from menumod where menuitemid=:id and price=2"), line), 1);
+        QCOMPARE(
+            o.count(QStringLiteral("select count(*) from menumod where menuitemid=:id and price=2"), line),
+            1);
         // An open order is not refunded.
         QCOMPARE(RefundOrder(o.db(), refund, f), 0);
     }

@@ -19,11 +19,6 @@ using velmora::test::TestDb;
 Q_DECLARE_METATYPE(OrdersPeriod)
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Orders numbered 1..7: closed on 29, 30 and 31 December 2024 (the 31st z-closed), on 1 and
 // 20 January and 1 February 2025, and one opened in 2023 and still open.
 struct History
@@ -34,8 +29,9 @@ struct History
     History()
     {
         Db& db = t.db();
-        client = InsertRow(db, S("client"), S("clientid"),
-                           {{S("fname"), S("Kate")}, {S("lname"), S("O'Brien 100%")}});
+        client = InsertRow(db, QStringLiteral("client"), QStringLiteral("clientid"),
+                           {{QStringLiteral("fname"), QStringLiteral("Kate")},
+                            {QStringLiteral("lname"), QStringLiteral("O'Brien 100%")}});
         const QDate closed[] = {{2024, 12, 29}, {2024, 12, 30}, {2024, 12, 31},
                                 {2025, 1, 1},   {2025, 1, 20},  {2025, 2, 1}};
         int no = 0;
@@ -46,12 +42,15 @@ struct History
 
     int add(int orderno, int status, const QDateTime& edate, int worker, int kind = 1)
     {
-        QVariantMap c{{S("orderno"), orderno}, {S("ordertype"), kind},
-                      {S("status"), status},   {S("partscount"), 1},
-                      {S("workerid"), worker}, {S("sdate"), QDateTime(QDate(2023, 6, 1), QTime(12, 0))}};
-        if (edate.isValid()) c.insert(S("edate"), edate);
-        if (orderno == 5) c.insert(S("clientid"), client);
-        return InsertRow(t.db(), S("sorder"), S("orderid"), c);
+        QVariantMap c{{QStringLiteral("orderno"), orderno},
+                      {QStringLiteral("ordertype"), kind},
+                      {QStringLiteral("status"), status},
+                      {QStringLiteral("partscount"), 1},
+                      {QStringLiteral("workerid"), worker},
+                      {QStringLiteral("sdate"), QDateTime(QDate(2023, 6, 1), QTime(12, 0))}};
+        if (edate.isValid()) c.insert(QStringLiteral("edate"), edate);
+        if (orderno == 5) c.insert(QStringLiteral("clientid"), client);
+        return InsertRow(t.db(), QStringLiteral("sorder"), QStringLiteral("orderid"), c);
     }
 
     QList<int> listed(const OrdersFilter& f, const QDate& today)
@@ -76,23 +75,26 @@ private slots:
         QTest::addColumn<QString>("statuses"); // the statuses ticked, as digits
         QTest::addColumn<QList<int>>("numbers");
         const QDate newYear(2025, 1, 1), february(2025, 2, 15);
-        QTest::newRow("all dates") << OrdersPeriod::AllDates << newYear << S("0123")
+        QTest::newRow("all dates") << OrdersPeriod::AllDates << newYear << QStringLiteral("0123")
                                    << QList<int>{1, 2, 3, 4, 5, 6, 7};
         QTest::newRow("today, and the open order")
-            << OrdersPeriod::Today << newYear << S("0123") << QList<int>{4, 7};
-        QTest::newRow("last 2 days") << OrdersPeriod::LastTwoDays << newYear << S("0123")
+            << OrdersPeriod::Today << newYear << QStringLiteral("0123") << QList<int>{4, 7};
+        QTest::newRow("last 2 days") << OrdersPeriod::LastTwoDays << newYear << QStringLiteral("0123")
                                      << QList<int>{2, 3, 4, 7};
         QTest::newRow("the week across New Year")
-            << OrdersPeriod::CurrentWeek << newYear << S("0123") << QList<int>{2, 3, 4, 7};
-        QTest::newRow("month") << OrdersPeriod::CurrentMonth << february << S("0123") << QList<int>{6, 7};
-        QTest::newRow("quarter") << OrdersPeriod::CurrentQuarter << february << S("0123")
+            << OrdersPeriod::CurrentWeek << newYear << QStringLiteral("0123") << QList<int>{2, 3, 4, 7};
+        QTest::newRow("month") << OrdersPeriod::CurrentMonth << february << QStringLiteral("0123")
+                               << QList<int>{6, 7};
+        QTest::newRow("quarter") << OrdersPeriod::CurrentQuarter << february << QStringLiteral("0123")
                                  << QList<int>{4, 5, 6, 7};
-        QTest::newRow("year") << OrdersPeriod::CurrentYear << newYear << S("0123") << QList<int>{4, 5, 6, 7};
-        QTest::newRow("closed only") << OrdersPeriod::AllDates << newYear << S("1")
+        QTest::newRow("year") << OrdersPeriod::CurrentYear << newYear << QStringLiteral("0123")
+                              << QList<int>{4, 5, 6, 7};
+        QTest::newRow("closed only") << OrdersPeriod::AllDates << newYear << QStringLiteral("1")
                                      << QList<int>{1, 2, 4, 5, 6};
         QTest::newRow("open and z-closed")
-            << OrdersPeriod::LastTwoDays << newYear << S("03") << QList<int>{3, 7};
-        QTest::newRow("none ticked: all") << OrdersPeriod::Today << newYear << S("") << QList<int>{4, 7};
+            << OrdersPeriod::LastTwoDays << newYear << QStringLiteral("03") << QList<int>{3, 7};
+        QTest::newRow("none ticked: all")
+            << OrdersPeriod::Today << newYear << QStringLiteral("") << QList<int>{4, 7};
     }
 
     void periodsAndStatuses()
@@ -114,12 +116,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<int>>("numbers");
-        QTest::newRow("a quote") << S("o'bri") << QList<int>{5};
-        QTest::newRow("a percent sign") << S("100%") << QList<int>{5};
-        QTest::newRow("a lone percent matches only itself") << S("%") << QList<int>{5};
-        QTest::newRow("order number exactly") << S("3") << QList<int>{3};
-        QTest::newRow("number inside a name") << S("10") << QList<int>{5};
-        QTest::newRow("nothing") << S("zz") << QList<int>{};
+        QTest::newRow("a quote") << QStringLiteral("o'bri") << QList<int>{5};
+        QTest::newRow("a percent sign") << QStringLiteral("100%") << QList<int>{5};
+        QTest::newRow("a lone percent matches only itself") << QStringLiteral("%") << QList<int>{5};
+        QTest::newRow("order number exactly") << QStringLiteral("3") << QList<int>{3};
+        QTest::newRow("number inside a name") << QStringLiteral("10") << QList<int>{5};
+        QTest::newRow("nothing") << QStringLiteral("zz") << QList<int>{};
     }
 
     void searchTextIsAValueNeverSql()
@@ -146,13 +148,14 @@ private slots:
         QTest::addColumn<QString>("statuses");
         QTest::addColumn<OrdersPeriod>("period");
         QTest::addColumn<QString>("label");
-        QTest::newRow("open, all dates")
-            << S("0") << OrdersPeriod::AllDates << S("open orders covering all dates");
-        QTest::newRow("two") << S("01") << OrdersPeriod::Today << S("open and closed orders from today");
-        QTest::newRow("three") << S("012") << OrdersPeriod::CurrentWeek
-                               << S("open, closed and reconciled orders from the current week");
-        QTest::newRow("all") << S("0123") << OrdersPeriod::CurrentMonth
-                             << S("all orders from the current month");
+        QTest::newRow("open, all dates") << QStringLiteral("0") << OrdersPeriod::AllDates
+                                         << QStringLiteral("open orders covering all dates");
+        QTest::newRow("two") << QStringLiteral("01") << OrdersPeriod::Today
+                             << QStringLiteral("open and closed orders from today");
+        QTest::newRow("three") << QStringLiteral("012") << OrdersPeriod::CurrentWeek
+                               << QStringLiteral("open, closed and reconciled orders from the current week");
+        QTest::newRow("all") << QStringLiteral("0123") << OrdersPeriod::CurrentMonth
+                             << QStringLiteral("all orders from the current month");
     }
 
     void theLabelSaysWhatIsListed()
@@ -174,10 +177,11 @@ private slots:
         QList<int> deletedIds;
         const auto del = [&](int id) {
             deletedIds << id;
-            h.t.db().exec(S("delete from sorder where orderid=:o"), {{S("o"), id}});
+            h.t.db().exec(QStringLiteral("delete from sorder where orderid=:o"), {{QStringLiteral("o"), id}});
         };
         QVERIFY(!DeleteOrdersForPeriod(h.t.db(), prompter, QDate(2025, 1, 2), QDate(2025, 1, 1), del));
-        QCOMPARE(prompter.errors, QStringList{S("Specified period in Between condition is invalid")});
+        QCOMPARE(prompter.errors,
+                 QStringList{QStringLiteral("Specified period in Between condition is invalid")});
 
         // Two days: the closed and the z-closed order of those days go, the open one stays.
         prompter.answerYesNo(true);
@@ -203,9 +207,12 @@ private slots:
         const int quote = h.add(9, 0, {}, 2, 0);
         h.add(10, 0, {}, 3);
         QCOMPARE(TransferOpenOrders(h.t.db(), 2, 4), 1);
-        QCOMPARE(h.t.db().scalar(S("select count(*) from sorder where workerid=4")).toInt(), 1);
-        QCOMPARE(
-            h.t.db().scalar(S("select workerid from sorder where orderid=:o"), {{S("o"), quote}}).toInt(), 2);
+        QCOMPARE(h.t.db().scalar(QStringLiteral("select count(*) from sorder where workerid=4")).toInt(), 1);
+        QCOMPARE(h.t.db()
+                     .scalar(QStringLiteral("select workerid from sorder where orderid=:o"),
+                             {{QStringLiteral("o"), quote}})
+                     .toInt(),
+                 2);
         QCOMPARE(TransferOpenOrders(h.t.db(), 4, 4), 0);
     }
 
@@ -233,23 +240,24 @@ private slots:
         TfrmOrders w(h.t.db(), prompter, setup, hooks);
         w.show();
         QCOMPARE(w.rows().size(), 1);
-        QCOMPARE(w.findChild<QLabel*>(S("lblFilter"))->text(), S("open orders from today"));
-        auto* grid = w.findChild<QTableWidget*>(S("grdOrders"));
-        QCOMPARE(grid->item(0, 0)->text(), S("7"));
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblFilter"))->text(),
+                 QStringLiteral("open orders from today"));
+        auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdOrders"));
+        QCOMPARE(grid->item(0, 0)->text(), QStringLiteral("7"));
         QCOMPARE(grid->item(0, 0)->background().color(), QColor(Qt::yellow));
         QCOMPARE(grid->item(0, 0)->foreground().color(), QColor(Qt::darkBlue));
         QVERIFY(grid->item(0, 0)->font().bold());
         QCOMPARE(grid->item(0, 0)->font().pointSize(), 15);
         QCOMPARE(grid->font().pointSize(), 15);
-        QTest::mouseClick(w.findChild<QPushButton*>(S("btnShowOrder")), Qt::LeftButton);
+        QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("btnShowOrder")), Qt::LeftButton);
         QCOMPARE(shown, w.rows().first().orderid);
 
         w.setStatusShown(1, true);
-        w.search(S("o'brien"));
+        w.search(QStringLiteral("o'brien"));
         QCOMPARE(w.rows().size(), 0); // order 5 was closed on 20 January, not today
         w.setPeriod(OrdersPeriod::AllDates);
         QCOMPARE(w.rows().size(), 1);
-        QCOMPARE(w.rows().first().client, S("Kate O'Brien 100%"));
+        QCOMPARE(w.rows().first().client, QStringLiteral("Kate O'Brien 100%"));
     }
 };
 

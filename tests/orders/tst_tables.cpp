@@ -20,24 +20,22 @@ using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kCodeInUse = S("A table with this code already exists. Please enter another code.");
+const QString kCodeInUse =
+    QStringLiteral("A table with this code already exists. Please enter another code.");
 
 int openOrderAt(Db& db, int tableid)
 {
-    return db.insertReturning(S("insert into sorder (orderno, ordertype, status, tableid, partscount, sdate, "
-                                "workerid) values (1, 1, 0, :t, 1, current_timestamp, 1) returning orderid"),
-                              {{S("t"), tableid}});
+    return db.insertReturning(
+        QStringLiteral("insert into sorder (orderno, ordertype, status, tableid, partscount, sdate, "
+                       "workerid) values (1, 1, 0, :t, 1, current_timestamp, 1) returning orderid"),
+        {{QStringLiteral("t"), tableid}});
 }
 
 QPoint stored(Db& db, int tableid)
 {
-    const QSqlRecord r =
-        db.rows(S("select posleft, postop from rtable where tableid=:t"), {{S("t"), tableid}}).first();
+    const QSqlRecord r = db.rows(QStringLiteral("select posleft, postop from rtable where tableid=:t"),
+                                 {{QStringLiteral("t"), tableid}})
+                             .first();
     return {r.value(0).toInt(), r.value(1).toInt()};
 }
 } // namespace
@@ -66,27 +64,28 @@ private slots:
     {
         TestDb t;
         ScriptedPrompter prompter;
-        const int t1 = AddTable(t.db(), S("T1"));
-        const int t2 = AddTable(t.db(), S("T2"));
+        const int t1 = AddTable(t.db(), QStringLiteral("T1"));
+        const int t2 = AddTable(t.db(), QStringLiteral("T2"));
         QVERIFY(t1 > 0 && t2 > 0);
-        QCOMPARE(AddTable(t.db(), S("T1")), 0);
-        QVERIFY(!RenameTable(t.db(), t2, S("T1")));
-        QVERIFY(RenameTable(t.db(), t2, S("T2")));
-        QVERIFY(RenameTable(t.db(), t2, S("Terrace")));
+        QCOMPARE(AddTable(t.db(), QStringLiteral("T1")), 0);
+        QVERIFY(!RenameTable(t.db(), t2, QStringLiteral("T1")));
+        QVERIFY(RenameTable(t.db(), t2, QStringLiteral("T2")));
+        QVERIFY(RenameTable(t.db(), t2, QStringLiteral("Terrace")));
 
         // The dialog says why and stays open, for an add and for a rename alike.
         for (int tableid : {0, t2}) {
-            TfrmTable_Editor dialog(t.db(), prompter, tableid, tableid ? S("Terrace") : QString());
-            auto* code = dialog.findChild<QLineEdit*>(S("edtCode"));
-            auto* ok = dialog.findChild<QPushButton*>(S("btnOK"));
+            TfrmTable_Editor dialog(t.db(), prompter, tableid,
+                                    tableid ? QStringLiteral("Terrace") : QString());
+            auto* code = dialog.findChild<QLineEdit*>(QStringLiteral("edtCode"));
+            auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("btnOK"));
             code->clear();
             QVERIFY(!ok->isEnabled());
-            code->setText(S("T1"));
+            code->setText(QStringLiteral("T1"));
             QTest::mouseClick(ok, Qt::LeftButton);
             QCOMPARE(dialog.result(), int(QDialog::Rejected));
             QCOMPARE(prompter.errors.takeLast(), kCodeInUse);
         }
-        QCOMPARE(t.db().scalar(S("select count(*) from rtable where code='T1'")).toInt(), 1);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from rtable where code='T1'")).toInt(), 1);
     }
 
     void deletingReturnsToTheRememberedRow()
@@ -94,31 +93,31 @@ private slots:
         TestDb t;
         ScriptedPrompter prompter;
         for (const char* code : {"A", "B", "C"})
-            AddTable(t.db(), S(code));
+            AddTable(t.db(), QString::fromUtf8(code));
         TfrmTables w(t.db(), prompter);
         w.show();
-        auto* grid = w.findChild<QTableWidget*>(S("grdTables"));
+        auto* grid = w.findChild<QTableWidget*>(QStringLiteral("grdTables"));
         grid->setCurrentCell(1, 0);
         prompter.answerYesNo(true);
         w.deleteClicked();
-        QCOMPARE(prompter.shown.last(), S("Delete table \"B\"?"));
+        QCOMPARE(prompter.shown.last(), QStringLiteral("Delete table \"B\"?"));
         QCOMPARE(w.tables().size(), 2);
         QCOMPARE(w.currentRow(), 1);
-        QCOMPARE(w.tables().at(1).code, S("C"));
+        QCOMPARE(w.tables().at(1).code, QStringLiteral("C"));
 
         prompter.answerYesNo(true).answerYesNo(true);
         w.deleteClicked();
         w.deleteClicked();
         QVERIFY(w.tables().isEmpty());
-        QVERIFY(!w.findChild<QPushButton*>(S("btnEdit"))->isEnabled());
-        QVERIFY(!w.findChild<QPushButton*>(S("btnDelete"))->isEnabled());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnEdit"))->isEnabled());
+        QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
     }
 
     void aDraggedTileKeepsItsPlace()
     {
         TestDb t;
         ScriptedPrompter prompter;
-        const int id = AddTable(t.db(), S("T1"));
+        const int id = AddTable(t.db(), QStringLiteral("T1"));
         TfrmTablesPlan plan(t.db(), prompter);
         plan.resize(600, 400);
         plan.show();
@@ -145,8 +144,8 @@ private slots:
     {
         TestDb t;
         ScriptedPrompter prompter;
-        const int t1 = AddTable(t.db(), S("T1"));
-        const int t2 = AddTable(t.db(), S("T2"));
+        const int t1 = AddTable(t.db(), QStringLiteral("T1"));
+        const int t2 = AddTable(t.db(), QStringLiteral("T2"));
         const int order = openOrderAt(t.db(), t2);
         TfrmTablesPlan plan(t.db(), prompter);
         plan.setMode(TfrmTablesPlan::Mode::Choose);
@@ -155,7 +154,8 @@ private slots:
         QCOMPARE(colour(t1), QColor(154, 255, 154));
         QCOMPARE(colour(t2), QColor(255, 154, 154));
 
-        t.db().exec(S("update sorder set status=1 where orderid=:o"), {{S("o"), order}});
+        t.db().exec(QStringLiteral("update sorder set status=1 where orderid=:o"),
+                    {{QStringLiteral("o"), order}});
         plan.rebuild();
         QCOMPARE(colour(t2), QColor(154, 255, 154));
         plan.setMode(TfrmTablesPlan::Mode::Layout);
@@ -168,8 +168,8 @@ private slots:
         TestDb t;
         ScriptedPrompter prompter;
         Current().workerId = 1;
-        const int t1 = AddTable(t.db(), S("T1"));
-        const int t2 = AddTable(t.db(), S("T2"));
+        const int t1 = AddTable(t.db(), QStringLiteral("T1"));
+        const int t2 = AddTable(t.db(), QStringLiteral("T2"));
         const int order = openOrderAt(t.db(), t2);
         TfrmOrderSetup setup;
         setup.worker = OrderWorker{1, 1, false, true, false, false, false, false, false, false};
@@ -187,7 +187,7 @@ private slots:
         QTest::mouseClick(tile, Qt::LeftButton, {}, QPoint(30, 30));
         QCOMPARE(screen.context().CurrentTableId, t2);
         QCOMPARE(screen.context().CurrentOrderId, order);
-        QCOMPARE(screen.findChild<QLabel*>(S("lblTable"))->text(), S("Table: T2"));
+        QCOMPARE(screen.findChild<QLabel*>(QStringLiteral("lblTable"))->text(), QStringLiteral("Table: T2"));
         QVERIFY(prompter.errors.isEmpty());
     }
 };

@@ -13,23 +13,21 @@ using namespace velmora;
 using velmora::test::PaymentFixture;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 int namedClient(Db& db, const QString& fname, const QString& lname, const QString& company = {},
                 const QString& code = {})
 {
     return db.insertReturning(
-        S("insert into Client (fname, lname, company, code, accountbalance, accountlimit) "
-          "values (:f, :l, :c, :code, 0, 0) returning clientid"),
-        {{S("f"), fname}, {S("l"), lname}, {S("c"), company}, {S("code"), code}});
+        QStringLiteral("insert into Client (fname, lname, company, code, accountbalance, accountlimit) "
+                       "values (:f, :l, :c, :code, 0, 0) returning clientid"),
+        {{QStringLiteral("f"), fname},
+         {QStringLiteral("l"), lname},
+         {QStringLiteral("c"), company},
+         {QStringLiteral("code"), code}});
 }
 
 int count(Db& db, const char* sql, int id)
 {
-    return db.scalar(S(sql), {{S("id"), id}}).toInt();
+    return db.scalar(QString::fromUtf8(sql), {{QStringLiteral("id"), id}}).toInt();
 }
 } // namespace
 
@@ -42,13 +40,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<double>("turnover");
         QTest::addColumn<double>("discount");
-        QTest::newRow("threshold is strict") << S("100;5;1000;10") << 1000.0 << 5.0;
-        QTest::newRow("just above") << S("100;5;1000;10") << 1000.01 << 10.0;
-        QTest::newRow("below all") << S("100;5;1000;10") << 100.0 << 0.0;
-        QTest::newRow("last match wins") << S("1000;10;100;5") << 5000.0 << 5.0;
-        QTest::newRow("dot decimals") << S("99.5;2.5") << 99.75 << 2.5;
-        QTest::newRow("odd field count: last threshold gives 0") << S("100;5;1000") << 2000.0 << 0.0;
-        QTest::newRow("separator after the last number") << S("100;5;") << 2000.0 << 5.0;
+        QTest::newRow("threshold is strict") << QStringLiteral("100;5;1000;10") << 1000.0 << 5.0;
+        QTest::newRow("just above") << QStringLiteral("100;5;1000;10") << 1000.01 << 10.0;
+        QTest::newRow("below all") << QStringLiteral("100;5;1000;10") << 100.0 << 0.0;
+        QTest::newRow("last match wins") << QStringLiteral("1000;10;100;5") << 5000.0 << 5.0;
+        QTest::newRow("dot decimals") << QStringLiteral("99.5;2.5") << 99.75 << 2.5;
+        QTest::newRow("odd field count: last threshold gives 0")
+            << QStringLiteral("100;5;1000") << 2000.0 << 0.0;
+        QTest::newRow("separator after the last number") << QStringLiteral("100;5;") << 2000.0 << 5.0;
         QTest::newRow("empty") << QString() << 2000.0 << 0.0;
     }
     void turnoverTable()
@@ -63,7 +62,7 @@ private slots:
     {
         PaymentFixture f;
         const int client = f.client();
-        const auto table = TTurnoverDiscount::FromText(S("100;5;1000;10"));
+        const auto table = TTurnoverDiscount::FromText(QStringLiteral("100;5;1000;10"));
         QVERIFY(!UpdateTurnoverDiscount(f.db(), client, table)); // no orders
         f.order(600, client);
         f.order(500.5, client);
@@ -72,7 +71,8 @@ private slots:
         QCOMPARE(LoadClient(f.db(), client)->disc_perc.value(), 10.0);
         QVERIFY(!UpdateTurnoverDiscount(f.db(), client, table)); // unchanged
         // A table that gives nothing leaves the standing discount.
-        QVERIFY(!UpdateTurnoverDiscount(f.db(), client, TTurnoverDiscount::FromText(S("5000;20"))));
+        QVERIFY(
+            !UpdateTurnoverDiscount(f.db(), client, TTurnoverDiscount::FromText(QStringLiteral("5000;20"))));
         QCOMPARE(LoadClient(f.db(), client)->disc_perc.value(), 10.0);
     }
 
@@ -116,12 +116,14 @@ private slots:
             PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
-            return s.add(S("50")) && s.ok(QString(), true) && s.finish(true);
+            return s.add(QStringLiteral("50")) && s.ok(QString(), true) && s.finish(true);
         });
         QVERIFY(id);
-        QCOMPARE(
-            f.db().scalar(S("select amount from CADeposit where cadepositid=:d"), {{S("d"), *id}}).toDouble(),
-            50.0);
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("select amount from CADeposit where cadepositid=:d"),
+                             {{QStringLiteral("d"), *id}})
+                     .toDouble(),
+                 50.0);
         QCOMPARE(count(f.db(),
                        "select count(*) from OrderPmnt where orderid=:id and paidforid=2 and status=1", *id),
                  1);
@@ -132,9 +134,10 @@ private slots:
         PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
         s.open(order, client, false);
         s.chooseMethod(account);
-        QVERIFY(!s.add(S("50.01")));
-        QCOMPARE(f.prompter.errors, QStringList{S("This payment overdraws client's account limit.")});
-        QVERIFY(s.add(S("50")));
+        QVERIFY(!s.add(QStringLiteral("50.01")));
+        QCOMPARE(f.prompter.errors,
+                 QStringList{QStringLiteral("This payment overdraws client's account limit.")});
+        QVERIFY(s.add(QStringLiteral("50")));
         QCOMPARE(f.balance(client), 0.0);
     }
 
@@ -144,17 +147,17 @@ private slots:
         const int client = f.client(10, 0);
         const int cash = f.method(MediaType::Cash);
         const int gift = f.method(MediaType::GiftCard);
-        const int card = f.giftCard(S("GC-9"), 40);
-        f.chooseCardPaying(card, S("GC-9"));
+        const int card = f.giftCard(QStringLiteral("GC-9"), 40);
+        f.chooseCardPaying(card, QStringLiteral("GC-9"));
         int deposit = 0;
         const auto id = MakeDeposit(f.db(), f.prompter, client, 1, [&](int depositId, int clientId) {
             deposit = depositId;
             PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
-            s.add(S("25"));
+            s.add(QStringLiteral("25"));
             s.chooseMethod(gift);
-            s.add(S("15"));
+            s.add(QStringLiteral("15"));
             return s.finish(false);
         });
         QVERIFY(!id);
@@ -171,10 +174,10 @@ private slots:
     void depositWithProcessedOrClosedPaymentIsNotCancelled_data()
     {
         QTest::addColumn<QString>("set");
-        QTest::newRow("approved card") << S("authcode='A1'");
-        QTest::newRow("transaction id") << S("transid='T1'");
-        QTest::newRow("reconciled") << S("status=2");
-        QTest::newRow("z-closed") << S("status=3");
+        QTest::newRow("approved card") << QStringLiteral("authcode='A1'");
+        QTest::newRow("transaction id") << QStringLiteral("transid='T1'");
+        QTest::newRow("reconciled") << QStringLiteral("status=2");
+        QTest::newRow("z-closed") << QStringLiteral("status=3");
     }
     void depositWithProcessedOrClosedPaymentIsNotCancelled()
     {
@@ -186,11 +189,12 @@ private slots:
             PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
-            return s.add(S("30")) && s.finish(true);
+            return s.add(QStringLiteral("30")) && s.finish(true);
         });
         QVERIFY(id);
-        f.db().exec(S("update OrderPmnt set ") + set + S(" where orderid=:d and paidforid=2"),
-                    {{S("d"), *id}});
+        f.db().exec(QStringLiteral("update OrderPmnt set ") + set +
+                        QStringLiteral(" where orderid=:d and paidforid=2"),
+                    {{QStringLiteral("d"), *id}});
         QVERIFY(!CancelDeposit(f.db(), f.prompter, *id));
         QCOMPARE(f.prompter.errors.size(), 1);
         QCOMPARE(count(f.db(), "select count(*) from CADeposit where cadepositid=:id", *id), 1);
@@ -202,14 +206,16 @@ private slots:
         QTest::addColumn<QString>("setup"); // %1: the client
         QTest::addColumn<bool>("refused");
         QTest::newRow("balance not zero")
-            << S("update Client set accountbalance=0.5 where clientid=%1") << true;
-        QTest::newRow("open stay") << S("insert into Stay (clientid, status) values (%1, 0)") << true;
-        QTest::newRow("checked-out stay") << S("insert into Stay (clientid, status) values (%1, 1)") << false;
+            << QStringLiteral("update Client set accountbalance=0.5 where clientid=%1") << true;
+        QTest::newRow("open stay") << QStringLiteral("insert into Stay (clientid, status) values (%1, 0)")
+                                   << true;
+        QTest::newRow("checked-out stay")
+            << QStringLiteral("insert into Stay (clientid, status) values (%1, 1)") << false;
         QTest::newRow("active reservation")
-            << S("insert into StayRes (clientid, status) values (%1, 0)") << true;
+            << QStringLiteral("insert into StayRes (clientid, status) values (%1, 0)") << true;
         QTest::newRow("folio line")
-            << S("insert into ClientAccount (clientid, amount, movetypeid, moveorderid, "
-                 "stayid) values (%1, 0, 2, 1, 4)")
+            << QStringLiteral("insert into ClientAccount (clientid, amount, movetypeid, moveorderid, "
+                              "stayid) values (%1, 0, 2, 1, 4)")
             << true;
         QTest::newRow("plain") << QString() << false;
     }
@@ -222,7 +228,7 @@ private slots:
         AddPoints(f.db(), client, 3, 12);
         PostAccountMovement(f.db(), client, AccountMove::SalesOrder, 3, 0, 20);
         PostAccountMovement(f.db(), client, AccountMove::SalesOrder, 3, 0, -20);
-        AddClientFile(f.db(), client, S("passport"), S("pdf"), QByteArray("%PDF"));
+        AddClientFile(f.db(), client, QStringLiteral("passport"), QStringLiteral("pdf"), QByteArray("%PDF"));
         if (!setup.isEmpty()) f.db().exec(setup.arg(client));
         const auto refusal = DeleteClient(f.db(), client);
         QCOMPARE(bool(refusal), refused);
@@ -237,37 +243,42 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("found");
-        QTest::newRow("quote") << S(" o'b ") << QStringList{S("Sean O'Brien")};
-        QTest::newRow("percent") << S("100%") << QStringList{S("Ana Lopez (100% Linen)")};
-        QTest::newRow("underscore is no wildcard") << S("a_a") << QStringList{};
-        QTest::newRow("backslash") << S("\\") << QStringList{};
+        QTest::newRow("quote") << QStringLiteral(" o'b ") << QStringList{QStringLiteral("Sean O'Brien")};
+        QTest::newRow("percent") << QStringLiteral("100%")
+                                 << QStringList{QStringLiteral("Ana Lopez (100% Linen)")};
+        QTest::newRow("underscore is no wildcard") << QStringLiteral("a_a") << QStringList{};
+        QTest::newRow("backslash") << QStringLiteral("\\") << QStringList{};
         QTest::newRow("case-insensitive, any field")
-            << S("LINEN") << QStringList{S("Ana Lopez (100% Linen)")};
-        QTest::newRow("code exactly") << S("c77") << QStringList{S("Mia Brown")};
-        QTest::newRow("code part is no match") << S("c7") << QStringList{};
-        QTest::newRow("sql text") << S("') or 1=1 --") << QStringList{};
+            << QStringLiteral("LINEN") << QStringList{QStringLiteral("Ana Lopez (100% Linen)")};
+        QTest::newRow("code exactly") << QStringLiteral("c77") << QStringList{QStringLiteral("Mia Brown")};
+        QTest::newRow("code part is no match") << QStringLiteral("c7") << QStringList{};
+        QTest::newRow("sql text") << QStringLiteral("') or 1=1 --") << QStringList{};
         QTest::newRow("empty lists all, by last name")
-            << S("") << QStringList{S("Mia Brown"), S("Ana Lopez (100% Linen)"), S("Sean O'Brien")};
+            << QStringLiteral("")
+            << QStringList{QStringLiteral("Mia Brown"), QStringLiteral("Ana Lopez (100% Linen)"),
+                           QStringLiteral("Sean O'Brien")};
     }
     void searchTakesTheTextLiterally()
     {
         QFETCH(QString, text);
         QFETCH(QStringList, found);
         PaymentFixture f;
-        namedClient(f.db(), S("Sean"), S("O'Brien"));
-        namedClient(f.db(), S("Ana"), S("Lopez"), S("100% Linen"));
-        namedClient(f.db(), S("Mia"), S("Brown"), {}, S("C77"));
+        namedClient(f.db(), QStringLiteral("Sean"), QStringLiteral("O'Brien"));
+        namedClient(f.db(), QStringLiteral("Ana"), QStringLiteral("Lopez"), QStringLiteral("100% Linen"));
+        namedClient(f.db(), QStringLiteral("Mia"), QStringLiteral("Brown"), {}, QStringLiteral("C77"));
         QStringList names;
-        for (const ClientListRow& r : SearchClients(f.db(), text, ClientSortFor(S("lname"))))
+        for (const ClientListRow& r : SearchClients(f.db(), text, ClientSortFor(QStringLiteral("lname"))))
             names << r.fullname;
         QCOMPARE(names, found);
     }
 
     void swipeGivesSecondTrack()
     {
-        QCOMPARE(SearchTextFromSwipe(S("%B123^DOE/J^25?;4455667788?")), S("4455667788"));
-        QCOMPARE(SearchTextFromSwipe(S("Smith")), S("Smith"));
-        QCOMPARE(SearchTextFromSwipe(S("50%;off?")), S("50%;off?")); // one "?" is no swipe
+        QCOMPARE(SearchTextFromSwipe(QStringLiteral("%B123^DOE/J^25?;4455667788?")),
+                 QStringLiteral("4455667788"));
+        QCOMPARE(SearchTextFromSwipe(QStringLiteral("Smith")), QStringLiteral("Smith"));
+        QCOMPARE(SearchTextFromSwipe(QStringLiteral("50%;off?")),
+                 QStringLiteral("50%;off?")); // one "?" is no swipe
     }
 
     // Two tills post to one client at once: the balance keeps both postings.
@@ -279,7 +290,8 @@ private slots:
         int attempts = 0;
         RunInTransaction(f.db(), [&] {
             // This till's transaction has begun when the other till's posting commits.
-            f.db().scalar(S("select accountbalance from Client where clientid=:c"), {{S("c"), client}});
+            f.db().scalar(QStringLiteral("select accountbalance from Client where clientid=:c"),
+                          {{QStringLiteral("c"), client}});
             if (attempts++ == 0) PostAccountMovement(other, client, AccountMove::SalesOrder, 2, 0, 15);
             PostAccountMovement(f.db(), client, AccountMove::SalesOrder, 1, 0, 25);
         });
@@ -289,12 +301,12 @@ private slots:
 
     void viewedFileIsPrivateAndNeverShared()
     {
-        const QString a = WriteFileForViewing(QByteArray("one"), S("txt"));
-        const QString b = WriteFileForViewing(QByteArray("two"), S("txt"));
+        const QString a = WriteFileForViewing(QByteArray("one"), QStringLiteral("txt"));
+        const QString b = WriteFileForViewing(QByteArray("two"), QStringLiteral("txt"));
         QVERIFY(!a.isEmpty() && !b.isEmpty());
         QVERIFY(a != b);
-        QVERIFY(a.endsWith(S("/file.txt")));
-        QVERIFY(WriteFileForViewing(QByteArray("x"), QString()).endsWith(S("/file")));
+        QVERIFY(a.endsWith(QStringLiteral("/file.txt")));
+        QVERIFY(WriteFileForViewing(QByteArray("x"), QString()).endsWith(QStringLiteral("/file")));
         const QFileInfo info(QFileInfo(a).path());
         QVERIFY(!(info.permissions() & (QFile::ReadOther | QFile::ReadGroup)));
         QFile f(b);

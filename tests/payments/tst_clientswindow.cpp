@@ -24,10 +24,6 @@ using velmora::test::PaymentFixture;
 Q_DECLARE_METATYPE(ClientChooseMode)
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
 void click(QWidget& w, const char* name)
 {
     QPushButton* b = child<QPushButton>(w, name);
@@ -55,11 +51,13 @@ struct WindowFixture : PaymentFixture
     }
     int namedClient(const QString& fname, const QString& lname, double discount = 0)
     {
-        return db().insertReturning(
-            S("insert into Client (fname, lname, accountbalance, accountlimit, disc_perc) values (:f, :l, 0, "
-              "0, "
-              ":d) returning clientid"),
-            {{S("f"), fname}, {S("l"), lname}, {S("d"), discount > 0 ? QVariant(discount) : QVariant()}});
+        return db().insertReturning(QStringLiteral("insert into Client (fname, lname, accountbalance, "
+                                                   "accountlimit, disc_perc) values (:f, :l, 0, "
+                                                   "0, "
+                                                   ":d) returning clientid"),
+                                    {{QStringLiteral("f"), fname},
+                                     {QStringLiteral("l"), lname},
+                                     {QStringLiteral("d"), discount > 0 ? QVariant(discount) : QVariant()}});
     }
     std::unique_ptr<TfrmClients> window(ClientChooseMode mode = ClientChooseMode::None, int target = 0)
     {
@@ -81,31 +79,32 @@ private slots:
     {
         QTest::addColumn<ClientChooseMode>("mode");
         QTest::addColumn<QString>("caption");
-        QTest::newRow("new order") << ClientChooseMode::NewOrder << S("New Order");
-        QTest::newRow("for order") << ClientChooseMode::ChooseForOrder << S("Choose for Order");
+        QTest::newRow("new order") << ClientChooseMode::NewOrder << QStringLiteral("New Order");
+        QTest::newRow("for order") << ClientChooseMode::ChooseForOrder << QStringLiteral("Choose for Order");
         QTest::newRow("for reservation")
-            << ClientChooseMode::ChooseForReservation << S("Choose for Reservation");
-        QTest::newRow("for stay") << ClientChooseMode::ChooseForStay << S("Choose for Stay");
+            << ClientChooseMode::ChooseForReservation << QStringLiteral("Choose for Reservation");
+        QTest::newRow("for stay") << ClientChooseMode::ChooseForStay << QStringLiteral("Choose for Stay");
     }
     void choosesInEachMode()
     {
         QFETCH(ClientChooseMode, mode);
         QFETCH(QString, caption);
         WindowFixture f;
-        f.namedClient(S("Ann"), S("Archer"));
-        const int bob = f.namedClient(S("Bob"), S("Baker"), 7.5);
+        f.namedClient(QStringLiteral("Ann"), QStringLiteral("Archer"));
+        const int bob = f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"), 7.5);
         const int order = f.order(50);
         auto w = f.window(mode, mode == ClientChooseMode::ChooseForOrder ? order : 0);
         QCOMPARE(child<QPushButton>(*w, "btnChoose")->text(), caption);
         QSignalSpy chosen(w.get(), &TfrmClients::chosen);
-        type(*w, "edtSearch", S("bak"));
+        type(*w, "edtSearch", QStringLiteral("bak"));
         click(*w, "btnFind");
         QCOMPARE(child<QTableWidget>(*w, "grdClients")->rowCount(), 1);
         click(*w, "btnChoose");
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen.first().first().toInt(), bob);
         const auto row =
-            f.db().rows(S("select clientid, disc_perc from SOrder where orderid=:o"), {{S("o"), order}});
+            f.db().rows(QStringLiteral("select clientid, disc_perc from SOrder where orderid=:o"),
+                        {{QStringLiteral("o"), order}});
         const bool forOrder = mode == ClientChooseMode::ChooseForOrder;
         QCOMPARE(row.first().value(0).toInt(), forOrder ? bob : 0);
         if (forOrder) QCOMPARE(row.first().value(1).toDouble(), 7.5);
@@ -114,9 +113,10 @@ private slots:
     void chooseForAClosedOrderIsRefused()
     {
         WindowFixture f;
-        f.namedClient(S("Bob"), S("Baker"));
+        f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
         const int order = f.order(50);
-        f.db().exec(S("update SOrder set status=1 where orderid=:o"), {{S("o"), order}});
+        f.db().exec(QStringLiteral("update SOrder set status=1 where orderid=:o"),
+                    {{QStringLiteral("o"), order}});
         auto w = f.window(ClientChooseMode::ChooseForOrder, order);
         QSignalSpy chosen(w.get(), &TfrmClients::chosen);
         click(*w, "btnChoose");
@@ -130,42 +130,44 @@ private slots:
         f.settings.defaultAccountLimit = 250;
         auto w = f.window();
         click(*w, "btnNew");
-        QCOMPARE(child<QLineEdit>(*w, "edtLimit")->text(), S("250"));
-        type(*w, "edtLName", S("Novak"));
-        type(*w, "edtDiscount", S("12x"));
+        QCOMPARE(child<QLineEdit>(*w, "edtLimit")->text(), QStringLiteral("250"));
+        type(*w, "edtLName", QStringLiteral("Novak"));
+        type(*w, "edtDiscount", QStringLiteral("12x"));
         click(*w, "btnSave");
         QCOMPARE(f.prompter.errors.size(), 1);
-        QCOMPARE(child<QLineEdit>(*w, "edtLName")->text(), S("Novak")); // nothing lost
-        QCOMPARE(f.db().scalar(S("select count(*) from Client")).toInt(), 0);
-        type(*w, "edtDiscount", S("12"));
+        QCOMPARE(child<QLineEdit>(*w, "edtLName")->text(), QStringLiteral("Novak")); // nothing lost
+        QCOMPARE(f.db().scalar(QStringLiteral("select count(*) from Client")).toInt(), 0);
+        type(*w, "edtDiscount", QStringLiteral("12"));
         click(*w, "btnSave");
-        const auto rows = f.db().rows(S("select lname, disc_perc, accountlimit, accountbalance from Client"));
+        const auto rows =
+            f.db().rows(QStringLiteral("select lname, disc_perc, accountlimit, accountbalance from Client"));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().value(0).toString(), S("Novak"));
+        QCOMPARE(rows.first().value(0).toString(), QStringLiteral("Novak"));
         QCOMPARE(rows.first().value(1).toDouble(), 12.0);
         QCOMPARE(rows.first().value(2).toDouble(), 250.0);
         QCOMPARE(rows.first().value(3).toDouble(), 0.0);
-        QCOMPARE(w->currentClientId(), f.db().scalar(S("select clientid from Client")).toInt());
+        QCOMPARE(w->currentClientId(), f.db().scalar(QStringLiteral("select clientid from Client")).toInt());
     }
 
     void escapeDropsTheEdit()
     {
         WindowFixture f;
-        f.namedClient(S("Bob"), S("Baker"));
+        f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
         auto w = f.window();
         click(*w, "btnEdit");
         auto* lname = child<QLineEdit>(*w, "edtLName");
-        lname->setText(S("Changed"));
+        lname->setText(QStringLiteral("Changed"));
         QTest::keyClick(lname, Qt::Key_Escape);
-        QCOMPARE(lname->text(), S("Baker"));
+        QCOMPARE(lname->text(), QStringLiteral("Baker"));
         QVERIFY(lname->isReadOnly());
-        QCOMPARE(f.db().scalar(S("select lname from Client")).toString(), S("Baker"));
+        QCOMPARE(f.db().scalar(QStringLiteral("select lname from Client")).toString(),
+                 QStringLiteral("Baker"));
     }
 
     void readOnlyWorkerOnlyLooks()
     {
         WindowFixture f;
-        f.namedClient(S("Bob"), S("Baker"));
+        f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
         f.settings.readOnly = true;
         f.settings.isAdmin = false;
         auto w = f.window();
@@ -179,22 +181,23 @@ private slots:
     void deletingAClientWithABalanceIsRefused()
     {
         WindowFixture f;
-        const int c = f.namedClient(S("Bob"), S("Baker"));
-        f.db().exec(S("update Client set accountbalance=20 where clientid=:c"), {{S("c"), c}});
+        const int c = f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
+        f.db().exec(QStringLiteral("update Client set accountbalance=20 where clientid=:c"),
+                    {{QStringLiteral("c"), c}});
         auto w = f.window();
         f.prompter.answerYesNo(true);
         click(*w, "btnDelete");
         QCOMPARE(f.prompter.errors.size(), 1);
-        QCOMPARE(f.db().scalar(S("select count(*) from Client")).toInt(), 1);
+        QCOMPARE(f.db().scalar(QStringLiteral("select count(*) from Client")).toInt(), 1);
     }
 
     void filesAddViewScanDelete()
     {
         WindowFixture f;
-        const int c = f.namedClient(S("Bob"), S("Baker"));
-        f.clientHooks.scanner = [] { return MakeSaneScanner(S("test")); };
+        const int c = f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
+        f.clientHooks.scanner = [] { return MakeSaneScanner(QStringLiteral("test")); };
         QTemporaryDir dir;
-        const QString path = dir.filePath(S("passport.pdf"));
+        const QString path = dir.filePath(QStringLiteral("passport.pdf"));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4 body");
@@ -204,18 +207,18 @@ private slots:
         click(*w, "btnAddFile");
         auto* list = child<QListWidget>(*w, "lstFiles");
         QCOMPARE(list->count(), 1);
-        QCOMPARE(list->item(0)->text(), S("passport.pdf"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("passport.pdf"));
         click(*w, "btnViewFile");
         QCOMPARE(f.opened.size(), 1);
-        QVERIFY(f.opened.first().endsWith(S("/file.pdf")));
+        QVERIFY(f.opened.first().endsWith(QStringLiteral("/file.pdf")));
         QFile viewed(f.opened.first());
         QVERIFY(viewed.open(QIODevice::ReadOnly));
         QCOMPARE(viewed.readAll(), QByteArray("%PDF-1.4 body"));
 
         click(*w, "btnScanFile");
-        QVERIFY2(f.prompter.errors.isEmpty(), qPrintable(f.prompter.errors.join(S("; "))));
+        QVERIFY2(f.prompter.errors.isEmpty(), qPrintable(f.prompter.errors.join(QStringLiteral("; "))));
         QCOMPARE(list->count(), 2);
-        QCOMPARE(list->item(1)->text(), S("file.jpg"));
+        QCOMPARE(list->item(1)->text(), QStringLiteral("file.jpg"));
         const QByteArray jpeg = ClientFileBody(f.db(), LoadClientFiles(f.db(), c).last().clientfileid);
         QVERIFY(jpeg.startsWith("\xFF\xD8"));
 
@@ -223,37 +226,38 @@ private slots:
         f.prompter.answerYesNo(true);
         click(*w, "btnDeleteFile");
         QCOMPARE(list->count(), 1);
-        QCOMPARE(list->item(0)->text(), S("file.jpg"));
+        QCOMPARE(list->item(0)->text(), QStringLiteral("file.jpg"));
     }
 
     void scannerWithoutImageSaysSo()
     {
         WindowFixture f;
-        f.namedClient(S("Bob"), S("Baker"));
-        f.clientHooks.scanner = [] { return MakeSaneScanner(S("no-such-device")); };
+        f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
+        f.clientHooks.scanner = [] { return MakeSaneScanner(QStringLiteral("no-such-device")); };
         auto w = f.window();
         click(*w, "btnScanFile");
         QCOMPARE(f.prompter.errors,
-                 QStringList{S("Cannot acquire image from scanner. Please restart the computer or scanner")});
+                 QStringList{QStringLiteral(
+                     "Cannot acquire image from scanner. Please restart the computer or scanner")});
     }
 
     void depositShowsInTheAccount()
     {
         WindowFixture f;
-        const int c = f.namedClient(S("Bob"), S("Baker"));
+        const int c = f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
         const int cash = f.method(MediaType::Cash);
         f.clientHooks.takeDepositPayment = [&](int depositId, int clientId) {
             PaymentSession s(f.db(), f.prompter, f.PaymentFixture::settings, f.hooks);
             s.open(depositId, clientId, true);
             s.chooseMethod(cash);
-            return s.add(S("40")) && s.finish(true);
+            return s.add(QStringLiteral("40")) && s.finish(true);
         };
         auto w = f.window();
         click(*w, "btnDeposit");
         QCOMPARE(f.balance(c), -40.0);
         auto* account = child<QTableWidget>(*w, "grdAccount");
         QCOMPARE(account->rowCount(), 1);
-        QCOMPARE(account->item(0, 1)->text(), S("Deposit into Account"));
+        QCOMPARE(account->item(0, 1)->text(), QStringLiteral("Deposit into Account"));
         account->setCurrentCell(0, 0);
         f.prompter.answerYesNo(true);
         click(*w, "btnDeleteDeposit");
@@ -264,18 +268,19 @@ private slots:
     void scannedCardBecomesTheSearchWhileShown()
     {
         WindowFixture f;
-        f.namedClient(S("Ann"), S("Archer"));
-        const int bob = f.namedClient(S("Bob"), S("Baker"));
-        f.db().exec(S("update Client set barcode='2100000099' where clientid=:c"), {{S("c"), bob}});
+        f.namedClient(QStringLiteral("Ann"), QStringLiteral("Archer"));
+        const int bob = f.namedClient(QStringLiteral("Bob"), QStringLiteral("Baker"));
+        f.db().exec(QStringLiteral("update Client set barcode='2100000099' where clientid=:c"),
+                    {{QStringLiteral("c"), bob}});
         f.settings.barcodeReaderForCards = true;
         auto w = f.window();
-        CardDevices().barcodeScanned(S(" 2100000099 "));
-        QCOMPARE(child<QLineEdit>(*w, "edtSearch")->text(), S("2100000099"));
+        CardDevices().barcodeScanned(QStringLiteral(" 2100000099 "));
+        QCOMPARE(child<QLineEdit>(*w, "edtSearch")->text(), QStringLiteral("2100000099"));
         QCOMPARE(w->currentClientId(), bob);
         QCOMPARE(child<QTableWidget>(*w, "grdClients")->rowCount(), 1);
         w->hide();
-        CardDevices().barcodeScanned(S("other"));
-        QCOMPARE(child<QLineEdit>(*w, "edtSearch")->text(), S("2100000099"));
+        CardDevices().barcodeScanned(QStringLiteral("other"));
+        QCOMPARE(child<QLineEdit>(*w, "edtSearch")->text(), QStringLiteral("2100000099"));
     }
 
     void clientTypesWindowAndChooser()
@@ -283,12 +288,12 @@ private slots:
         WindowFixture f;
         TfrmClientTypes types(f.db(), f.prompter);
         click(types, "btnNew");
-        type(types, "edtName", S("Staff"));
-        type(types, "edtCode", S("ST"));
+        type(types, "edtName", QStringLiteral("Staff"));
+        type(types, "edtCode", QStringLiteral("ST"));
         click(types, "btnSave");
         const auto list = LoadClientTypes(f.db());
         QCOMPARE(list.size(), 1);
-        QCOMPARE(list.first().name, S("Staff"));
+        QCOMPARE(list.first().name, QStringLiteral("Staff"));
         TfrmChooseClientType chooser(list, list.first().clienttypeid, false);
         QCOMPARE(chooser.chosenId().value(), list.first().clienttypeid);
     }

@@ -13,10 +13,6 @@ using namespace velmora;
 using velmora::test::FirebirdServer;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
 constexpr int kOrders = 200;
 } // namespace
 
@@ -32,7 +28,7 @@ private slots:
         const QString error = m_server.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QString createError;
-        const QString path = m_server.createDatabase(S("closing.fdb"), &createError);
+        const QString path = m_server.createDatabase(QStringLiteral("closing.fdb"), &createError);
         QVERIFY2(createError.isEmpty(), qPrintable(createError));
         m_descriptor = m_server.descriptor(path);
     }
@@ -41,13 +37,16 @@ private slots:
     void twoTillsClosingTheSameOrdersCloseEachOnce()
     {
         test::ScriptedPrompter p;
-        TfrmDM dm(p, S("close-check"));
+        TfrmDM dm(p, QStringLiteral("close-check"));
         QVERIFY(dm.OpenDatabase(m_descriptor));
         Db& db = dm.co();
-        const int cash = db.insertReturning(S("insert into PayOption (name, mediatype, countmedia) values "
+        const int cash =
+            db.insertReturning(QStringLiteral("insert into PayOption (name, mediatype, countmedia) values "
                                               "('Cash', 1, '0') returning payoptionid"));
-        db.exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
-        const int item = test::AddItem(db, S("Wine"), 10, {{S("itemcatid"), 1}, {S("isstockitem"), S("1")}});
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
+        const int item = test::AddItem(
+            db, QStringLiteral("Wine"), 10,
+            {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("isstockitem"), QStringLiteral("1")}});
         TInvChange(db, StockSettings{})
             .RecordStockChange(item, StockChangeType::Received, {}, {}, 4, 0, 10000);
         int first = 0, last = 0;
@@ -55,17 +54,17 @@ private slots:
             Transaction t(db);
             for (int i = 0; i < kOrders; ++i) {
                 last = test::AddOrder(db, i + 1, 1, 0,
-                                      {{S("tableid"), 0},
-                                       {S("total"), 10},
-                                       {S("workerid"), 1},
-                                       {S("sdate"), QDateTime::currentDateTime()}});
+                                      {{QStringLiteral("tableid"), 0},
+                                       {QStringLiteral("total"), 10},
+                                       {QStringLiteral("workerid"), 1},
+                                       {QStringLiteral("sdate"), QDateTime::currentDateTime()}});
                 if (i == 0) first = last;
                 test::AddLine(db, last, item, 1, 10);
             }
             t.commit();
         }
 
-        const QString till = QCoreApplication::applicationDirPath() + S("/order_closer");
+        const QString till = QCoreApplication::applicationDirPath() + QStringLiteral("/order_closer");
         QProcess a, b;
         int ws = 0;
         for (QProcess* t : {&a, &b})
@@ -89,8 +88,8 @@ private slots:
         qInfo("till 1 closed %d, till 2 closed %d", closedA, closedB);
         QCOMPARE(closedA + closedB, kOrders);
 
-        const Params range{{S("f"), first}, {S("l"), last}};
-        const auto count = [&](const char* sql) { return db.scalar(S(sql), range).toInt(); };
+        const Params range{{QStringLiteral("f"), first}, {QStringLiteral("l"), last}};
+        const auto count = [&](const char* sql) { return db.scalar(QString::fromUtf8(sql), range).toInt(); };
         QCOMPARE(count("select count(*) from SOrder where orderid between :f and :l and status = 1"),
                  kOrders);
         // Exactly one payment per order, paying its total.

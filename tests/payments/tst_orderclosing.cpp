@@ -12,11 +12,6 @@ using velmora::test::AddOrder;
 using velmora::test::TestDb;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // A client's order of two units of a stock item (10 in stock), worth 3 points, with an order
 // payment, a tips payment and a deposit payment on the same key.
 struct Till
@@ -29,26 +24,31 @@ struct Till
     Till()
     {
         Db& db = t.db();
-        client = db.insertReturning(S("insert into client (lname) values ('Brand') returning clientid"));
-        item = AddItem(db, S("Wine"), 15, {{S("isstockitem"), S("1")}});
+        client = db.insertReturning(
+            QStringLiteral("insert into client (lname) values ('Brand') returning clientid"));
+        item =
+            AddItem(db, QStringLiteral("Wine"), 15, {{QStringLiteral("isstockitem"), QStringLiteral("1")}});
         inv.RecordStockChange(item, StockChangeType::Received, {}, {}, 4, 0, 10);
-        order = AddOrder(db, 1, 1, 0, {{S("clientid"), client}, {S("points"), 3}, {S("total"), 30}});
+        order = AddOrder(db, 1, 1, 0,
+                         {{QStringLiteral("clientid"), client},
+                          {QStringLiteral("points"), 3},
+                          {QStringLiteral("total"), 30}});
         line = AddLine(db, order, item, 2, 15, 1);
         for (int paidFor : {0, 1, 2})
-            db.exec(
-                S("insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, :p, 0, 10, 10)"),
-                {{S("o"), order}, {S("p"), paidFor}});
+            db.exec(QStringLiteral("insert into orderpmnt (orderid, paidforid, status, paid, net) values "
+                                   "(:o, :p, 0, 10, 10)"),
+                    {{QStringLiteral("o"), order}, {QStringLiteral("p"), paidFor}});
     }
-    int scalar(const QString& sql) { return t.db().scalar(sql, {{S("o"), order}}).toInt(); }
+    int scalar(const QString& sql) { return t.db().scalar(sql, {{QStringLiteral("o"), order}}).toInt(); }
     // Order status, line status, payment statuses (order, tips, deposit), points, units out.
     QList<int> state()
     {
-        return {scalar(S("select status from sorder where orderid=:o")),
-                scalar(S("select status from menuitem where orderid=:o")),
-                scalar(S("select status from orderpmnt where orderid=:o and paidforid=0")),
-                scalar(S("select status from orderpmnt where orderid=:o and paidforid=1")),
-                scalar(S("select status from orderpmnt where orderid=:o and paidforid=2")),
-                scalar(S("select coalesce(sum(points), 0) from loyaltypoint where orderid=:o")),
+        return {scalar(QStringLiteral("select status from sorder where orderid=:o")),
+                scalar(QStringLiteral("select status from menuitem where orderid=:o")),
+                scalar(QStringLiteral("select status from orderpmnt where orderid=:o and paidforid=0")),
+                scalar(QStringLiteral("select status from orderpmnt where orderid=:o and paidforid=1")),
+                scalar(QStringLiteral("select status from orderpmnt where orderid=:o and paidforid=2")),
+                scalar(QStringLiteral("select coalesce(sum(points), 0) from loyaltypoint where orderid=:o")),
                 10 - int(inv.StockOnHand(item))};
     }
 };
@@ -71,14 +71,14 @@ private slots:
 
         QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state(), open);
-        QCOMPARE(till.scalar(S("select count(*) from loyaltypoint where orderid=:o")), 0);
+        QCOMPARE(till.scalar(QStringLiteral("select count(*) from loyaltypoint where orderid=:o")), 0);
         QVERIFY(!ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state(), open);
 
         QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state(), closed);
-        QCOMPARE(till.scalar(S("select count(*) from invchange where changetypeid=8")), 2);
-        QCOMPARE(till.scalar(S("select count(*) from invchange where changetypeid=1")), 1);
+        QCOMPARE(till.scalar(QStringLiteral("select count(*) from invchange where changetypeid=8")), 2);
+        QCOMPARE(till.scalar(QStringLiteral("select count(*) from invchange where changetypeid=1")), 1);
     }
 
     void pointsOnlyWithTheProgram()

@@ -32,13 +32,6 @@ using velmora::test::onModal;
 using velmora::test::PaymentFixture;
 using velmora::test::PrinterSim;
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 class TstOrderScreen : public QObject
 {
     Q_OBJECT
@@ -46,27 +39,35 @@ private slots:
     void aSaleFromTheFirstItemToThePrintedBill()
     {
         PrinterSim sim;
-        QVERIFY(sim.start({S("--drawer-close-ms"), S("0")}));
+        QVERIFY(sim.start({QStringLiteral("--drawer-close-ms"), QStringLiteral("0")}));
         PaymentFixture f;
         Db& db = f.db();
-        const QString dir = sim.dir.path() + S("/data/");
+        const QString dir = sim.dir.path() + QStringLiteral("/data/");
         QVERIFY(QDir().mkpath(dir));
         QVERIFY(WriteDemoConfig(dir, quint16(sim.tcpPort.toUInt())).ok());
-        QCOMPARE(LoadSettingsFile(dir + S("default.cfg"), Settings()), SettingsLoad::Loaded);
+        QCOMPARE(LoadSettingsFile(dir + QStringLiteral("default.cfg"), Settings()), SettingsLoad::Loaded);
         ReadAllSettings();
-        DeviceConfig devices = DeviceConfig::fromFile(dir + S("devices.cfg"));
+        DeviceConfig devices = DeviceConfig::fromFile(dir + QStringLiteral("devices.cfg"));
         TPOSPrinter printer(&devices);
         TPOSCashDrawer drawer(&devices);
         drawer.loadSettings(Globals().CashDrawer);
 
-        db.exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
-        const int modcat = InsertRow(db, S("modcat"), S("modcatid"), {{S("name"), S("Extras")}});
-        InsertRow(db, S("modifier"), S("modifierid"),
-                  {{S("modcatid"), modcat}, {S("name"), S("Oat milk")}, {S("price"), 0.5}});
-        AddItem(db, S("Espresso"), 2.5, {{S("itemcatid"), 1}, {S("modcatid"), modcat}});
-        const int wine = AddItem(db, S("Wine"), 15,
-                                 {{S("itemcatid"), 1}, {S("code"), S("W1")}, {S("isstockitem"), S("1")}});
-        AddItem(db, S("Water"), 2, {{S("itemcatid"), 1}, {S("barcode"), S("4006381333931")}});
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
+        const int modcat = InsertRow(db, QStringLiteral("modcat"), QStringLiteral("modcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Extras")}});
+        InsertRow(db, QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                  {{QStringLiteral("modcatid"), modcat},
+                   {QStringLiteral("name"), QStringLiteral("Oat milk")},
+                   {QStringLiteral("price"), 0.5}});
+        AddItem(db, QStringLiteral("Espresso"), 2.5,
+                {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("modcatid"), modcat}});
+        const int wine = AddItem(db, QStringLiteral("Wine"), 15,
+                                 {{QStringLiteral("itemcatid"), 1},
+                                  {QStringLiteral("code"), QStringLiteral("W1")},
+                                  {QStringLiteral("isstockitem"), QStringLiteral("1")}});
+        AddItem(
+            db, QStringLiteral("Water"), 2,
+            {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("barcode"), QStringLiteral("4006381333931")}});
         {
             TInvChange inv(db, StockSettings{});
             inv.RecordStockChange(wine, StockChangeType::Received, {}, {}, 4, 0, 10);
@@ -86,7 +87,7 @@ private slots:
         TfrmOrder screen(db, f.prompter, setup, MakeOrderScreenSteps(db, f.prompter, nullptr, d, {}), {});
         screen.resize(1024, 700);
         screen.show();
-        QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), S("new"));
+        QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), QStringLiteral("new"));
 
         // By button (the demonstration shows the menu as buttons): the category, then the item
         // with Enter.
@@ -96,7 +97,7 @@ private slots:
         auto* items = child<QListWidget>(&screen, "lvItems");
         QCOMPARE(items->count(), 3);
         items->setCurrentRow(0); // Espresso: its modifiers are asked for
-        onModal(S("frmChooseModifiers"), [](QWidget* w) {
+        onModal(QStringLiteral("frmChooseModifiers"), [](QWidget* w) {
             QTest::mouseClick(child<QPushButton>(w, "btnAdd"), Qt::LeftButton);
             QTest::mouseClick(child<QPushButton>(w, "btnOK"), Qt::LeftButton);
         });
@@ -104,22 +105,24 @@ private slots:
 
         // By code with a count, then by scanner.
         auto* code = child<QLineEdit>(&screen, "edtItemCode");
-        QTest::keyClicks(code, S("2*W1"));
+        QTest::keyClicks(code, QStringLiteral("2*W1"));
         QTest::keyClick(code, Qt::Key_Return);
         QVERIFY(code->text().isEmpty());
-        QTest::keyClicks(code, S("4006381333931"));
+        QTest::keyClicks(code, QStringLiteral("4006381333931"));
         QVERIFY(code->text().isEmpty());
 
         auto* lines = child<QTreeWidget>(&screen, "grdLines");
         QStringList names;
         for (int i = 0; i < lines->topLevelItemCount(); ++i)
-            names << lines->topLevelItem(i)->text(0).trimmed() + S(" x") + lines->topLevelItem(i)->text(2);
-        QCOMPARE(names, (QStringList{S("Espresso x1"), S("Oat milk x1"), S("Wine x2"), S("Water x1")}));
+            names << lines->topLevelItem(i)->text(0).trimmed() + QStringLiteral(" x") +
+                         lines->topLevelItem(i)->text(2);
+        QCOMPARE(names, (QStringList{QStringLiteral("Espresso x1"), QStringLiteral("Oat milk x1"),
+                                     QStringLiteral("Wine x2"), QStringLiteral("Water x1")}));
 
         // A discount of 10 %.
-        onModal(S("frmDiscount"), [](QWidget* w) {
+        onModal(QStringLiteral("frmDiscount"), [](QWidget* w) {
             auto* value = child<QLineEdit>(w, "edDiscount");
-            value->setText(S("10"));
+            value->setText(QStringLiteral("10"));
             QTest::mouseClick(child<QPushButton>(w, "btOK"), Qt::LeftButton);
         });
         QTest::mouseClick(child<QPushButton>(&screen, "btnDiscount"), Qt::LeftButton);
@@ -129,33 +132,37 @@ private slots:
         QCOMPARE(screen.workflow().totals().discountAmount, RoundMoney(35.0 * 0.1));
 
         // Close Order: cash with change, then the bill.
-        onModal(S("frmTakePayment"), [cash](QWidget* w) {
+        onModal(QStringLiteral("frmTakePayment"), [cash](QWidget* w) {
             QTest::mouseClick(
                 child<QPushButton>(w, QByteArray("btnMethod" + QByteArray::number(cash)).constData()),
                 Qt::LeftButton);
             auto* paid = child<QLineEdit>(w, "edtAmountPaid");
-            paid->setText(S("100"));
+            paid->setText(QStringLiteral("100"));
             QTest::mouseClick(child<QPushButton>(w, "btnOK"), Qt::LeftButton);
         });
         f.prompter.answerYesNoDontShow(true, true);
         QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
 
         QVERIFY2(f.prompter.errors.isEmpty(), qPrintable(f.prompter.errors.join(u'\n')));
-        QCOMPARE(db.scalar(S("select status from sorder where orderid=:o"), {{S("o"), orderId}}).toInt(), 1);
-        const QSqlRecord pay = db.rows(S("select paid, change, net, status from orderpmnt where orderid=:o"),
-                                       {{S("o"), orderId}})
-                                   .first();
+        QCOMPARE(db.scalar(QStringLiteral("select status from sorder where orderid=:o"),
+                           {{QStringLiteral("o"), orderId}})
+                     .toInt(),
+                 1);
+        const QSqlRecord pay =
+            db.rows(QStringLiteral("select paid, change, net, status from orderpmnt where orderid=:o"),
+                    {{QStringLiteral("o"), orderId}})
+                .first();
         QCOMPARE(pay.value(0).toDouble(), 100.0);
         QCOMPARE(pay.value(1).toDouble(), RoundMoney(100 - total));
         QCOMPARE(pay.value(3).toInt(), 1);
         TInvChange inv(db, StockSettings{});
         QCOMPARE(inv.StockOnHand(wine), 8.0);
-        QTRY_VERIFY(sim.printout().contains(S("[drawer opened]")));
+        QTRY_VERIFY(sim.printout().contains(QStringLiteral("[drawer opened]")));
         const QString printout = sim.printout();
         for (const char* part : {"Espresso", "Oat milk", "Wine", "Water", "---- cut ----"})
             QVERIFY2(printout.contains(QLatin1String(part)), qPrintable(printout));
         // The screen moved on: an empty order screen for the next guest.
-        QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), S("new"));
+        QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), QStringLiteral("new"));
         QCOMPARE(lines->topLevelItemCount(), 0);
     }
 };

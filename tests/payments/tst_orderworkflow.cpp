@@ -16,12 +16,7 @@ using velmora::test::AddLine;
 using velmora::test::PaymentFixture;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
-const QString kClosedElsewhere = S("This order has already been closed on another workstation.");
+const QString kClosedElsewhere = QStringLiteral("This order has already been closed on another workstation.");
 
 // One workstation's order screen over the fixture's database, with the real closing, reopening
 // and deleting transactions; payment and the bill are scripted per test.
@@ -40,8 +35,10 @@ struct Screen
         settings.askForPrintBillAfterCloseOrder = false;
         settings.showOrderTypeButton = false;
         // Lines count only with an item of an existing category.
-        f.db().exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
-        stockItem = AddItem(f.db(), S("Wine"), 15, {{S("isstockitem"), S("1")}, {S("itemcatid"), 1}});
+        f.db().exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
+        stockItem =
+            AddItem(f.db(), QStringLiteral("Wine"), 15,
+                    {{QStringLiteral("isstockitem"), QStringLiteral("1")}, {QStringLiteral("itemcatid"), 1}});
         TInvChange inv(f.db(), StockSettings{});
         inv.RecordStockChange(stockItem, StockChangeType::Received, {}, {}, 4, 0, 10);
     }
@@ -50,12 +47,12 @@ struct Screen
     {
         OrderWorkflowSteps s;
         s.takePayment = [this](int orderId, int) {
-            steps << S("payment");
+            steps << QStringLiteral("payment");
             pay(orderId, 30);
             return true;
         };
         s.printBill = [this](int) {
-            steps << S("bill");
+            steps << QStringLiteral("bill");
             return true;
         };
         s.closeOnce = [this](int orderId) {
@@ -77,8 +74,9 @@ struct Screen
     void pay(int orderId, double amount)
     {
         f.db().exec(
-            S("insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, 0, 0, :a, :a)"),
-            {{S("o"), orderId}, {S("a"), amount}});
+            QStringLiteral(
+                "insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, 0, 0, :a, :a)"),
+            {{QStringLiteral("o"), orderId}, {QStringLiteral("a"), amount}});
     }
 
     // A new order on the screen with two units of the stock item.
@@ -90,13 +88,20 @@ struct Screen
         return ctx.CurrentOrderId;
     }
 
-    int scalar(const QString& sql, int orderId) { return f.db().scalar(sql, {{S("o"), orderId}}).toInt(); }
-    int status(int orderId) { return scalar(S("select status from sorder where orderid=:o"), orderId); }
+    int scalar(const QString& sql, int orderId)
+    {
+        return f.db().scalar(sql, {{QStringLiteral("o"), orderId}}).toInt();
+    }
+    int status(int orderId)
+    {
+        return scalar(QStringLiteral("select status from sorder where orderid=:o"), orderId);
+    }
     int stockRows(int orderId)
     {
         return scalar(
-            S("select count(*) from invchange where orderitemid in (select menuitemid from menuitem "
-              "where orderid=:o)"),
+            QStringLiteral(
+                "select count(*) from invchange where orderitemid in (select menuitemid from menuitem "
+                "where orderid=:o)"),
             orderId);
     }
 };
@@ -117,14 +122,16 @@ private slots:
         // No payment window and no bill asked for: the order closes straight away.
         QVERIFY(s.steps.isEmpty());
         QCOMPARE(s.status(order), 1);
-        QCOMPARE(s.scalar(S("select max(status) from menuitem where orderid=:o"), order), 8);
-        QCOMPARE(
-            s.f.db().scalar(S("select total from sorder where orderid=:o"), {{S("o"), order}}).toDouble(),
-            30.0);
+        QCOMPARE(s.scalar(QStringLiteral("select max(status) from menuitem where orderid=:o"), order), 8);
+        QCOMPARE(s.f.db()
+                     .scalar(QStringLiteral("select total from sorder where orderid=:o"),
+                             {{QStringLiteral("o"), order}})
+                     .toDouble(),
+                 30.0);
         QCOMPARE(s.stockRows(order), 1);
         // The screen moved on to the table's next open order: there is none.
         QCOMPARE(s.ctx.CurrentOrderId, 0);
-        QCOMPARE(wf.orderLabel(), S("new"));
+        QCOMPARE(wf.orderLabel(), QStringLiteral("new"));
         QVERIFY(s.f.prompter.shown.isEmpty());
     }
 
@@ -137,11 +144,11 @@ private slots:
         s.f.prompter.answerYesNoDontShow(true, true);
 
         QVERIFY(wf.CloseOrderWithPayment());
-        QCOMPARE(s.steps, (QStringList{S("payment"), S("bill")}));
+        QCOMPARE(s.steps, (QStringList{QStringLiteral("payment"), QStringLiteral("bill")}));
         QVERIFY(!wf.settings().askForPrintBillAfterCloseOrder);
         QVERIFY(wf.settings().printBillAfterCloseOrder);
         QCOMPARE(s.status(order), 1);
-        QCOMPARE(s.scalar(S("select min(status) from orderpmnt where orderid=:o"), order), 1);
+        QCOMPARE(s.scalar(QStringLiteral("select min(status) from orderpmnt where orderid=:o"), order), 1);
     }
 
     // Each way a close can stop: nothing of the closing is written, the payments already taken
@@ -150,9 +157,10 @@ private slots:
     {
         QTest::addColumn<QString>("stop");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("payment cancelled") << S("cancel") << QStringList();
-        QTest::newRow("bill not printed") << S("bill") << QStringList();
-        QTest::newRow("stock error") << S("stock") << QStringList{S("The order was not closed: ")};
+        QTest::newRow("payment cancelled") << QStringLiteral("cancel") << QStringList();
+        QTest::newRow("bill not printed") << QStringLiteral("bill") << QStringList();
+        QTest::newRow("stock error") << QStringLiteral("stock")
+                                     << QStringList{QStringLiteral("The order was not closed: ")};
     }
 
     void aCloseThatStopsLeavesTheOrderOpen()
@@ -163,21 +171,24 @@ private slots:
         s.settings.printBillAfterCloseOrder = true;
         OrderWorkflow& wf = s.make();
         const int order = s.orderWithWine(s.f.client());
-        if (stop == S("cancel")) wf.steps().takePayment = [](int, int) { return false; };
-        if (stop == S("bill")) wf.steps().printBill = [](int) { return false; };
-        if (stop == S("stock")) {
+        if (stop == QStringLiteral("cancel")) wf.steps().takePayment = [](int, int) { return false; };
+        if (stop == QStringLiteral("bill")) wf.steps().printBill = [](int) { return false; };
+        if (stop == QStringLiteral("stock")) {
             // The stock journal refuses the sale after the order row, lines and payments were
             // written in the closing transaction.
-            s.f.db().execRaw(S("CREATE EXCEPTION TST_NO_STOCK 'stock refused'"));
-            s.f.db().execRaw(S("CREATE TRIGGER TST_NO_STOCK_BI FOR INVCHANGE BEFORE INSERT AS BEGIN "
+            s.f.db().execRaw(QStringLiteral("CREATE EXCEPTION TST_NO_STOCK 'stock refused'"));
+            s.f.db().execRaw(
+                QStringLiteral("CREATE TRIGGER TST_NO_STOCK_BI FOR INVCHANGE BEFORE INSERT AS BEGIN "
                                "IF (NEW.CHANGETYPEID = 8) THEN EXCEPTION TST_NO_STOCK; END"));
         }
 
         QVERIFY(!wf.CloseOrderWithPayment());
         QCOMPARE(s.status(order), 0);
-        QCOMPARE(s.scalar(S("select max(status) from menuitem where orderid=:o"), order), 0);
-        QCOMPARE(s.scalar(S("select count(*) from orderpmnt where orderid=:o and status<>0"), order), 0);
-        QCOMPARE(s.scalar(S("select count(*) from loyaltypoint where orderid=:o"), order), 0);
+        QCOMPARE(s.scalar(QStringLiteral("select max(status) from menuitem where orderid=:o"), order), 0);
+        QCOMPARE(
+            s.scalar(QStringLiteral("select count(*) from orderpmnt where orderid=:o and status<>0"), order),
+            0);
+        QCOMPARE(s.scalar(QStringLiteral("select count(*) from loyaltypoint where orderid=:o"), order), 0);
         QCOMPARE(s.stockRows(order), 0);
         QCOMPARE(s.ctx.CurrentOrderId, order);
         QVERIFY(s.ctx.blOrderOpened);
@@ -195,7 +206,8 @@ private slots:
         OrderWorkflow& wf = s.make();
         const int client = s.f.client();
         const int order = s.orderWithWine(client);
-        s.f.db().exec(S("update sorder set points=3 where orderid=:o"), {{S("o"), order}});
+        s.f.db().exec(QStringLiteral("update sorder set points=3 where orderid=:o"),
+                      {{QStringLiteral("o"), order}});
         wf.steps().takePayment = [&](int orderId, int) {
             Db& other = s.f.t.other();
             TInvChange inv(other, StockSettings{});
@@ -208,7 +220,7 @@ private slots:
         QCOMPARE(s.f.prompter.shown, QStringList{kClosedElsewhere});
         QCOMPARE(s.status(order), 1);
         QCOMPARE(s.stockRows(order), 1);
-        QCOMPARE(s.scalar(S("select count(*) from loyaltypoint where orderid=:o"), order), 1);
+        QCOMPARE(s.scalar(QStringLiteral("select count(*) from loyaltypoint where orderid=:o"), order), 1);
         QCOMPARE(s.ctx.CurrentOrderId, 0);
     }
 
@@ -233,8 +245,9 @@ private slots:
         const int order = s.orderWithWine();
         s.pay(order, 5);
         s.f.db().exec(
-            S("insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, 2, 1, 9, 9)"),
-            {{S("o"), order}});
+            QStringLiteral(
+                "insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, 2, 1, 9, 9)"),
+            {{QStringLiteral("o"), order}});
         QVERIFY(wf.CloseOrderWithPayment());
         s.ctx.CurrentOrderId = order;
         wf.GetOrder();
@@ -243,9 +256,14 @@ private slots:
 
         QVERIFY(wf.ReopenCurrentOrder());
         QVERIFY(s.ctx.blOrderOpened);
-        QCOMPARE(s.scalar(S("select min(status) from menuitem where orderid=:o"), order), 2);
-        QCOMPARE(s.scalar(S("select max(status) from orderpmnt where orderid=:o and paidforid=0"), order), 0);
-        QCOMPARE(s.scalar(S("select status from orderpmnt where orderid=:o and paidforid=2"), order), 1);
+        QCOMPARE(s.scalar(QStringLiteral("select min(status) from menuitem where orderid=:o"), order), 2);
+        QCOMPARE(
+            s.scalar(QStringLiteral("select max(status) from orderpmnt where orderid=:o and paidforid=0"),
+                     order),
+            0);
+        QCOMPARE(
+            s.scalar(QStringLiteral("select status from orderpmnt where orderid=:o and paidforid=2"), order),
+            1);
         QCOMPARE(s.stockRows(order), 2); // out at the close, back at the reopening
     }
 
@@ -263,16 +281,19 @@ private slots:
         s.settings.autoSelectTable = autoSelect;
         OrderWorkflow& wf = s.make();
         Db& db = s.f.db();
-        const int t1 = db.insertReturning(S("insert into rtable (code) values ('T1') returning tableid"));
-        const int t2 = db.insertReturning(S("insert into rtable (code) values ('T2') returning tableid"));
-        QCOMPARE(TableIdForCode(db, S(" T2 ")), t2);
+        const int t1 =
+            db.insertReturning(QStringLiteral("insert into rtable (code) values ('T1') returning tableid"));
+        const int t2 =
+            db.insertReturning(QStringLiteral("insert into rtable (code) values ('T2') returning tableid"));
+        QCOMPARE(TableIdForCode(db, QStringLiteral(" T2 ")), t2);
         const auto orderAt = [&](int table, int minutes, int status) {
-            return db.insertReturning(S("insert into sorder (orderno, ordertype, status, tableid, "
-                                        "partscount, sdate, workerid) values "
-                                        "(1, 1, :s, :t, 1, :d, 1) returning orderid"),
-                                      {{S("s"), status},
-                                       {S("t"), table},
-                                       {S("d"), QDateTime(QDate(2024, 5, 1), QTime(12, minutes))}});
+            return db.insertReturning(
+                QStringLiteral("insert into sorder (orderno, ordertype, status, tableid, "
+                               "partscount, sdate, workerid) values "
+                               "(1, 1, :s, :t, 1, :d, 1) returning orderid"),
+                {{QStringLiteral("s"), status},
+                 {QStringLiteral("t"), table},
+                 {QStringLiteral("d"), QDateTime(QDate(2024, 5, 1), QTime(12, minutes))}});
         };
         orderAt(t2, 0, 0);
         const int newest = orderAt(t2, 10, 0);
@@ -282,10 +303,13 @@ private slots:
 
         wf.TableChanged(t2);
         // The order left behind is stored with its totals either way.
-        QCOMPARE(db.scalar(S("select total from sorder where orderid=:o"), {{S("o"), mine}}).toDouble(),
+        QCOMPARE(db.scalar(QStringLiteral("select total from sorder where orderid=:o"),
+                           {{QStringLiteral("o"), mine}})
+                     .toDouble(),
                  30.0);
-        const int table =
-            db.scalar(S("select tableid from sorder where orderid=:o"), {{S("o"), mine}}).toInt();
+        const int table = db.scalar(QStringLiteral("select tableid from sorder where orderid=:o"),
+                                    {{QStringLiteral("o"), mine}})
+                              .toInt();
         if (autoSelect) {
             QCOMPARE(s.ctx.CurrentOrderId, newest);
             QCOMPARE(table, t1);
@@ -320,10 +344,12 @@ private slots:
         OrderWorkflow& wf = s.make();
         const auto orderOf = [&](int worker, int minutes) {
             return s.f.db().insertReturning(
-                S("insert into sorder (orderno, ordertype, status, tableid, partscount, sdate, workerid) "
-                  "values "
-                  "(1, 1, 0, 0, 1, :d, :w) returning orderid"),
-                {{S("w"), worker}, {S("d"), QDateTime(QDate(2024, 5, 1), QTime(12, minutes))}});
+                QStringLiteral(
+                    "insert into sorder (orderno, ordertype, status, tableid, partscount, sdate, workerid) "
+                    "values "
+                    "(1, 1, 0, 0, 1, :d, :w) returning orderid"),
+                {{QStringLiteral("w"), worker},
+                 {QStringLiteral("d"), QDateTime(QDate(2024, 5, 1), QTime(12, minutes))}});
         };
         const int own = orderOf(1, 0);
         const int others = orderOf(2, 30);
@@ -339,39 +365,50 @@ private slots:
         Db& db = s.f.db();
         const int guest = s.f.client(), company = s.f.client();
         const int order = s.orderWithWine(guest);
-        const int line =
-            db.scalar(S("select max(menuitemid) from menuitem where orderid=:o"), {{S("o"), order}}).toInt();
+        const int line = db.scalar(QStringLiteral("select max(menuitemid) from menuitem where orderid=:o"),
+                                   {{QStringLiteral("o"), order}})
+                             .toInt();
         TInvChange inv(db, StockSettings{});
         StockOutForOrder(inv, order);
         // Charged to two accounts, points earned and spent, a gift card sold, three payments.
         for (const auto& [client, amount] : {std::pair{guest, 20.0}, std::pair{company, 10.0}}) {
-            db.exec(S("insert into clientaccount (clientid, amount, movetypeid, moveorderid) values (:c, :a, "
-                      "0, :o)"),
-                    {{S("c"), client}, {S("a"), amount}, {S("o"), order}});
-            db.exec(S("update client set accountbalance = accountbalance + :a where clientid=:c"),
-                    {{S("c"), client}, {S("a"), amount}});
+            db.exec(
+                QStringLiteral(
+                    "insert into clientaccount (clientid, amount, movetypeid, moveorderid) values (:c, :a, "
+                    "0, :o)"),
+                {{QStringLiteral("c"), client}, {QStringLiteral("a"), amount}, {QStringLiteral("o"), order}});
+            db.exec(
+                QStringLiteral("update client set accountbalance = accountbalance + :a where clientid=:c"),
+                {{QStringLiteral("c"), client}, {QStringLiteral("a"), amount}});
         }
         for (int points : {3, -2})
-            db.exec(S("insert into loyaltypoint (clientid, orderid, points) values (:c, :o, :p)"),
-                    {{S("c"), guest}, {S("o"), order}, {S("p"), points}});
-        const int card = s.f.giftCard(S("GC1"), 50);
-        db.exec(S("update giftcard set soitemid=:l where giftcardid=:g"), {{S("l"), line}, {S("g"), card}});
+            db.exec(
+                QStringLiteral("insert into loyaltypoint (clientid, orderid, points) values (:c, :o, :p)"),
+                {{QStringLiteral("c"), guest}, {QStringLiteral("o"), order}, {QStringLiteral("p"), points}});
+        const int card = s.f.giftCard(QStringLiteral("GC1"), 50);
+        db.exec(QStringLiteral("update giftcard set soitemid=:l where giftcardid=:g"),
+                {{QStringLiteral("l"), line}, {QStringLiteral("g"), card}});
         for (int paidFor : {0, 1, 2})
             db.exec(
-                S("insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, :p, 0, 5, 5)"),
-                {{S("o"), order}, {S("p"), paidFor}});
+                QStringLiteral(
+                    "insert into orderpmnt (orderid, paidforid, status, paid, net) values (:o, :p, 0, 5, 5)"),
+                {{QStringLiteral("o"), order}, {QStringLiteral("p"), paidFor}});
         s.f.prompter.answerYesNo(true);
 
         QVERIFY(wf.DeleteCurrentOrder());
         QCOMPARE(s.status(order), 0); // no row: the scalar reads 0
-        QCOMPARE(s.scalar(S("select count(*) from sorder where orderid=:o"), order), 0);
-        QCOMPARE(s.scalar(S("select count(*) from menuitem where orderid=:o"), order), 0);
-        QCOMPARE(s.scalar(S("select count(*) from orderpmnt where orderid=:o"), order), 1); // the deposit
-        QCOMPARE(s.scalar(S("select count(*) from clientaccount where moveorderid=:o"), order), 0);
+        QCOMPARE(s.scalar(QStringLiteral("select count(*) from sorder where orderid=:o"), order), 0);
+        QCOMPARE(s.scalar(QStringLiteral("select count(*) from menuitem where orderid=:o"), order), 0);
+        QCOMPARE(s.scalar(QStringLiteral("select count(*) from orderpmnt where orderid=:o"), order),
+                 1); // the deposit
+        QCOMPARE(s.scalar(QStringLiteral("select count(*) from clientaccount where moveorderid=:o"), order),
+                 0);
         QCOMPARE(s.f.balance(guest), 0.0);
         QCOMPARE(s.f.balance(company), 0.0);
-        QCOMPARE(s.scalar(S("select count(*) from loyaltypoint where orderid=:o"), order), 0);
-        QVERIFY(db.scalar(S("select soitemid from giftcard where giftcardid=:g"), {{S("g"), card}}).isNull());
+        QCOMPARE(s.scalar(QStringLiteral("select count(*) from loyaltypoint where orderid=:o"), order), 0);
+        QVERIFY(db.scalar(QStringLiteral("select soitemid from giftcard where giftcardid=:g"),
+                          {{QStringLiteral("g"), card}})
+                    .isNull());
         TInvChange after(db, StockSettings{});
         QCOMPARE(after.StockOnHand(s.stockItem), 10.0);
         // A fresh empty order takes its place on the screen.

@@ -29,11 +29,6 @@ using namespace velmora;
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // The cashier says yes to every question (the reconciliation's last one).
 class YesPrompter : public SilentPrompter
 {
@@ -99,7 +94,10 @@ int main(int argc, char** argv)
     TfrmDMHotel hotel(db);
     // The guest's latest stay: account payments are posted on it, so they show on its folio.
     const auto latestStay = [&]() -> std::optional<int> {
-        return db.scalar(S("select max(stayid) from Stay where clientid=:c"), {{S("c"), a.client}}).toInt();
+        return db
+            .scalar(QStringLiteral("select max(stayid) from Stay where clientid=:c"),
+                    {{QStringLiteral("c"), a.client}})
+            .toInt();
     };
 
     OrderWorkflowSettings settings;
@@ -131,7 +129,7 @@ int main(int argc, char** argv)
     OrderEngine engine(db, ctx, dialogs, prompter, engineSettings, engineHooks);
 
     ReconcileHooks reconcile;
-    const TillContext till{0, kWorkstation, 1, S("till")};
+    const TillContext till{0, kWorkstation, 1, QStringLiteral("till")};
     reconcile.countMedia = [&](int method) {
         const MediaCountStart start = StartMediaCount(db, till, method);
         const double counted = start.begin + RealNet(db, SelectTill(till), method);
@@ -141,8 +139,9 @@ int main(int argc, char** argv)
     try {
         // What an earlier run left open is closed first; its payments may be in already.
         QList<int> open;
-        db.forEach(S("select orderid from SOrder where status=0 and workstationid=:w order by orderid"),
-                   {{S("w"), kWorkstation}}, [&](const QSqlRecord& r) { open << r.value(0).toInt(); });
+        db.forEach(
+            QStringLiteral("select orderid from SOrder where status=0 and workstationid=:w order by orderid"),
+            {{QStringLiteral("w"), kWorkstation}}, [&](const QSqlRecord& r) { open << r.value(0).toInt(); });
         for (int orderId : open) {
             ctx.CurrentOrderId = orderId;
             screen.GetOrder();
@@ -155,7 +154,8 @@ int main(int argc, char** argv)
             engine.AddToOrder(a.wine, 0, 1);
             engine.AddToOrder(a.soup, 0, 2);
             if (!screen.CloseOrderWithPayment()) {
-                QTextStream(stderr) << "order not closed: " << prompter.shown.join(S(" | ")) << '\n';
+                QTextStream(stderr) << "order not closed: " << prompter.shown.join(QStringLiteral(" | "))
+                                    << '\n';
                 return 1;
             }
             if (round % 3 == 0) ReconcileCashDrawer(db, till, clock, prompter, reconcile);

@@ -33,11 +33,6 @@ using namespace velmora;
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 class YesPrompter : public SilentPrompter
 {
 public:
@@ -157,7 +152,7 @@ int main(int argc, char** argv)
             for (int stay = arg(3); stay <= arg(4); ++stay)
                 done += CalcStayRoomCharges(db, stay, TotalsSettings{}, clock);
         } else if (action == "reconcile") {
-            const TillContext till{0, workstation, 1, S("till")};
+            const TillContext till{0, workstation, 1, QStringLiteral("till")};
             ReconcileHooks hooks;
             hooks.countMedia = [&](int method) {
                 // Both cashiers have the count window open before either enters a figure.

@@ -18,11 +18,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 int EnvCount(const char* name, int fallback)
 {
     bool ok = false;
@@ -44,58 +39,63 @@ class TstCrash : public QObject
     {
         QProcess gfix;
         gfix.setProcessChannelMode(QProcess::MergedChannels);
-        gfix.start(S("gfix"), {S("-user"), S("SYSDBA"), S("-validate"), S("-full"), m_path});
-        if (!gfix.waitForFinished(120000)) return S("gfix did not finish");
+        gfix.start(QStringLiteral("gfix"), {QStringLiteral("-user"), QStringLiteral("SYSDBA"),
+                                            QStringLiteral("-validate"), QStringLiteral("-full"), m_path});
+        if (!gfix.waitForFinished(120000)) return QStringLiteral("gfix did not finish");
         const QString report = QString::fromLocal8Bit(gfix.readAll()).trimmed();
         if (gfix.exitCode() != 0 || !report.isEmpty())
-            return S("gfix exit %1: %2").arg(gfix.exitCode()).arg(report);
+            return QStringLiteral("gfix exit %1: %2").arg(gfix.exitCode()).arg(report);
         return {};
     }
 
     QStringList broken()
     {
-        TfrmDM dm(m_quiet, S("crash-check"));
-        if (!dm.OpenDatabase(m_path)) return {S("the database does not open")};
+        TfrmDM dm(m_quiet, QStringLiteral("crash-check"));
+        if (!dm.OpenDatabase(m_path)) return {QStringLiteral("the database does not open")};
         return BrokenInvariants(dm.co());
     }
 
     int count(const char* sql)
     {
-        TfrmDM dm(m_quiet, S("crash-count"));
-        return dm.OpenDatabase(m_path) ? dm.co().scalar(S(sql)).toInt() : -1;
+        TfrmDM dm(m_quiet, QStringLiteral("crash-count"));
+        return dm.OpenDatabase(m_path) ? dm.co().scalar(QString::fromUtf8(sql)).toInt() : -1;
     }
 
 private slots:
     void initTestCase()
     {
-        m_path = TestTmpDir() + S("/crash.fdb");
+        m_path = TestTmpDir() + QStringLiteral("/crash.fdb");
         QFile::remove(m_path);
         QVERIFY(QFile::copy(TestDb::templatePath(), m_path));
         QFile(m_path).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        TfrmDM dm(m_quiet, S("crash-setup"));
+        TfrmDM dm(m_quiet, QStringLiteral("crash-setup"));
         QVERIFY(dm.OpenDatabase(m_path));
         Db& db = dm.co();
-        const int cash = db.scalar(S("select min(payoptionid) from PayOption where mediatype = 1")).toInt();
-        const int account = db.insertReturning(
-            S("insert into PayOption (name, mediatype, countmedia) values ('Room', 3, '0') returning "
-              "payoptionid"));
-        const int client = db.insertReturning(
-            S("insert into Client (fname, lname, accountbalance, accountlimit) values ('Ada', 'Guest', 0, "
-              "10000000) returning clientid"));
-        const int roomType = db.insertReturning(
-            S("insert into RoomType (name, priceday, rcperiodid) values ('Double', 80, 1) returning "
-              "roomtypeid"));
-        const int room =
-            db.insertReturning(S("insert into Room (code, roomtypeid) values ('101', :t) returning "
-                                 "roomid"),
-                               {{S("t"), roomType}});
-        db.exec(S("insert into ItemCat (itemcatid, name) values (1, 'Food and drink')"));
+        const int cash =
+            db.scalar(QStringLiteral("select min(payoptionid) from PayOption where mediatype = 1")).toInt();
+        const int account = db.insertReturning(QStringLiteral(
+            "insert into PayOption (name, mediatype, countmedia) values ('Room', 3, '0') returning "
+            "payoptionid"));
+        const int client = db.insertReturning(QStringLiteral(
+            "insert into Client (fname, lname, accountbalance, accountlimit) values ('Ada', 'Guest', 0, "
+            "10000000) returning clientid"));
+        const int roomType = db.insertReturning(QStringLiteral(
+            "insert into RoomType (name, priceday, rcperiodid) values ('Double', 80, 1) returning "
+            "roomtypeid"));
+        const int room = db.insertReturning(
+            QStringLiteral("insert into Room (code, roomtypeid) values ('101', :t) returning "
+                           "roomid"),
+            {{QStringLiteral("t"), roomType}});
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Food and drink')"));
         const auto item = [&](const char* name, double price, bool stock) {
             return db.insertReturning(
-                S("insert into Item (name, code, price, itemcatid, status, issaleitem, isstockitem, "
-                  "itemtype) "
-                  "values (:n, :n, :p, 1, 0, '1', :s, 0) returning itemid"),
-                {{S("n"), S(name)}, {S("p"), price}, {S("s"), stock ? S("1") : S("0")}});
+                QStringLiteral(
+                    "insert into Item (name, code, price, itemcatid, status, issaleitem, isstockitem, "
+                    "itemtype) "
+                    "values (:n, :n, :p, 1, 0, '1', :s, 0) returning itemid"),
+                {{QStringLiteral("n"), QString::fromUtf8(name)},
+                 {QStringLiteral("p"), price},
+                 {QStringLiteral("s"), stock ? QStringLiteral("1") : QStringLiteral("0")}});
         };
         const int wine = item("Wine", 12.5, true);
         const int soup = item("Soup", 4.25, false);
@@ -117,7 +117,7 @@ private slots:
             quint32(EnvCount("VELMORA_RELIABILITY_SEED", int(QDateTime::currentSecsSinceEpoch())));
         qInfo("%d kills, seed %u", kills, seed);
         QRandomGenerator random(seed);
-        const QString till = QCoreApplication::applicationDirPath() + S("/crash_till");
+        const QString till = QCoreApplication::applicationDirPath() + QStringLiteral("/crash_till");
         QElapsedTimer timer;
         timer.start();
         for (int kill = 1; kill <= kills; ++kill) {
@@ -133,16 +133,17 @@ private slots:
             ::kill(pid_t(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished(10000));
             const QString report = validate();
-            QVERIFY2(report.isEmpty(), qPrintable(S("after kill %1: %2").arg(kill).arg(report)));
+            QVERIFY2(report.isEmpty(), qPrintable(QStringLiteral("after kill %1: %2").arg(kill).arg(report)));
             const QStringList failures = broken();
-            QVERIFY2(
-                failures.isEmpty(),
-                qPrintable(S("after kill %1 (seed %2): %3").arg(kill).arg(seed).arg(failures.join(S("; ")))));
+            QVERIFY2(failures.isEmpty(), qPrintable(QStringLiteral("after kill %1 (seed %2): %3")
+                                                        .arg(kill)
+                                                        .arg(seed)
+                                                        .arg(failures.join(QStringLiteral("; ")))));
         }
         // The till carries on where the last one was killed and finishes its rounds cleanly.
         QProcess p;
         QStringList args = m_tillArgs;
-        args << S("12");
+        args << QStringLiteral("12");
         p.start(till, args);
         QVERIFY(p.waitForFinished(120000));
         QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
@@ -171,46 +172,52 @@ private slots:
     {
         QTest::addColumn<QString>("damage");
         QTest::addColumn<QString>("rule");
-        QTest::newRow("line left open") << S("update MenuItem set status = 2 where menuitemid = (select "
-                                             "max(menuitemid) from MenuItem)")
-                                        << S("closed order with a line not at status 8");
-        QTest::newRow("payment of no order") << S("update OrderPmnt set orderid = -1 where orderpmntid = "
-                                                  "(select max(orderpmntid) from OrderPmnt)")
-                                             << S("payment without its order");
+        QTest::newRow("line left open")
+            << QStringLiteral("update MenuItem set status = 2 where menuitemid = (select "
+                              "max(menuitemid) from MenuItem)")
+            << QStringLiteral("closed order with a line not at status 8");
+        QTest::newRow("payment of no order")
+            << QStringLiteral("update OrderPmnt set orderid = -1 where orderpmntid = "
+                              "(select max(orderpmntid) from OrderPmnt)")
+            << QStringLiteral("payment without its order");
         QTest::newRow("payment missed by its drawer")
-            << S("update OrderPmnt set status = 1, zdrawerid = null where orderpmntid = (select "
-                 "min(orderpmntid) "
-                 "from OrderPmnt where zdrawerid is not null)")
-            << S("drawer with counts but earlier payments of its till still at status 1");
+            << QStringLiteral("update OrderPmnt set status = 1, zdrawerid = null where orderpmntid = (select "
+                              "min(orderpmntid) "
+                              "from OrderPmnt where zdrawerid is not null)")
+            << QStringLiteral("drawer with counts but earlier payments of its till still at status 1");
         QTest::newRow("stock out of an open order")
-            << S("update SOrder set status = 0 where orderid = (select max(m.orderid) from MenuItem m join "
-                 "InvChange i on i.orderitemid = m.menuitemid)")
-            << S("stock out without a closed order");
+            << QStringLiteral(
+                   "update SOrder set status = 0 where orderid = (select max(m.orderid) from MenuItem m join "
+                   "InvChange i on i.orderitemid = m.menuitemid)")
+            << QStringLiteral("stock out without a closed order");
         QTest::newRow("drawer left out of the day")
-            << S("update ZDrawer set zsiteid = null where zdrawerid = (select max(zdrawerid) from ZDrawer)")
-            << S("z-closed payment whose drawer is not in its site close");
+            << QStringLiteral(
+                   "update ZDrawer set zsiteid = null where zdrawerid = (select max(zdrawerid) from ZDrawer)")
+            << QStringLiteral("z-closed payment whose drawer is not in its site close");
         QTest::newRow("payment left out of the day")
-            << S("update OrderPmnt set status = 2, zsiteid = null where orderpmntid = (select "
-                 "max(orderpmntid) "
-                 "from OrderPmnt)")
-            << S("order and its payments on different sides of a site close");
-        QTest::newRow("balance off") << S("update Client set accountbalance = accountbalance + 1")
-                                     << S("client balance that is not the sum of the client's account lines");
+            << QStringLiteral("update OrderPmnt set status = 2, zsiteid = null where orderpmntid = (select "
+                              "max(orderpmntid) "
+                              "from OrderPmnt)")
+            << QStringLiteral("order and its payments on different sides of a site close");
+        QTest::newRow("balance off")
+            << QStringLiteral("update Client set accountbalance = accountbalance + 1")
+            << QStringLiteral("client balance that is not the sum of the client's account lines");
         QTest::newRow("room charge not on the account")
-            << S("delete from ClientAccount where clientaccountid = (select max(clientaccountid) from "
-                 "ClientAccount where movetypeid = 2)")
-            << S("room charge without its account line");
+            << QStringLiteral(
+                   "delete from ClientAccount where clientaccountid = (select max(clientaccountid) from "
+                   "ClientAccount where movetypeid = 2)")
+            << QStringLiteral("room charge without its account line");
     }
     void theCheckerFindsWhatIsHalfDone()
     {
         QFETCH(QString, damage);
         QFETCH(QString, rule);
-        TfrmDM dm(m_quiet, S("crash-damage"));
+        TfrmDM dm(m_quiet, QStringLiteral("crash-damage"));
         QVERIFY(dm.OpenDatabase(m_path));
         Transaction t(dm.co());
         QVERIFY(dm.co().exec(damage).numRowsAffected() > 0);
         const QStringList broken = BrokenInvariants(dm.co());
-        QVERIFY2(broken.filter(rule).size() == 1, qPrintable(broken.join(S("; "))));
+        QVERIFY2(broken.filter(rule).size() == 1, qPrintable(broken.join(QStringLiteral("; "))));
     }
 };
 

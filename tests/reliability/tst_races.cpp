@@ -18,11 +18,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 int Rounds()
 {
     bool ok = false;
@@ -55,7 +50,7 @@ class TstRaces : public QObject
     QList<int> race(const QStringList& a, const QStringList& b)
     {
         ++m_raceCount;
-        const QString till = QCoreApplication::applicationDirPath() + S("/race_till");
+        const QString till = QCoreApplication::applicationDirPath() + QStringLiteral("/race_till");
         QProcess pa, pb;
         pa.start(till, QStringList{m_descriptor} + a);
         pb.start(till, QStringList{m_descriptor} + b);
@@ -93,16 +88,20 @@ class TstRaces : public QObject
         RunInTransaction(db(), [&] {
             for (int i = 0; i < kOrders; ++i) {
                 last = db().insertReturning(
-                    S("insert into SOrder (orderno, ordertype, status, tableid, partscount, total, workerid, "
-                      "sdate, clientid) values (:n, 1, 0, 0, 1, :t, 1, current_timestamp, :c) returning "
-                      "orderid"),
-                    {{S("n"), i + 1},
-                     {S("t"), kPrice},
-                     {S("c"), clientId ? QVariant(clientId) : QVariant()}});
+                    QStringLiteral(
+                        "insert into SOrder (orderno, ordertype, status, tableid, partscount, total, "
+                        "workerid, "
+                        "sdate, clientid) values (:n, 1, 0, 0, 1, :t, 1, current_timestamp, :c) returning "
+                        "orderid"),
+                    {{QStringLiteral("n"), i + 1},
+                     {QStringLiteral("t"), kPrice},
+                     {QStringLiteral("c"), clientId ? QVariant(clientId) : QVariant()}});
                 if (i == 0) first = last;
-                db().exec(
-                    S("insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, :p, 0)"),
-                    {{S("o"), last}, {S("i"), m_wine}, {S("p"), kPrice}});
+                db().exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values "
+                                         "(:o, :i, 1, :p, 0)"),
+                          {{QStringLiteral("o"), last},
+                           {QStringLiteral("i"), m_wine},
+                           {QStringLiteral("p"), kPrice}});
             }
         });
         return {first, last};
@@ -111,14 +110,15 @@ class TstRaces : public QObject
     double balance()
     {
         return db()
-            .scalar(S("select accountbalance from Client where clientid=:c"), {{S("c"), m_client}})
+            .scalar(QStringLiteral("select accountbalance from Client where clientid=:c"),
+                    {{QStringLiteral("c"), m_client}})
             .toDouble();
     }
 
     void verifyWhole()
     {
         const QStringList broken = BrokenInvariants(db());
-        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(S("; "))));
+        QVERIFY2(broken.isEmpty(), qPrintable(broken.join(QStringLiteral("; "))));
     }
 
 private slots:
@@ -127,31 +127,35 @@ private slots:
         const QString error = m_server.start();
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QString createError;
-        const QString path = m_server.createDatabase(S("races.fdb"), &createError);
+        const QString path = m_server.createDatabase(QStringLiteral("races.fdb"), &createError);
         QVERIFY2(createError.isEmpty(), qPrintable(createError));
         m_descriptor = m_server.descriptor(path);
-        m_dm = std::make_unique<TfrmDM>(m_quiet, S("race-check"));
+        m_dm = std::make_unique<TfrmDM>(m_quiet, QStringLiteral("race-check"));
         QVERIFY(m_dm->OpenDatabase(m_descriptor));
-        m_cash = count(S("select min(payoptionid) from PayOption where mediatype = 1"));
+        m_cash = count(QStringLiteral("select min(payoptionid) from PayOption where mediatype = 1"));
         if (m_cash == 0)
-            m_cash = db().insertReturning(
-                S("insert into PayOption (name, mediatype, countmedia) values ('Cash', 1, '1') returning "
-                  "payoptionid"));
-        db().exec(S("update PayOption set countmedia = '1' where payoptionid = :p"), {{S("p"), m_cash}});
-        m_account = db().insertReturning(S("insert into PayOption (name, mediatype, countmedia) values "
-                                           "('Room', 3, '0') returning payoptionid"));
-        m_client = db().insertReturning(
-            S("insert into Client (fname, lname, accountbalance, accountlimit) values ('Ada', 'Guest', 0, "
-              "100000000) returning clientid"));
-        const int type = db().insertReturning(S("insert into RoomType (name, priceday, rcperiodid) values "
+            m_cash = db().insertReturning(QStringLiteral(
+                "insert into PayOption (name, mediatype, countmedia) values ('Cash', 1, '1') returning "
+                "payoptionid"));
+        db().exec(QStringLiteral("update PayOption set countmedia = '1' where payoptionid = :p"),
+                  {{QStringLiteral("p"), m_cash}});
+        m_account =
+            db().insertReturning(QStringLiteral("insert into PayOption (name, mediatype, countmedia) values "
+                                                "('Room', 3, '0') returning payoptionid"));
+        m_client = db().insertReturning(QStringLiteral(
+            "insert into Client (fname, lname, accountbalance, accountlimit) values ('Ada', 'Guest', 0, "
+            "100000000) returning clientid"));
+        const int type =
+            db().insertReturning(QStringLiteral("insert into RoomType (name, priceday, rcperiodid) values "
                                                 "('Double', :p, 1) returning roomtypeid"),
-                                              {{S("p"), kNightRate}});
+                                 {{QStringLiteral("p"), kNightRate}});
         m_room = db().insertReturning(
-            S("insert into Room (code, roomtypeid) values ('101', :t) returning roomid"), {{S("t"), type}});
-        db().exec(S("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
-        m_wine = db().insertReturning(
-            S("insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) values "
-              "('Wine', 10, 1, 0, '1', '1', 0) returning itemid"));
+            QStringLiteral("insert into Room (code, roomtypeid) values ('101', :t) returning roomid"),
+            {{QStringLiteral("t"), type}});
+        db().exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
+        m_wine = db().insertReturning(QStringLiteral(
+            "insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) values "
+            "('Wine', 10, 1, 0, '1', '1', 0) returning itemid"));
         TInvChange(db(), StockSettings{})
             .RecordStockChange(m_wine, StockChangeType::Received, {}, {}, 4, 0, 1000000);
     }
@@ -166,22 +170,27 @@ private slots:
     {
         for (int round = 0; round < Rounds(); ++round) {
             const auto [first, last] = openOrders(0);
-            const QList<int> closed = race(
-                {S("close"), QString::number(first), QString::number(last), QString::number(m_cash), S("0")},
-                {S("close"), QString::number(first), QString::number(last), QString::number(m_cash), S("1")});
+            const QList<int> closed =
+                race({QStringLiteral("close"), QString::number(first), QString::number(last),
+                      QString::number(m_cash), QStringLiteral("0")},
+                     {QStringLiteral("close"), QString::number(first), QString::number(last),
+                      QString::number(m_cash), QStringLiteral("1")});
             QCOMPARE(closed[0] + closed[1], kOrders);
-            const Params range{{S("f"), first}, {S("l"), last}};
+            const Params range{{QStringLiteral("f"), first}, {QStringLiteral("l"), last}};
+            QCOMPARE(count(QStringLiteral(
+                               "select count(*) from SOrder where orderid between :f and :l and status = 1"),
+                           range),
+                     kOrders);
             QCOMPARE(
-                count(S("select count(*) from SOrder where orderid between :f and :l and status = 1"), range),
-                kOrders);
-            QCOMPARE(
-                count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
-                        ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
+                count(QStringLiteral(
+                          "select count(*) from (select orderid from OrderPmnt where orderid between :f and "
+                          ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
                       range),
                 kOrders);
             QCOMPARE(
-                count(S("select count(*) from InvChange where changetypeid = 8 and orderitemid in (select "
-                        "menuitemid from MenuItem where orderid between :f and :l)"),
+                count(QStringLiteral(
+                          "select count(*) from InvChange where changetypeid = 8 and orderitemid in (select "
+                          "menuitemid from MenuItem where orderid between :f and :l)"),
                       range),
                 kOrders);
             verifyWhole();
@@ -193,20 +202,23 @@ private slots:
         for (int round = 0; round < Rounds(); ++round) {
             const double before = balance();
             const auto [first, last] = openOrders(m_client);
-            const QList<int> paid = race({S("account"), QString::number(first), QString::number(last),
-                                          QString::number(m_account), QString::number(m_client), S("0")},
-                                         {S("account"), QString::number(first), QString::number(last),
-                                          QString::number(m_account), QString::number(m_client), S("1")});
+            const QList<int> paid =
+                race({QStringLiteral("account"), QString::number(first), QString::number(last),
+                      QString::number(m_account), QString::number(m_client), QStringLiteral("0")},
+                     {QStringLiteral("account"), QString::number(first), QString::number(last),
+                      QString::number(m_account), QString::number(m_client), QStringLiteral("1")});
             QCOMPARE(paid[0] + paid[1], kOrders);
-            const Params range{{S("f"), first}, {S("l"), last}};
+            const Params range{{QStringLiteral("f"), first}, {QStringLiteral("l"), last}};
             QCOMPARE(
-                count(S("select count(*) from (select orderid from OrderPmnt where orderid between :f and "
-                        ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
+                count(QStringLiteral(
+                          "select count(*) from (select orderid from OrderPmnt where orderid between :f and "
+                          ":l group by orderid having count(*) = 1 and sum(net) = 10)"),
                       range),
                 kOrders);
             QCOMPARE(
-                count(S("select count(*) from ClientAccount where movetypeid = 0 and moveorderid between "
-                        ":f and :l"),
+                count(QStringLiteral(
+                          "select count(*) from ClientAccount where movetypeid = 0 and moveorderid between "
+                          ":f and :l"),
                       range),
                 kOrders);
             QCOMPARE(balance(), before + kOrders * kPrice);
@@ -234,11 +246,11 @@ private slots:
                 rows[0].todate = h.todate;
                 hotel.SaveRoomLines(HeaderKind::Stay, rows, {});
             }
-            const QStringList args{S("rooms"), QString::number(first), QString::number(last)};
+            const QStringList args{QStringLiteral("rooms"), QString::number(first), QString::number(last)};
             const QList<int> written = race(args, args);
             QCOMPARE(written[0] + written[1], kStays * kNights);
-            QCOMPARE(count(S("select count(*) from RoomCharge where stayid between :f and :l"),
-                           {{S("f"), first}, {S("l"), last}}),
+            QCOMPARE(count(QStringLiteral("select count(*) from RoomCharge where stayid between :f and :l"),
+                           {{QStringLiteral("f"), first}, {QStringLiteral("l"), last}}),
                      kStays * kNights);
             QCOMPARE(balance(), before + kStays * kNights * kNightRate);
             verifyWhole();
@@ -249,37 +261,45 @@ private slots:
     {
         constexpr int kTill = 9;
         for (int round = 0; round < Rounds(); ++round) {
-            const int drawersBefore = count(S("select count(*) from ZDrawer"));
+            const int drawersBefore = count(QStringLiteral("select count(*) from ZDrawer"));
             int first = 0;
             RunInTransaction(db(), [&] {
                 for (int i = 0; i < 5; ++i) {
                     const int order = db().insertReturning(
-                        S("insert into SOrder (orderno, ordertype, status, total) values (:n, 1, 1, 10) "
-                          "returning orderid"),
-                        {{S("n"), i + 1}});
+                        QStringLiteral(
+                            "insert into SOrder (orderno, ordertype, status, total) values (:n, 1, 1, 10) "
+                            "returning orderid"),
+                        {{QStringLiteral("n"), i + 1}});
                     const int payment = db().insertReturning(
-                        S("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, "
-                          "workerid, "
-                          "workstationid) values (:o, 0, :p, 1, 10, 10, 1, :w) returning orderpmntid"),
-                        {{S("o"), order}, {S("p"), m_cash}, {S("w"), kTill}});
+                        QStringLiteral(
+                            "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, "
+                            "workerid, "
+                            "workstationid) values (:o, 0, :p, 1, 10, 10, 1, :w) returning orderpmntid"),
+                        {{QStringLiteral("o"), order},
+                         {QStringLiteral("p"), m_cash},
+                         {QStringLiteral("w"), kTill}});
                     if (i == 0) first = payment;
                 }
             });
-            const QStringList args{S("reconcile"), QString::number(kTill)};
+            const QStringList args{QStringLiteral("reconcile"), QString::number(kTill)};
             const QList<int> drawers = race(args, args);
             QCOMPARE(drawers[0] + drawers[1], 1);
-            QCOMPARE(count(S("select count(*) from ZDrawer")), drawersBefore + 1);
-            const int drawer = count(S("select max(zdrawerid) from ZDrawer"));
-            QCOMPARE(count(S("select count(*) from OrderPmnt where orderpmntid >= :f and zdrawerid = :d and "
-                             "status = 2"),
-                           {{S("f"), first}, {S("d"), drawer}}),
-                     5);
+            QCOMPARE(count(QStringLiteral("select count(*) from ZDrawer")), drawersBefore + 1);
+            const int drawer = count(QStringLiteral("select max(zdrawerid) from ZDrawer"));
+            QCOMPARE(
+                count(QStringLiteral(
+                          "select count(*) from OrderPmnt where orderpmntid >= :f and zdrawerid = :d and "
+                          "status = 2"),
+                      {{QStringLiteral("f"), first}, {QStringLiteral("d"), drawer}}),
+                5);
             // One count of the cash, taking the five payments once.
-            QCOMPARE(count(S("select count(*) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}),
+            QCOMPARE(count(QStringLiteral("select count(*) from ZMediaCount where zdrawerid = :d"),
+                           {{QStringLiteral("d"), drawer}}),
                      1);
-            QCOMPARE(count(S("select sum(zcount) from ZMediaCount where zdrawerid = :d"), {{S("d"), drawer}}),
+            QCOMPARE(count(QStringLiteral("select sum(zcount) from ZMediaCount where zdrawerid = :d"),
+                           {{QStringLiteral("d"), drawer}}),
                      50);
-            QCOMPARE(count(S("select count(*) from ZMediaCount where zdrawerid is null")), 0);
+            QCOMPARE(count(QStringLiteral("select count(*) from ZMediaCount where zdrawerid is null")), 0);
             verifyWhole();
         }
     }

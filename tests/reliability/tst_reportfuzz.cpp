@@ -19,11 +19,6 @@ using namespace velmora::test;
 
 namespace {
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 int EnvCount(const char* name, int fallback)
 {
     bool ok = false;
@@ -34,7 +29,7 @@ int EnvCount(const char* name, int fallback)
 // Resident memory of this process in kB.
 qint64 VmRssKb()
 {
-    QFile f(S("/proc/self/status"));
+    QFile f(QStringLiteral("/proc/self/status"));
     if (!f.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : f.readAll().split('\n'))
         if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
@@ -218,7 +213,9 @@ private:
     QByteArray dateText()
     {
         const QDate d = QDate(2020, 1, 1).addDays(m_random.bounded(3000));
-        return d.toString(S("dd/MM/yyyy")).toLatin1().replace('/', m_random.bounded(2) ? "%2F" : "/");
+        return d.toString(QStringLiteral("dd/MM/yyyy"))
+            .toLatin1()
+            .replace('/', m_random.bounded(2) ? "%2F" : "/");
     }
 
     QRandomGenerator m_random;
@@ -260,7 +257,7 @@ private slots:
     void malformedRequestsServeNothingButPagesAndTheServerStaysUp()
     {
         TestDb db;
-        const QString secretPath = TestTmpDir() + S("/secret.txt");
+        const QString secretPath = TestTmpDir() + QStringLiteral("/secret.txt");
         {
             QFile secret(secretPath);
             QVERIFY(secret.open(QIODevice::WriteOnly));
@@ -268,7 +265,7 @@ private slots:
         }
         const FixedClock clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
         ReportSettings settings;
-        settings.shortDateFormat = S("dd/MM/yyyy");
+        settings.shortDateFormat = QStringLiteral("dd/MM/yyyy");
         WebServerLimits limits;
         limits.idleTimeoutMs = 300;
         TIntServer server(db.db(), settings, clock, limits);
@@ -314,9 +311,9 @@ private slots:
         const qint64 after = VmRssKb();
         QStringList summary;
         for (auto it = outcomes.cbegin(); it != outcomes.cend(); ++it)
-            summary << S("%1: %2").arg(QString::fromLatin1(it.key())).arg(it.value());
+            summary << QStringLiteral("%1: %2").arg(QString::fromLatin1(it.key())).arg(it.value());
         qInfo("%d requests (seed %u): %s; VmRSS %lld kB before, %lld kB after", requests, seed,
-              qPrintable(summary.join(S(", "))), before, after);
+              qPrintable(summary.join(QStringLiteral(", "))), before, after);
 
         // Up and answering, with no connection left behind.
         QVERIFY(server.IsListening());
@@ -328,7 +325,8 @@ private slots:
 #else
         constexpr qint64 kSlackKb = 48 * 1024;
 #endif
-        QVERIFY2(after - before < kSlackKb, qPrintable(S("VmRSS grew by %1 kB").arg(after - before)));
+        QVERIFY2(after - before < kSlackKb,
+                 qPrintable(QStringLiteral("VmRSS grew by %1 kB").arg(after - before)));
     }
 };
 

@@ -13,11 +13,6 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 // The report server, noting the cookies browsers send.
 class RecordingServer : public TIntServer
 {
@@ -36,7 +31,7 @@ protected:
 QString chromium()
 {
     for (const char* name : {"chromium", "chromium-browser", "google-chrome"}) {
-        const QString path = QStandardPaths::findExecutable(S(name));
+        const QString path = QStandardPaths::findExecutable(QString::fromUtf8(name));
         if (!path.isEmpty()) return path;
     }
     return {};
@@ -47,9 +42,11 @@ QString chromium()
 QString dumpDom(const QString& profile, const QString& url)
 {
     QProcess p;
-    p.start(chromium(), {S("--headless"), S("--no-sandbox"), S("--disable-gpu"), S("--no-first-run"),
-                         S("--disable-dev-shm-usage"), S("--user-data-dir=") + profile,
-                         S("--virtual-time-budget=3000"), S("--dump-dom"), url});
+    p.start(chromium(),
+            {QStringLiteral("--headless"), QStringLiteral("--no-sandbox"), QStringLiteral("--disable-gpu"),
+             QStringLiteral("--no-first-run"), QStringLiteral("--disable-dev-shm-usage"),
+             QStringLiteral("--user-data-dir=") + profile, QStringLiteral("--virtual-time-budget=3000"),
+             QStringLiteral("--dump-dom"), url});
     QElapsedTimer timer;
     timer.start();
     while (p.state() != QProcess::NotRunning && timer.elapsed() < 60000)
@@ -69,22 +66,22 @@ private slots:
         if (chromium().isEmpty()) QSKIP("no Chromium on this machine");
         TestDb t;
         ReportFixture f(t.db());
-        const int eve = f.client(S("Eve"), S("Stone"));
-        const int room = f.room(S("301"));
+        const int eve = f.client(QStringLiteral("Eve"), QStringLiteral("Stone"));
+        const int room = f.room(QStringLiteral("301"));
         f.reservedRoom(f.reservation(eve), room, At(2026, 12, 31), At(2027, 1, 2));
-        f.stayRoom(f.stay(eve), f.room(S("302")), At(2026, 12, 20, 15), At(2026, 12, 24, 10));
+        f.stayRoom(f.stay(eve), f.room(QStringLiteral("302")), At(2026, 12, 20, 15), At(2026, 12, 24, 10));
 
         ReportSettings settings;
-        settings.shortDateFormat = S("dd/MM/yyyy");
+        settings.shortDateFormat = QStringLiteral("dd/MM/yyyy");
         FixedClock clock(QDateTime::currentDateTime());
         RecordingServer server(t.db(), settings, clock);
         QVERIFY(server.Start(QHostAddress::LocalHost, 0));
-        const QString base = S("http://127.0.0.1:%1/").arg(server.Port());
+        const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(server.Port());
 
-        const QString dir = TestTmpDir() + S("/browser");
+        const QString dir = TestTmpDir() + QStringLiteral("/browser");
         QDir(dir).removeRecursively();
         QDir().mkpath(dir);
-        QFile start(dir + S("/start.html"));
+        QFile start(dir + QStringLiteral("/start.html"));
         QVERIFY(start.open(QIODevice::WriteOnly));
         start.write(
             QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>start</title></head>"
@@ -94,16 +91,16 @@ private slots:
                 .arg(base)
                 .toUtf8());
         start.close();
-        const QString profile = dir + S("/profile");
+        const QString profile = dir + QStringLiteral("/profile");
 
         const QString list = dumpDom(profile, QUrl::fromLocalFile(start.fileName()).toString());
-        QVERIFY2(list.contains(S("<h1>Reservation List</h1>")), qPrintable(list.left(500)));
-        QVERIFY(list.contains(S("<td>301</td><td>Eve Stone</td>")));
+        QVERIFY2(list.contains(QStringLiteral("<h1>Reservation List</h1>")), qPrintable(list.left(500)));
+        QVERIFY(list.contains(QStringLiteral("<td>301</td><td>Eve Stone</td>")));
 
-        const QString calendar = dumpDom(profile, base + S("roomcal"));
-        QVERIFY2(calendar.contains(S("Month: December 2026")), qPrintable(calendar.left(500)));
-        QVERIFY(calendar.contains(S("<td class=\"occupied\">Eve Stone</td>")));
-        QVERIFY(calendar.contains(S("<td class=\"reserved\">Eve Stone</td>")));
+        const QString calendar = dumpDom(profile, base + QStringLiteral("roomcal"));
+        QVERIFY2(calendar.contains(QStringLiteral("Month: December 2026")), qPrintable(calendar.left(500)));
+        QVERIFY(calendar.contains(QStringLiteral("<td class=\"occupied\">Eve Stone</td>")));
+        QVERIFY(calendar.contains(QStringLiteral("<td class=\"reserved\">Eve Stone</td>")));
         QVERIFY(server.cookies.last().contains("ForDate=31/12/2026"));
     }
 };

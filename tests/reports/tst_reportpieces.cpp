@@ -13,15 +13,10 @@
 using namespace velmora;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 ReportSettings dayMonthYear()
 {
     ReportSettings s;
-    s.shortDateFormat = S("dd/MM/yyyy");
+    s.shortDateFormat = QStringLiteral("dd/MM/yyyy");
     return s;
 }
 
@@ -35,7 +30,7 @@ QString nights(const QList<CalendarCell>& row)
 {
     QString out;
     for (qsizetype i = 1; i < row.size(); ++i)
-        out += row[i].cls == S("empty") ? QLatin1Char('.') : row[i].cls.at(0);
+        out += row[i].cls == QStringLiteral("empty") ? QLatin1Char('.') : row[i].cls.at(0);
     return out;
 }
 } // namespace
@@ -50,12 +45,17 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("every occurrence") << S("{$a}-{$a}") << S("a") << S("x") << S("x-x");
+        QTest::newRow("every occurrence") << QStringLiteral("{$a}-{$a}") << QStringLiteral("a")
+                                          << QStringLiteral("x") << QStringLiteral("x-x");
         QTest::newRow("inserted text not searched again")
-            << S("{$a}|{$b}") << S("a") << S("{$b}{$a}") << S("{$b}{$a}|{$b}");
-        QTest::newRow("name is exact") << S("{$A}{$ab}") << S("a") << S("x") << S("{$A}{$ab}");
-        QTest::newRow("empty value") << S("<td>{$room}</td>") << S("room") << QString() << S("<td></td>");
-        QTest::newRow("no placeholder") << S("plain") << S("a") << S("x") << S("plain");
+            << QStringLiteral("{$a}|{$b}") << QStringLiteral("a") << QStringLiteral("{$b}{$a}")
+            << QStringLiteral("{$b}{$a}|{$b}");
+        QTest::newRow("name is exact") << QStringLiteral("{$A}{$ab}") << QStringLiteral("a")
+                                       << QStringLiteral("x") << QStringLiteral("{$A}{$ab}");
+        QTest::newRow("empty value") << QStringLiteral("<td>{$room}</td>") << QStringLiteral("room")
+                                     << QString() << QStringLiteral("<td></td>");
+        QTest::newRow("no placeholder") << QStringLiteral("plain") << QStringLiteral("a")
+                                        << QStringLiteral("x") << QStringLiteral("plain");
     }
     void templateReplacesEachPlaceholderOnce()
     {
@@ -75,11 +75,11 @@ private slots:
         QTest::addColumn<QByteArray>("encoded");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("decoded");
-        QTest::newRow("slashes") << QByteArray("31%2F12%2F2026") << true << S("31/12/2026");
-        QTest::newRow("plus is a blank") << QByteArray("a+b") << true << S("a b");
-        QTest::newRow("double percent") << QByteArray("100%%") << true << S("100%");
-        QTest::newRow("lower-case hex") << QByteArray("%2f") << true << S("/");
-        QTest::newRow("utf-8 bytes") << QByteArray("%C3%B1") << true << S("ñ");
+        QTest::newRow("slashes") << QByteArray("31%2F12%2F2026") << true << QStringLiteral("31/12/2026");
+        QTest::newRow("plus is a blank") << QByteArray("a+b") << true << QStringLiteral("a b");
+        QTest::newRow("double percent") << QByteArray("100%%") << true << QStringLiteral("100%");
+        QTest::newRow("lower-case hex") << QByteArray("%2f") << true << QStringLiteral("/");
+        QTest::newRow("utf-8 bytes") << QByteArray("%C3%B1") << true << QStringLiteral("ñ");
         QTest::newRow("one character after %") << QByteArray("%4") << false << QString();
         QTest::newRow("% at the end") << QByteArray("12%") << false << QString();
         QTest::newRow("not hexadecimal") << QByteArray("%zz1") << false << QString();
@@ -110,12 +110,12 @@ private slots:
     {
         QTest::addColumn<QDateTime>("when");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("single-digit day")
-            << QDateTime(QDate(2027, 1, 3), QTime(14, 5, 9), Qt::UTC) << S("Sun, 3-Jan-2027 14:05:09 GMT");
+        QTest::newRow("single-digit day") << QDateTime(QDate(2027, 1, 3), QTime(14, 5, 9), Qt::UTC)
+                                          << QStringLiteral("Sun, 3-Jan-2027 14:05:09 GMT");
         QTest::newRow("end of year") << QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59), Qt::UTC)
-                                     << S("Thu, 31-Dec-2026 23:59:59 GMT");
+                                     << QStringLiteral("Thu, 31-Dec-2026 23:59:59 GMT");
         QTest::newRow("from another zone") << QDateTime(QDate(2026, 3, 1), QTime(0, 30), QTimeZone(3600))
-                                           << S("Sat, 28-Feb-2026 23:30:00 GMT");
+                                           << QStringLiteral("Sat, 28-Feb-2026 23:30:00 GMT");
     }
     void cookieExpiryIsGreenwichTime()
     {
@@ -167,8 +167,8 @@ private slots:
 
     void shortDateFormatKeepsFourDigitYears()
     {
-        QCOMPARE(FourDigitYearFormat(S("M/d/yy")), S("M/d/yyyy"));
-        QCOMPARE(FourDigitYearFormat(S("dd.MM.yyyy")), S("dd.MM.yyyy"));
+        QCOMPARE(FourDigitYearFormat(QStringLiteral("M/d/yy")), QStringLiteral("M/d/yyyy"));
+        QCOMPARE(FourDigitYearFormat(QStringLiteral("dd.MM.yyyy")), QStringLiteral("dd.MM.yyyy"));
     }
 
     // Rows of lines (reservations then stays) laid on March 2026, room "101"; the nights of the
@@ -181,10 +181,10 @@ private slots:
         QTest::addColumn<int>("nameDay");
         const QString none(31, QLatin1Char('.'));
         const auto line = [](QDateTime from, QDateTime to) {
-            return CalendarLine{S("101"), S("Ann"), from, to};
+            return CalendarLine{QStringLiteral("101"), QStringLiteral("Ann"), from, to};
         };
         QString m = none;
-        m.replace(2, 3, S("ooo"));
+        m.replace(2, 3, QStringLiteral("ooo"));
         QTest::newRow("3 to 6 March")
             << QList<CalendarLine>{} << QList<CalendarLine>{line(at(2026, 3, 3, 14), at(2026, 3, 6, 11))} << m
             << 3;
@@ -192,7 +192,7 @@ private slots:
             << QList<CalendarLine>{line(at(2026, 3, 3), at(2026, 3, 6))}
             << QList<CalendarLine>{line(at(2026, 3, 3, 14), at(2026, 3, 6, 11))} << m << 3;
         m = none;
-        m.replace(0, 2, S("rr"));
+        m.replace(0, 2, QStringLiteral("rr"));
         QTest::newRow("from February") << QList<CalendarLine>{line(at(2026, 2, 20), at(2026, 3, 3, 10))}
                                        << QList<CalendarLine>{} << m << 1;
         QTest::newRow("leaving on the first")
@@ -204,7 +204,7 @@ private slots:
             << QList<CalendarLine>{} << QList<CalendarLine>{line(at(2026, 3, 31, 15), at(2026, 4, 2, 11))}
             << m << 31;
         m = none;
-        m.replace(27, 4, S("rrrr"));
+        m.replace(27, 4, QStringLiteral("rrrr"));
         QTest::newRow("into April") << QList<CalendarLine>{line(at(2026, 3, 28), at(2026, 4, 10))}
                                     << QList<CalendarLine>{} << m << 28;
         QTest::newRow("whole month and more")
@@ -212,9 +212,9 @@ private slots:
             << QString(31, QLatin1Char('o')) << 1;
         QTest::newRow("another month entirely") << QList<CalendarLine>{line(at(2026, 4, 1), at(2026, 4, 5))}
                                                 << QList<CalendarLine>{} << none << 0;
-        QTest::newRow("unknown room")
-            << QList<CalendarLine>{{S("999"), S("X"), at(2026, 3, 1), at(2026, 3, 5)}}
-            << QList<CalendarLine>{} << none << 0;
+        QTest::newRow("unknown room") << QList<CalendarLine>{{QStringLiteral("999"), QStringLiteral("X"),
+                                                              at(2026, 3, 1), at(2026, 3, 5)}}
+                                      << QList<CalendarLine>{} << none << 0;
     }
     void calendarMarksOnlyTheMonthsNights()
     {
@@ -222,13 +222,14 @@ private slots:
         QFETCH(QList<CalendarLine>, stays);
         QFETCH(QString, marks);
         QFETCH(int, nameDay);
-        const auto grid = BuildCalendarGrid(QDate(2026, 3, 17), {S("100"), S("101")}, reservations, stays);
+        const auto grid = BuildCalendarGrid(
+            QDate(2026, 3, 17), {QStringLiteral("100"), QStringLiteral("101")}, reservations, stays);
         QCOMPARE(grid.size(), 3);
         for (const auto& row : grid)
             QCOMPARE(row.size(), 32);
-        QCOMPARE(grid[0][0].text, S("Room \\ Day"));
-        QCOMPARE(grid[0][31].text, S("31"));
-        QCOMPARE(grid[2][0].text, S("101"));
+        QCOMPARE(grid[0][0].text, QStringLiteral("Room \\ Day"));
+        QCOMPARE(grid[0][31].text, QStringLiteral("31"));
+        QCOMPARE(grid[2][0].text, QStringLiteral("101"));
         QCOMPARE(nights(grid[1]), QString(31, QLatin1Char('.')));
         QCOMPARE(nights(grid[2]), marks);
         for (int day = 1; day <= 31; ++day)
@@ -239,7 +240,8 @@ private slots:
     {
         QCOMPARE(BuildCalendarGrid(QDate(2028, 2, 10), {}, {}, {}).at(0).size(), 30);
         QCOMPARE(BuildCalendarGrid(QDate(2026, 2, 10), {}, {}, {}).at(0).size(), 29);
-        QCOMPARE(CalendarMonthText(QDate(2026, 12, 5), QLocale(QLocale::Spanish)), S("diciembre 2026"));
+        QCOMPARE(CalendarMonthText(QDate(2026, 12, 5), QLocale(QLocale::Spanish)),
+                 QStringLiteral("diciembre 2026"));
     }
 };
 

@@ -13,14 +13,9 @@ using velmora::test::ScriptedPrompter;
 using velmora::test::TestTmpDir;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 const QString kPage =
-    S("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Arrivals</title></head>\n"
-      "<body><h1>Arrivals</h1><p>Señor Pérez</p></body></html>");
+    QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Arrivals</title></head>\n"
+                   "<body><h1>Arrivals</h1><p>Señor Pérez</p></body></html>");
 
 QByteArray readAll(const QString& path)
 {
@@ -36,43 +31,45 @@ private slots:
     void showsThePageAndWritesThePageFile()
     {
         ScriptedPrompter prompter;
-        const QString folder = TestTmpDir() + S("/pages");
+        const QString folder = TestTmpDir() + QStringLiteral("/pages");
         TfrmViewReport w(kPage, prompter, nullptr, false, folder);
         w.show();
-        QCOMPARE(w.pageFile(), QDir(folder).filePath(S("report.htm")));
+        QCOMPARE(w.pageFile(), QDir(folder).filePath(QStringLiteral("report.htm")));
         const QByteArray file = readAll(w.pageFile());
         QVERIFY(file.contains("<title>Arrivals</title></head>\r\n<body>"));
         QCOMPARE(file.count("\n"), file.count("\r\n"));
-        QVERIFY(QString::fromUtf8(file).contains(S("Señor Pérez")));
-        QVERIFY(w.findChild<QTextBrowser*>(S("browser"))->toPlainText().contains(S("Señor Pérez")));
+        QVERIFY(QString::fromUtf8(file).contains(QStringLiteral("Señor Pérez")));
+        QVERIFY(w.findChild<QTextBrowser*>(QStringLiteral("browser"))
+                    ->toPlainText()
+                    .contains(QStringLiteral("Señor Pérez")));
     }
 
     void savesAsWebPageAndPdf()
     {
         ScriptedPrompter prompter;
-        const QString folder = TestTmpDir() + S("/saved");
+        const QString folder = TestTmpDir() + QStringLiteral("/saved");
         QDir().mkpath(folder);
         TfrmViewReport w(kPage, prompter, nullptr, false, folder);
-        prompter.answerSaveFile(folder + S("/arrivals"));
-        w.findChild<QPushButton*>(S("btnSave"))->click();
-        QVERIFY(readAll(folder + S("/arrivals.htm")).contains("<h1>Arrivals</h1>"));
-        prompter.answerSaveFile(folder + S("/arrivals.pdf"));
-        w.findChild<QPushButton*>(S("btnPdf"))->click();
-        QVERIFY(readAll(folder + S("/arrivals.pdf")).startsWith("%PDF"));
+        prompter.answerSaveFile(folder + QStringLiteral("/arrivals"));
+        w.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
+        QVERIFY(readAll(folder + QStringLiteral("/arrivals.htm")).contains("<h1>Arrivals</h1>"));
+        prompter.answerSaveFile(folder + QStringLiteral("/arrivals.pdf"));
+        w.findChild<QPushButton*>(QStringLiteral("btnPdf"))->click();
+        QVERIFY(readAll(folder + QStringLiteral("/arrivals.pdf")).startsWith("%PDF"));
         // Cancelled: nothing written, nothing said.
         prompter.answerSaveFile(QString());
-        w.findChild<QPushButton*>(S("btnSave"))->click();
+        w.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
         QVERIFY(prompter.errors.isEmpty());
     }
 
     void unwritableFileIsReported()
     {
         ScriptedPrompter prompter;
-        TfrmViewReport w(kPage, prompter, nullptr, false, TestTmpDir() + S("/pages"));
-        prompter.answerSaveFile(TestTmpDir() + S("/no/such/folder/page.htm"));
-        w.findChild<QPushButton*>(S("btnSave"))->click();
+        TfrmViewReport w(kPage, prompter, nullptr, false, TestTmpDir() + QStringLiteral("/pages"));
+        prompter.answerSaveFile(TestTmpDir() + QStringLiteral("/no/such/folder/page.htm"));
+        w.findChild<QPushButton*>(QStringLiteral("btnSave"))->click();
         QCOMPARE(prompter.errors.size(), 1);
-        QVERIFY(prompter.errors.first().contains(S("page.htm")));
+        QVERIFY(prompter.errors.first().contains(QStringLiteral("page.htm")));
     }
 };
 

@@ -13,15 +13,10 @@ using namespace velmora;
 using namespace velmora::test;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 ReportSettings settings()
 {
     ReportSettings s;
-    s.shortDateFormat = S("dd/MM/yyyy");
+    s.shortDateFormat = QStringLiteral("dd/MM/yyyy");
     return s;
 }
 
@@ -128,8 +123,8 @@ private slots:
     {
         m_db = std::make_unique<TestDb>();
         ReportFixture f(m_db->db());
-        const int res = f.reservation(f.client(S("Eve"), S("Stone")));
-        f.reservedRoom(res, f.room(S("301")), At(2026, 12, 31), At(2027, 1, 2));
+        const int res = f.reservation(f.client(QStringLiteral("Eve"), QStringLiteral("Stone")));
+        f.reservedRoom(res, f.room(QStringLiteral("301")), At(2026, 12, 31), At(2027, 1, 2));
         m_clock = std::make_unique<FixedClock>(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
     }
     void cleanup()
@@ -142,11 +137,13 @@ private slots:
     {
         QTest::addColumn<QByteArray>("path");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("root") << QByteArray("/") << S("<h1>Velmora</h1>");
-        QTest::newRow("unknown") << QByteArray("/nothing") << S("<h1>Velmora</h1>");
-        QTest::newRow("letter case counts") << QByteArray("/RoomCal") << S("<h1>Velmora</h1>");
-        QTest::newRow("query ignored") << QByteArray("/roomcal?x=1") << S("<p>Month: June 2026</p>");
-        QTest::newRow("escaped path") << QByteArray("/room%63al") << S("<p>Month: June 2026</p>");
+        QTest::newRow("root") << QByteArray("/") << QStringLiteral("<h1>Velmora</h1>");
+        QTest::newRow("unknown") << QByteArray("/nothing") << QStringLiteral("<h1>Velmora</h1>");
+        QTest::newRow("letter case counts") << QByteArray("/RoomCal") << QStringLiteral("<h1>Velmora</h1>");
+        QTest::newRow("query ignored")
+            << QByteArray("/roomcal?x=1") << QStringLiteral("<p>Month: June 2026</p>");
+        QTest::newRow("escaped path")
+            << QByteArray("/room%63al") << QStringLiteral("<p>Month: June 2026</p>");
     }
     void pathsChooseTheReport()
     {
@@ -179,15 +176,15 @@ private slots:
         QCOMPARE(r.status(), 200);
         QVERIFY(r.header("Set-Cookie").startsWith("ForDate=31/12/2026; expires="));
         const QString page = QString::fromUtf8(r.body);
-        QVERIFY(page.contains(S("<td>301</td><td>Eve Stone</td>")));
-        QVERIFY(page.contains(S("value=\"31/12/2026\"")));
+        QVERIFY(page.contains(QStringLiteral("<td>301</td><td>Eve Stone</td>")));
+        QVERIFY(page.contains(QStringLiteral("value=\"31/12/2026\"")));
         QCOMPARE(c.pendingBytes(), 0);
 
         // The browser sends the cookie back with the next page, on the same connection.
         c.send(get("/arrivals", "other=1; ForDate=31/12/2026"));
         const QString arrivals = QString::fromUtf8(c.reply().body);
-        QVERIFY(arrivals.contains(S("<h1>Arrivals</h1>")));
-        QVERIFY(arrivals.contains(S("<td>301</td><td>Eve Stone</td>")));
+        QVERIFY(arrivals.contains(QStringLiteral("<h1>Arrivals</h1>")));
+        QVERIFY(arrivals.contains(QStringLiteral("<td>301</td><td>Eve Stone</td>")));
     }
 
     void unreadableDatesFallBackToTodayWithoutCookie_data()
@@ -206,7 +203,7 @@ private slots:
         const Reply r = c.reply();
         QCOMPARE(r.status(), 200);
         QCOMPARE(r.header("Set-Cookie"), QByteArray());
-        QVERIFY(QString::fromUtf8(r.body).contains(S("value=\"15/06/2026\"")));
+        QVERIFY(QString::fromUtf8(r.body).contains(QStringLiteral("value=\"15/06/2026\"")));
     }
 
     void oversizedRequestIsRefusedAndClosed()

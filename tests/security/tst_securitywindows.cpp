@@ -27,11 +27,6 @@ using velmora::test::SecurityFixture;
 using velmora::test::TestDb;
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Clicks a grid row as the user does.
 void clickRow(QWidget* w, const char* grid, int row)
 {
@@ -59,19 +54,23 @@ void setRight(QWidget* w, int right, bool on)
 
 QString rightsOf(const Db& db, const QString& role)
 {
-    return db.scalar(S("select paramvalues from SecRole where name=:n"), {{S("n"), role}}).toString();
+    return db
+        .scalar(QStringLiteral("select paramvalues from SecRole where name=:n"),
+                {{QStringLiteral("n"), role}})
+        .toString();
 }
 
 void logIn(const Db& db, int workerId)
 {
-    const QSqlRecord r = db.rows(S("select w.isadmin, r.paramvalues from Worker w left join SecRole r on "
-                                   "r.secroleid = w.secroleid where w.workerid=:id"),
-                                 {{S("id"), workerId}})
-                             .first();
+    const QSqlRecord r =
+        db.rows(QStringLiteral("select w.isadmin, r.paramvalues from Worker w left join SecRole r on "
+                               "r.secroleid = w.secroleid where w.workerid=:id"),
+                {{QStringLiteral("id"), workerId}})
+            .first();
     LogOn() = LogOnValues{};
     LogOn().loggedIn = true;
     LogOn().workerId = workerId;
-    LogOn().isAdmin = r.value(0).toString().trimmed() == S("1");
+    LogOn().isAdmin = r.value(0).toString().trimmed() == QStringLiteral("1");
     LogOn().rights = ParseRights(r.value(1));
 }
 
@@ -98,8 +97,8 @@ private slots:
     {
         QFETCH(bool, saveIt);
         TestDb t;
-        t.db().exec(S("insert into SecRole (name, paramvalues) values ('Alpha', '2')"));
-        t.db().exec(S("insert into SecRole (name, paramvalues) values ('Beta', '12')"));
+        t.db().exec(QStringLiteral("insert into SecRole (name, paramvalues) values ('Alpha', '2')"));
+        t.db().exec(QStringLiteral("insert into SecRole (name, paramvalues) values ('Beta', '12')"));
         ScriptedPrompter p;
         TfrmSecRoles w(t.db());
         w.show();
@@ -108,14 +107,15 @@ private slots:
         setRight(&w, 0, true);
         p.answerYesNo(saveIt);
         clickRow(&w, "grdRoles", 1);
-        QCOMPARE(p.shown, QStringList{S("Save the changes to the role \"Alpha\"?")});
+        QCOMPARE(p.shown, QStringList{QStringLiteral("Save the changes to the role \"Alpha\"?")});
         QVERIFY(!w.editing());
         QCOMPARE(child<QTableView>(&w, "grdRoles")->currentIndex().row(), 1);
-        QCOMPARE(rightsOf(t.db(), S("Alpha")), saveIt ? S("0;2") : S("2"));
-        QCOMPARE(rightsOf(t.db(), S("Beta")), S("12"));
+        QCOMPARE(rightsOf(t.db(), QStringLiteral("Alpha")),
+                 saveIt ? QStringLiteral("0;2") : QStringLiteral("2"));
+        QCOMPARE(rightsOf(t.db(), QStringLiteral("Beta")), QStringLiteral("12"));
         // Beta's own rights are shown, and Save without an edit writes nothing.
         QCOMPARE(child<QListWidget>(&w, "lstRights")
-                     ->findItems(S("Show Orders button"), Qt::MatchExactly)
+                     ->findItems(QStringLiteral("Show Orders button"), Qt::MatchExactly)
                      .first()
                      ->checkState(),
                  Qt::Checked);
@@ -128,18 +128,18 @@ private slots:
         ScriptedPrompter p;
         TfrmSecRoles w(t.db());
         w.show();
-        const int before = t.db().scalar(S("select count(*) from SecRole")).toInt();
+        const int before = t.db().scalar(QStringLiteral("select count(*) from SecRole")).toInt();
         click(&w, "btAdd");
         QCOMPARE(child<QLineEdit>(&w, "edName")->maxLength(), 50);
-        QTest::keyClicks(child<QLineEdit>(&w, "edName"), S("Night porter"));
+        QTest::keyClicks(child<QLineEdit>(&w, "edName"), QStringLiteral("Night porter"));
         QTest::keyClick(child<QLineEdit>(&w, "edName"), Qt::Key_Escape);
         QVERIFY(!w.editing());
-        QCOMPARE(t.db().scalar(S("select count(*) from SecRole")).toInt(), before);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from SecRole")).toInt(), before);
         click(&w, "btAdd");
-        QTest::keyClicks(child<QLineEdit>(&w, "edName"), S("Night porter"));
+        QTest::keyClicks(child<QLineEdit>(&w, "edName"), QStringLiteral("Night porter"));
         setRight(&w, 21, true);
         click(&w, "btSave");
-        QCOMPARE(rightsOf(t.db(), S("Night porter")), S("21"));
+        QCOMPARE(rightsOf(t.db(), QStringLiteral("Night porter")), QStringLiteral("21"));
         QVERIFY(p.shown.isEmpty());
     }
 
@@ -150,17 +150,18 @@ private slots:
         ScriptedPrompter p;
         TfrmSecRoles w(t.db());
         w.show();
-        clickRow(&w, "grdRoles", rowShowing(&w, "grdRoles", S("Waiter")));
+        clickRow(&w, "grdRoles", rowShowing(&w, "grdRoles", QStringLiteral("Waiter")));
         p.answerYesNo(false);
         click(&w, "btDelete");
-        QVERIFY(p.shown.last().contains(S("\"Waiter\"")));
-        QVERIFY(p.shown.last().contains(S("1 worker(s)")));
-        QCOMPARE(rightsOf(t.db(), S("Waiter")), S("12"));
+        QVERIFY(p.shown.last().contains(QStringLiteral("\"Waiter\"")));
+        QVERIFY(p.shown.last().contains(QStringLiteral("1 worker(s)")));
+        QCOMPARE(rightsOf(t.db(), QStringLiteral("Waiter")), QStringLiteral("12"));
         p.answerYesNo(true);
         click(&w, "btDelete");
-        QVERIFY(t.db().scalar(S("select secroleid from SecRole where name='Waiter'")).isNull());
+        QVERIFY(t.db().scalar(QStringLiteral("select secroleid from SecRole where name='Waiter'")).isNull());
         QVERIFY(t.db()
-                    .scalar(S("select secroleid from Worker where workerid=:id"), {{S("id"), f.maria}})
+                    .scalar(QStringLiteral("select secroleid from Worker where workerid=:id"),
+                            {{QStringLiteral("id"), f.maria}})
                     .isNull());
     }
 
@@ -169,10 +170,10 @@ private slots:
     {
         TestDb t;
         SecurityFixture f(t.db());
-        const int clerkRole = t.db().insertReturning(
-            S("insert into SecRole (name, paramvalues) values ('Clerk', '0') returning secroleid"));
-        t.db().exec(S("update Worker set secroleid=:r where workerid=:id"),
-                    {{S("r"), clerkRole}, {S("id"), f.peter}});
+        const int clerkRole = t.db().insertReturning(QStringLiteral(
+            "insert into SecRole (name, paramvalues) values ('Clerk', '0') returning secroleid"));
+        t.db().exec(QStringLiteral("update Worker set secroleid=:r where workerid=:id"),
+                    {{QStringLiteral("r"), clerkRole}, {QStringLiteral("id"), f.peter}});
         ScriptedPrompter p;
         logIn(t.db(), f.admin);
         TfrmWorkers w(t.db(), false, false);
@@ -185,35 +186,40 @@ private slots:
         QVERIFY(!child<QComboBox>(&w, "cbSecRole")->isVisible());
 
         // Peter edits himself; even a flag set behind the hidden box is refused.
-        clickRow(&w, "grdWorkers", rowOfLogin(&w, S("peter")));
+        clickRow(&w, "grdWorkers", rowOfLogin(&w, QStringLiteral("peter")));
         click(&w, "btEdit");
         child<QCheckBox>(&w, "cbIsAdmin")->setChecked(true);
         click(&w, "btSave");
-        QCOMPARE(p.errors,
-                 QStringList{S("You may not change the Is Admin option or the security role of a worker.")});
+        QCOMPARE(p.errors, QStringList{QStringLiteral(
+                               "You may not change the Is Admin option or the security role of a worker.")});
         QCOMPARE(t.db()
-                     .scalar(S("select isadmin from Worker where workerid=:id"), {{S("id"), f.peter}})
+                     .scalar(QStringLiteral("select isadmin from Worker where workerid=:id"),
+                             {{QStringLiteral("id"), f.peter}})
                      .toString()
                      .trimmed(),
-                 S("0"));
+                 QStringLiteral("0"));
         click(&w, "btCancel");
 
         // The administrator's password is out of reach, in the window and below it.
-        clickRow(&w, "grdWorkers", rowOfLogin(&w, S("admin")));
+        clickRow(&w, "grdWorkers", rowOfLogin(&w, QStringLiteral("admin")));
         click(&w, "btEdit");
         QVERIFY(child<QLineEdit>(&w, "edPassword")->isReadOnly());
         QVariantMap admin = LoadWorkers(t.db()).first();
-        QCOMPARE(admin.value(S("login")).toString(), S("admin"));
-        QVERIFY(!SaveWorkerAs(t.db(), p, admin, S("mine"), LogOn()));
-        QCOMPARE(
-            t.db().scalar(S("select pwd from Worker where workerid=:id"), {{S("id"), f.admin}}).toString(),
-            S("admin"));
+        QCOMPARE(admin.value(QStringLiteral("login")).toString(), QStringLiteral("admin"));
+        QVERIFY(!SaveWorkerAs(t.db(), p, admin, QStringLiteral("mine"), LogOn()));
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("select pwd from Worker where workerid=:id"),
+                             {{QStringLiteral("id"), f.admin}})
+                     .toString(),
+                 QStringLiteral("admin"));
         // Other fields of the administrator may still be kept up to date.
-        QTest::keyClicks(child<QLineEdit>(&w, "edPhone"), S("555"));
+        QTest::keyClicks(child<QLineEdit>(&w, "edPhone"), QStringLiteral("555"));
         click(&w, "btSave");
-        QCOMPARE(
-            t.db().scalar(S("select phone from Worker where workerid=:id"), {{S("id"), f.admin}}).toString(),
-            S("555"));
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("select phone from Worker where workerid=:id"),
+                             {{QStringLiteral("id"), f.admin}})
+                     .toString(),
+                 QStringLiteral("555"));
     }
 
     void addCanBeCancelledAndLeavingTheWindowWritesTheEdit()
@@ -224,21 +230,23 @@ private slots:
         logIn(t.db(), f.admin);
         TfrmWorkers w(t.db(), false, false);
         w.show();
-        const int before = t.db().scalar(S("select count(*) from Worker")).toInt();
+        const int before = t.db().scalar(QStringLiteral("select count(*) from Worker")).toInt();
         click(&w, "btAdd");
         QTest::keyClick(child<QLineEdit>(&w, "edName"), Qt::Key_Escape);
         QVERIFY(!w.editing());
         click(&w, "btAdd");
         click(&w, "btCancel");
-        QCOMPARE(t.db().scalar(S("select count(*) from Worker")).toInt(), before);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from Worker")).toInt(), before);
 
-        clickRow(&w, "grdWorkers", rowOfLogin(&w, S("maria")));
+        clickRow(&w, "grdWorkers", rowOfLogin(&w, QStringLiteral("maria")));
         click(&w, "btEdit");
-        QTest::keyClicks(child<QLineEdit>(&w, "edCity"), S("Lisbon"));
+        QTest::keyClicks(child<QLineEdit>(&w, "edCity"), QStringLiteral("Lisbon"));
         w.hide();
-        QCOMPARE(
-            t.db().scalar(S("select city from Worker where workerid=:id"), {{S("id"), f.maria}}).toString(),
-            S("Lisbon"));
+        QCOMPARE(t.db()
+                     .scalar(QStringLiteral("select city from Worker where workerid=:id"),
+                             {{QStringLiteral("id"), f.maria}})
+                     .toString(),
+                 QStringLiteral("Lisbon"));
         QVERIFY(p.shown.isEmpty());
     }
 
@@ -271,16 +279,16 @@ private slots:
         logIn(t.db(), f.admin);
         TfrmWorkers w(t.db(), false, false);
         w.show();
-        const int before = t.db().scalar(S("select count(*) from Worker")).toInt();
+        const int before = t.db().scalar(QStringLiteral("select count(*) from Worker")).toInt();
         click(&w, "btAdd");
-        QTest::keyClicks(child<QLineEdit>(&w, "edLogin"), S("newbie"));
+        QTest::keyClicks(child<QLineEdit>(&w, "edLogin"), QStringLiteral("newbie"));
         QLineEdit* e = child<QLineEdit>(&w, field.toLatin1().constData());
         e->clear();
         QTest::keyClicks(e, text);
         click(&w, "btSave");
         QCOMPARE(p.errors, QStringList{refusal});
         QVERIFY(w.editing());
-        QCOMPARE(t.db().scalar(S("select count(*) from Worker")).toInt(), before);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from Worker")).toInt(), before);
     }
 
     void longTextsAreStoppedByTheFieldsAndByTheSave()
@@ -293,19 +301,20 @@ private slots:
         QCOMPARE(child<QLineEdit>(&w, "edName")->maxLength(), 50);
         QCOMPARE(child<QLineEdit>(&w, "edLogin")->maxLength(), 50);
         QVariantMap row = NewWorkerRow();
-        row[S("login")] = S("long");
-        row[S("fname")] = QString(169, QLatin1Char('x'));
+        row[QStringLiteral("login")] = QStringLiteral("long");
+        row[QStringLiteral("fname")] = QString(169, QLatin1Char('x'));
         QVERIFY(!SaveWorker(t.db(), p, row, {}));
-        QCOMPARE(p.errors, QStringList{S("\"Name\" is too long: it holds at most 50 characters.")});
+        QCOMPARE(p.errors,
+                 QStringList{QStringLiteral("\"Name\" is too long: it holds at most 50 characters.")});
     }
 
     void workstationsAskBeforeMovingAndWriteWhenLeft()
     {
         TestDb t;
-        t.db().exec(S("insert into Workstation (name) values ('BAR')"));
-        t.db().exec(S("insert into Workstation (name) values ('DESK')"));
-        const int loc =
-            t.db().insertReturning(S("insert into SalesLoc (name) values ('Terrace') returning saleslocid"));
+        t.db().exec(QStringLiteral("insert into Workstation (name) values ('BAR')"));
+        t.db().exec(QStringLiteral("insert into Workstation (name) values ('DESK')"));
+        const int loc = t.db().insertReturning(
+            QStringLiteral("insert into SalesLoc (name) values ('Terrace') returning saleslocid"));
         ScriptedPrompter p;
         TfrmWorkstations w(t.db());
         w.show();
@@ -318,10 +327,12 @@ private slots:
         combo->setCurrentIndex(combo->findData(loc));
         p.answerYesNo(true);
         clickRow(&w, "grdWorkstations", 1);
-        QCOMPARE(p.shown, QStringList{S("Save the changes to the workstation \"%1\"?").arg(first)});
+        QCOMPARE(p.shown,
+                 QStringList{QStringLiteral("Save the changes to the workstation \"%1\"?").arg(first)});
         auto locOf = [&](const QString& name) {
             return t.db()
-                .scalar(S("select saleslocid from Workstation where name=:n"), {{S("n"), name}})
+                .scalar(QStringLiteral("select saleslocid from Workstation where name=:n"),
+                        {{QStringLiteral("n"), name}})
                 .toInt();
         };
         QCOMPARE(locOf(first), loc);

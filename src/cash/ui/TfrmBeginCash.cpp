@@ -15,26 +15,19 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmBeginCash::TfrmBeginCash(const CountFieldSettings& settings, std::optional<double> proposed,
                              Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_settings(settings), m_prompter(prompter)
 {
-    setObjectName(S("frmBeginCash"));
-    setWindowTitle(Translate(18545, S("Enter Cash")));
-    m_amountField = MakeAmountField(S("edAmount"), this);
+    setObjectName(QStringLiteral("frmBeginCash"));
+    setWindowTitle(Translate(18545, QStringLiteral("Enter Cash")));
+    m_amountField = MakeAmountField(QStringLiteral("edAmount"), this);
     if (proposed) m_amountField->setText(FormatNumber(*proposed, settings.currencyFormat));
     QHBoxLayout* row = AmountWithCalculator(m_amountField, m_settings, this).row;
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setObjectName(S("btnOK"));
+    ok->setObjectName(QStringLiteral("btnOK"));
     // OK needs an amount; 0 is one.
     const auto enable = [this, ok] { ok->setEnabled(!m_amountField->text().trimmed().isEmpty()); };
     connect(m_amountField, &QLineEdit::textChanged, this, enable);
@@ -43,7 +36,7 @@ TfrmBeginCash::TfrmBeginCash(const CountFieldSettings& settings, std::optional<d
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* form = new QFormLayout(this);
-    auto* label = new QLabel(Translate(18546, S("&Amount:")), this);
+    auto* label = new QLabel(Translate(18546, QStringLiteral("&Amount:")), this);
     label->setBuddy(m_amountField);
     form->addRow(label, row);
     form->addRow(buttons);
@@ -54,8 +47,8 @@ TfrmBeginCash::TfrmBeginCash(const CountFieldSettings& settings, std::optional<d
 void TfrmBeginCash::accept()
 {
     if (m_amountField->text().trimmed().isEmpty()) return;
-    const std::optional<double> amount =
-        ReadAmount(m_amountField, Translate(18546, S("&Amount:")).remove(QLatin1Char('&')), m_prompter);
+    const std::optional<double> amount = ReadAmount(
+        m_amountField, Translate(18546, QStringLiteral("&Amount:")).remove(QLatin1Char('&')), m_prompter);
     if (!amount) return;
     m_amount = *amount;
     QDialog::accept();

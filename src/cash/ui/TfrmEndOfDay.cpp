@@ -9,33 +9,26 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmEndOfDay::TfrmEndOfDay(const EndOfDaySettings& settings, const EndOfDayChoices& defaults, QWidget* parent)
     : QDialog(parent)
 {
-    setObjectName(S("frmEndOfDay"));
-    setWindowTitle(Translate(18580, S("End of Day Process")));
-    m_zout =
-        new QCheckBox(Translate(18581, S("Run Z-Out Restaurant Close Report for all workstations")), this);
-    m_zout->setObjectName(S("chkZOut"));
+    setObjectName(QStringLiteral("frmEndOfDay"));
+    setWindowTitle(Translate(18580, QStringLiteral("End of Day Process")));
+    m_zout = new QCheckBox(
+        Translate(18581, QStringLiteral("Run Z-Out Restaurant Close Report for all workstations")), this);
+    m_zout->setObjectName(QStringLiteral("chkZOut"));
     m_zout->setChecked(defaults.runZOut);
-    m_backup = new QCheckBox(Translate(18582, S("Backup data")), this);
-    m_backup->setObjectName(S("chkBackup"));
+    m_backup = new QCheckBox(Translate(18582, QStringLiteral("Backup data")), this);
+    m_backup->setObjectName(QStringLiteral("chkBackup"));
     m_backup->setChecked(defaults.backup);
     m_backup->setVisible(settings.showBackupDataOption);
-    m_upload = new QCheckBox(Translate(18583, S("Upload sales data on remote server")), this);
-    m_upload->setObjectName(S("chkUpload"));
+    m_upload = new QCheckBox(Translate(18583, QStringLiteral("Upload sales data on remote server")), this);
+    m_upload->setObjectName(QStringLiteral("chkUpload"));
     m_upload->setChecked(defaults.upload);
     m_upload->setVisible(settings.showUploadSalesDataOption);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(S("btnOK"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);

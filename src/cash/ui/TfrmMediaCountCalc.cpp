@@ -16,22 +16,16 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmMediaCountCalc::TfrmMediaCountCalc(const CountFieldSettings& settings, QWidget* parent)
     : QDialog(parent), m_settings(settings)
 {
-    setObjectName(S("frmMediaCountCalc"));
-    setWindowTitle(Translate(18540, S("Media Count")));
+    setObjectName(QStringLiteral("frmMediaCountCalc"));
+    setWindowTitle(Translate(18540, QStringLiteral("Media Count")));
     m_grid = new QTableWidget(int(settings.denominations.size()), 3, this);
-    m_grid->setObjectName(S("grdCount"));
-    m_grid->setHorizontalHeaderLabels(
-        {Translate(18541, S("Bill/Coin")), Translate(18542, S("Count")), Translate(18543, S("Total"))});
+    m_grid->setObjectName(QStringLiteral("grdCount"));
+    m_grid->setHorizontalHeaderLabels({Translate(18541, QStringLiteral("Bill/Coin")),
+                                       Translate(18542, QStringLiteral("Count")),
+                                       Translate(18543, QStringLiteral("Total"))});
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_grid->setEditTriggers(QAbstractItemView::AllEditTriggers);
@@ -40,9 +34,9 @@ TfrmMediaCountCalc::TfrmMediaCountCalc(const CountFieldSettings& settings, QWidg
         auto* value = new QTableWidgetItem(FormatMoney(settings.denominations.at(row), settings.money));
         value->setFlags(value->flags() & ~Qt::ItemIsEditable);
         value->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* count = new QTableWidgetItem(S("0"));
+        auto* count = new QTableWidgetItem(QStringLiteral("0"));
         count->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        auto* total = new QTableWidgetItem(S("0"));
+        auto* total = new QTableWidgetItem(QStringLiteral("0"));
         total->setFlags(total->flags() & ~Qt::ItemIsEditable);
         total->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_grid->setItem(row, 0, value);
@@ -52,13 +46,13 @@ TfrmMediaCountCalc::TfrmMediaCountCalc(const CountFieldSettings& settings, QWidg
     m_filling = false;
     connect(m_grid, &QTableWidget::itemChanged, this, [this] { recompute(); });
     m_totalLabel = new QLabel(this);
-    m_totalLabel->setObjectName(S("lblTotal"));
+    m_totalLabel->setObjectName(QStringLiteral("lblTotal"));
     QFont bold = m_totalLabel->font();
     bold.setBold(true);
     m_totalLabel->setFont(bold);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setObjectName(S("btnOK"));
+    buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("btnOK"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -85,7 +79,8 @@ void TfrmMediaCountCalc::recompute()
         total += rowTotal;
     }
     m_total = RoundMoney(total);
-    m_totalLabel->setText(Translate(18543, S("Total")) + S(": ") + FormatMoney(m_total, m_settings.money));
+    m_totalLabel->setText(Translate(18543, QStringLiteral("Total")) + QStringLiteral(": ") +
+                          FormatMoney(m_total, m_settings.money));
     m_filling = false;
 }
 

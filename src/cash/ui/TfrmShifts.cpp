@@ -14,11 +14,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QTableWidgetItem* readOnly(const QString& text)
 {
     auto* item = new QTableWidgetItem(text);
@@ -40,16 +35,18 @@ TfrmShifts::TfrmShifts(Db& db, const Clock& clock, Prompter& prompter,
     : QWidget(parent), m_db(db), m_clock(clock), m_prompter(prompter), m_setupOf(std::move(setup)),
       m_setup(m_setupOf ? m_setupOf() : ShiftsWindowSetup())
 {
-    setObjectName(S("frmShifts"));
-    setWindowTitle(Translate(18570, S("Shifts")));
+    setObjectName(QStringLiteral("frmShifts"));
+    setWindowTitle(Translate(18570, QStringLiteral("Shifts")));
     m_workers = new QTableWidget(0, 4, this);
-    m_workers->setObjectName(S("grdWorkers"));
-    m_workers->setHorizontalHeaderLabels({Translate(18571, S("Code")), Translate(18572, S("First name")),
-                                          Translate(18573, S("Last name")), Translate(18574, S("Login"))});
+    m_workers->setObjectName(QStringLiteral("grdWorkers"));
+    m_workers->setHorizontalHeaderLabels(
+        {Translate(18571, QStringLiteral("Code")), Translate(18572, QStringLiteral("First name")),
+         Translate(18573, QStringLiteral("Last name")), Translate(18574, QStringLiteral("Login"))});
     m_shifts = new QTableWidget(0, 4, this);
-    m_shifts->setObjectName(S("grdShifts"));
-    m_shifts->setHorizontalHeaderLabels({Translate(18571, S("Code")), Translate(18575, S("Start time")),
-                                         Translate(18576, S("Finish time")), Translate(18577, S("Note"))});
+    m_shifts->setObjectName(QStringLiteral("grdShifts"));
+    m_shifts->setHorizontalHeaderLabels(
+        {Translate(18571, QStringLiteral("Code")), Translate(18575, QStringLiteral("Start time")),
+         Translate(18576, QStringLiteral("Finish time")), Translate(18577, QStringLiteral("Note"))});
     for (QTableWidget* g : {m_workers, m_shifts}) {
         g->verticalHeader()->hide();
         g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -61,11 +58,11 @@ TfrmShifts::TfrmShifts(Db& db, const Clock& clock, Prompter& prompter,
     m_shifts->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                               QAbstractItemView::AnyKeyPressed);
 
-    auto* clockIn = new QPushButton(Translate(18523, S("Clock In")), this);
-    clockIn->setObjectName(S("btnClockIn"));
+    auto* clockIn = new QPushButton(Translate(18523, QStringLiteral("Clock In")), this);
+    clockIn->setObjectName(QStringLiteral("btnClockIn"));
     clockIn->setShortcut(QKeySequence(Qt::Key_F2));
-    m_clockOut = new QPushButton(Translate(18525, S("Clock Out")), this);
-    m_clockOut->setObjectName(S("btnClockOut"));
+    m_clockOut = new QPushButton(Translate(18525, QStringLiteral("Clock Out")), this);
+    m_clockOut->setObjectName(QStringLiteral("btnClockOut"));
     m_clockOut->setShortcut(QKeySequence(Qt::Key_F3));
     connect(clockIn, &QPushButton::clicked, this, &TfrmShifts::ClockInClicked);
     connect(m_clockOut, &QPushButton::clicked, this, &TfrmShifts::ClockOutClicked);
@@ -193,7 +190,8 @@ void TfrmShifts::noteEdited(int row)
     QTableWidgetItem* item = m_shifts->item(row, kNoteColumn);
     const QString notes = item->text();
     if (notes.size() > kNotesLength) {
-        m_prompter.error(Translate(18552, S("The notes may hold at most %1 characters.")).arg(kNotesLength));
+        m_prompter.error(
+            Translate(18552, QStringLiteral("The notes may hold at most %1 characters.")).arg(kNotesLength));
         m_filling = true;
         item->setText(m_rows.at(row).notes);
         m_filling = false;

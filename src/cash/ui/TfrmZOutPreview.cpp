@@ -18,11 +18,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QFont reportFont(const QString& fontText)
 {
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -60,10 +55,10 @@ TfrmZOutPreview::TfrmZOutPreview(const QString& title, const QString& text, ZOut
                                  Prompter& prompter, QWidget* parent)
     : QDialog(parent), m_title(title), m_text(text), m_options(std::move(options)), m_prompter(prompter)
 {
-    setObjectName(S("frmZOutPreview"));
+    setObjectName(QStringLiteral("frmZOutPreview"));
     setWindowTitle(title);
     m_view = new QPlainTextEdit(this);
-    m_view->setObjectName(S("memReport"));
+    m_view->setObjectName(QStringLiteral("memReport"));
     m_view->setReadOnly(true);
     m_view->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_view->setFont(reportFont(m_options.fontText));
@@ -73,21 +68,21 @@ TfrmZOutPreview::TfrmZOutPreview(const QString& title, const QString& text, ZOut
     const auto add = [&](const char* name, const QString& caption, const QKeySequence& key,
                          void (TfrmZOutPreview::*slot)()) {
         QPushButton* b = buttons->addButton(caption, QDialogButtonBox::ActionRole);
-        b->setObjectName(S(name));
+        b->setObjectName(QString::fromUtf8(name));
         b->setShortcut(key);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    add("btnPrint", Translate(18560, S("&Print on Bill Printer")), QKeySequence::Print,
+    add("btnPrint", Translate(18560, QStringLiteral("&Print on Bill Printer")), QKeySequence::Print,
         &TfrmZOutPreview::PrintOnBillPrinter)
         ->setEnabled(bool(m_options.printOnBillPrinter));
-    add("btnPreview", Translate(18561, S("Pre&view")), QKeySequence(Qt::CTRL | Qt::Key_F2),
+    add("btnPreview", Translate(18561, QStringLiteral("Pre&view")), QKeySequence(Qt::CTRL | Qt::Key_F2),
         &TfrmZOutPreview::Preview);
-    add("btnPdf", Translate(18562, S("Save as P&DF")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        &TfrmZOutPreview::SavePdf);
+    add("btnPdf", Translate(18562, QStringLiteral("Save as P&DF")),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TfrmZOutPreview::SavePdf);
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName(S("btnClose"));
+    close->setObjectName(QStringLiteral("btnClose"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
 
@@ -119,10 +114,11 @@ void TfrmZOutPreview::Preview()
 
 void TfrmZOutPreview::SavePdf()
 {
-    QString path = m_prompter.chooseSaveFile(Translate(18562, S("Save as P&DF")).remove(QLatin1Char('&')),
-                                             Translate(18563, S("PDF file (*.pdf)")));
+    QString path =
+        m_prompter.chooseSaveFile(Translate(18562, QStringLiteral("Save as P&DF")).remove(QLatin1Char('&')),
+                                  Translate(18563, QStringLiteral("PDF file (*.pdf)")));
     if (path.isEmpty()) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += S(".pdf");
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".pdf");
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
@@ -130,7 +126,7 @@ void TfrmZOutPreview::SavePdf()
     paintLines(printer, QString(m_text).remove(QLatin1Char('\r')).split(QLatin1Char('\n')),
                reportFont(m_options.fontText), m_options.printInCenter);
     if (!QFileInfo::exists(path))
-        m_prompter.error(Translate(18509, S("The file %1 could not be written.")).arg(path));
+        m_prompter.error(Translate(18509, QStringLiteral("The file %1 could not be written.")).arg(path));
 }
 
 } // namespace velmora

@@ -18,28 +18,25 @@ namespace velmora {
 namespace {
 enum Column { RoomCol, AdultsCol, ChildsCol, FromCol, ToCol, NightsCol, NoteCol, ColumnCount };
 
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
 } // namespace
 
 RoomLinesPanel::RoomLinesPanel(QWidget* parent) : QWidget(parent)
 {
     m_grid = new QTableWidget(0, ColumnCount, this);
-    m_grid->setObjectName(S("grdRoomLines"));
-    m_grid->setHorizontalHeaderLabels({Translate(15125, S("Room")), Translate(15200, S("Adults")),
-                                       Translate(15201, S("Childs")), Translate(15052, S("From Date")),
-                                       Translate(15053, S("To Date")), Translate(15202, S("Nights")),
-                                       Translate(15203, S("Name/Note"))});
+    m_grid->setObjectName(QStringLiteral("grdRoomLines"));
+    m_grid->setHorizontalHeaderLabels(
+        {Translate(15125, QStringLiteral("Room")), Translate(15200, QStringLiteral("Adults")),
+         Translate(15201, QStringLiteral("Childs")), Translate(15052, QStringLiteral("From Date")),
+         Translate(15053, QStringLiteral("To Date")), Translate(15202, QStringLiteral("Nights")),
+         Translate(15203, QStringLiteral("Name/Note"))});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_add = HotelButton(Translate(15033, S("Add")), "btnLineAdd", this);
-    m_delete = HotelButton(Translate(15035, S("Delete")), "btnLineDelete", this);
-    m_save = HotelButton(Translate(15036, S("Save")), "btnLineSave", this);
+    m_add = HotelButton(Translate(15033, QStringLiteral("Add")), "btnLineAdd", this);
+    m_delete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnLineDelete", this);
+    m_save = HotelButton(Translate(15036, QStringLiteral("Save")), "btnLineSave", this);
     auto* buttons = new QHBoxLayout;
     for (auto* b : {m_add, m_delete, m_save})
         buttons->addWidget(b);
@@ -63,7 +60,7 @@ void RoomLinesPanel::setLines(const QList<RoomLineRow>& lines)
         m_grid->setItem(i, RoomCol, new QTableWidgetItem(l.roomcode));
         const auto spin = [&](int value, const char* name) {
             auto* s = new QSpinBox(m_grid);
-            s->setObjectName(S(name) + QString::number(i));
+            s->setObjectName(QString::fromUtf8(name) + QString::number(i));
             s->setRange(0, 99);
             s->setValue(value);
             s->setEnabled(!m_locked);
@@ -74,7 +71,7 @@ void RoomLinesPanel::setLines(const QList<RoomLineRow>& lines)
         const auto date = [&](const QDateTime& value, const char* name) {
             auto* d = new QDateTimeEdit(
                 value.isValid() ? value : QDateTime(QDate::currentDate(), QTime(0, 0)), m_grid);
-            d->setObjectName(S(name) + QString::number(i));
+            d->setObjectName(QString::fromUtf8(name) + QString::number(i));
             d->setDisplayFormat(format);
             d->setCalendarPopup(true);
             d->setEnabled(!m_locked);
@@ -85,7 +82,7 @@ void RoomLinesPanel::setLines(const QList<RoomLineRow>& lines)
         m_grid->setCellWidget(i, ToCol, date(l.todate, "dtLineTo"));
         m_grid->setItem(i, NightsCol, new QTableWidgetItem(QString::number(l.nights())));
         auto* note = new QLineEdit(l.notes, m_grid);
-        note->setObjectName(S("edtLineNote") + QString::number(i));
+        note->setObjectName(QStringLiteral("edtLineNote") + QString::number(i));
         note->setMaxLength(250);
         note->setReadOnly(m_locked);
         m_grid->setCellWidget(i, NoteCol, note);

@@ -15,43 +15,36 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 THeaderWindow::THeaderWindow(FrontDeskContext& ctx, HeaderKind kind, const char* fromName, const char* toName,
                              QWidget* parent)
     : QWidget(parent), m_ctx(ctx), m_kind(kind)
 {
     m_code = new QLabel(this);
-    m_code->setObjectName(S("lblCode"));
+    m_code->setObjectName(QStringLiteral("lblCode"));
     m_guest = new QLineEdit(this);
-    m_guest->setObjectName(S("edtGuest"));
+    m_guest->setObjectName(QStringLiteral("edtGuest"));
     m_guest->setReadOnly(true);
     m_chooseGuest = new QToolButton(this);
-    m_chooseGuest->setObjectName(S("btnChooseGuest"));
-    m_chooseGuest->setText(S("..."));
-    m_chooseGuest->setToolTip(Translate(15156, S("Choose Guest")));
+    m_chooseGuest->setObjectName(QStringLiteral("btnChooseGuest"));
+    m_chooseGuest->setText(QStringLiteral("..."));
+    m_chooseGuest->setToolTip(Translate(15156, QStringLiteral("Choose Guest")));
     m_chooseGuest->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
     m_guestRow = new QHBoxLayout;
     m_guestRow->addWidget(m_guest, 1);
     m_guestRow->addWidget(m_chooseGuest);
     const QString format = QLocale().dateTimeFormat(QLocale::ShortFormat);
     m_from = new QDateTimeEdit(this);
-    m_from->setObjectName(S(fromName));
+    m_from->setObjectName(QString::fromUtf8(fromName));
     m_to = new QDateTimeEdit(this);
-    m_to->setObjectName(S(toName));
+    m_to->setObjectName(QString::fromUtf8(toName));
     for (QDateTimeEdit* d : {m_from, m_to}) {
         d->setDisplayFormat(format);
         d->setCalendarPopup(true);
     }
     m_status = new QLabel(this);
-    m_status->setObjectName(S("lblStatus"));
+    m_status->setObjectName(QStringLiteral("lblStatus"));
     m_notes = new QPlainTextEdit(this);
-    m_notes->setObjectName(S("edtNotes"));
+    m_notes->setObjectName(QStringLiteral("edtNotes"));
     m_notes->setTabChangesFocus(true);
     m_notes->setMaximumHeight(70);
     m_lines = new RoomLinesPanel(this);
@@ -140,7 +133,7 @@ bool THeaderWindow::saveLines()
     QList<RoomLineRow> changed = m_lines->changedLines();
     for (const RoomLineRow& l : changed)
         if (l.todate < l.fromdate) {
-            m_ctx.prompter.error(Translate(15215, S("The To Date is before the From Date.")));
+            m_ctx.prompter.error(Translate(15215, QStringLiteral("The To Date is before the From Date.")));
             return false;
         }
     if (changed.isEmpty()) return true;

@@ -11,23 +11,17 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmAvailableRooms::TfrmAvailableRooms(const QList<AvailableRoom>& rooms, QWidget* parent)
     : QDialog(parent), m_rooms(rooms)
 {
-    setObjectName(S("frmAvailableRooms"));
-    setWindowTitle(Translate(16020, S("Available Rooms")));
+    setObjectName(QStringLiteral("frmAvailableRooms"));
+    setWindowTitle(Translate(16020, QStringLiteral("Available Rooms")));
     resize(380, 420);
 
     m_grid = new QTableWidget(int(rooms.size()), 2, this);
-    m_grid->setObjectName(S("grdRooms"));
-    m_grid->setHorizontalHeaderLabels({Translate(16021, S("Room")), Translate(16022, S("Type"))});
+    m_grid->setObjectName(QStringLiteral("grdRooms"));
+    m_grid->setHorizontalHeaderLabels(
+        {Translate(16021, QStringLiteral("Room")), Translate(16022, QStringLiteral("Type"))});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -40,11 +34,13 @@ TfrmAvailableRooms::TfrmAvailableRooms(const QList<AvailableRoom>& rooms, QWidge
     if (!rooms.isEmpty()) m_grid->selectRow(0);
 
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* add = buttons->addButton(Translate(16023, S("&Add")), QDialogButtonBox::AcceptRole);
-    add->setObjectName(S("btnAdd"));
+    QPushButton* add =
+        buttons->addButton(Translate(16023, QStringLiteral("&Add")), QDialogButtonBox::AcceptRole);
+    add->setObjectName(QStringLiteral("btnAdd"));
     add->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Translate(16024, S("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(S("btnCancel"));
+    QPushButton* cancel =
+        buttons->addButton(Translate(16024, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, &QDialog::accept);

@@ -18,22 +18,21 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QStringList headersOf(HeaderKind kind)
 {
     if (kind == HeaderKind::Reservation)
-        return {Translate(15166, S("Reservation Code")), Translate(15167, S("Status")),
-                Translate(15157, S("Client")),           Translate(15154, S("Rooms")),
-                Translate(15052, S("From Date")),        Translate(15053, S("To Date")),
-                Translate(15171, S("Total Days"))};
-    return {Translate(15153, S("Stay Code")),     Translate(15166, S("Reservation Code")),
-            Translate(15167, S("Status")),        Translate(15157, S("Client")),
-            Translate(15154, S("Rooms")),         Translate(15173, S("Check In Date")),
-            Translate(15174, S("Check Out Date"))};
+        return {
+            Translate(15166, QStringLiteral("Reservation Code")), Translate(15167, QStringLiteral("Status")),
+            Translate(15157, QStringLiteral("Client")),           Translate(15154, QStringLiteral("Rooms")),
+            Translate(15052, QStringLiteral("From Date")),        Translate(15053, QStringLiteral("To Date")),
+            Translate(15171, QStringLiteral("Total Days"))};
+    return {Translate(15153, QStringLiteral("Stay Code")),
+            Translate(15166, QStringLiteral("Reservation Code")),
+            Translate(15167, QStringLiteral("Status")),
+            Translate(15157, QStringLiteral("Client")),
+            Translate(15154, QStringLiteral("Rooms")),
+            Translate(15173, QStringLiteral("Check In Date")),
+            Translate(15174, QStringLiteral("Check Out Date"))};
 }
 
 QStringList cellsOf(HeaderKind kind, const HeaderListRow& r)
@@ -62,17 +61,17 @@ TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* 
     : QWidget(parent), m_ctx(ctx), m_kind(kind)
 {
     const bool stays = kind == HeaderKind::Stay;
-    auto* label = new QLabel(stays ? Translate(15163, S("Search for stay:"))
-                                   : Translate(15162, S("Search for reservation:")),
+    auto* label = new QLabel(stays ? Translate(15163, QStringLiteral("Search for stay:"))
+                                   : Translate(15162, QStringLiteral("Search for reservation:")),
                              this);
     m_search = new QComboBox(this);
-    m_search->setObjectName(S("cmbSearch"));
+    m_search->setObjectName(QStringLiteral("cmbSearch"));
     m_search->setEditable(true);
     m_search->setInsertPolicy(QComboBox::NoInsert);
     m_search->setMinimumWidth(240);
     label->setBuddy(m_search);
-    m_find = HotelButton(Translate(15164, S("Find Now")), "btnFind", this);
-    m_clear = HotelButton(Translate(15165, S("Clear")), "btnClear", this);
+    m_find = HotelButton(Translate(15164, QStringLiteral("Find Now")), "btnFind", this);
+    m_clear = HotelButton(Translate(15165, QStringLiteral("Clear")), "btnClear", this);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(label);
     searchRow->addWidget(m_search, 1);
@@ -81,7 +80,7 @@ TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* 
 
     const QStringList headers = headersOf(kind);
     m_grid = new QTableWidget(0, int(headers.size()), this);
-    m_grid->setObjectName(stays ? S("grdStays") : S("grdReservations"));
+    m_grid->setObjectName(stays ? QStringLiteral("grdStays") : QStringLiteral("grdReservations"));
     m_grid->setHorizontalHeaderLabels(headers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();
@@ -160,11 +159,11 @@ void TfrmHeaderList::hideEvent(QHideEvent* event)
 TfrmStayResList::TfrmStayResList(FrontDeskContext& ctx, QWidget* parent)
     : TfrmHeaderList(ctx, HeaderKind::Reservation, parent)
 {
-    setObjectName(S("frmStayResList"));
-    setWindowTitle(Translate(15160, S("Reservations")));
-    auto* show = HotelButton(Translate(15175, S("Show")), "btnShow", this);
-    auto* add = HotelButton(Translate(15033, S("Add")), "btnAdd", this);
-    auto* remove = HotelButton(Translate(15035, S("Delete")), "btnDelete", this);
+    setObjectName(QStringLiteral("frmStayResList"));
+    setWindowTitle(Translate(15160, QStringLiteral("Reservations")));
+    auto* show = HotelButton(Translate(15175, QStringLiteral("Show")), "btnShow", this);
+    auto* add = HotelButton(Translate(15033, QStringLiteral("Add")), "btnAdd", this);
+    auto* remove = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     for (auto* b : {show, add, remove})
         buttonRow()->addWidget(b);
@@ -184,8 +183,9 @@ void TfrmStayResList::openCurrent()
 
 void TfrmStayResList::deleteCurrent()
 {
-    if (!m_ctx.prompter.yesNo(Translate(15180, S("Confirmation")),
-                              Translate(15178, S("Are you sure you want to delete this reservation?"))))
+    if (!m_ctx.prompter.yesNo(
+            Translate(15180, QStringLiteral("Confirmation")),
+            Translate(15178, QStringLiteral("Are you sure you want to delete this reservation?"))))
         return;
     const int id = currentId();
     if (id == 0) return;
@@ -194,11 +194,11 @@ void TfrmStayResList::deleteCurrent()
 
 TfrmStays::TfrmStays(FrontDeskContext& ctx, QWidget* parent) : TfrmHeaderList(ctx, HeaderKind::Stay, parent)
 {
-    setObjectName(S("frmStays"));
-    setWindowTitle(Translate(15161, S("Stays")));
-    auto* show = HotelButton(Translate(15176, S("Show Stay")), "btnShowStay", this);
-    auto* checkIn = HotelButton(Translate(15177, S("Check In")), "btnCheckIn", this);
-    m_delete = HotelButton(Translate(15035, S("Delete")), "btnDelete", this);
+    setObjectName(QStringLiteral("frmStays"));
+    setWindowTitle(Translate(15161, QStringLiteral("Stays")));
+    auto* show = HotelButton(Translate(15176, QStringLiteral("Show Stay")), "btnShowStay", this);
+    auto* checkIn = HotelButton(Translate(15177, QStringLiteral("Check In")), "btnCheckIn", this);
+    m_delete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
     checkIn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     for (auto* b : {show, checkIn, m_delete})
         buttonRow()->addWidget(b);
@@ -225,8 +225,8 @@ void TfrmStays::openCurrent()
 
 void TfrmStays::deleteCurrent()
 {
-    if (!m_ctx.prompter.yesNo(Translate(15180, S("Confirmation")),
-                              Translate(15179, S("Are you sure you want to delete this stay?"))))
+    if (!m_ctx.prompter.yesNo(Translate(15180, QStringLiteral("Confirmation")),
+                              Translate(15179, QStringLiteral("Are you sure you want to delete this stay?"))))
         return;
     const int id = currentId();
     if (id == 0) return;

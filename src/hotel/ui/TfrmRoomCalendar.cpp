@@ -13,13 +13,6 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 QDate PreviousMonth(const QDate& day)
 {
     return QDate(day.year(), day.month(), 1).addMonths(-1);
@@ -35,11 +28,11 @@ TfrmRoomCalendar::TfrmRoomCalendar(const Db& db, ReportSettings settings, const 
     : QWidget(parent), m_db(db), m_settings(std::move(settings)), m_clock(clock), m_prompter(prompter),
       m_pageFolder(pageFolder)
 {
-    setObjectName(S("frmRoomCalendar"));
-    setWindowTitle(Translate(16025, S("Room Calendar")));
+    setObjectName(QStringLiteral("frmRoomCalendar"));
+    setWindowTitle(Translate(16025, QStringLiteral("Room Calendar")));
 
     m_caption = new QLabel(this);
-    m_caption->setObjectName(S("lblMonth"));
+    m_caption->setObjectName(QStringLiteral("lblMonth"));
     QFont f = m_caption->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.3);
@@ -48,21 +41,21 @@ TfrmRoomCalendar::TfrmRoomCalendar(const Db& db, ReportSettings settings, const 
     const auto button = [this](const char* name, const QString& text, const QKeySequence& key,
                                void (TfrmRoomCalendar::*slot)()) {
         auto* b = new QPushButton(text, this);
-        b->setObjectName(S(name));
+        b->setObjectName(QString::fromUtf8(name));
         b->setShortcut(key);
         b->setToolTip(key.toString(QKeySequence::NativeText));
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    QPushButton* previous = button("btnPreviousMonth", Translate(16026, S("&Previous Month")),
+    QPushButton* previous = button("btnPreviousMonth", Translate(16026, QStringLiteral("&Previous Month")),
                                    QKeySequence(Qt::Key_PageUp), &TfrmRoomCalendar::ShowPreviousMonth);
-    QPushButton* today = button("btnToday", Translate(16027, S("&Today")), QKeySequence(Qt::Key_Home),
-                                &TfrmRoomCalendar::ShowToday);
-    QPushButton* next = button("btnNextMonth", Translate(16028, S("&Next Month")),
+    QPushButton* today = button("btnToday", Translate(16027, QStringLiteral("&Today")),
+                                QKeySequence(Qt::Key_Home), &TfrmRoomCalendar::ShowToday);
+    QPushButton* next = button("btnNextMonth", Translate(16028, QStringLiteral("&Next Month")),
                                QKeySequence(Qt::Key_PageDown), &TfrmRoomCalendar::ShowNextMonth);
 
     m_browser = new QTextBrowser(this);
-    m_browser->setObjectName(S("browser"));
+    m_browser->setObjectName(QStringLiteral("browser"));
     m_browser->setOpenLinks(false);
     m_browser->setFocusPolicy(Qt::NoFocus);
 

@@ -12,31 +12,25 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmRoomCleaning::TfrmRoomCleaning(const Db& db, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter)
 {
-    setObjectName(S("frmRoomCleaning"));
-    setWindowTitle(Translate(16029, S("Room Cleaning")));
+    setObjectName(QStringLiteral("frmRoomCleaning"));
+    setWindowTitle(Translate(16029, QStringLiteral("Room Cleaning")));
 
     m_grid = new QTableWidget(0, 3, this);
-    m_grid->setObjectName(S("grdRooms"));
-    m_grid->setHorizontalHeaderLabels({Translate(16030, S("Code")), Translate(16031, S("Room Type")),
-                                       Translate(16032, S("Cleaning Status"))});
+    m_grid->setObjectName(QStringLiteral("grdRooms"));
+    m_grid->setHorizontalHeaderLabels({Translate(16030, QStringLiteral("Code")),
+                                       Translate(16031, QStringLiteral("Room Type")),
+                                       Translate(16032, QStringLiteral("Cleaning Status"))});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->horizontalHeader()->setStretchLastSection(true);
 
-    m_isClean = new QCheckBox(Translate(16033, S("&Is Clean")), this);
-    m_isClean->setObjectName(S("chkIsClean"));
+    m_isClean = new QCheckBox(Translate(16033, QStringLiteral("&Is Clean")), this);
+    m_isClean->setObjectName(QStringLiteral("chkIsClean"));
     m_isClean->setEnabled(false);
 
     // The space bar on a row toggles its state as the box does.

@@ -24,15 +24,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 HotelGrid* readOnlyGrid(int columns, const QStringList& headers, const char* name, QWidget* parent)
 {
     auto* g = new HotelGrid(0, columns, parent);
-    g->setObjectName(S(name));
+    g->setObjectName(QString::fromUtf8(name));
     g->setHorizontalHeaderLabels(headers);
     g->horizontalHeader()->setStretchLastSection(true);
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -50,7 +45,7 @@ void setRow(QTableWidget* g, int row, const QStringList& cells)
 
 QString priceCaption()
 {
-    return Translate(15048, S("Price per Day"));
+    return Translate(15048, QStringLiteral("Price per Day"));
 }
 } // namespace
 
@@ -59,12 +54,14 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> se
     : QWidget(parent), m_dm(dm), m_settingsSource(std::move(settings)), m_settings(m_settingsSource()),
       m_prompter(prompter)
 {
-    setObjectName(S("frmRoomTypes"));
-    setWindowTitle(Translate(15040, S("Room Types")));
+    setObjectName(QStringLiteral("frmRoomTypes"));
+    setWindowTitle(Translate(15040, QStringLiteral("Room Types")));
 
-    m_grid = readOnlyGrid(
-        3, {Translate(15041, S("Name")), Translate(15042, S("Persons")), Translate(15043, S("Price"))},
-        "grdRoomTypes", this);
+    m_grid =
+        readOnlyGrid(3,
+                     {Translate(15041, QStringLiteral("Name")), Translate(15042, QStringLiteral("Persons")),
+                      Translate(15043, QStringLiteral("Price"))},
+                     "grdRoomTypes", this);
     m_add = HotelButton(Translate(15033, QStringLiteral("Add")), "btnAdd", this);
     m_edit = HotelButton(Translate(15034, QStringLiteral("Edit")), "btnEdit", this);
     m_delete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
@@ -79,49 +76,52 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> se
     // General
     auto* general = new QWidget(this);
     m_name = new QLineEdit(general);
-    m_name->setObjectName(S("edtName"));
+    m_name->setObjectName(QStringLiteral("edtName"));
     m_persons = new QSpinBox(general);
-    m_persons->setObjectName(S("spnPersons"));
+    m_persons->setObjectName(QStringLiteral("spnPersons"));
     m_persons->setRange(0, 99);
     m_price = new QLineEdit(general);
-    m_price->setObjectName(S("edtPrice"));
+    m_price->setObjectName(QStringLiteral("edtPrice"));
     m_period = new QComboBox(general);
-    m_period->setObjectName(S("cmbChargePeriod"));
+    m_period->setObjectName(QStringLiteral("cmbChargePeriod"));
     m_period->addItems(ChargePeriodNames());
-    auto* taxes = new QGroupBox(Translate(15050, S("Taxes")), general);
+    auto* taxes = new QGroupBox(Translate(15050, QStringLiteral("Taxes")), general);
     auto* taxLay = new QHBoxLayout(taxes);
     for (int k = 0; k < TaxCount; ++k) {
         m_taxes[k] = new QCheckBox(taxes);
-        m_taxes[k]->setObjectName(S("chkApplyTax%1").arg(k + 1));
+        m_taxes[k]->setObjectName(QStringLiteral("chkApplyTax%1").arg(k + 1));
         taxLay->addWidget(m_taxes[k]);
     }
     taxLay->addStretch();
     auto* form = new QFormLayout(general);
-    form->addRow(Translate(15041, S("Name")), m_name);
-    form->addRow(Translate(15047, S("Adult Persons")), m_persons);
+    form->addRow(Translate(15041, QStringLiteral("Name")), m_name);
+    form->addRow(Translate(15047, QStringLiteral("Adult Persons")), m_persons);
     form->addRow(priceCaption(), m_price);
-    form->addRow(Translate(15049, S("Charge Period")), m_period);
+    form->addRow(Translate(15049, QStringLiteral("Charge Period")), m_period);
     form->addRow(taxes);
 
     // Price Schedule
     auto* schedule = new QWidget(this);
     m_schedGrid = readOnlyGrid(4,
-                               {priceCaption(), Translate(15052, S("From Date")),
-                                Translate(15053, S("To Date")), Translate(15054, S("Days of Week"))},
+                               {priceCaption(), Translate(15052, QStringLiteral("From Date")),
+                                Translate(15053, QStringLiteral("To Date")),
+                                Translate(15054, QStringLiteral("Days of Week"))},
                                "grdSchedules", schedule);
     m_schedAdd = HotelButton(Translate(15033, QStringLiteral("Add")), "btnSchedAdd", schedule);
     m_schedSave = HotelButton(Translate(15036, QStringLiteral("Save")), "btnSchedSave", schedule);
     m_schedDelete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnSchedDelete", schedule);
     m_schedPrice = new QLineEdit(schedule);
-    m_schedPrice->setObjectName(S("edtSchedPrice"));
-    m_from = new OptionalDateTime(Translate(15052, S("From Date")), S("dtFrom"), schedule);
-    m_to = new OptionalDateTime(Translate(15053, S("To Date")), S("dtTo"), schedule);
+    m_schedPrice->setObjectName(QStringLiteral("edtSchedPrice"));
+    m_from = new OptionalDateTime(Translate(15052, QStringLiteral("From Date")), QStringLiteral("dtFrom"),
+                                  schedule);
+    m_to =
+        new OptionalDateTime(Translate(15053, QStringLiteral("To Date")), QStringLiteral("dtTo"), schedule);
     auto* days = new QHBoxLayout;
     // Shown Sunday first, as a calendar week; kept Monday first.
     for (int shown = 0; shown < 7; ++shown) {
         const int i = (shown + 6) % 7;
         m_days[i] = new QCheckBox(WeekdayName(i), schedule);
-        m_days[i]->setObjectName(S("chkDay%1").arg(i));
+        m_days[i]->setObjectName(QStringLiteral("chkDay%1").arg(i));
         days->addWidget(m_days[i]);
     }
     days->addStretch();
@@ -140,16 +140,18 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> se
     schedLay->addLayout(schedForm);
 
     m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(S("tabsRoomType"));
-    m_tabs->addTab(general, Translate(15044, S("General")));
-    m_tabs->addTab(schedule, Translate(15045, S("Price Schedule")));
+    m_tabs->setObjectName(QStringLiteral("tabsRoomType"));
+    m_tabs->addTab(general, Translate(15044, QStringLiteral("General")));
+    m_tabs->addTab(schedule, Translate(15045, QStringLiteral("Price Schedule")));
 
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(buttons);
     lay->addWidget(m_grid, 1);
     lay->addWidget(m_tabs, 2);
 
-    GuardDb(m_prompter, [&] { ApplyColumnLength(m_dm.db(), S("RoomType"), S("name"), m_name); });
+    GuardDb(m_prompter, [&] {
+        ApplyColumnLength(m_dm.db(), QStringLiteral("RoomType"), QStringLiteral("name"), m_name);
+    });
 
     connect(m_grid, &QTableWidget::currentCellChanged, this, [this] {
         if (!m_filling) showType();
@@ -275,7 +277,7 @@ bool TfrmRoomTypes::saveRoomType()
 {
     if (!m_typeEditing) return true;
     if (m_name->text().trimmed().isEmpty()) {
-        m_prompter.error(Translate(15057, S("Enter the room type's name.")));
+        m_prompter.error(Translate(15057, QStringLiteral("Enter the room type's name.")));
         m_name->setFocus();
         return false;
     }
@@ -304,7 +306,7 @@ void TfrmRoomTypes::deleteType()
     const int r = currentTypeRow();
     if (r < 0 || isEditing()) return;
     const QString question =
-        Translate(15055, S("Delete room type %1? Its price schedule is deleted with it."))
+        Translate(15055, QStringLiteral("Delete room type %1? Its price schedule is deleted with it."))
             .arg(m_types.at(r).name);
     if (!m_prompter.yesNo(windowTitle(), question)) return;
     QList<RoomTypeRow> none;
@@ -415,7 +417,8 @@ void TfrmRoomTypes::deleteSchedule()
 {
     const int r = currentSchedRow();
     if (r < 0 || isEditing()) return;
-    if (!m_prompter.yesNo(windowTitle(), Translate(15056, S("Delete this price schedule row?")))) return;
+    if (!m_prompter.yesNo(windowTitle(), Translate(15056, QStringLiteral("Delete this price schedule row?"))))
+        return;
     QList<RoomSchedRow> none;
     if (GuardDb(m_prompter, [&] { m_dm.SavePriceSchedules(none, {m_schedules.at(r).roomschedid}); }))
         reloadSchedules(0);

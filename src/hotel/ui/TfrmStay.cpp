@@ -23,25 +23,18 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent)
     : THeaderWindow(ctx, HeaderKind::Stay, "dtCheckIn", "dtCheckOut", parent)
 {
-    setObjectName(S("frmStay"));
-    setWindowTitle(Translate(15220, S("Stay")));
-    m_resCaption = new QLabel(Translate(15166, S("Reservation Code")), this);
+    setObjectName(QStringLiteral("frmStay"));
+    setWindowTitle(Translate(15220, QStringLiteral("Stay")));
+    m_resCaption = new QLabel(Translate(15166, QStringLiteral("Reservation Code")), this);
     m_resCode = new QLabel(this);
-    m_resCode->setObjectName(S("lblReservationCode"));
+    m_resCode->setObjectName(QStringLiteral("lblReservationCode"));
     m_viewRes = new QToolButton(this);
-    m_viewRes->setObjectName(S("btnViewReservation"));
-    m_viewRes->setText(S("..."));
-    m_viewRes->setToolTip(Translate(15221, S("View Reservation")));
+    m_viewRes->setObjectName(QStringLiteral("btnViewReservation"));
+    m_viewRes->setText(QStringLiteral("..."));
+    m_viewRes->setToolTip(Translate(15221, QStringLiteral("View Reservation")));
     auto* codeRow = new QHBoxLayout;
     codeRow->addWidget(m_code);
     codeRow->addSpacing(24);
@@ -50,24 +43,24 @@ TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent)
     codeRow->addWidget(m_viewRes);
     codeRow->addStretch();
     m_balance = new QLabel(this);
-    m_balance->setObjectName(S("lblBalanceDue"));
+    m_balance->setObjectName(QStringLiteral("lblBalanceDue"));
 
     auto* form = new QFormLayout;
-    form->addRow(Translate(15153, S("Stay Code")), codeRow);
-    form->addRow(Translate(15211, S("Guest")), m_guestRow);
-    form->addRow(Translate(15173, S("Check In Date")), m_from);
-    form->addRow(Translate(15174, S("Check Out Date")), m_to);
-    form->addRow(Translate(15167, S("Status")), m_status);
-    form->addRow(Translate(15222, S("Balance Due")), m_balance);
-    form->addRow(Translate(15213, S("Notes")), m_notes);
+    form->addRow(Translate(15153, QStringLiteral("Stay Code")), codeRow);
+    form->addRow(Translate(15211, QStringLiteral("Guest")), m_guestRow);
+    form->addRow(Translate(15173, QStringLiteral("Check In Date")), m_from);
+    form->addRow(Translate(15174, QStringLiteral("Check Out Date")), m_to);
+    form->addRow(Translate(15167, QStringLiteral("Status")), m_status);
+    form->addRow(Translate(15222, QStringLiteral("Balance Due")), m_balance);
+    form->addRow(Translate(15213, QStringLiteral("Notes")), m_notes);
 
-    m_print = HotelButton(Translate(15223, S("Print Folio")), "btnPrintFolio", this);
-    m_pdf = HotelButton(Translate(15224, S("Folio PDF...")), "btnFolioPdf", this);
-    m_deposit = HotelButton(Translate(15225, S("Make Deposit")), "btnMakeDeposit", this);
-    m_checkOut = HotelButton(Translate(15226, S("Check Out")), "btnCheckOut", this);
-    m_cancel = HotelButton(Translate(15227, S("Cancel Stay")), "btnCancelStay", this);
-    m_save = HotelButton(Translate(15228, S("Save Stay")), "btnSaveStay", this);
-    m_back = HotelButton(Translate(15161, S("Stays")), "btnStays", this);
+    m_print = HotelButton(Translate(15223, QStringLiteral("Print Folio")), "btnPrintFolio", this);
+    m_pdf = HotelButton(Translate(15224, QStringLiteral("Folio PDF...")), "btnFolioPdf", this);
+    m_deposit = HotelButton(Translate(15225, QStringLiteral("Make Deposit")), "btnMakeDeposit", this);
+    m_checkOut = HotelButton(Translate(15226, QStringLiteral("Check Out")), "btnCheckOut", this);
+    m_cancel = HotelButton(Translate(15227, QStringLiteral("Cancel Stay")), "btnCancelStay", this);
+    m_save = HotelButton(Translate(15228, QStringLiteral("Save Stay")), "btnSaveStay", this);
+    m_back = HotelButton(Translate(15161, QStringLiteral("Stays")), "btnStays", this);
     m_print->setShortcut(QKeySequence::Print);
     m_save->setShortcut(QKeySequence::Save);
     auto* buttons = new QHBoxLayout;
@@ -100,13 +93,14 @@ TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent)
 
 QString TfrmStay::datesOutOfOrderText() const
 {
-    return Translate(15229, S("The Check Out Date is before the Check In Date."));
+    return Translate(15229, QStringLiteral("The Check Out Date is before the Check In Date."));
 }
 
 QString TfrmStay::changedElsewhereText() const
 {
-    return Translate(15232,
-                     S("Another workstation changed this stay meanwhile. It is shown again as it is now."));
+    return Translate(
+        15232,
+        QStringLiteral("Another workstation changed this stay meanwhile. It is shown again as it is now."));
 }
 
 bool TfrmStay::isLocked() const
@@ -157,7 +151,8 @@ void TfrmStay::deleteRoom()
     if (isLocked() || !line) return;
     const QString question =
         Translate(15230,
-                  S("Delete the line of room %1? The charges posted for this room are deleted with it."))
+                  QStringLiteral(
+                      "Delete the line of room %1? The charges posted for this room are deleted with it."))
             .arg(line->roomcode);
     if (!m_ctx.prompter.yesNo(windowTitle(), question)) return;
     if (GuardDb(m_ctx.prompter, [&] { DeleteStayRoomLine(m_ctx.dm, line->lineid); })) reload();
@@ -197,11 +192,13 @@ void TfrmStay::folioPdf()
 {
     const QString html = folioHtml();
     if (html.isEmpty()) return;
-    const QString path = m_ctx.prompter.chooseSaveFile(Translate(15224, S("Folio PDF...")), S("PDF (*.pdf)"),
-                                                       S("folio-%1.pdf").arg(m_header.id));
+    const QString path = m_ctx.prompter.chooseSaveFile(Translate(15224, QStringLiteral("Folio PDF...")),
+                                                       QStringLiteral("PDF (*.pdf)"),
+                                                       QStringLiteral("folio-%1.pdf").arg(m_header.id));
     if (path.isEmpty()) return;
     if (!RenderHtmlToPdf(html, FolioTitle() + QLatin1Char(' ') + QString::number(m_header.id), path))
-        m_ctx.prompter.error(Translate(15231, S("The PDF file could not be written: %1")).arg(path));
+        m_ctx.prompter.error(
+            Translate(15231, QStringLiteral("The PDF file could not be written: %1")).arg(path));
 }
 
 void TfrmStay::checkOut()

@@ -17,35 +17,28 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmStayRes::TfrmStayRes(FrontDeskContext& ctx, QWidget* parent)
     : THeaderWindow(ctx, HeaderKind::Reservation, "dtFrom", "dtTo", parent)
 {
-    setObjectName(S("frmStayRes"));
-    setWindowTitle(Translate(15210, S("Reservation")));
+    setObjectName(QStringLiteral("frmStayRes"));
+    setWindowTitle(Translate(15210, QStringLiteral("Reservation")));
     for (QDateTimeEdit* d : {m_from, m_to})
         connect(d, &QDateTimeEdit::dateTimeChanged, this, &TfrmStayRes::refreshTotal);
     m_totalNights = new QLabel(this);
-    m_totalNights->setObjectName(S("lblTotalNights"));
+    m_totalNights->setObjectName(QStringLiteral("lblTotalNights"));
 
     auto* form = new QFormLayout;
-    form->addRow(Translate(15166, S("Reservation Code")), m_code);
-    form->addRow(Translate(15211, S("Guest")), m_guestRow);
-    form->addRow(Translate(15052, S("From Date")), m_from);
-    form->addRow(Translate(15053, S("To Date")), m_to);
-    form->addRow(Translate(15167, S("Status")), m_status);
-    form->addRow(Translate(15212, S("Total Nights")), m_totalNights);
-    form->addRow(Translate(15213, S("Notes")), m_notes);
+    form->addRow(Translate(15166, QStringLiteral("Reservation Code")), m_code);
+    form->addRow(Translate(15211, QStringLiteral("Guest")), m_guestRow);
+    form->addRow(Translate(15052, QStringLiteral("From Date")), m_from);
+    form->addRow(Translate(15053, QStringLiteral("To Date")), m_to);
+    form->addRow(Translate(15167, QStringLiteral("Status")), m_status);
+    form->addRow(Translate(15212, QStringLiteral("Total Nights")), m_totalNights);
+    form->addRow(Translate(15213, QStringLiteral("Notes")), m_notes);
 
-    m_save = HotelButton(Translate(15214, S("Save Reservation")), "btnSaveReservation", this);
-    m_checkIn = HotelButton(Translate(15177, S("Check In")), "btnCheckIn", this);
-    m_back = HotelButton(Translate(15160, S("Reservations")), "btnReservations", this);
+    m_save = HotelButton(Translate(15214, QStringLiteral("Save Reservation")), "btnSaveReservation", this);
+    m_checkIn = HotelButton(Translate(15177, QStringLiteral("Check In")), "btnCheckIn", this);
+    m_back = HotelButton(Translate(15160, QStringLiteral("Reservations")), "btnReservations", this);
     m_save->setShortcut(QKeySequence::Save);
     auto* buttons = new QHBoxLayout;
     for (auto* b : {m_save, m_checkIn})
@@ -69,13 +62,15 @@ TfrmStayRes::TfrmStayRes(FrontDeskContext& ctx, QWidget* parent)
 
 QString TfrmStayRes::datesOutOfOrderText() const
 {
-    return Translate(15215, S("The To Date is before the From Date."));
+    return Translate(15215, QStringLiteral("The To Date is before the From Date."));
 }
 
 QString TfrmStayRes::changedElsewhereText() const
 {
     return Translate(
-        15218, S("Another workstation changed this reservation meanwhile. It is shown again as it is now."));
+        15218,
+        QStringLiteral(
+            "Another workstation changed this reservation meanwhile. It is shown again as it is now."));
 }
 
 bool TfrmStayRes::isLocked() const
@@ -120,8 +115,9 @@ void TfrmStayRes::deleteRoom()
 {
     const std::optional<RoomLineRow> line = m_lines->currentLine();
     if (isLocked() || !line) return;
-    if (!m_ctx.prompter.yesNo(windowTitle(),
-                              Translate(15216, S("Delete the line of room %1?")).arg(line->roomcode)))
+    if (!m_ctx.prompter.yesNo(
+            windowTitle(),
+            Translate(15216, QStringLiteral("Delete the line of room %1?")).arg(line->roomcode)))
         return;
     QList<RoomLineRow> none;
     if (GuardDb(m_ctx.prompter,
@@ -135,7 +131,7 @@ void TfrmStayRes::checkIn()
     std::optional<int> stay;
     if (!GuardDb(m_ctx.prompter, [&] { stay = CheckIn(m_ctx.dm, m_header.id); })) return;
     if (!stay) {
-        m_ctx.prompter.error(Translate(15217, S("This reservation is no longer active.")));
+        m_ctx.prompter.error(Translate(15217, QStringLiteral("This reservation is no longer active.")));
         reload();
         return;
     }

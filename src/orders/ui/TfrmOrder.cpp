@@ -38,11 +38,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 constexpr int kLineRole = Qt::UserRole;
 constexpr int kModRole = Qt::UserRole + 1;
 
@@ -68,19 +63,19 @@ TfrmOrder::TfrmOrder(Db& db, Prompter& prompter, TfrmOrderSetup setup, OrderWork
     : QWidget(parent), m_db(db), m_prompter(prompter), m_setup(std::move(setup)), m_hooks(std::move(hooks)),
       m_dialogs(db, this)
 {
-    setObjectName(S("frmOrder"));
-    setWindowTitle(Translate(14010, S("Order")));
+    setObjectName(QStringLiteral("frmOrder"));
+    setWindowTitle(Translate(14010, QStringLiteral("Order")));
     m_workflow = std::make_unique<OrderWorkflow>(db, m_ctx, prompter, m_setup.workflow, m_setup.totals,
                                                  m_setup.worker, std::move(steps));
     OrderWorkflowSteps& ws = m_workflow->steps();
     if (!ws.chooseOrderType)
         ws.chooseOrderType = [this] {
-            return ChooseFromList(this, Translate(14043, S("Order Type")),
+            return ChooseFromList(this, Translate(14043, QStringLiteral("Order Type")),
                                   LoadNamedRows(m_db, NamedTable::OrderType), m_ctx.CurrentOrderTypeId);
         };
     if (!ws.chooseClientType)
         ws.chooseClientType = [this] {
-            return ChooseFromList(this, Translate(14044, S("Client Type")),
+            return ChooseFromList(this, Translate(14044, QStringLiteral("Client Type")),
                                   LoadNamedRows(m_db, NamedTable::ClientType), m_ctx.CurrentClientTypeId);
         };
     OrderEngineHooks eh;
@@ -125,27 +120,27 @@ void TfrmOrder::build()
     // Header: order number and status, start time, service time, client and order type.
     auto* header = new QHBoxLayout;
     m_orderLabel = new QLabel(this);
-    m_orderLabel->setObjectName(S("lblOrder"));
+    m_orderLabel->setObjectName(QStringLiteral("lblOrder"));
     QFont big = m_orderLabel->font();
     big.setPointSizeF(big.pointSizeF() * 1.4);
     big.setBold(true);
     m_orderLabel->setFont(big);
     m_startTime = new QLabel(this);
-    m_startTime->setObjectName(S("lblStartTime"));
+    m_startTime->setObjectName(QStringLiteral("lblStartTime"));
     m_serviceTime = new QLabel(this);
-    m_serviceTime->setObjectName(S("lblServiceTime"));
+    m_serviceTime->setObjectName(QStringLiteral("lblServiceTime"));
     m_clientLabel = new QLabel(this);
-    m_clientLabel->setObjectName(S("lblClient"));
+    m_clientLabel->setObjectName(QStringLiteral("lblClient"));
     m_orderTypeLabel = new QLabel(this);
-    m_orderTypeLabel->setObjectName(S("lblOrderType"));
+    m_orderTypeLabel->setObjectName(QStringLiteral("lblOrderType"));
     m_tableLabel = new QLabel(this);
-    m_tableLabel->setObjectName(S("lblTable"));
+    m_tableLabel->setObjectName(QStringLiteral("lblTable"));
     header->addWidget(m_orderLabel);
     header->addSpacing(20);
-    header->addWidget(new QLabel(Translate(14011, S("Started:")), this));
+    header->addWidget(new QLabel(Translate(14011, QStringLiteral("Started:")), this));
     header->addWidget(m_startTime);
     header->addSpacing(10);
-    header->addWidget(new QLabel(Translate(14012, S("Service time:")), this));
+    header->addWidget(new QLabel(Translate(14012, QStringLiteral("Service time:")), this));
     header->addWidget(m_serviceTime);
     header->addStretch();
     header->addWidget(m_tableLabel);
@@ -163,25 +158,27 @@ void TfrmOrder::build()
     auto* lv = new QVBoxLayout(left);
     lv->setContentsMargins(0, 0, 0, 0);
     auto* codeRow = new QHBoxLayout;
-    auto* codeLabel = new QLabel(Translate(14013, S("Item &code:")), left);
+    auto* codeLabel = new QLabel(Translate(14013, QStringLiteral("Item &code:")), left);
     m_itemCode = new QLineEdit(left);
-    m_itemCode->setObjectName(S("edtItemCode"));
-    m_itemCode->setPlaceholderText(Translate(14014, S("code, 3*code, -code or barcode")));
+    m_itemCode->setObjectName(QStringLiteral("edtItemCode"));
+    m_itemCode->setPlaceholderText(Translate(14014, QStringLiteral("code, 3*code, -code or barcode")));
     m_itemCode->installEventFilter(this);
     codeLabel->setBuddy(m_itemCode);
     connect(m_itemCode, &QLineEdit::returnPressed, this, &TfrmOrder::itemCodeEntered);
     connect(m_itemCode, &QLineEdit::textChanged, this, &TfrmOrder::itemCodeChanged);
     codeRow->addWidget(codeLabel);
     codeRow->addWidget(m_itemCode, 1);
-    codeRow->addWidget(
-        addButton(S("btnAddToOrder"), Translate(14015, S("&Add to Order")), &TfrmOrder::addToOrderClicked));
+    codeRow->addWidget(addButton(QStringLiteral("btnAddToOrder"),
+                                 Translate(14015, QStringLiteral("&Add to Order")),
+                                 &TfrmOrder::addToOrderClicked));
     lv->addLayout(codeRow);
 
     m_lines = new QTreeWidget(left);
-    m_lines->setObjectName(S("grdLines"));
+    m_lines->setObjectName(QStringLiteral("grdLines"));
     m_lines->setRootIsDecorated(false);
-    m_lines->setHeaderLabels(
-        {Translate(14016, S("Item")), Translate(14017, S("Price")), Translate(14018, S("Qty"))});
+    m_lines->setHeaderLabels({Translate(14016, QStringLiteral("Item")),
+                              Translate(14017, QStringLiteral("Price")),
+                              Translate(14018, QStringLiteral("Qty"))});
     m_lines->header()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_lines->setAcceptDrops(true);
     m_lines->viewport()->setAcceptDrops(true);
@@ -191,24 +188,30 @@ void TfrmOrder::build()
     lv->addWidget(m_lines, 3);
 
     auto* lineButtons = new QGridLayout;
-    lineButtons->addWidget(
-        addButton(S("btnChangeQty"), Translate(14019, S("Change &Qty")), &TfrmOrder::changeQtyClicked), 0, 0);
-    lineButtons->addWidget(
-        addButton(S("btnChangePrice"), Translate(14020, S("Change &Price")), &TfrmOrder::changePriceClicked),
-        0, 1);
-    lineButtons->addWidget(
-        addButton(S("btnRemoveItem"), Translate(14021, S("&Remove Item")), &TfrmOrder::removeItemClicked), 0,
-        2);
-    lineButtons->addWidget(addButton(S("btnRemoveModifier"), Translate(14022, S("Remove &Modifier")),
+    lineButtons->addWidget(addButton(QStringLiteral("btnChangeQty"),
+                                     Translate(14019, QStringLiteral("Change &Qty")),
+                                     &TfrmOrder::changeQtyClicked),
+                           0, 0);
+    lineButtons->addWidget(addButton(QStringLiteral("btnChangePrice"),
+                                     Translate(14020, QStringLiteral("Change &Price")),
+                                     &TfrmOrder::changePriceClicked),
+                           0, 1);
+    lineButtons->addWidget(addButton(QStringLiteral("btnRemoveItem"),
+                                     Translate(14021, QStringLiteral("&Remove Item")),
+                                     &TfrmOrder::removeItemClicked),
+                           0, 2);
+    lineButtons->addWidget(addButton(QStringLiteral("btnRemoveModifier"),
+                                     Translate(14022, QStringLiteral("Remove &Modifier")),
                                      &TfrmOrder::removeModifierClicked),
                            0, 3);
-    lineButtons->addWidget(
-        addButton(S("btnRefundItem"), Translate(18091, S("Re&fund Item")), &TfrmOrder::refundItemClicked), 1,
-        0);
+    lineButtons->addWidget(addButton(QStringLiteral("btnRefundItem"),
+                                     Translate(18091, QStringLiteral("Re&fund Item")),
+                                     &TfrmOrder::refundItemClicked),
+                           1, 0);
     lv->addLayout(lineButtons);
 
     m_summary = new QTreeWidget(left);
-    m_summary->setObjectName(S("lstSummary"));
+    m_summary->setObjectName(QStringLiteral("lstSummary"));
     m_summary->setRootIsDecorated(false);
     m_summary->setHeaderHidden(true);
     m_summary->setColumnCount(2);
@@ -217,7 +220,7 @@ void TfrmOrder::build()
     m_summary->setMaximumHeight(140);
     lv->addWidget(m_summary, 1);
     m_total = new QLabel(left);
-    m_total->setObjectName(S("lblTotal"));
+    m_total->setObjectName(QStringLiteral("lblTotal"));
     m_total->setAlignment(Qt::AlignRight);
     QFont totalFont = big;
     totalFont.setPointSizeF(big.pointSizeF() * 1.2);
@@ -225,26 +228,27 @@ void TfrmOrder::build()
     lv->addWidget(m_total);
 
     auto* fields = new QGridLayout;
-    auto* discLabel = new QLabel(Translate(14023, S("Discount:")), left);
+    auto* discLabel = new QLabel(Translate(14023, QStringLiteral("Discount:")), left);
     m_discount = new QLineEdit(left);
-    m_discount->setObjectName(S("edtDiscount"));
+    m_discount->setObjectName(QStringLiteral("edtDiscount"));
     m_discount->setReadOnly(true);
     m_discount->setFocusPolicy(Qt::NoFocus);
-    m_discountButton = addButton(S("btnDiscount"), S("..."), &TfrmOrder::discountClicked);
-    m_discountButton->setToolTip(Translate(14024, S("Discount")));
+    m_discountButton =
+        addButton(QStringLiteral("btnDiscount"), QStringLiteral("..."), &TfrmOrder::discountClicked);
+    m_discountButton->setToolTip(Translate(14024, QStringLiteral("Discount")));
     fields->addWidget(discLabel, 0, 0);
     fields->addWidget(m_discount, 0, 1);
     fields->addWidget(m_discountButton, 0, 2);
-    auto* tagLabel = new QLabel(Translate(14025, S("Order &tag:")), left);
+    auto* tagLabel = new QLabel(Translate(14025, QStringLiteral("Order &tag:")), left);
     m_orderTag = new QComboBox(left);
-    m_orderTag->setObjectName(S("cmbOrderTag"));
+    m_orderTag->setObjectName(QStringLiteral("cmbOrderTag"));
     tagLabel->setBuddy(m_orderTag);
     connect(m_orderTag, &QComboBox::activated, this, &TfrmOrder::postHeaderFields);
     fields->addWidget(tagLabel, 1, 0);
     fields->addWidget(m_orderTag, 1, 1, 1, 2);
-    auto* addrLabel = new QLabel(Translate(14026, S("A&ddress:")), left);
+    auto* addrLabel = new QLabel(Translate(14026, QStringLiteral("A&ddress:")), left);
     m_address = new QPlainTextEdit(left);
-    m_address->setObjectName(S("edtAddress"));
+    m_address->setObjectName(QStringLiteral("edtAddress"));
     m_address->setTabChangesFocus(true);
     m_address->setMaximumHeight(60);
     m_address->installEventFilter(this);
@@ -258,7 +262,7 @@ void TfrmOrder::build()
     auto* rv = new QVBoxLayout(right);
     rv->setContentsMargins(0, 0, 0, 0);
     m_catalogue = new ItemCatalogueView(m_db, m_setup.engine, m_setup.salesLocationId, right);
-    m_catalogue->setObjectName(S("catalogue"));
+    m_catalogue->setObjectName(QStringLiteral("catalogue"));
     m_catalogue->setVisible(m_setup.engine.showItemsCats);
     connect(m_catalogue, &ItemCatalogueView::addItemRequested, this, &TfrmOrder::addItem);
     connect(m_catalogue, &ItemCatalogueView::viewTypesChanged, this, [this](int cats, int items) {
@@ -273,27 +277,30 @@ void TfrmOrder::build()
         QString caption;
         void (TfrmOrder::*slot)();
     } defs[] = {
-        {"btnCloseOrder", Translate(14029, S("Close Order")), &TfrmOrder::closeOrderClicked},
-        {"btnOpenOrder", Translate(14030, S("Open Order")), &TfrmOrder::openOrderClicked},
-        {"btnPrintBill", Translate(14031, S("Print Bill")), &TfrmOrder::printBillClicked},
-        {"btnPrintInvoice", Translate(14032, S("Print Invoice")), &TfrmOrder::printInvoiceClicked},
-        {"btnChooseClient", Translate(14033, S("Choose Client")), &TfrmOrder::chooseClientClicked},
-        {"btnOrderType", Translate(14034, S("Order Type")), &TfrmOrder::orderTypeClicked},
-        {"btnClientType", Translate(14035, S("Client Type")), &TfrmOrder::clientTypeClicked},
-        {"btnTaxFree", Translate(14036, S("Tax Free")), &TfrmOrder::taxFreeClicked},
-        {"btnDeleteOrder", Translate(14037, S("Delete Order")), &TfrmOrder::deleteOrderClicked},
-        {"btnMoreActions", Translate(14038, S("More Actions ...")), &TfrmOrder::moreActionsClicked},
-        {"btnTables", Translate(14070, S("Tables...")), &TfrmOrder::tablesClicked},
+        {"btnCloseOrder", Translate(14029, QStringLiteral("Close Order")), &TfrmOrder::closeOrderClicked},
+        {"btnOpenOrder", Translate(14030, QStringLiteral("Open Order")), &TfrmOrder::openOrderClicked},
+        {"btnPrintBill", Translate(14031, QStringLiteral("Print Bill")), &TfrmOrder::printBillClicked},
+        {"btnPrintInvoice", Translate(14032, QStringLiteral("Print Invoice")),
+         &TfrmOrder::printInvoiceClicked},
+        {"btnChooseClient", Translate(14033, QStringLiteral("Choose Client")),
+         &TfrmOrder::chooseClientClicked},
+        {"btnOrderType", Translate(14034, QStringLiteral("Order Type")), &TfrmOrder::orderTypeClicked},
+        {"btnClientType", Translate(14035, QStringLiteral("Client Type")), &TfrmOrder::clientTypeClicked},
+        {"btnTaxFree", Translate(14036, QStringLiteral("Tax Free")), &TfrmOrder::taxFreeClicked},
+        {"btnDeleteOrder", Translate(14037, QStringLiteral("Delete Order")), &TfrmOrder::deleteOrderClicked},
+        {"btnMoreActions", Translate(14038, QStringLiteral("More Actions ...")),
+         &TfrmOrder::moreActionsClicked},
+        {"btnTables", Translate(14070, QStringLiteral("Tables...")), &TfrmOrder::tablesClicked},
     };
     int i = 0;
     for (const auto& d : defs) {
-        orderButtons->addWidget(addButton(S(d.name), d.caption, d.slot), i / 2, i % 2);
+        orderButtons->addWidget(addButton(QString::fromUtf8(d.name), d.caption, d.slot), i / 2, i % 2);
         ++i;
     }
     rv->addLayout(orderButtons);
-    auto* help = new QPushButton(Translate(14046, S("Help")), right);
-    help->setObjectName(S("btnHelp"));
-    SetUpHelpButton(help, S("order"), m_setup.showHelpButtons);
+    auto* help = new QPushButton(Translate(14046, QStringLiteral("Help")), right);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    SetUpHelpButton(help, QStringLiteral("order"), m_setup.showHelpButtons);
     rv->addWidget(help, 0, Qt::AlignRight);
     split->setStretchFactor(0, 2);
     split->setStretchFactor(1, 3);
@@ -307,8 +314,8 @@ void TfrmOrder::build()
     key(Qt::Key_F4, &TfrmOrder::TransferOrderCommand);
     key(Qt::Key_F6, &TfrmOrder::DivideOrderCommand);
 
-    setTabOrder(m_itemCode, m_buttons.value(S("btnAddToOrder")));
-    setTabOrder(m_buttons.value(S("btnAddToOrder")), m_lines);
+    setTabOrder(m_itemCode, m_buttons.value(QStringLiteral("btnAddToOrder")));
+    setTabOrder(m_buttons.value(QStringLiteral("btnAddToOrder")), m_lines);
     setTabOrder(m_lines, m_catalogue);
     setFocusProxy(m_itemCode);
 }
@@ -337,22 +344,24 @@ void TfrmOrder::refresh()
     const OrderWorkflow& w = *m_workflow;
     const OrderHeader& h = w.header();
     m_orderLabel->setText(w.orderLabel());
-    m_startTime->setText(h.sdate.toString(S("hh:mm")));
-    m_startTime->setToolTip(QLocale().toString(h.sdate.date(), S("dddd, MMMM d, yyyy")));
+    m_startTime->setText(h.sdate.toString(QStringLiteral("hh:mm")));
+    m_startTime->setToolTip(QLocale().toString(h.sdate.date(), QStringLiteral("dddd, MMMM d, yyyy")));
     m_serviceTime->setText(w.serviceTime(QDateTime::currentDateTime()));
-    m_clientLabel->setText(
-        h.clientid > 0 ? Translate(14039, S("Client")) + S(": ") + QString::number(h.clientid) : QString());
+    m_clientLabel->setText(h.clientid > 0 ? Translate(14039, QStringLiteral("Client")) +
+                                                QStringLiteral(": ") + QString::number(h.clientid)
+                                          : QString());
     QString typeName;
     if (h.ordertypeid > 0)
         for (const NamedRow& r : LoadNamedRows(m_db, NamedTable::OrderType))
             if (r.id == h.ordertypeid) typeName = r.name;
     m_orderTypeLabel->setText(typeName);
     m_tableLabel->setText(h.tableCode.isEmpty() ? QString()
-                                                : Translate(14071, S("Table")) + S(": ") + h.tableCode);
+                                                : Translate(14071, QStringLiteral("Table")) +
+                                                      QStringLiteral(": ") + h.tableCode);
     const OrderDiscount& d = w.discount();
     m_discount->setText(d.type == DiscountType::Currency
                             ? FormatMoney(d.amount)
-                            : QString::number(d.fraction * 100, 'g', 10) + S(" %"));
+                            : QString::number(d.fraction * 100, 'g', 10) + QStringLiteral(" %"));
     m_filling = true;
     m_orderTag->clear();
     m_orderTag->addItem(QString(), 0);
@@ -407,7 +416,7 @@ void TfrmOrder::showSummary()
         auto* item = new QTreeWidgetItem(m_summary, {s.label, s.text});
         item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     }
-    m_total->setText(Translate(14040, S("Total")) + S(": ") + FormatMoney(t.total));
+    m_total->setText(Translate(14040, QStringLiteral("Total")) + QStringLiteral(": ") + FormatMoney(t.total));
 }
 
 std::pair<int, int> TfrmOrder::selectedRow() const
@@ -426,7 +435,7 @@ void TfrmOrder::showButtons()
                               m_ctx.CurrentOrderKind == code(OrderKind::Order), m_workflow->worker().isAdmin);
     const auto [line, mod] = selectedRow();
     const auto set = [this](const char* name, bool shown, bool enabled = true) {
-        QPushButton* btn = m_buttons.value(S(name));
+        QPushButton* btn = m_buttons.value(QString::fromUtf8(name));
         if (!btn) return;
         btn->setVisible(shown);
         btn->setEnabled(enabled);
@@ -450,9 +459,11 @@ void TfrmOrder::showButtons()
     set("btnMoreActions", true, moreActionsAvailable().any());
     set("btnTables", m_setup.useTables && bool(m_hooks.chooseTable), true);
     // A command whose window is not part of this installation says so instead of doing nothing.
-    const QString missing = Translate(14041, S("Not available on this workstation yet."));
-    m_buttons.value(S("btnChooseClient"))->setToolTip(m_hooks.chooseClient ? QString() : missing);
-    m_buttons.value(S("btnPrintInvoice"))->setToolTip(m_hooks.printInvoice ? QString() : missing);
+    const QString missing = Translate(14041, QStringLiteral("Not available on this workstation yet."));
+    m_buttons.value(QStringLiteral("btnChooseClient"))
+        ->setToolTip(m_hooks.chooseClient ? QString() : missing);
+    m_buttons.value(QStringLiteral("btnPrintInvoice"))
+        ->setToolTip(m_hooks.printInvoice ? QString() : missing);
     const bool discount = m_setup.showDiscountField;
     m_discount->setVisible(discount);
     m_discountButton->setVisible(discount);
@@ -527,7 +538,8 @@ bool TfrmOrder::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         const QString t = k->text();
-        if (t.size() == 1 && (t == S("+") || t == S("-") || (t.at(0) >= u'1' && t.at(0) <= u'9'))) {
+        if (t.size() == 1 &&
+            (t == QStringLiteral("+") || t == QStringLiteral("-") || (t.at(0) >= u'1' && t.at(0) <= u'9'))) {
             lineKey(t.at(0));
             return true;
         }

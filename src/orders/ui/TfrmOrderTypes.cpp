@@ -14,26 +14,21 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmOrderTypes::TfrmOrderTypes(Db& db, Prompter& prompter, NamedTable table, QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter), m_table(table)
 {
     const bool tags = table == NamedTable::OrderTag;
-    setObjectName(tags ? S("frmOrderTags") : S("frmOrderTypes"));
-    setWindowTitle(tags ? Translate(14050, S("Order Tags")) : Translate(14051, S("Order Types")));
+    setObjectName(tags ? QStringLiteral("frmOrderTags") : QStringLiteral("frmOrderTypes"));
+    setWindowTitle(tags ? Translate(14050, QStringLiteral("Order Tags"))
+                        : Translate(14051, QStringLiteral("Order Types")));
     GuardDb(m_prompter, [&] {
-        const int length = ColumnLength(db, tags ? S("ORDERTAG") : S("ORDERTYPE"), S("NAME"));
+        const int length = ColumnLength(db, tags ? QStringLiteral("ORDERTAG") : QStringLiteral("ORDERTYPE"),
+                                        QStringLiteral("NAME"));
         if (length > 0) m_nameLength = length;
     });
     m_grid = new QTableWidget(0, 1, this);
-    m_grid->setObjectName(S("grdNames"));
-    m_grid->setHorizontalHeaderLabels({Translate(14052, S("Name"))});
+    m_grid->setObjectName(QStringLiteral("grdNames"));
+    m_grid->setHorizontalHeaderLabels({Translate(14052, QStringLiteral("Name"))});
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -42,19 +37,19 @@ TfrmOrderTypes::TfrmOrderTypes(Db& db, Prompter& prompter, NamedTable table, QWi
     auto* buttons = new QHBoxLayout;
     const auto add = [&](const char* name, const QString& caption, void (TfrmOrderTypes::*slot)()) {
         auto* b = new QPushButton(caption, this);
-        b->setObjectName(S(name));
+        b->setObjectName(QString::fromUtf8(name));
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
     };
-    add("btnNew", Translate(14053, S("&New")), &TfrmOrderTypes::newRow);
-    add("btnEdit", Translate(14054, S("&Edit")), &TfrmOrderTypes::editRow);
-    add("btnDelete", Translate(14055, S("&Delete")), &TfrmOrderTypes::remove);
+    add("btnNew", Translate(14053, QStringLiteral("&New")), &TfrmOrderTypes::newRow);
+    add("btnEdit", Translate(14054, QStringLiteral("&Edit")), &TfrmOrderTypes::editRow);
+    add("btnDelete", Translate(14055, QStringLiteral("&Delete")), &TfrmOrderTypes::remove);
     buttons->addStretch();
-    auto* saveButton = new QPushButton(Translate(14056, S("&Save")), this);
-    saveButton->setObjectName(S("btnSave"));
+    auto* saveButton = new QPushButton(Translate(14056, QStringLiteral("&Save")), this);
+    saveButton->setObjectName(QStringLiteral("btnSave"));
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(saveButton);
-    add("btnCancel", Translate(14057, S("Cancel")), &TfrmOrderTypes::cancel);
+    add("btnCancel", Translate(14057, QStringLiteral("Cancel")), &TfrmOrderTypes::cancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);
     layout->addLayout(buttons);
@@ -99,7 +94,7 @@ void TfrmOrderTypes::cellEdited(int row, int)
     const QString text = m_grid->item(row, 0)->text();
     if (text.size() > m_nameLength) {
         // Refused before the database sees it; the row keeps what it had.
-        m_prompter.error(TooLongText(Translate(14052, S("Name")), m_nameLength));
+        m_prompter.error(TooLongText(Translate(14052, QStringLiteral("Name")), m_nameLength));
         fillGrid();
         return;
     }
@@ -111,9 +106,9 @@ void TfrmOrderTypes::remove()
 {
     const int row = m_grid->currentRow();
     if (row < 0 || row >= m_rows.size()) return;
-    if (!m_prompter.yesNo(Translate(14058, S("Confirmation")),
-                          Translate(14059, S("Are you sure you want to delete")) + u' ' + m_rows[row].name +
-                              u'?'))
+    if (!m_prompter.yesNo(Translate(14058, QStringLiteral("Confirmation")),
+                          Translate(14059, QStringLiteral("Are you sure you want to delete")) + u' ' +
+                              m_rows[row].name + u'?'))
         return;
     if (m_rows[row].id > 0) m_deleted << m_rows[row].id;
     m_rows.removeAt(row);

@@ -25,11 +25,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kOpenRole = Qt::UserRole + 1;
 
@@ -74,34 +69,34 @@ TfrmOrders::TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOr
                        QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter), m_setup(std::move(setup)), m_hooks(std::move(hooks))
 {
-    setObjectName(S("frmOrders"));
-    setWindowTitle(Translate(14102, S("Orders")));
+    setObjectName(QStringLiteral("frmOrders"));
+    setWindowTitle(Translate(14102, QStringLiteral("Orders")));
 
     auto* top = new QHBoxLayout;
-    auto* searchLabel = new QLabel(Translate(14103, S("Search for &order:")), this);
+    auto* searchLabel = new QLabel(Translate(14103, QStringLiteral("Search for &order:")), this);
     m_search = new QComboBox(this);
-    m_search->setObjectName(S("cmbSearch"));
+    m_search->setObjectName(QStringLiteral("cmbSearch"));
     m_search->setEditable(true);
     m_search->setInsertPolicy(QComboBox::InsertAtTop);
     m_search->setMinimumWidth(220);
     searchLabel->setBuddy(m_search);
     connect(m_search->lineEdit(), &QLineEdit::returnPressed, this,
             [this] { search(m_search->currentText()); });
-    auto* find = new QPushButton(Translate(14104, S("&Find Now")), this);
-    find->setObjectName(S("btnFindNow"));
+    auto* find = new QPushButton(Translate(14104, QStringLiteral("&Find Now")), this);
+    find->setObjectName(QStringLiteral("btnFindNow"));
     connect(find, &QPushButton::clicked, this, [this] { search(m_search->currentText()); });
-    auto* clear = new QPushButton(Translate(14105, S("C&lear")), this);
-    clear->setObjectName(S("btnClear"));
+    auto* clear = new QPushButton(Translate(14105, QStringLiteral("C&lear")), this);
+    clear->setObjectName(QStringLiteral("btnClear"));
     connect(clear, &QPushButton::clicked, this, [this] {
         m_search->setCurrentText(QString());
         search(QString());
     });
-    m_filterButton = new QPushButton(Translate(14106, S("Filter")), this);
-    m_filterButton->setObjectName(S("btnFilter"));
+    m_filterButton = new QPushButton(Translate(14106, QStringLiteral("Filter")), this);
+    m_filterButton->setObjectName(QStringLiteral("btnFilter"));
     m_filterMenu = new QMenu(this);
     m_filterButton->setMenu(m_filterMenu);
     m_filterLabel = new QLabel(this);
-    m_filterLabel->setObjectName(S("lblFilter"));
+    m_filterLabel->setObjectName(QStringLiteral("lblFilter"));
     top->addWidget(searchLabel);
     top->addWidget(m_search);
     top->addWidget(find);
@@ -111,11 +106,12 @@ TfrmOrders::TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOr
     top->addWidget(m_filterLabel, 1);
 
     m_grid = new QTableWidget(0, int(OrdersColumn::Count), this);
-    m_grid->setObjectName(S("grdOrders"));
-    m_grid->setHorizontalHeaderLabels({Translate(14107, S("Order Number")), Translate(14108, S("Start Date")),
-                                       Translate(14109, S("Status")), Translate(14110, S("Total")),
-                                       Translate(14111, S("Client")), Translate(14112, S("Cashier")),
-                                       Translate(14113, S("Workstation")), Translate(14114, S("Tag"))});
+    m_grid->setObjectName(QStringLiteral("grdOrders"));
+    m_grid->setHorizontalHeaderLabels(
+        {Translate(14107, QStringLiteral("Order Number")), Translate(14108, QStringLiteral("Start Date")),
+         Translate(14109, QStringLiteral("Status")), Translate(14110, QStringLiteral("Total")),
+         Translate(14111, QStringLiteral("Client")), Translate(14112, QStringLiteral("Cashier")),
+         Translate(14113, QStringLiteral("Workstation")), Translate(14114, QStringLiteral("Tag"))});
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->verticalHeader()->hide();
@@ -138,23 +134,24 @@ TfrmOrders::TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOr
     auto* buttons = new QHBoxLayout;
     const auto add = [&](const char* name, const QString& caption, void (TfrmOrders::*slot)()) {
         auto* b = new QPushButton(caption, this);
-        b->setObjectName(S(name));
+        b->setObjectName(QString::fromUtf8(name));
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
-        m_buttons.insert(S(name), b);
+        m_buttons.insert(QString::fromUtf8(name), b);
     };
-    add("btnShowOrder", Translate(14115, S("&Show Order")), &TfrmOrders::showOrderClicked);
-    auto* newOrder = new QPushButton(Translate(14116, S("&New Order")), this);
-    newOrder->setObjectName(S("btnNewOrder"));
+    add("btnShowOrder", Translate(14115, QStringLiteral("&Show Order")), &TfrmOrders::showOrderClicked);
+    auto* newOrder = new QPushButton(Translate(14116, QStringLiteral("&New Order")), this);
+    newOrder->setObjectName(QStringLiteral("btnNewOrder"));
     connect(newOrder, &QPushButton::clicked, this, [this] {
         if (m_hooks.newOrder) m_hooks.newOrder();
     });
     buttons->addWidget(newOrder);
-    m_buttons.insert(S("btnNewOrder"), newOrder);
-    add("btnDeleteOrder", Translate(14117, S("&Delete Order")), &TfrmOrders::deleteOrderClicked);
-    add("btnDeleteOrders", Translate(14118, S("Delete Orders...")), &TfrmOrders::deleteOrdersClicked);
-    add("btnRefundOrder", Translate(14119, S("&Refund Order")), &TfrmOrders::refundOrderClicked);
-    add("btnTransfer", Translate(14120, S("&Transfer to Woker")), &TfrmOrders::transferClicked);
+    m_buttons.insert(QStringLiteral("btnNewOrder"), newOrder);
+    add("btnDeleteOrder", Translate(14117, QStringLiteral("&Delete Order")), &TfrmOrders::deleteOrderClicked);
+    add("btnDeleteOrders", Translate(14118, QStringLiteral("Delete Orders...")),
+        &TfrmOrders::deleteOrdersClicked);
+    add("btnRefundOrder", Translate(14119, QStringLiteral("&Refund Order")), &TfrmOrders::refundOrderClicked);
+    add("btnTransfer", Translate(14120, QStringLiteral("&Transfer to Woker")), &TfrmOrders::transferClicked);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -174,9 +171,10 @@ QDate TfrmOrders::today() const
 void TfrmOrders::buildFilterMenu()
 {
     m_filterMenu->clear();
-    const QString statusNames[] = {Translate(14121, S("Open Orders")), Translate(14122, S("Closed Orders")),
-                                   Translate(14123, S("Reconciled Orders")),
-                                   Translate(14124, S("Z-Closed Orders"))};
+    const QString statusNames[] = {Translate(14121, QStringLiteral("Open Orders")),
+                                   Translate(14122, QStringLiteral("Closed Orders")),
+                                   Translate(14123, QStringLiteral("Reconciled Orders")),
+                                   Translate(14124, QStringLiteral("Z-Closed Orders"))};
     if (m_setup.filter.kind == code(OrderKind::Order)) {
         for (int s = 0; s < 4; ++s) {
             QAction* a = m_filterMenu->addAction(statusNames[s]);
@@ -306,7 +304,7 @@ void TfrmOrders::enableButtons()
     const int status = any ? m_rows[row].status : -1;
     const bool isOrder = m_setup.filter.kind == code(OrderKind::Order);
     const auto set = [this](const char* name, bool shown, bool enabled) {
-        QPushButton* b = m_buttons.value(S(name));
+        QPushButton* b = m_buttons.value(QString::fromUtf8(name));
         b->setVisible(shown);
         b->setEnabled(enabled);
     };
@@ -317,9 +315,10 @@ void TfrmOrders::enableButtons()
     set("btnRefundOrder", isOrder && m_setup.showRefundOrder,
         any && status >= code(OrderStatus::Closed) && status <= code(OrderStatus::ZClosed) &&
             bool(m_hooks.refundOrder));
-    m_buttons.value(S("btnRefundOrder"))
-        ->setToolTip(m_hooks.refundOrder ? QString()
-                                         : Translate(14041, S("Not available on this workstation yet.")));
+    m_buttons.value(QStringLiteral("btnRefundOrder"))
+        ->setToolTip(m_hooks.refundOrder
+                         ? QString()
+                         : Translate(14041, QStringLiteral("Not available on this workstation yet.")));
     set("btnTransfer", isOrder && m_setup.showTransfer, bool(m_hooks.chooseWorker));
 }
 
@@ -337,8 +336,8 @@ void TfrmOrders::deleteOrderClicked()
 {
     const int id = selectedOrderId();
     if (!id || !m_hooks.deleteOrder) return;
-    if (!m_prompter.yesNo(Translate(14003, S("Confirmation")),
-                          Translate(14004, S("Are you sure you want to delete this order?"))))
+    if (!m_prompter.yesNo(Translate(14003, QStringLiteral("Confirmation")),
+                          Translate(14004, QStringLiteral("Are you sure you want to delete this order?"))))
         return;
     GuardDb(m_prompter, [&] { m_hooks.deleteOrder(id); });
     RefreshOrdersList();
@@ -348,17 +347,17 @@ void TfrmOrders::deleteOrdersClicked()
 {
     if (!m_hooks.deleteOrder) return;
     QDialog dialog(this);
-    dialog.setObjectName(S("frmDeleteOrders"));
-    dialog.setWindowTitle(Translate(14099, S("Delete Orders")));
+    dialog.setObjectName(QStringLiteral("frmDeleteOrders"));
+    dialog.setWindowTitle(Translate(14099, QStringLiteral("Delete Orders")));
     auto* form = new QFormLayout(&dialog);
     auto* from = new QDateEdit(today().addDays(-1), &dialog);
-    from->setObjectName(S("edtFrom"));
+    from->setObjectName(QStringLiteral("edtFrom"));
     from->setCalendarPopup(true);
     auto* to = new QDateEdit(today(), &dialog);
-    to->setObjectName(S("edtTo"));
+    to->setObjectName(QStringLiteral("edtTo"));
     to->setCalendarPopup(true);
-    form->addRow(Translate(14125, S("From:")), from);
-    form->addRow(Translate(14126, S("To:")), to);
+    form->addRow(Translate(14125, QStringLiteral("From:")), from);
+    form->addRow(Translate(14126, QStringLiteral("To:")), to);
     auto* box = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
     form->addRow(box);
     connect(box, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
@@ -369,7 +368,7 @@ void TfrmOrders::deleteOrdersClicked()
         });
         RefreshOrdersList();
         if (!done) return;
-        m_prompter.information(Translate(14127, S("Done!")));
+        m_prompter.information(Translate(14127, QStringLiteral("Done!")));
         dialog.accept();
     });
     dialog.exec();
@@ -390,7 +389,7 @@ void TfrmOrders::transferClicked()
     if (!worker || *worker == m_setup.filter.workerId) return;
     GuardDb(m_prompter, [&] { TransferOpenOrders(m_db, m_setup.filter.workerId, *worker); });
     RefreshOrdersList();
-    m_prompter.information(Translate(14127, S("Done!")));
+    m_prompter.information(Translate(14127, QStringLiteral("Done!")));
 }
 
 void TfrmOrders::showEvent(QShowEvent* e)
@@ -400,8 +399,8 @@ void TfrmOrders::showEvent(QShowEvent* e)
     if (m_setup.showDailyTotals && m_hooks.status) {
         DailyTotals t;
         if (GuardDb(m_prompter, [&] { t = LoadDailyTotals(m_db, today()); }))
-            m_hooks.status(Translate(14128, S("Total open: ")) + FormatMoney(t.open) +
-                           Translate(14129, S(", closed: ")) + FormatMoney(t.closed));
+            m_hooks.status(Translate(14128, QStringLiteral("Total open: ")) + FormatMoney(t.open) +
+                           Translate(14129, QStringLiteral(", closed: ")) + FormatMoney(t.closed));
     }
     m_grid->setFocus();
 }

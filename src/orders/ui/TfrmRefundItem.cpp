@@ -20,56 +20,53 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QValidator* digitsOnly(QObject* parent)
 {
-    return new QRegularExpressionValidator(QRegularExpression(S("\\d{0,9}")), parent);
+    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,9}")), parent);
 }
 } // namespace
 
 TfrmRefundItem::TfrmRefundItem(Db& db, Prompter& prompter, const RefundLineForm& form, QWidget* parent)
     : QDialog(parent), m_db(db), m_prompter(prompter), m_form(form)
 {
-    setObjectName(S("frmRefundItem"));
-    setWindowTitle(Translate(18080, S("Refund Item")));
+    setObjectName(QStringLiteral("frmRefundItem"));
+    setWindowTitle(Translate(18080, QStringLiteral("Refund Item")));
     auto* item = new QLabel(form.itemName, this);
-    item->setObjectName(S("lblItem"));
+    item->setObjectName(QStringLiteral("lblItem"));
     m_order = new QLineEdit(QString::number(form.refundorderid), this);
-    m_order->setObjectName(S("edtOrder"));
+    m_order->setObjectName(QStringLiteral("edtOrder"));
     m_order->setValidator(digitsOnly(m_order));
     m_line = new QLineEdit(form.refundmenuitemid ? QString::number(*form.refundmenuitemid) : QString(), this);
-    m_line->setObjectName(S("edtItemLine"));
+    m_line->setObjectName(QStringLiteral("edtItemLine"));
     m_line->setValidator(digitsOnly(m_line));
-    auto* choose = new QPushButton(S("..."), this);
-    choose->setObjectName(S("btnChooseLine"));
-    choose->setToolTip(Translate(18081, S("Lines of this item on the order")));
+    auto* choose = new QPushButton(QStringLiteral("..."), this);
+    choose->setObjectName(QStringLiteral("btnChooseLine"));
+    choose->setToolTip(Translate(18081, QStringLiteral("Lines of this item on the order")));
     auto* lineRow = new QHBoxLayout;
     lineRow->addWidget(m_line, 1);
     lineRow->addWidget(choose);
     m_reason = new QLineEdit(form.refundreason, this);
-    m_reason->setObjectName(S("edtReason"));
-    ApplyColumnLength(db, S("MENUITEM"), S("refundreason"), m_reason);
+    m_reason->setObjectName(QStringLiteral("edtReason"));
+    ApplyColumnLength(db, QStringLiteral("MENUITEM"), QStringLiteral("refundreason"), m_reason);
     m_price = new QLineEdit(FormatNumber(form.price, CurrentMoneyFormat().currencyFormat), this);
-    m_price->setObjectName(S("edtPrice"));
+    m_price->setObjectName(QStringLiteral("edtPrice"));
     // Digits and one decimal separator: the price paid back has no sign of its own.
-    m_price->setValidator(new QRegularExpressionValidator(QRegularExpression(S("\\d*[.,]?\\d*")), m_price));
+    m_price->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d*[.,]?\\d*")), m_price));
 
     auto* fields = new QFormLayout;
-    fields->addRow(Translate(18082, S("Item:")), item);
-    fields->addRow(Translate(18083, S("&Order:")), m_order);
-    fields->addRow(Translate(18084, S("Item &line:")), lineRow);
-    fields->addRow(Translate(18085, S("&Reason:")), m_reason);
-    fields->addRow(Translate(18086, S("&Price:")), m_price);
+    fields->addRow(Translate(18082, QStringLiteral("Item:")), item);
+    fields->addRow(Translate(18083, QStringLiteral("&Order:")), m_order);
+    fields->addRow(Translate(18084, QStringLiteral("Item &line:")), lineRow);
+    fields->addRow(Translate(18085, QStringLiteral("&Reason:")), m_reason);
+    fields->addRow(Translate(18086, QStringLiteral("&Price:")), m_price);
     auto* buttons = new QDialogButtonBox(this);
-    QPushButton* ok = buttons->addButton(Translate(7054, S("OK")), QDialogButtonBox::AcceptRole);
-    ok->setObjectName(S("btnOK"));
+    QPushButton* ok = buttons->addButton(Translate(7054, QStringLiteral("OK")), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
     ok->setDefault(true);
-    QPushButton* cancel = buttons->addButton(Translate(2306, S("Cancel")), QDialogButtonBox::RejectRole);
-    cancel->setObjectName(S("btnCancel"));
+    QPushButton* cancel =
+        buttons->addButton(Translate(2306, QStringLiteral("Cancel")), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("btnCancel"));
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(fields);
     lay->addWidget(buttons);
@@ -87,17 +84,17 @@ void TfrmRefundItem::chooseLine()
     QList<NamedRow> rows;
     if (!GuardDb(m_prompter, [&] {
             for (const RefundableLine& l : RefundableLines(m_db, orderid, m_form.itemid, m_form.menuitemid))
-                rows << NamedRow{l.menuitemid, S("%1   %2   %3 x %4")
+                rows << NamedRow{l.menuitemid, QStringLiteral("%1   %2   %3 x %4")
                                                    .arg(l.menuitemid)
                                                    .arg(l.name, QtyText(l.qty), FormatMoney(l.price))};
         }))
         return;
     if (rows.isEmpty()) {
-        m_prompter.information(Translate(18087, S("The order has no other line of this item.")));
+        m_prompter.information(Translate(18087, QStringLiteral("The order has no other line of this item.")));
         return;
     }
     const std::optional<int> chosen =
-        ChooseFromList(this, Translate(18088, S("Item line")), rows, m_line->text().toInt());
+        ChooseFromList(this, Translate(18088, QStringLiteral("Item line")), rows, m_line->text().toInt());
     if (!chosen || *chosen <= 0) return;
     m_line->setText(QString::number(*chosen));
     if (!GuardDb(m_prompter, [&] {
@@ -114,11 +111,12 @@ void TfrmRefundItem::save()
     bool exists = false;
     if (!GuardDb(m_prompter, [&] { exists = orderid > 0 && OrderExists(m_db, orderid); })) return;
     if (!exists) {
-        m_prompter.error(Translate(18089, S("There is no order with this number.")));
+        m_prompter.error(Translate(18089, QStringLiteral("There is no order with this number.")));
         m_order->setFocus();
         return;
     }
-    const ParsedNumber price = ParseNumber(m_price->text(), Translate(18090, S("Price")), MoneyRule());
+    const ParsedNumber price =
+        ParseNumber(m_price->text(), Translate(18090, QStringLiteral("Price")), MoneyRule());
     if (!price.ok) {
         m_prompter.error(price.error);
         m_price->setFocus();

@@ -15,11 +15,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 constexpr int kLineRole = Qt::UserRole;
 constexpr int kQtyRole = Qt::UserRole + 1;
 } // namespace
@@ -29,15 +24,16 @@ TfrmSplitOrder::TfrmSplitOrder(Db& db, Prompter& prompter, OrderActions& actions
     : QDialog(parent), m_db(db), m_prompter(prompter), m_actions(actions), m_source(sourceId),
       m_new(newOrderId), m_qtyFormat(qtyFormat)
 {
-    setObjectName(S("frmSplitOrder"));
-    setWindowTitle(Translate(8705, S("Split Order")));
+    setObjectName(QStringLiteral("frmSplitOrder"));
+    setWindowTitle(Translate(8705, QStringLiteral("Split Order")));
     resize(760, 420);
     const auto list = [this](const char* name) {
         auto* l = new QTreeWidget(this);
-        l->setObjectName(S(name));
+        l->setObjectName(QString::fromUtf8(name));
         l->setRootIsDecorated(false);
-        l->setHeaderLabels(
-            {Translate(14016, S("Item")), Translate(14017, S("Price")), Translate(14018, S("Qty"))});
+        l->setHeaderLabels({Translate(14016, QStringLiteral("Item")),
+                            Translate(14017, QStringLiteral("Price")),
+                            Translate(14018, QStringLiteral("Qty"))});
         l->header()->setSectionResizeMode(0, QHeaderView::Stretch);
         return l;
     };
@@ -45,9 +41,10 @@ TfrmSplitOrder::TfrmSplitOrder(Db& db, Prompter& prompter, OrderActions& actions
     m_newLines = list("grdNew");
     const auto button = [this](const char* name, const char* caption, const QString& tip, QKeySequence key,
                                bool toNew, bool whole) {
-        auto* b = new QPushButton(S(caption), this);
-        b->setObjectName(S(name));
-        b->setToolTip(tip + S(" (") + key.toString(QKeySequence::NativeText) + S(")"));
+        auto* b = new QPushButton(QString::fromUtf8(caption), this);
+        b->setObjectName(QString::fromUtf8(name));
+        b->setToolTip(tip + QStringLiteral(" (") + key.toString(QKeySequence::NativeText) +
+                      QStringLiteral(")"));
         b->setShortcut(key);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QPushButton::clicked, this, [this, toNew, whole] { moveSelected(toNew, whole); });
@@ -55,24 +52,26 @@ TfrmSplitOrder::TfrmSplitOrder(Db& db, Prompter& prompter, OrderActions& actions
     };
     auto* middle = new QVBoxLayout;
     middle->addStretch();
-    middle->addWidget(button("btnMoveOne", ">", Translate(18063, S("Move one to the new order")),
+    middle->addWidget(button("btnMoveOne", ">", Translate(18063, QStringLiteral("Move one to the new order")),
                              QKeySequence(Qt::CTRL | Qt::Key_Right), true, false));
-    middle->addWidget(button("btnMoveBackOne", "<", Translate(18064, S("Move one back")),
+    middle->addWidget(button("btnMoveBackOne", "<", Translate(18064, QStringLiteral("Move one back")),
                              QKeySequence(Qt::CTRL | Qt::Key_Left), false, false));
-    middle->addWidget(button("btnMoveAll", ">>", Translate(18065, S("Move the whole line to the new order")),
+    middle->addWidget(button("btnMoveAll", ">>",
+                             Translate(18065, QStringLiteral("Move the whole line to the new order")),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Right), true, true));
-    middle->addWidget(button("btnMoveBackAll", "<<", Translate(18066, S("Move the whole line back")),
+    middle->addWidget(button("btnMoveBackAll", "<<",
+                             Translate(18066, QStringLiteral("Move the whole line back")),
                              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Left), false, true));
     middle->addStretch();
 
     auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(Translate(18067, S("Order being split")), this), 0, 0);
-    grid->addWidget(new QLabel(Translate(18068, S("New order")), this), 0, 2);
+    grid->addWidget(new QLabel(Translate(18067, QStringLiteral("Order being split")), this), 0, 0);
+    grid->addWidget(new QLabel(Translate(18068, QStringLiteral("New order")), this), 0, 2);
     grid->addWidget(m_sourceLines, 1, 0);
     grid->addLayout(middle, 1, 1);
     grid->addWidget(m_newLines, 1, 2);
-    auto* close = new QPushButton(Translate(18069, S("Close")), this);
-    close->setObjectName(S("btnClose"));
+    auto* close = new QPushButton(Translate(18069, QStringLiteral("Close")), this);
+    close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(grid, 1);
@@ -128,7 +127,8 @@ void TfrmSplitOrder::moveSelected(bool toNew, bool whole)
     });
     if (r == MoveResult::OrderNotOpen) {
         m_prompter.error(Translate(
-            18070, S("The order has just been closed on another workstation. Nothing more can be moved.")));
+            18070, QStringLiteral(
+                       "The order has just been closed on another workstation. Nothing more can be moved.")));
         reject();
         return;
     }

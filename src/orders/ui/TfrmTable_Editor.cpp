@@ -13,29 +13,23 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmTable_Editor::TfrmTable_Editor(Db& db, Prompter& prompter, int tableid, const QString& code,
                                    QWidget* parent)
     : QDialog(parent), m_db(db), m_prompter(prompter), m_tableid(tableid), m_code(code)
 {
-    setObjectName(S("frmTable_Editor"));
-    setWindowTitle(tableid > 0 ? Translate(127, S("Edit Table")) : Translate(128, S("New Table")));
+    setObjectName(QStringLiteral("frmTable_Editor"));
+    setWindowTitle(tableid > 0 ? Translate(127, QStringLiteral("Edit Table"))
+                               : Translate(128, QStringLiteral("New Table")));
     auto* form = new QFormLayout(this);
     m_field = new QLineEdit(code.trimmed(), this);
-    m_field->setObjectName(S("edtCode"));
-    ApplyColumnLength(db, S("RTABLE"), S("CODE"), m_field);
-    form->addRow(Translate(14060, S("Table Code:")) + S(" *"), m_field);
+    m_field->setObjectName(QStringLiteral("edtCode"));
+    ApplyColumnLength(db, QStringLiteral("RTABLE"), QStringLiteral("CODE"), m_field);
+    form->addRow(Translate(14060, QStringLiteral("Table Code:")) + QStringLiteral(" *"), m_field);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     m_ok = buttons->button(QDialogButtonBox::Ok);
-    m_ok->setObjectName(S("btnOK"));
+    m_ok->setObjectName(QStringLiteral("btnOK"));
     m_ok->setDefault(true);
-    buttons->button(QDialogButtonBox::Cancel)->setObjectName(S("btnCancel"));
+    buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("btnCancel"));
     form->addRow(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmTable_Editor::okClicked);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -68,8 +62,8 @@ void TfrmTable_Editor::okClicked()
     if (!written) {
         // The code belongs to another table: say so and let the user type another.
         m_field->setFocus();
-        m_prompter.error(
-            Translate(129, S("A table with this code already exists. Please enter another code.")));
+        m_prompter.error(Translate(
+            129, QStringLiteral("A table with this code already exists. Please enter another code.")));
         return;
     }
     m_refresh = adding ? Refresh::ToLastRow : Refresh::InPlace;

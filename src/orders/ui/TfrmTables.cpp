@@ -14,21 +14,14 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmTables::TfrmTables(Db& db, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter)
 {
-    setObjectName(S("frmTables"));
-    setWindowTitle(Translate(14061, S("Tables")));
+    setObjectName(QStringLiteral("frmTables"));
+    setWindowTitle(Translate(14061, QStringLiteral("Tables")));
     m_grid = new QTableWidget(0, 1, this);
-    m_grid->setObjectName(S("grdTables"));
-    m_grid->setHorizontalHeaderLabels({Translate(14062, S("Code"))});
+    m_grid->setObjectName(QStringLiteral("grdTables"));
+    m_grid->setHorizontalHeaderLabels({Translate(14062, QStringLiteral("Code"))});
     m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -39,7 +32,7 @@ TfrmTables::TfrmTables(Db& db, Prompter& prompter, QWidget* parent)
     const auto add = [&](const char* name, const QString& caption, const QKeySequence& key,
                          void (TfrmTables::*slot)()) {
         auto* b = new QPushButton(caption, this);
-        b->setObjectName(S(name));
+        b->setObjectName(QString::fromUtf8(name));
         connect(b, &QPushButton::clicked, this, slot);
         buttons->addWidget(b);
         // The same command in the grid's pop-up menu, with its key.
@@ -50,13 +43,15 @@ TfrmTables::TfrmTables(Db& db, Prompter& prompter, QWidget* parent)
         m_grid->addAction(a);
         return b;
     };
-    add("btnAdd", Translate(14063, S("Add")), QKeySequence(Qt::Key_Insert), &TfrmTables::addClicked);
-    m_edit = add("btnEdit", Translate(14064, S("Edit")), QKeySequence(Qt::Key_F2), &TfrmTables::editClicked);
-    m_delete = add("btnDelete", Translate(14065, S("Delete")), QKeySequence(Qt::Key_Delete),
+    add("btnAdd", Translate(14063, QStringLiteral("Add")), QKeySequence(Qt::Key_Insert),
+        &TfrmTables::addClicked);
+    m_edit = add("btnEdit", Translate(14064, QStringLiteral("Edit")), QKeySequence(Qt::Key_F2),
+                 &TfrmTables::editClicked);
+    m_delete = add("btnDelete", Translate(14065, QStringLiteral("Delete")), QKeySequence(Qt::Key_Delete),
                    &TfrmTables::deleteClicked);
     buttons->addStretch();
-    auto* saveButton = new QPushButton(Translate(14066, S("Save")), this);
-    saveButton->setObjectName(S("btnSave"));
+    auto* saveButton = new QPushButton(Translate(14066, QStringLiteral("Save")), this);
+    saveButton->setObjectName(QStringLiteral("btnSave"));
     connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
     buttons->addWidget(saveButton);
     auto* layout = new QVBoxLayout(this);
@@ -130,9 +125,9 @@ void TfrmTables::deleteClicked()
 {
     const int row = currentRow();
     if (row < 0 || row >= m_rows.size()) return;
-    const QString question =
-        Translate(681, S("Delete table")) + u' ' + u'"' + m_rows[row].code.trimmed() + u'"' + u'?';
-    if (!m_prompter.yesNo(Translate(14067, S("Warning")), question)) return;
+    const QString question = Translate(681, QStringLiteral("Delete table")) + u' ' + u'"' +
+                             m_rows[row].code.trimmed() + u'"' + u'?';
+    if (!m_prompter.yesNo(Translate(14067, QStringLiteral("Warning")), question)) return;
     GuardDb(m_prompter, [&] { DeleteTable(m_db, m_rows[row].tableid); });
     reload(row);
 }
@@ -145,8 +140,8 @@ bool TfrmTables::save()
         bool renamed = true;
         if (!GuardDb(m_prompter, [&] { renamed = RenameTable(m_db, it.key(), it.value()); })) return false;
         if (!renamed) {
-            m_prompter.error(
-                Translate(129, S("A table with this code already exists. Please enter another code.")));
+            m_prompter.error(Translate(
+                129, QStringLiteral("A table with this code already exists. Please enter another code.")));
             return false;
         }
         m_edited.remove(it.key());

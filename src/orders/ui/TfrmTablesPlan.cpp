@@ -11,11 +11,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 const QColor kLayoutColour(255, 255, 255);
 const QColor kFreeColour(154, 255, 154);
 const QColor kBusyColour(255, 154, 154);
@@ -25,11 +20,11 @@ constexpr int kDragThreshold = 4;
 TfrmTablesPlan::TfrmTablesPlan(Db& db, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter)
 {
-    setObjectName(S("frmTablesPlan"));
+    setObjectName(QStringLiteral("frmTablesPlan"));
     m_scroll = new QScrollArea(this);
-    m_scroll->setObjectName(S("scrPlan"));
+    m_scroll->setObjectName(QStringLiteral("scrPlan"));
     m_canvas = new QWidget;
-    m_canvas->setObjectName(S("pnlPlan"));
+    m_canvas->setObjectName(QStringLiteral("pnlPlan"));
     m_scroll->setWidget(m_canvas);
     m_scroll->setWidgetResizable(false);
     auto* layout = new QVBoxLayout(this);
@@ -42,9 +37,10 @@ void TfrmTablesPlan::setMode(Mode mode, ChooseCallback chosen)
 {
     m_mode = mode;
     m_chosen = std::move(chosen);
-    setWindowTitle(mode == Mode::Layout
-                       ? Translate(14068, S("Tables Plan: drag-n-drop tables into desired position"))
-                       : Translate(14069, S("Tables Plan: click on a table to choose it")));
+    setWindowTitle(
+        mode == Mode::Layout
+            ? Translate(14068, QStringLiteral("Tables Plan: drag-n-drop tables into desired position"))
+            : Translate(14069, QStringLiteral("Tables Plan: click on a table to choose it")));
 }
 
 void TfrmTablesPlan::showEvent(QShowEvent* e)
@@ -82,7 +78,7 @@ void TfrmTablesPlan::rebuild()
     QSize extent(400, 300);
     for (const TableRow& t : tables) {
         auto* tile = new QLabel(t.code.trimmed(), m_canvas);
-        tile->setObjectName(S("tile%1").arg(t.tableid));
+        tile->setObjectName(QStringLiteral("tile%1").arg(t.tableid));
         tile->setProperty("tableid", t.tableid);
         tile->setAlignment(Qt::AlignCenter);
         tile->setFixedSize(kTileSize, kTileSize);

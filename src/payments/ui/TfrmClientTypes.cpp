@@ -17,14 +17,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(S(name));
+    b->setObjectName(QString::fromUtf8(name));
     return b;
 }
 } // namespace
@@ -32,30 +28,30 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent)
 TfrmClientTypes::TfrmClientTypes(Db& db, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter)
 {
-    setObjectName(S("frmClientTypes"));
-    setWindowTitle(Translate(11160, S("Client Types")));
+    setObjectName(QStringLiteral("frmClientTypes"));
+    setWindowTitle(Translate(11160, QStringLiteral("Client Types")));
     auto* top = new QHBoxLayout(this);
     m_list = new QListWidget(this);
-    m_list->setObjectName(S("lstClientTypes"));
+    m_list->setObjectName(QStringLiteral("lstClientTypes"));
     top->addWidget(m_list, 1);
     auto* right = new QVBoxLayout;
     auto* form = new QFormLayout;
     m_name = new QLineEdit(this);
-    m_name->setObjectName(S("edtName"));
+    m_name->setObjectName(QStringLiteral("edtName"));
     m_code = new QLineEdit(this);
-    m_code->setObjectName(S("edtCode"));
-    m_calccom = new QCheckBox(Translate(11161, S("Calculate Commission")), this);
-    m_calccom->setObjectName(S("chkCalcCom"));
-    form->addRow(Translate(11162, S("Name:")), m_name);
-    form->addRow(Translate(11163, S("Code:")), m_code);
+    m_code->setObjectName(QStringLiteral("edtCode"));
+    m_calccom = new QCheckBox(Translate(11161, QStringLiteral("Calculate Commission")), this);
+    m_calccom->setObjectName(QStringLiteral("chkCalcCom"));
+    form->addRow(Translate(11162, QStringLiteral("Name:")), m_name);
+    form->addRow(Translate(11163, QStringLiteral("Code:")), m_code);
     form->addRow(QString(), m_calccom);
     right->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    m_new = button(Translate(11061, S("&New")), "btnNew", this);
-    m_edit = button(Translate(11062, S("&Edit")), "btnEdit", this);
-    m_save = button(Translate(11063, S("&Save")), "btnSave", this);
-    m_cancel = button(Translate(8662, S("Cancel")), "btnCancel", this);
-    m_delete = button(Translate(11064, S("&Delete")), "btnDelete", this);
+    m_new = button(Translate(11061, QStringLiteral("&New")), "btnNew", this);
+    m_edit = button(Translate(11062, QStringLiteral("&Edit")), "btnEdit", this);
+    m_save = button(Translate(11063, QStringLiteral("&Save")), "btnSave", this);
+    m_cancel = button(Translate(8662, QStringLiteral("Cancel")), "btnCancel", this);
+    m_delete = button(Translate(11064, QStringLiteral("&Delete")), "btnDelete", this);
     for (auto* b : {m_new, m_edit, m_save, m_cancel, m_delete})
         buttons->addWidget(b);
     right->addLayout(buttons);
@@ -65,7 +61,8 @@ TfrmClientTypes::TfrmClientTypes(Db& db, Prompter& prompter, QWidget* parent)
     m_save->setShortcut(QKeySequence::Save);
 
     GuardDb(m_prompter, [&] {
-        ApplyColumnLengths(m_db, S("CLIENTTYPE"), {{S("name"), m_name}, {S("code"), m_code}});
+        ApplyColumnLengths(m_db, QStringLiteral("CLIENTTYPE"),
+                           {{QStringLiteral("name"), m_name}, {QStringLiteral("code"), m_code}});
     });
     connect(m_list, &QListWidget::currentRowChanged, this, &TfrmClientTypes::showCurrent);
     connect(m_new, &QPushButton::clicked, this, &TfrmClientTypes::newClicked);
@@ -142,15 +139,17 @@ void TfrmClientTypes::saveClicked()
     m_editing.code = m_code->text().trimmed();
     m_editing.calccom = m_calccom->isChecked();
     if (m_editing.name.isEmpty()) {
-        m_prompter.error(Translate(11164, S("Enter the name of the client type.")));
+        m_prompter.error(Translate(11164, QStringLiteral("Enter the name of the client type.")));
         m_name->setFocus();
         return;
     }
     QString tooLong;
     GuardDb(m_prompter, [&] {
         tooLong = CheckColumnLengths(
-            m_db, S("CLIENTTYPE"), {{S("name"), m_editing.name}, {S("code"), m_editing.code}},
-            {{S("name"), Translate(11162, S("Name:"))}, {S("code"), Translate(11163, S("Code:"))}});
+            m_db, QStringLiteral("CLIENTTYPE"),
+            {{QStringLiteral("name"), m_editing.name}, {QStringLiteral("code"), m_editing.code}},
+            {{QStringLiteral("name"), Translate(11162, QStringLiteral("Name:"))},
+             {QStringLiteral("code"), Translate(11163, QStringLiteral("Code:"))}});
     });
     if (!tooLong.isEmpty()) {
         m_prompter.error(tooLong);
@@ -175,9 +174,9 @@ void TfrmClientTypes::deleteClicked()
     const int r = m_list->currentRow();
     if (r < 0 || r >= m_rows.size()) return;
     const ClientTypeRow row = m_rows.at(r);
-    if (!m_prompter.yesNo(Translate(9051, S("Confirmation")),
-                          Translate(11165, S("Are you sure you want to delete")) + S(" ") + row.name +
-                              S("?")))
+    if (!m_prompter.yesNo(Translate(9051, QStringLiteral("Confirmation")),
+                          Translate(11165, QStringLiteral("Are you sure you want to delete")) +
+                              QStringLiteral(" ") + row.name + QStringLiteral("?")))
         return;
     GuardDb(m_prompter, [&] {
         DeleteClientType(m_db, row.clienttypeid);

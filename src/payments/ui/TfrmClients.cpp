@@ -35,11 +35,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // The list's columns and the sort each header click asks for.
 const ClientSort kListSorts[] = {ClientSort::LastName, ClientSort::Company, ClientSort::Phone,
                                  ClientSort::City, ClientSort::Balance};
@@ -83,73 +78,75 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     : QWidget(parent), m_db(db), m_prompter(prompter), m_settings(settings), m_hooks(hooks), m_mode(mode),
       m_targetId(targetId)
 {
-    setObjectName(S("frmClients"));
-    setWindowTitle(Translate(11050, S("Clients")));
+    setObjectName(QStringLiteral("frmClients"));
+    setWindowTitle(Translate(11050, QStringLiteral("Clients")));
     auto* top = new QVBoxLayout(this);
 
     auto* searchRow = new QHBoxLayout;
     m_search = new QLineEdit(this);
-    m_search->setObjectName(S("edtSearch"));
-    m_search->setPlaceholderText(Translate(11051, S("Name, company, phone, city, code...")));
-    m_find = NamedButton(Translate(11052, S("&Find Now")), "btnFind", this);
+    m_search->setObjectName(QStringLiteral("edtSearch"));
+    m_search->setPlaceholderText(Translate(11051, QStringLiteral("Name, company, phone, city, code...")));
+    m_find = NamedButton(Translate(11052, QStringLiteral("&Find Now")), "btnFind", this);
     m_find->setDefault(false);
-    searchRow->addWidget(new QLabel(Translate(11053, S("Search:")), this));
+    searchRow->addWidget(new QLabel(Translate(11053, QStringLiteral("Search:")), this));
     searchRow->addWidget(m_search, 1);
     searchRow->addWidget(m_find);
     top->addLayout(searchRow);
 
     auto* middle = new QHBoxLayout;
-    m_list = ReadOnlyGrid("grdClients",
-                          {Translate(11054, S("Name")), Translate(11032, S("Company")),
-                           Translate(11036, S("Phone")), Translate(11041, S("City")),
-                           Translate(11055, S("Balance"))},
-                          this);
+    m_list =
+        ReadOnlyGrid("grdClients",
+                     {Translate(11054, QStringLiteral("Name")), Translate(11032, QStringLiteral("Company")),
+                      Translate(11036, QStringLiteral("Phone")), Translate(11041, QStringLiteral("City")),
+                      Translate(11055, QStringLiteral("Balance"))},
+                     this);
     m_list->horizontalHeader()->setSectionsClickable(true);
     middle->addWidget(m_list, 2);
 
     m_tabs = new QTabWidget(this);
-    m_tabs->setObjectName(S("tabsClient"));
+    m_tabs->setObjectName(QStringLiteral("tabsClient"));
     auto* clientPage = new QWidget(m_tabs);
     buildClientTab(clientPage);
-    m_tabs->addTab(clientPage, Translate(11056, S("Client")));
+    m_tabs->addTab(clientPage, Translate(11056, QStringLiteral("Client")));
     m_accountPage = new QWidget(m_tabs);
-    m_accountPage->setObjectName(S("tabAccount"));
+    m_accountPage->setObjectName(QStringLiteral("tabAccount"));
     buildAccountTab(m_accountPage);
-    if (m_settings.useClientAccounts) m_tabs->addTab(m_accountPage, Translate(11057, S("Account")));
+    if (m_settings.useClientAccounts)
+        m_tabs->addTab(m_accountPage, Translate(11057, QStringLiteral("Account")));
     auto* ordersPage = new QWidget(m_tabs);
     buildOrdersTab(ordersPage);
-    m_tabs->addTab(ordersPage, Translate(11058, S("Orders")));
+    m_tabs->addTab(ordersPage, Translate(11058, QStringLiteral("Orders")));
     auto* pointsPage = new QWidget(m_tabs);
     buildPointsTab(pointsPage);
-    m_tabs->addTab(pointsPage, Translate(11059, S("Loyalty Points")));
+    m_tabs->addTab(pointsPage, Translate(11059, QStringLiteral("Loyalty Points")));
     auto* filesPage = new QWidget(m_tabs);
     buildFilesTab(filesPage);
-    m_tabs->addTab(filesPage, Translate(11060, S("Files")));
+    m_tabs->addTab(filesPage, Translate(11060, QStringLiteral("Files")));
     middle->addWidget(m_tabs, 3);
     top->addLayout(middle, 1);
 
     auto* buttons = new QHBoxLayout;
-    m_new = NamedButton(Translate(11061, S("&New")), "btnNew", this);
-    m_edit = NamedButton(Translate(11062, S("&Edit")), "btnEdit", this);
-    m_save = NamedButton(Translate(11063, S("&Save")), "btnSave", this);
-    m_cancel = NamedButton(Translate(8662, S("Cancel")), "btnCancel", this);
-    m_delete = NamedButton(Translate(11064, S("&Delete")), "btnDelete", this);
-    m_printForm = NamedButton(Translate(11065, S("&Print Form...")), "btnPrintForm", this);
-    m_export = NamedButton(Translate(11066, S("E&xport...")), "btnExport", this);
-    m_import = NamedButton(Translate(11067, S("&Import...")), "btnImport", this);
+    m_new = NamedButton(Translate(11061, QStringLiteral("&New")), "btnNew", this);
+    m_edit = NamedButton(Translate(11062, QStringLiteral("&Edit")), "btnEdit", this);
+    m_save = NamedButton(Translate(11063, QStringLiteral("&Save")), "btnSave", this);
+    m_cancel = NamedButton(Translate(8662, QStringLiteral("Cancel")), "btnCancel", this);
+    m_delete = NamedButton(Translate(11064, QStringLiteral("&Delete")), "btnDelete", this);
+    m_printForm = NamedButton(Translate(11065, QStringLiteral("&Print Form...")), "btnPrintForm", this);
+    m_export = NamedButton(Translate(11066, QStringLiteral("E&xport...")), "btnExport", this);
+    m_import = NamedButton(Translate(11067, QStringLiteral("&Import...")), "btnImport", this);
     QString chooseText;
     switch (m_mode) {
     case ClientChooseMode::NewOrder:
-        chooseText = Translate(11068, S("New Order"));
+        chooseText = Translate(11068, QStringLiteral("New Order"));
         break;
     case ClientChooseMode::ChooseForOrder:
-        chooseText = Translate(11069, S("Choose for Order"));
+        chooseText = Translate(11069, QStringLiteral("Choose for Order"));
         break;
     case ClientChooseMode::ChooseForReservation:
-        chooseText = Translate(11070, S("Choose for Reservation"));
+        chooseText = Translate(11070, QStringLiteral("Choose for Reservation"));
         break;
     case ClientChooseMode::ChooseForStay:
-        chooseText = Translate(11071, S("Choose for Stay"));
+        chooseText = Translate(11071, QStringLiteral("Choose for Stay"));
         break;
     case ClientChooseMode::None:
         break;
@@ -159,7 +156,7 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     for (auto* b : {m_new, m_edit, m_save, m_cancel, m_delete, m_printForm, m_export, m_import})
         buttons->addWidget(b);
     buttons->addStretch();
-    m_help = NamedButton(Translate(8275, S("Help")), "btnHelp", this);
+    m_help = NamedButton(Translate(8275, QStringLiteral("Help")), "btnHelp", this);
     buttons->addWidget(m_help);
     buttons->addWidget(m_choose);
     top->addLayout(buttons);
@@ -172,12 +169,15 @@ TfrmClients::TfrmClients(Db& db, Prompter& prompter, const ClientsWindowSettings
     applySettings();
 
     const QHash<QString, QLineEdit*> fields{
-        {S("fname"), m_fname},       {S("lname"), m_lname},     {S("company"), m_company},
-        {S("jobtitle"), m_jobtitle}, {S("email"), m_email},     {S("phone"), m_phone},
-        {S("mobile"), m_mobile},     {S("fax"), m_fax},         {S("street1"), m_street1},
-        {S("street2"), m_street2},   {S("zip"), m_zip},         {S("city"), m_city},
-        {S("code"), m_code},         {S("barcode"), m_barcode}, {S("vatid"), m_vatid}};
-    GuardDb(m_prompter, [&] { ApplyColumnLengths(m_db, S("CLIENT"), fields); });
+        {QStringLiteral("fname"), m_fname},     {QStringLiteral("lname"), m_lname},
+        {QStringLiteral("company"), m_company}, {QStringLiteral("jobtitle"), m_jobtitle},
+        {QStringLiteral("email"), m_email},     {QStringLiteral("phone"), m_phone},
+        {QStringLiteral("mobile"), m_mobile},   {QStringLiteral("fax"), m_fax},
+        {QStringLiteral("street1"), m_street1}, {QStringLiteral("street2"), m_street2},
+        {QStringLiteral("zip"), m_zip},         {QStringLiteral("city"), m_city},
+        {QStringLiteral("code"), m_code},       {QStringLiteral("barcode"), m_barcode},
+        {QStringLiteral("vatid"), m_vatid}};
+    GuardDb(m_prompter, [&] { ApplyColumnLengths(m_db, QStringLiteral("CLIENT"), fields); });
 
     connect(m_search, &QLineEdit::returnPressed, this, &TfrmClients::runSearch);
     connect(m_find, &QPushButton::clicked, this, &TfrmClients::runSearch);
@@ -212,7 +212,7 @@ TfrmClients::~TfrmClients() = default;
 
 void TfrmClients::applySettings()
 {
-    SetUpHelpButton(m_help, S("clients"), m_settings.showHelpButtons);
+    SetUpHelpButton(m_help, QStringLiteral("clients"), m_settings.showHelpButtons);
     const bool editable = !m_settings.readOnly;
     m_new->setVisible(editable);
     m_edit->setVisible(editable);
@@ -229,7 +229,7 @@ void TfrmClients::applySettings()
     m_scanFile->setVisible(editable && bool(m_hooks.scanner));
     const int accountIndex = m_tabs->indexOf(m_accountPage);
     if (m_settings.useClientAccounts && accountIndex < 0)
-        m_tabs->insertTab(1, m_accountPage, Translate(11057, S("Account")));
+        m_tabs->insertTab(1, m_accountPage, Translate(11057, QStringLiteral("Account")));
     else if (!m_settings.useClientAccounts && accountIndex >= 0)
         m_tabs->removeTab(accountIndex);
 }
@@ -239,7 +239,7 @@ void TfrmClients::buildClientTab(QWidget* page)
     auto* form = new QFormLayout(page);
     auto edit = [page](const char* name) {
         auto* e = new QLineEdit(page);
-        e->setObjectName(S(name));
+        e->setObjectName(QString::fromUtf8(name));
         return e;
     };
     m_fname = edit("edtFName");
@@ -255,57 +255,59 @@ void TfrmClients::buildClientTab(QWidget* page)
     m_zip = edit("edtZip");
     m_city = edit("edtCity");
     m_state = new QComboBox(page);
-    m_state->setObjectName(S("cmbState"));
+    m_state->setObjectName(QStringLiteral("cmbState"));
     m_country = new QComboBox(page);
-    m_country->setObjectName(S("cmbCountry"));
+    m_country->setObjectName(QStringLiteral("cmbCountry"));
     m_code = edit("edtCode");
     m_barcode = edit("edtBarcode");
     m_vatid = edit("edtVatId");
     m_discount = edit("edtDiscount");
     m_hasBirthdate = new QCheckBox(page);
-    m_hasBirthdate->setObjectName(S("chkBirthdate"));
+    m_hasBirthdate->setObjectName(QStringLiteral("chkBirthdate"));
     m_birthdate = new QDateEdit(page);
-    m_birthdate->setObjectName(S("dtBirthdate"));
+    m_birthdate->setObjectName(QStringLiteral("dtBirthdate"));
     m_birthdate->setCalendarPopup(true);
     m_type = NamedButton(QString(), "btnClientType", page);
     m_notes = new QPlainTextEdit(page);
-    m_notes->setObjectName(S("memNotes"));
+    m_notes->setObjectName(QStringLiteral("memNotes"));
     m_notes->setTabChangesFocus(true);
 
-    form->addRow(Translate(11080, S("First Name:")), m_fname);
-    form->addRow(Translate(11081, S("Last Name:")), m_lname);
-    form->addRow(Translate(11082, S("Company:")), m_company);
-    form->addRow(Translate(11083, S("Job Title:")), m_jobtitle);
-    form->addRow(Translate(11084, S("Email:")), m_email);
-    form->addRow(Translate(11085, S("Phone:")), m_phone);
-    form->addRow(Translate(11086, S("Mobile:")), m_mobile);
-    form->addRow(Translate(11087, S("Fax:")), m_fax);
-    form->addRow(Translate(11088, S("Street 1:")), m_street1);
-    form->addRow(Translate(11089, S("Street 2:")), m_street2);
-    form->addRow(Translate(11090, S("ZIP:")), m_zip);
-    form->addRow(Translate(11091, S("City:")), m_city);
-    form->addRow(Translate(11092, S("State:")), m_state);
-    form->addRow(Translate(11093, S("Country:")), m_country);
-    form->addRow(Translate(11094, S("Card Code:")), m_code);
-    form->addRow(Translate(11095, S("Barcode:")), m_barcode);
+    form->addRow(Translate(11080, QStringLiteral("First Name:")), m_fname);
+    form->addRow(Translate(11081, QStringLiteral("Last Name:")), m_lname);
+    form->addRow(Translate(11082, QStringLiteral("Company:")), m_company);
+    form->addRow(Translate(11083, QStringLiteral("Job Title:")), m_jobtitle);
+    form->addRow(Translate(11084, QStringLiteral("Email:")), m_email);
+    form->addRow(Translate(11085, QStringLiteral("Phone:")), m_phone);
+    form->addRow(Translate(11086, QStringLiteral("Mobile:")), m_mobile);
+    form->addRow(Translate(11087, QStringLiteral("Fax:")), m_fax);
+    form->addRow(Translate(11088, QStringLiteral("Street 1:")), m_street1);
+    form->addRow(Translate(11089, QStringLiteral("Street 2:")), m_street2);
+    form->addRow(Translate(11090, QStringLiteral("ZIP:")), m_zip);
+    form->addRow(Translate(11091, QStringLiteral("City:")), m_city);
+    form->addRow(Translate(11092, QStringLiteral("State:")), m_state);
+    form->addRow(Translate(11093, QStringLiteral("Country:")), m_country);
+    form->addRow(Translate(11094, QStringLiteral("Card Code:")), m_code);
+    form->addRow(Translate(11095, QStringLiteral("Barcode:")), m_barcode);
     auto* birth = new QHBoxLayout;
     birth->addWidget(m_hasBirthdate);
     birth->addWidget(m_birthdate, 1);
-    form->addRow(Translate(11096, S("Birth Date:")), birth);
-    form->addRow(Translate(11097, S("Discount %:")), m_discount);
-    form->addRow(Translate(11098, S("Tax Number:")), m_vatid);
-    form->addRow(Translate(11099, S("Client Type:")), m_type);
-    form->addRow(Translate(11100, S("Notes:")), m_notes);
+    form->addRow(Translate(11096, QStringLiteral("Birth Date:")), birth);
+    form->addRow(Translate(11097, QStringLiteral("Discount %:")), m_discount);
+    form->addRow(Translate(11098, QStringLiteral("Tax Number:")), m_vatid);
+    form->addRow(Translate(11099, QStringLiteral("Client Type:")), m_type);
+    form->addRow(Translate(11100, QStringLiteral("Notes:")), m_notes);
 
     GuardDb(m_prompter, [&] {
         m_state->addItem(QString(), QVariant());
-        m_db.forEach(S("select stateid, name from State order by name"), {}, [&](const QSqlRecord& r) {
-            m_state->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
-        });
+        m_db.forEach(QStringLiteral("select stateid, name from State order by name"), {},
+                     [&](const QSqlRecord& r) {
+                         m_state->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
+                     });
         m_country->addItem(QString(), QVariant());
-        m_db.forEach(S("select countryid, name from Country order by name"), {}, [&](const QSqlRecord& r) {
-            m_country->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
-        });
+        m_db.forEach(QStringLiteral("select countryid, name from Country order by name"), {},
+                     [&](const QSqlRecord& r) {
+                         m_country->addItem(r.value(1).toString().trimmed(), r.value(0).toInt());
+                     });
     });
     connect(m_hasBirthdate, &QCheckBox::toggled, m_birthdate,
             [this](bool on) { m_birthdate->setEnabled(on && m_isEditing); });
@@ -316,7 +318,7 @@ std::optional<int> ChooseClient(Db& db, Prompter& prompter, ClientChooseMode mod
                                 QWidget* parent, int currentClientId)
 {
     QDialog dialog(parent);
-    dialog.setWindowTitle(Translate(11050, S("Clients")));
+    dialog.setWindowTitle(Translate(11050, QStringLiteral("Clients")));
     auto* layout = new QVBoxLayout(&dialog);
     auto* window = new TfrmClients(db, prompter, AppClientsWindowSettings(), AppClientsWindowHooks(), mode,
                                    targetId, &dialog);

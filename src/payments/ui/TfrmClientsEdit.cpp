@@ -25,10 +25,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
 void setCell(QTableWidget* g, int row, int col, const QString& text, const QVariant& data = {})
 {
     auto* item = new QTableWidgetItem(text);
@@ -78,8 +74,9 @@ void TfrmClients::runSearch()
     int select = m_rows.isEmpty() ? -1 : 0;
     for (int i = 0; i < m_rows.size(); ++i) {
         const ClientListRow& c = m_rows.at(i);
-        const QString name =
-            c.lname.isEmpty() || c.fname.isEmpty() ? (c.lname + c.fname) : c.lname + S(", ") + c.fname;
+        const QString name = c.lname.isEmpty() || c.fname.isEmpty()
+                                 ? (c.lname + c.fname)
+                                 : c.lname + QStringLiteral(", ") + c.fname;
         setCell(m_list, i, 0, name, c.clientid);
         setCell(m_list, i, 1, c.company);
         setCell(m_list, i, 2, c.phone.isEmpty() ? c.mobile : c.phone);
@@ -146,7 +143,7 @@ void TfrmClients::showFields(const ClientRecord& c)
     m_birthdate->setDate(c.birthdate.isValid() ? c.birthdate : QDate(2000, 1, 1));
     m_notes->setPlainText(c.notes);
     m_typeId = c.clienttypeid;
-    QString typeName = Translate(11101, S("(none)"));
+    QString typeName = Translate(11101, QStringLiteral("(none)"));
     if (c.clienttypeid) {
         GuardDb(m_prompter, [&] {
             for (const ClientTypeRow& t : LoadClientTypes(m_db))
@@ -213,13 +210,14 @@ std::optional<ClientRecord> TfrmClients::readFields()
     c.birthdate = m_hasBirthdate->isChecked() ? m_birthdate->date() : QDate();
     c.clienttypeid = m_typeId;
     if (c.fname.isEmpty() && c.lname.isEmpty() && c.company.isEmpty()) {
-        m_prompter.error(Translate(11102, S("Enter the client's name or company.")));
+        m_prompter.error(Translate(11102, QStringLiteral("Enter the client's name or company.")));
         m_lname->setFocus();
         return std::nullopt;
     }
     NumberRule percent = PercentRule();
     percent.allowEmpty = true;
-    const ParsedNumber disc = ParseNumber(m_discount->text(), Translate(11097, S("Discount %:")), percent);
+    const ParsedNumber disc =
+        ParseNumber(m_discount->text(), Translate(11097, QStringLiteral("Discount %:")), percent);
     if (!disc.ok) {
         m_prompter.error(disc.error);
         m_tabs->setCurrentIndex(0);
@@ -230,7 +228,8 @@ std::optional<ClientRecord> TfrmClients::readFields()
     if (m_settings.isAdmin) {
         NumberRule money = MoneyRule();
         money.allowEmpty = true;
-        const ParsedNumber limit = ParseNumber(m_limit->text(), Translate(11110, S("Account Limit")), money);
+        const ParsedNumber limit =
+            ParseNumber(m_limit->text(), Translate(11110, QStringLiteral("Account Limit")), money);
         if (!limit.ok) {
             m_prompter.error(limit.error);
             if (m_settings.useClientAccounts) m_tabs->setCurrentWidget(m_accountPage);
@@ -239,13 +238,16 @@ std::optional<ClientRecord> TfrmClients::readFields()
         }
         c.accountlimit = limit.value;
     }
-    const QVariantMap row{{S("fname"), c.fname},       {S("lname"), c.lname},     {S("company"), c.company},
-                          {S("jobtitle"), c.jobtitle}, {S("email"), c.email},     {S("phone"), c.phone},
-                          {S("mobile"), c.mobile},     {S("fax"), c.fax},         {S("street1"), c.street1},
-                          {S("street2"), c.street2},   {S("zip"), c.zip},         {S("city"), c.city},
-                          {S("code"), c.code},         {S("barcode"), c.barcode}, {S("vatid"), c.vatid}};
+    const QVariantMap row{{QStringLiteral("fname"), c.fname},     {QStringLiteral("lname"), c.lname},
+                          {QStringLiteral("company"), c.company}, {QStringLiteral("jobtitle"), c.jobtitle},
+                          {QStringLiteral("email"), c.email},     {QStringLiteral("phone"), c.phone},
+                          {QStringLiteral("mobile"), c.mobile},   {QStringLiteral("fax"), c.fax},
+                          {QStringLiteral("street1"), c.street1}, {QStringLiteral("street2"), c.street2},
+                          {QStringLiteral("zip"), c.zip},         {QStringLiteral("city"), c.city},
+                          {QStringLiteral("code"), c.code},       {QStringLiteral("barcode"), c.barcode},
+                          {QStringLiteral("vatid"), c.vatid}};
     QString tooLong;
-    GuardDb(m_prompter, [&] { tooLong = CheckColumnLengths(m_db, S("CLIENT"), row); });
+    GuardDb(m_prompter, [&] { tooLong = CheckColumnLengths(m_db, QStringLiteral("CLIENT"), row); });
     if (!tooLong.isEmpty()) {
         m_prompter.error(tooLong);
         return std::nullopt;
@@ -299,8 +301,8 @@ void TfrmClients::deleteClicked()
 {
     const int id = currentClientId();
     if (m_settings.readOnly || id <= 0) return;
-    if (!m_prompter.yesNo(Translate(9051, S("Confirmation")),
-                          Translate(11103, S("Are you sure you want to delete this client?"))))
+    if (!m_prompter.yesNo(Translate(9051, QStringLiteral("Confirmation")),
+                          Translate(11103, QStringLiteral("Are you sure you want to delete this client?"))))
         return;
     GuardDb(m_prompter, [&] {
         if (const auto refusal = DeleteClient(m_db, id)) {
@@ -319,8 +321,8 @@ void TfrmClients::chooseClicked()
         bool stored = false;
         if (!GuardDb(m_prompter, [&] { stored = SetOrderClient(m_db, m_targetId, id); })) return;
         if (!stored) {
-            m_prompter.error(
-                Translate(7030, S("This order has already been closed on another workstation.")));
+            m_prompter.error(Translate(
+                7030, QStringLiteral("This order has already been closed on another workstation.")));
             return;
         }
     }
@@ -335,7 +337,7 @@ void TfrmClients::chooseTypeClicked()
     const auto chosen = ChooseClientType(types, m_typeId.value_or(0), m_settings.useTouchScreen, this);
     if (!chosen) return;
     m_typeId = *chosen > 0 ? std::optional<int>(*chosen) : std::nullopt;
-    QString name = Translate(11101, S("(none)"));
+    QString name = Translate(11101, QStringLiteral("(none)"));
     for (const ClientTypeRow& t : types)
         if (t.clienttypeid == *chosen) name = t.name;
     m_type->setText(name);
@@ -344,31 +346,32 @@ void TfrmClients::chooseTypeClicked()
 void TfrmClients::exportClicked()
 {
     if (m_settings.readOnly) return;
-    const QString path = m_prompter.chooseSaveFile(Translate(11104, S("Export Clients")),
-                                                   Translate(11105, S("Text files (*.txt)")));
+    const QString path = m_prompter.chooseSaveFile(Translate(11104, QStringLiteral("Export Clients")),
+                                                   Translate(11105, QStringLiteral("Text files (*.txt)")));
     if (path.isEmpty()) return;
     bool written = false;
     GuardDb(m_prompter, [&] { written = ExportClients(m_db, path); });
-    if (!written) m_prompter.error(Translate(11106, S("Cannot write the file %1.")).arg(path));
+    if (!written) m_prompter.error(Translate(11106, QStringLiteral("Cannot write the file %1.")).arg(path));
 }
 
 void TfrmClients::importClicked()
 {
     if (!m_settings.isAdmin) return;
-    const QString path = m_prompter.chooseOpenFile(Translate(11107, S("Import Clients")),
-                                                   Translate(11105, S("Text files (*.txt)")));
+    const QString path = m_prompter.chooseOpenFile(Translate(11107, QStringLiteral("Import Clients")),
+                                                   Translate(11105, QStringLiteral("Text files (*.txt)")));
     if (path.isEmpty()) return;
     std::optional<int> added;
     if (!GuardDb(m_prompter, [&] { added = ImportClients(m_db, path, m_settings.defaultAccountLimit); }))
         return;
     if (!added) {
         m_prompter.error(
-            Translate(11108, S("The file %1 cannot be read as a list of clients: its first line must "
-                               "name the columns (First Name, Last Name, Phone...)."))
+            Translate(11108,
+                      QStringLiteral("The file %1 cannot be read as a list of clients: its first line must "
+                                     "name the columns (First Name, Last Name, Phone...)."))
                 .arg(path));
         return;
     }
-    m_prompter.information(Translate(11109, S("%1 clients were imported.")).arg(*added));
+    m_prompter.information(Translate(11109, QStringLiteral("%1 clients were imported.")).arg(*added));
     m_search->clear();
     runSearch();
 }

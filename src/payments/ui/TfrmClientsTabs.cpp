@@ -21,10 +21,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
 void setCell(QTableWidget* g, int row, int col, const QString& text)
 {
     g->setItem(row, col, new QTableWidgetItem(text));
@@ -32,7 +28,7 @@ void setCell(QTableWidget* g, int row, int col, const QString& text)
 QLineEdit* shown(const char* name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(S(name));
+    e->setObjectName(QString::fromUtf8(name));
     e->setReadOnly(true);
     return e;
 }
@@ -44,13 +40,13 @@ QString orderStatusName(int status)
 {
     switch (status) {
     case 0:
-        return Translate(11120, S("Open"));
+        return Translate(11120, QStringLiteral("Open"));
     case 1:
-        return Translate(11121, S("Closed"));
+        return Translate(11121, QStringLiteral("Closed"));
     case 2:
-        return Translate(11122, S("Reconciled"));
+        return Translate(11122, QStringLiteral("Reconciled"));
     case 3:
-        return Translate(11123, S("Z-closed"));
+        return Translate(11123, QStringLiteral("Z-closed"));
     }
     return QString::number(status);
 }
@@ -63,18 +59,20 @@ void TfrmClients::buildAccountTab(QWidget* page)
     m_balance = shown("edtBalance", page);
     m_limit = shown("edtLimit", page);
     m_authorized = shown("edtAuthorized", page);
-    form->addRow(Translate(11111, S("Account Balance")), m_balance);
-    form->addRow(Translate(11110, S("Account Limit")), m_limit);
-    form->addRow(Translate(11112, S("Authorized Amount")), m_authorized);
+    form->addRow(Translate(11111, QStringLiteral("Account Balance")), m_balance);
+    form->addRow(Translate(11110, QStringLiteral("Account Limit")), m_limit);
+    form->addRow(Translate(11112, QStringLiteral("Authorized Amount")), m_authorized);
     v->addLayout(form);
-    m_account = ReadOnlyGrid("grdAccount",
-                             {Translate(11113, S("Date")), Translate(11114, S("Type")),
-                              Translate(11115, S("Amount")), Translate(11116, S("Number"))},
-                             page);
+    m_account =
+        ReadOnlyGrid("grdAccount",
+                     {Translate(11113, QStringLiteral("Date")), Translate(11114, QStringLiteral("Type")),
+                      Translate(11115, QStringLiteral("Amount")), Translate(11116, QStringLiteral("Number"))},
+                     page);
     v->addWidget(m_account, 1);
     auto* buttons = new QHBoxLayout;
-    m_deposit = NamedButton(Translate(11001, S("Deposit into Account")), "btnDeposit", page);
-    m_deleteDeposit = NamedButton(Translate(11117, S("Delete Deposit")), "btnDeleteDeposit", page);
+    m_deposit = NamedButton(Translate(11001, QStringLiteral("Deposit into Account")), "btnDeposit", page);
+    m_deleteDeposit =
+        NamedButton(Translate(11117, QStringLiteral("Delete Deposit")), "btnDeleteDeposit", page);
     buttons->addWidget(m_deposit);
     buttons->addWidget(m_deleteDeposit);
     buttons->addStretch();
@@ -86,22 +84,25 @@ void TfrmClients::buildAccountTab(QWidget* page)
 void TfrmClients::buildOrdersTab(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
-    m_orders = ReadOnlyGrid("grdOrders",
-                            {Translate(11118, S("Order")), Translate(11113, S("Date")),
-                             Translate(11119, S("Status")), Translate(11124, S("Total"))},
-                            page);
+    m_orders =
+        ReadOnlyGrid("grdOrders",
+                     {Translate(11118, QStringLiteral("Order")), Translate(11113, QStringLiteral("Date")),
+                      Translate(11119, QStringLiteral("Status")), Translate(11124, QStringLiteral("Total"))},
+                     page);
     v->addWidget(m_orders);
 }
 
 void TfrmClients::buildPointsTab(QWidget* page)
 {
     auto* v = new QVBoxLayout(page);
-    m_points = ReadOnlyGrid(
-        "grdPoints",
-        {Translate(11113, S("Date")), Translate(11125, S("Points")), Translate(11118, S("Order"))}, page);
+    m_points =
+        ReadOnlyGrid("grdPoints",
+                     {Translate(11113, QStringLiteral("Date")), Translate(11125, QStringLiteral("Points")),
+                      Translate(11118, QStringLiteral("Order"))},
+                     page);
     v->addWidget(m_points, 1);
     m_totalPoints = new QLabel(page);
-    m_totalPoints->setObjectName(S("lblTotalPoints"));
+    m_totalPoints->setObjectName(QStringLiteral("lblTotalPoints"));
     v->addWidget(m_totalPoints);
 }
 
@@ -109,14 +110,14 @@ void TfrmClients::buildFilesTab(QWidget* page)
 {
     auto* h = new QHBoxLayout(page);
     m_fileList = new QListWidget(page);
-    m_fileList->setObjectName(S("lstFiles"));
+    m_fileList->setObjectName(QStringLiteral("lstFiles"));
     h->addWidget(m_fileList, 1);
     auto* v = new QVBoxLayout;
-    m_addFile = NamedButton(Translate(11130, S("Add File")), "btnAddFile", page);
-    m_viewFile = NamedButton(Translate(11131, S("View File")), "btnViewFile", page);
-    m_saveFile = NamedButton(Translate(11132, S("Save File")), "btnSaveFile", page);
-    m_deleteFile = NamedButton(Translate(11133, S("Delete File")), "btnDeleteFile", page);
-    m_scanFile = NamedButton(Translate(11134, S("Scan File")), "btnScanFile", page);
+    m_addFile = NamedButton(Translate(11130, QStringLiteral("Add File")), "btnAddFile", page);
+    m_viewFile = NamedButton(Translate(11131, QStringLiteral("View File")), "btnViewFile", page);
+    m_saveFile = NamedButton(Translate(11132, QStringLiteral("Save File")), "btnSaveFile", page);
+    m_deleteFile = NamedButton(Translate(11133, QStringLiteral("Delete File")), "btnDeleteFile", page);
+    m_scanFile = NamedButton(Translate(11134, QStringLiteral("Scan File")), "btnScanFile", page);
     for (auto* b : {m_addFile, m_viewFile, m_saveFile, m_deleteFile, m_scanFile})
         v->addWidget(b);
     v->addStretch();
@@ -175,7 +176,8 @@ void TfrmClients::showPoints()
         setCell(m_points, i, 1, QString::number(rows.at(i).points));
         setCell(m_points, i, 2, QString::number(rows.at(i).orderid));
     }
-    m_totalPoints->setText(Translate(11126, S("Total points")) + S(": ") + QString::number(total));
+    m_totalPoints->setText(Translate(11126, QStringLiteral("Total points")) + QStringLiteral(": ") +
+                           QString::number(total));
 }
 
 void TfrmClients::showFiles()
@@ -210,11 +212,11 @@ void TfrmClients::deleteDepositClicked()
     if (!m_settings.canDeleteDeposit || r < 0 || r >= m_movements.size()) return;
     const AccountListRow m = m_movements.at(r);
     if (m.movetypeid != int(AccountMove::Deposit)) {
-        m_prompter.error(Translate(11127, S("Choose a deposit in the list.")));
+        m_prompter.error(Translate(11127, QStringLiteral("Choose a deposit in the list.")));
         return;
     }
-    if (!m_prompter.yesNo(Translate(9051, S("Confirmation")),
-                          Translate(11128, S("Are you sure you want to delete deposit?"))))
+    if (!m_prompter.yesNo(Translate(9051, QStringLiteral("Confirmation")),
+                          Translate(11128, QStringLiteral("Are you sure you want to delete deposit?"))))
         return;
     GuardDb(m_prompter, [&] { CancelDeposit(m_db, m_prompter, m.moveorderid); });
     showCurrent();
@@ -230,13 +232,13 @@ void TfrmClients::addFileClicked()
 {
     const int id = currentClientId();
     if (id <= 0 || m_settings.readOnly) return;
-    const QString path =
-        m_prompter.chooseOpenFile(Translate(11130, S("Add File")), Translate(11135, S("All files (*)")));
+    const QString path = m_prompter.chooseOpenFile(Translate(11130, QStringLiteral("Add File")),
+                                                   Translate(11135, QStringLiteral("All files (*)")));
     if (path.isEmpty()) return;
     std::optional<int> added;
     if (!GuardDb(m_prompter, [&] { added = AddClientFileFromPath(m_db, id, path); })) return;
     if (!added) {
-        m_prompter.error(Translate(11136, S("Cannot read the file %1.")).arg(path));
+        m_prompter.error(Translate(11136, QStringLiteral("Cannot read the file %1.")).arg(path));
         return;
     }
     showFiles();
@@ -251,11 +253,12 @@ void TfrmClients::viewFileClicked()
     if (!GuardDb(m_prompter, [&] { body = ClientFileBody(m_db, m_files.at(r).clientfileid); })) return;
     const QString path = WriteFileForViewing(body, m_files.at(r).ext);
     if (path.isEmpty()) {
-        m_prompter.error(Translate(11137, S("Cannot write the file to the temporary folder.")));
+        m_prompter.error(Translate(11137, QStringLiteral("Cannot write the file to the temporary folder.")));
         return;
     }
     if (!m_hooks.openFile || !m_hooks.openFile(path))
-        m_prompter.error(Translate(11138, S("There is no program to open the file %1.")).arg(path));
+        m_prompter.error(
+            Translate(11138, QStringLiteral("There is no program to open the file %1.")).arg(path));
 }
 
 void TfrmClients::saveFileClicked()
@@ -263,23 +266,23 @@ void TfrmClients::saveFileClicked()
     const int r = m_fileList->currentRow();
     if (r < 0 || r >= m_files.size() || m_settings.readOnly) return;
     const ClientFileRow f = m_files.at(r);
-    const QString path =
-        m_prompter.chooseSaveFile(Translate(11132, S("Save File")), Translate(11135, S("All files (*)")),
-                                  ClientFileName(f.name, f.ext));
+    const QString path = m_prompter.chooseSaveFile(Translate(11132, QStringLiteral("Save File")),
+                                                   Translate(11135, QStringLiteral("All files (*)")),
+                                                   ClientFileName(f.name, f.ext));
     if (path.isEmpty()) return;
     QByteArray body;
     if (!GuardDb(m_prompter, [&] { body = ClientFileBody(m_db, f.clientfileid); })) return;
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || out.write(body) != body.size() || !out.commit())
-        m_prompter.error(Translate(11106, S("Cannot write the file %1.")).arg(path));
+        m_prompter.error(Translate(11106, QStringLiteral("Cannot write the file %1.")).arg(path));
 }
 
 void TfrmClients::deleteFileClicked()
 {
     const int fileId = currentFileId();
     if (fileId <= 0 || m_settings.readOnly) return;
-    if (!m_prompter.yesNo(Translate(9051, S("Confirmation")),
-                          Translate(11139, S("Are you sure you want to delete this file?"))))
+    if (!m_prompter.yesNo(Translate(9051, QStringLiteral("Confirmation")),
+                          Translate(11139, QStringLiteral("Are you sure you want to delete this file?"))))
         return;
     GuardDb(m_prompter, [&] { DeleteClientFile(m_db, fileId); });
     showFiles();
@@ -291,23 +294,23 @@ void TfrmClients::scanFileClicked()
     if (id <= 0 || m_settings.readOnly || !m_hooks.scanner) return;
     QImage image;
     {
-        m_prompter.progressStart(Translate(11140, S("Scanning...")), 0);
+        m_prompter.progressStart(Translate(11140, QStringLiteral("Scanning...")), 0);
         const auto scanner = m_hooks.scanner();
         if (scanner) image = scanner->acquire();
         m_prompter.progressEnd();
     }
     if (image.isNull()) {
-        m_prompter.error(
-            Translate(11141, S("Cannot acquire image from scanner. Please restart the computer or "
-                               "scanner")));
+        m_prompter.error(Translate(
+            11141, QStringLiteral("Cannot acquire image from scanner. Please restart the computer or "
+                                  "scanner")));
         return;
     }
     std::optional<int> stored;
     if (!GuardDb(m_prompter, [&] { stored = StoreScannedImage(m_db, id, image); })) return;
     if (!stored) {
-        m_prompter.error(
-            Translate(11142, S("Cannot save acquired image to file. Please restart the computer or "
-                               "scanner")));
+        m_prompter.error(Translate(
+            11142, QStringLiteral("Cannot save acquired image to file. Please restart the computer or "
+                                  "scanner")));
         return;
     }
     showFiles();

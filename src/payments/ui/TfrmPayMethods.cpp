@@ -18,15 +18,10 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 QLineEdit* field(const char* name, int maxLength, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(S(name));
+    e->setObjectName(QString::fromUtf8(name));
     e->setMaxLength(maxLength);
     return e;
 }
@@ -34,18 +29,18 @@ QLineEdit* field(const char* name, int maxLength, QWidget* parent)
 QPushButton* button(const QString& text, const char* name, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
-    b->setObjectName(S(name));
+    b->setObjectName(QString::fromUtf8(name));
     return b;
 }
 } // namespace
 
 TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
 {
-    setObjectName(S("frmPayMethods"));
-    setWindowTitle(Translate(9040, S("Payment Methods")));
+    setObjectName(QStringLiteral("frmPayMethods"));
+    setWindowTitle(Translate(9040, QStringLiteral("Payment Methods")));
     auto* top = new QHBoxLayout(this);
     m_list = new QListWidget(this);
-    m_list->setObjectName(S("lstPayMethods"));
+    m_list->setObjectName(QStringLiteral("lstPayMethods"));
     top->addWidget(m_list, 1);
 
     auto* right = new QVBoxLayout;
@@ -53,24 +48,24 @@ TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QWidget(parent), m_db(
     m_name = field("edtName", 50, this);
     m_note = field("edtNote", 50, this);
     m_mediaType = new QComboBox(this);
-    m_mediaType->setObjectName(S("cmbMediaType"));
-    m_countMedia = new QCheckBox(Translate(9041, S("Count Media")), this);
-    m_countMedia->setObjectName(S("chkCountMedia"));
+    m_mediaType->setObjectName(QStringLiteral("cmbMediaType"));
+    m_countMedia = new QCheckBox(Translate(9041, QStringLiteral("Count Media")), this);
+    m_countMedia->setObjectName(QStringLiteral("chkCountMedia"));
     m_fiscName = field("edtFiscName", 50, this);
     m_depAccount = field("edtDepAccount", 100, this);
-    form->addRow(Translate(9042, S("Name:")), m_name);
-    form->addRow(Translate(9043, S("Note:")), m_note);
-    form->addRow(Translate(9044, S("Media Type:")), m_mediaType);
+    form->addRow(Translate(9042, QStringLiteral("Name:")), m_name);
+    form->addRow(Translate(9043, QStringLiteral("Note:")), m_note);
+    form->addRow(Translate(9044, QStringLiteral("Media Type:")), m_mediaType);
     form->addRow(QString(), m_countMedia);
-    form->addRow(Translate(9045, S("Fiscal code:")), m_fiscName);
-    form->addRow(Translate(9046, S("Deposit Account:")), m_depAccount);
+    form->addRow(Translate(9045, QStringLiteral("Fiscal code:")), m_fiscName);
+    form->addRow(Translate(9046, QStringLiteral("Deposit Account:")), m_depAccount);
     right->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    m_add = button(Translate(9047, S("Add")), "btnAdd", this);
-    m_edit = button(Translate(9048, S("Edit")), "btnEdit", this);
-    m_save = button(Translate(9049, S("Save")), "btnSave", this);
-    m_cancel = button(Translate(8662, S("Cancel")), "btnCancel", this);
-    m_delete = button(Translate(9050, S("Delete")), "btnDelete", this);
+    m_add = button(Translate(9047, QStringLiteral("Add")), "btnAdd", this);
+    m_edit = button(Translate(9048, QStringLiteral("Edit")), "btnEdit", this);
+    m_save = button(Translate(9049, QStringLiteral("Save")), "btnSave", this);
+    m_cancel = button(Translate(8662, QStringLiteral("Cancel")), "btnCancel", this);
+    m_delete = button(Translate(9050, QStringLiteral("Delete")), "btnDelete", this);
     for (auto* b : {m_add, m_edit, m_save, m_cancel, m_delete})
         buttons->addWidget(b);
     right->addLayout(buttons);
@@ -195,7 +190,9 @@ void TfrmPayMethods::deleteClicked()
     const int r = m_list->currentRow();
     if (r < 0 || r >= m_rows.size()) return;
     const PayOptionRecord rec = m_rows.at(r);
-    if (!AppPrompter().yesNo(Translate(9051, S("Confirmation")), DeletePayOptionQuestion(rec.name))) return;
+    if (!AppPrompter().yesNo(Translate(9051, QStringLiteral("Confirmation")),
+                             DeletePayOptionQuestion(rec.name)))
+        return;
     GuardDb([&] {
         DeletePayOption(m_db, rec.payoptionid);
         reload(r + 1 < m_rows.size() ? m_rows.at(r + 1).payoptionid

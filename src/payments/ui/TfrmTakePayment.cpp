@@ -25,11 +25,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // Digits and one decimal separator; a leading minus only in a refund.
 class AmountValidator : public QValidator
 {
@@ -52,7 +47,7 @@ QString money(double x)
 QLineEdit* readOnlyField(const char* name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(S(name));
+    e->setObjectName(QString::fromUtf8(name));
     e->setReadOnly(true);
     e->setAlignment(Qt::AlignRight);
     return e;
@@ -62,77 +57,78 @@ QLineEdit* readOnlyField(const char* name, QWidget* parent)
 TfrmTakePayment::TfrmTakePayment(PaymentSession& session, QWidget* parent)
     : QDialog(parent), m_session(session)
 {
-    setObjectName(S("frmTakePayment"));
-    setWindowTitle(Translate(9010, S("Take Payment")));
+    setObjectName(QStringLiteral("frmTakePayment"));
+    setWindowTitle(Translate(9010, QStringLiteral("Take Payment")));
 
     auto* top = new QVBoxLayout(this);
 
     m_methodsPanel = new QWidget(this);
-    m_methodsPanel->setObjectName(S("pnlMethods"));
+    m_methodsPanel->setObjectName(QStringLiteral("pnlMethods"));
     new QGridLayout(m_methodsPanel);
     m_methodButtons = new QButtonGroup(this);
     m_methodButtons->setExclusive(true);
     top->addWidget(m_methodsPanel);
     m_methodCaption = new QLabel(this);
-    m_methodCaption->setObjectName(S("lblMethod"));
+    m_methodCaption->setObjectName(QStringLiteral("lblMethod"));
     top->addWidget(m_methodCaption);
 
     auto* form = new QFormLayout;
     m_totalDue = readOnlyField("edtTotalDue", this);
-    m_totalDueLabel = new QLabel(Translate(9011, S("Total Due:")), this);
+    m_totalDueLabel = new QLabel(Translate(9011, QStringLiteral("Total Due:")), this);
     form->addRow(m_totalDueLabel, m_totalDue);
     m_amountDue = readOnlyField("edtAmountDue", this);
-    m_amountDueLabel = new QLabel(Translate(9012, S("Amount Due:")), this);
+    m_amountDueLabel = new QLabel(Translate(9012, QStringLiteral("Amount Due:")), this);
     form->addRow(m_amountDueLabel, m_amountDue);
-    m_tips = new QCheckBox(Translate(9013, S("Tips")), this);
-    m_tips->setObjectName(S("chkTips"));
+    m_tips = new QCheckBox(Translate(9013, QStringLiteral("Tips")), this);
+    m_tips->setObjectName(QStringLiteral("chkTips"));
     form->addRow(QString(), m_tips);
     m_amountPaid = new QLineEdit(this);
-    m_amountPaid->setObjectName(S("edtAmountPaid"));
+    m_amountPaid->setObjectName(QStringLiteral("edtAmountPaid"));
     m_amountPaid->setAlignment(Qt::AlignRight);
     m_amountPaid->setValidator(new AmountValidator(m_session.allowsMinus(), m_amountPaid));
-    form->addRow(Translate(9014, S("Amount Paid:")), m_amountPaid);
+    form->addRow(Translate(9014, QStringLiteral("Amount Paid:")), m_amountPaid);
     m_change = readOnlyField("edtChange", this);
-    m_changeLabel = new QLabel(Translate(9015, S("Change:")), this);
+    m_changeLabel = new QLabel(Translate(9015, QStringLiteral("Change:")), this);
     form->addRow(m_changeLabel, m_change);
     top->addLayout(form);
 
     m_rowsPanel = new QWidget(this);
-    m_rowsPanel->setObjectName(S("pnlRows"));
+    m_rowsPanel->setObjectName(QStringLiteral("pnlRows"));
     auto* rowsLayout = new QVBoxLayout(m_rowsPanel);
     m_grid = new QTableWidget(0, 6, m_rowsPanel);
-    m_grid->setObjectName(S("grdPayments"));
-    m_grid->setHorizontalHeaderLabels({Translate(9016, S("Payment method")), Translate(9017, S("Paid")),
-                                       Translate(9018, S("Change")), Translate(9019, S("Net")),
-                                       Translate(9020, S("Paid for")), Translate(9021, S("Worker"))});
+    m_grid->setObjectName(QStringLiteral("grdPayments"));
+    m_grid->setHorizontalHeaderLabels(
+        {Translate(9016, QStringLiteral("Payment method")), Translate(9017, QStringLiteral("Paid")),
+         Translate(9018, QStringLiteral("Change")), Translate(9019, QStringLiteral("Net")),
+         Translate(9020, QStringLiteral("Paid for")), Translate(9021, QStringLiteral("Worker"))});
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     rowsLayout->addWidget(m_grid);
     auto* rowsButtons = new QHBoxLayout;
-    rowsButtons->addWidget(new QLabel(Translate(9022, S("Total Net:")), m_rowsPanel));
+    rowsButtons->addWidget(new QLabel(Translate(9022, QStringLiteral("Total Net:")), m_rowsPanel));
     m_totalNet = readOnlyField("edtTotalNet", m_rowsPanel);
     rowsButtons->addWidget(m_totalNet);
-    m_add = new QPushButton(Translate(9023, S("Add")), m_rowsPanel);
-    m_add->setObjectName(S("btnAdd"));
-    m_delete = new QPushButton(Translate(9024, S("Delete")), m_rowsPanel);
-    m_delete->setObjectName(S("btnDelete"));
+    m_add = new QPushButton(Translate(9023, QStringLiteral("Add")), m_rowsPanel);
+    m_add->setObjectName(QStringLiteral("btnAdd"));
+    m_delete = new QPushButton(Translate(9024, QStringLiteral("Delete")), m_rowsPanel);
+    m_delete->setObjectName(QStringLiteral("btnDelete"));
     rowsButtons->addWidget(m_add);
     rowsButtons->addWidget(m_delete);
     rowsLayout->addLayout(rowsButtons);
     top->addWidget(m_rowsPanel);
 
     auto* buttons = new QHBoxLayout;
-    m_more = new QPushButton(Translate(9025, S("More...")), this);
-    m_more->setObjectName(S("btnMore"));
-    m_openDrawer = new QPushButton(Translate(9026, S("Open Cash Drawer")), this);
-    m_openDrawer->setObjectName(S("btnOpenCashDrawer"));
-    m_ok = new QPushButton(Translate(9027, S("OK")), this);
-    m_ok->setObjectName(S("btnOK"));
+    m_more = new QPushButton(Translate(9025, QStringLiteral("More...")), this);
+    m_more->setObjectName(QStringLiteral("btnMore"));
+    m_openDrawer = new QPushButton(Translate(9026, QStringLiteral("Open Cash Drawer")), this);
+    m_openDrawer->setObjectName(QStringLiteral("btnOpenCashDrawer"));
+    m_ok = new QPushButton(Translate(9027, QStringLiteral("OK")), this);
+    m_ok->setObjectName(QStringLiteral("btnOK"));
     m_ok->setDefault(true);
-    m_cancel = new QPushButton(Translate(9028, S("Cancel")), this);
-    m_cancel->setObjectName(S("btnCancel"));
+    m_cancel = new QPushButton(Translate(9028, QStringLiteral("Cancel")), this);
+    m_cancel->setObjectName(QStringLiteral("btnCancel"));
     buttons->addWidget(m_more);
     buttons->addWidget(m_openDrawer);
     buttons->addStretch();
@@ -186,7 +182,7 @@ void TfrmTakePayment::buildMethods()
     int i = 0;
     for (const auto& m : m_session.methods()) {
         auto* b = new QPushButton(m.name, m_methodsPanel);
-        b->setObjectName(S("btnMethod%1").arg(m.payoptionid));
+        b->setObjectName(QStringLiteral("btnMethod%1").arg(m.payoptionid));
         b->setCheckable(true);
         b->setMinimumHeight(40);
         m_methodButtons->addButton(b, m.payoptionid);

@@ -18,11 +18,6 @@
 namespace velmora {
 
 namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-
 // The path with the extension added when the user typed none.
 QString withSuffix(const QString& path, const QString& suffix)
 {
@@ -34,13 +29,13 @@ TfrmViewReport::TfrmViewReport(const QString& html, Prompter& prompter, QWidget*
                                const QString& pageFolder)
     : QDialog(parent), m_html(html), m_prompter(prompter), m_printMode(printMode)
 {
-    setObjectName(S("frmViewReport"));
-    setWindowTitle(Translate(16003, S("View Report")));
+    setObjectName(QStringLiteral("frmViewReport"));
+    setWindowTitle(Translate(16003, QStringLiteral("View Report")));
     resize(900, 650);
     m_pageFile = WriteReportPage(html, pageFolder.isEmpty() ? ReportPageFolder() : pageFolder);
 
     m_browser = new QTextBrowser(this);
-    m_browser->setObjectName(S("browser"));
+    m_browser->setObjectName(QStringLiteral("browser"));
     m_browser->setOpenLinks(false);
     m_browser->setHtml(html);
 
@@ -48,20 +43,20 @@ TfrmViewReport::TfrmViewReport(const QString& html, Prompter& prompter, QWidget*
     const auto add = [&](const char* name, const QString& text, const QKeySequence& key,
                          void (TfrmViewReport::*slot)()) {
         QPushButton* b = buttons->addButton(text, QDialogButtonBox::ActionRole);
-        b->setObjectName(S(name));
+        b->setObjectName(QString::fromUtf8(name));
         b->setShortcut(key);
         b->setAutoDefault(false);
         connect(b, &QPushButton::clicked, this, slot);
         return b;
     };
-    add("btnPrint", Translate(16004, S("&Print")), QKeySequence::Print, &TfrmViewReport::Print);
-    add("btnPreview", Translate(16005, S("Pre&view")), QKeySequence(Qt::CTRL | Qt::Key_F2),
+    add("btnPrint", Translate(16004, QStringLiteral("&Print")), QKeySequence::Print, &TfrmViewReport::Print);
+    add("btnPreview", Translate(16005, QStringLiteral("Pre&view")), QKeySequence(Qt::CTRL | Qt::Key_F2),
         &TfrmViewReport::Preview);
-    add("btnSave", Translate(16006, S("&Save")), QKeySequence::Save, &TfrmViewReport::Save);
-    add("btnPdf", Translate(16007, S("Save as P&DF")), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-        &TfrmViewReport::SavePdf);
+    add("btnSave", Translate(16006, QStringLiteral("&Save")), QKeySequence::Save, &TfrmViewReport::Save);
+    add("btnPdf", Translate(16007, QStringLiteral("Save as P&DF")),
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), &TfrmViewReport::SavePdf);
     QPushButton* close = buttons->addButton(QDialogButtonBox::Close);
-    close->setObjectName(S("btnClose"));
+    close->setObjectName(QStringLiteral("btnClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
@@ -72,7 +67,7 @@ TfrmViewReport::TfrmViewReport(const QString& html, Prompter& prompter, QWidget*
 
 QString TfrmViewReport::documentTitle() const
 {
-    static const QRegularExpression h1(S("<h1>(.*?)</h1>"));
+    static const QRegularExpression h1(QStringLiteral("<h1>(.*?)</h1>"));
     const QString heading = h1.match(m_html).captured(1);
     return heading.isEmpty() ? windowTitle() : heading;
 }
@@ -95,7 +90,7 @@ void TfrmViewReport::Print()
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
     if (!PaintHtmlDocument(printer, m_html, {}))
-        m_prompter.error(Translate(16008, S("The page could not be printed.")));
+        m_prompter.error(Translate(16008, QStringLiteral("The page could not be printed.")));
 }
 
 void TfrmViewReport::Preview()
@@ -105,23 +100,24 @@ void TfrmViewReport::Preview()
 
 void TfrmViewReport::Save()
 {
-    const QString path = m_prompter.chooseSaveFile(Translate(16006, S("&Save")).remove(QLatin1Char('&')),
-                                                   Translate(16009, S("HTML file (*.htm)")));
+    const QString path =
+        m_prompter.chooseSaveFile(Translate(16006, QStringLiteral("&Save")).remove(QLatin1Char('&')),
+                                  Translate(16009, QStringLiteral("HTML file (*.htm)")));
     if (path.isEmpty()) return;
-    const QString file = withSuffix(path, S("htm"));
+    const QString file = withSuffix(path, QStringLiteral("htm"));
     if (!SaveHtmlFile(m_html, file))
-        m_prompter.error(Translate(16010, S("The file %1 could not be written.")).arg(file));
+        m_prompter.error(Translate(16010, QStringLiteral("The file %1 could not be written.")).arg(file));
 }
 
 void TfrmViewReport::SavePdf()
 {
     const QString path =
-        m_prompter.chooseSaveFile(Translate(16007, S("Save as P&DF")).remove(QLatin1Char('&')),
-                                  Translate(16011, S("PDF file (*.pdf)")));
+        m_prompter.chooseSaveFile(Translate(16007, QStringLiteral("Save as P&DF")).remove(QLatin1Char('&')),
+                                  Translate(16011, QStringLiteral("PDF file (*.pdf)")));
     if (path.isEmpty()) return;
-    const QString file = withSuffix(path, S("pdf"));
+    const QString file = withSuffix(path, QStringLiteral("pdf"));
     if (!RenderHtmlToPdf(m_html, {}, file))
-        m_prompter.error(Translate(16010, S("The file %1 could not be written.")).arg(file));
+        m_prompter.error(Translate(16010, QStringLiteral("The file %1 could not be written.")).arg(file));
 }
 
 void ShowReportWindow(const QString& html, Prompter& prompter, QWidget* parent, bool printMode)

@@ -15,47 +15,40 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
     : QDialog(parent), m_flow(flow), m_options(flow.settings().read()), m_relogin(relogin)
 {
-    setObjectName(S("frmLogin"));
-    setWindowTitle(Translate(8270, S("Login")));
+    setObjectName(QStringLiteral("frmLogin"));
+    setWindowTitle(Translate(8270, QStringLiteral("Login")));
 
-    m_userLabel = new QLabel(Translate(8271, S("User Name:")), this);
+    m_userLabel = new QLabel(Translate(8271, QStringLiteral("User Name:")), this);
     m_user = new QLineEdit(this);
-    m_user->setObjectName(S("edUserName"));
+    m_user->setObjectName(QStringLiteral("edUserName"));
     m_password = new QLineEdit(this);
-    m_password->setObjectName(S("edPassword"));
+    m_password->setObjectName(QStringLiteral("edPassword"));
     m_password->setEchoMode(QLineEdit::Password);
     m_more = new QWidget(this);
-    m_more->setObjectName(S("pnlMore"));
+    m_more->setObjectName(QStringLiteral("pnlMore"));
     m_database = new DescriptorEdit(m_more);
-    m_database->setObjectName(S("edDatabase"));
+    m_database->setObjectName(QStringLiteral("edDatabase"));
     m_database->setMinimumWidth(320);
     auto* moreLay = new QFormLayout(m_more);
     moreLay->setContentsMargins(0, 0, 0, 0);
-    moreLay->addRow(Translate(8272, S("Database:")), m_database);
+    moreLay->addRow(Translate(8272, QStringLiteral("Database:")), m_database);
 
-    m_ok = new QPushButton(Translate(8273, S("OK")), this);
-    m_ok->setObjectName(S("btOK"));
+    m_ok = new QPushButton(Translate(8273, QStringLiteral("OK")), this);
+    m_ok->setObjectName(QStringLiteral("btOK"));
     m_ok->setDefault(true);
-    auto* cancel = new QPushButton(Translate(8274, S("Cancel")), this);
-    cancel->setObjectName(S("btCancel"));
+    auto* cancel = new QPushButton(Translate(8274, QStringLiteral("Cancel")), this);
+    cancel->setObjectName(QStringLiteral("btCancel"));
     m_moreButton = new QPushButton(this);
-    m_moreButton->setObjectName(S("btMore"));
-    m_help = new QPushButton(Translate(8275, S("Help")), this);
-    m_help->setObjectName(S("btHelp"));
+    m_moreButton->setObjectName(QStringLiteral("btMore"));
+    m_help = new QPushButton(Translate(8275, QStringLiteral("Help")), this);
+    m_help->setObjectName(QStringLiteral("btHelp"));
 
     auto* form = new QFormLayout;
     form->addRow(m_userLabel, m_user);
-    form->addRow(Translate(8277, S("Password:")), m_password);
+    form->addRow(Translate(8277, QStringLiteral("Password:")), m_password);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_moreButton);
     buttons->addStretch();
@@ -79,7 +72,7 @@ TfrmLogin::TfrmLogin(LoginFlow& flow, bool relogin, QWidget* parent)
     if (m_options.swipeLogin)
         m_cardRoute.reset(CardDevices().addCardListener(
             [this](const CardTracks& card) { identify(LoginMode::SwipeCard, CardHash(card)); }));
-    SetUpHelpButton(m_help, S("login"), m_options.showHelpButtons);
+    SetUpHelpButton(m_help, QStringLiteral("login"), m_options.showHelpButtons);
 
     m_database->setDescriptor(m_options.altDb);
     m_user->setText(m_options.lastUserName);
@@ -96,7 +89,8 @@ void TfrmLogin::setExpanded(bool on)
 {
     m_expanded = on;
     m_more->setVisible(on);
-    m_moreButton->setText(on ? Translate(8278, S("More <<")) : Translate(8279, S("More >>")));
+    m_moreButton->setText(on ? Translate(8278, QStringLiteral("More <<"))
+                             : Translate(8279, QStringLiteral("More >>")));
     if (on && isVisible()) {
         m_database->setFocus();
         m_database->end(false);
@@ -105,7 +99,7 @@ void TfrmLogin::setExpanded(bool on)
 
 void TfrmLogin::userNameChanged()
 {
-    const bool offered = m_options.showMoreForNonAdmins || m_user->text() == S("admin");
+    const bool offered = m_options.showMoreForNonAdmins || m_user->text() == QStringLiteral("admin");
     m_moreButton->setVisible(offered);
     // Without the button the window stays collapsed, unless there is no database to open.
     if (!offered && m_expanded && !m_database->descriptor().trimmed().isEmpty()) setExpanded(false);

@@ -11,35 +11,29 @@
 
 namespace velmora {
 
-namespace {
-QString S(const char* s)
-{
-    return QString::fromLatin1(s);
-}
-} // namespace
-
 TfrmWelcome::TfrmWelcome(LoginSettings& settings, QWidget* parent) : QDialog(parent)
 {
-    setObjectName(S("frmWelcome"));
-    setWindowTitle(Translate(8280, S("Welcome")));
+    setObjectName(QStringLiteral("frmWelcome"));
+    setWindowTitle(Translate(8280, QStringLiteral("Welcome")));
     auto* text = new QLabel(
         Translate(8281,
-                  S("Welcome to Velmora!\n\n"
-                    "To begin, log in with the user name \"admin\" and the initial password \"admin\".\n\n"
-                    "Then define your workers (Configuration, Workers...) and change the administrator's "
-                    "password before anyone else uses the program.")),
+                  QStringLiteral(
+                      "Welcome to Velmora!\n\n"
+                      "To begin, log in with the user name \"admin\" and the initial password \"admin\".\n\n"
+                      "Then define your workers (Configuration, Workers...) and change the administrator's "
+                      "password before anyone else uses the program.")),
         this);
-    text->setObjectName(S("lbWelcome"));
+    text->setObjectName(QStringLiteral("lbWelcome"));
     text->setWordWrap(true);
-    auto* dontShow = new QCheckBox(Translate(8282, S("Don't show this message again.")), this);
-    dontShow->setObjectName(S("cbDontShow"));
+    auto* dontShow = new QCheckBox(Translate(8282, QStringLiteral("Don't show this message again.")), this);
+    dontShow->setObjectName(QStringLiteral("cbDontShow"));
     dontShow->setChecked(settings.read().welcomeDontShow);
-    auto* ok = new QPushButton(Translate(8273, S("OK")), this);
-    ok->setObjectName(S("btOK"));
+    auto* ok = new QPushButton(Translate(8273, QStringLiteral("OK")), this);
+    ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true);
-    auto* help = new QPushButton(Translate(8275, S("Help")), this);
-    help->setObjectName(S("btHelp"));
-    SetUpHelpButton(help, S("msgfirststart"), settings.read().showHelpButtons);
+    auto* help = new QPushButton(Translate(8275, QStringLiteral("Help")), this);
+    help->setObjectName(QStringLiteral("btHelp"));
+    SetUpHelpButton(help, QStringLiteral("msgfirststart"), settings.read().showHelpButtons);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(dontShow);

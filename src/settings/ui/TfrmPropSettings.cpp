@@ -26,22 +26,17 @@ namespace velmora {
 
 namespace {
 
-QString S(const char* text)
-{
-    return QString::fromUtf8(text);
-}
-
 QLineEdit* lineEdit(const char* name, QWidget* parent)
 {
     auto* e = new QLineEdit(parent);
-    e->setObjectName(S(name));
+    e->setObjectName(QString::fromUtf8(name));
     return e;
 }
 
 QCheckBox* checkBox(const char* name, const QString& caption, QWidget* parent)
 {
     auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(S(name));
+    c->setObjectName(QString::fromUtf8(name));
     return c;
 }
 
@@ -82,19 +77,20 @@ TfrmPropSettings::TfrmPropSettings(const Db& db, TPropSettings& running, TBrenlo
                                    Prompter& prompter, bool showHelpButtons, QWidget* parent)
     : QDialog(parent), m_running(running), m_store(store), m_prompter(prompter), m_loaded(running)
 {
-    setObjectName(S("frmPropSettings"));
-    setWindowTitle(Translate(12000, S("Property settings")));
+    setObjectName(QStringLiteral("frmPropSettings"));
+    setWindowTitle(Translate(12000, QStringLiteral("Property settings")));
 
     m_pages = new QTabWidget(this);
-    m_pages->setObjectName(S("pgcProperty"));
-    m_pages->addTab(buildGeneralPage(), Translate(12001, S("General")));
-    m_pages->addTab(buildTaxesPage(), Translate(12002, S("Taxes And Tips")));
+    m_pages->setObjectName(QStringLiteral("pgcProperty"));
+    m_pages->addTab(buildGeneralPage(), Translate(12001, QStringLiteral("General")));
+    m_pages->addTab(buildTaxesPage(), Translate(12002, QStringLiteral("Taxes And Tips")));
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->setObjectName(S("buttons"));
-    QPushButton* help = buttons->addButton(Translate(8275, S("Help")), QDialogButtonBox::HelpRole);
-    help->setObjectName(S("btnHelp"));
-    SetUpHelpButton(help, S("propertysettings"), showHelpButtons);
+    buttons->setObjectName(QStringLiteral("buttons"));
+    QPushButton* help =
+        buttons->addButton(Translate(8275, QStringLiteral("Help")), QDialogButtonBox::HelpRole);
+    help->setObjectName(QStringLiteral("btnHelp"));
+    SetUpHelpButton(help, QStringLiteral("propertysettings"), showHelpButtons);
     connect(buttons, &QDialogButtonBox::accepted, this, &TfrmPropSettings::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &TfrmPropSettings::reject);
 
@@ -112,154 +108,161 @@ TfrmPropSettings::TfrmPropSettings(const Db& db, TPropSettings& running, TBrenlo
 QWidget* TfrmPropSettings::buildGeneralPage()
 {
     auto* page = new QWidget(this);
-    page->setObjectName(S("tabGeneral"));
+    page->setObjectName(QStringLiteral("tabGeneral"));
     auto* form = new QFormLayout(page);
 
     m_name = lineEdit("edtName", page);
-    form->addRow(Translate(12003, S("Property Name:")), m_name);
+    form->addRow(Translate(12003, QStringLiteral("Property Name:")), m_name);
 
     auto* logoRow = new QHBoxLayout;
     m_logoPath = lineEdit("edtLogoPath", page);
-    m_logoButton = new QPushButton(S("..."), page);
-    m_logoButton->setObjectName(S("btnLogo"));
+    m_logoButton = new QPushButton(QStringLiteral("..."), page);
+    m_logoButton->setObjectName(QStringLiteral("btnLogo"));
     m_logoButton->setMaximumWidth(40);
     logoRow->addWidget(m_logoPath);
     logoRow->addWidget(m_logoButton);
-    form->addRow(Translate(12004, S("Property Logo Path:")), logoRow);
+    form->addRow(Translate(12004, QStringLiteral("Property Logo Path:")), logoRow);
     m_logo = new QLabel(page);
-    m_logo->setObjectName(S("imgLogo"));
+    m_logo->setObjectName(QStringLiteral("imgLogo"));
     m_logo->setFixedSize(200, 80);
     m_logo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    form->addRow(Translate(12005, S("Preview:")), m_logo);
+    form->addRow(Translate(12005, QStringLiteral("Preview:")), m_logo);
     connect(m_logoButton, &QPushButton::clicked, this, &TfrmPropSettings::chooseLogo);
 
     m_adr = lineEdit("edtAdr", page);
-    form->addRow(Translate(12006, S("Property Address:")), m_adr);
+    form->addRow(Translate(12006, QStringLiteral("Property Address:")), m_adr);
     m_zip = lineEdit("edtZIP", page);
-    form->addRow(Translate(12007, S("Property ZIP:")), m_zip);
+    form->addRow(Translate(12007, QStringLiteral("Property ZIP:")), m_zip);
     m_city = lineEdit("edtCity", page);
-    form->addRow(Translate(12008, S("Property City:")), m_city);
+    form->addRow(Translate(12008, QStringLiteral("Property City:")), m_city);
     m_state = new QComboBox(page);
-    m_state->setObjectName(S("cmbState"));
+    m_state->setObjectName(QStringLiteral("cmbState"));
     m_state->installEventFilter(this);
-    form->addRow(Translate(12009, S("State (USA and Canada):")), m_state);
+    form->addRow(Translate(12009, QStringLiteral("State (USA and Canada):")), m_state);
     m_country = new QComboBox(page);
-    m_country->setObjectName(S("cmbCountry"));
+    m_country->setObjectName(QStringLiteral("cmbCountry"));
     m_country->installEventFilter(this);
-    form->addRow(Translate(12010, S("Property Country:")), m_country);
+    form->addRow(Translate(12010, QStringLiteral("Property Country:")), m_country);
     connect(m_country, &QComboBox::activated, this, &TfrmPropSettings::countryChosen);
     connect(m_state, &QComboBox::activated, this, &TfrmPropSettings::stateChosen);
     m_phone = lineEdit("edtPhone", page);
-    form->addRow(Translate(12011, S("Property Phone:")), m_phone);
+    form->addRow(Translate(12011, QStringLiteral("Property Phone:")), m_phone);
     m_fax = lineEdit("edtFax", page);
-    form->addRow(Translate(12012, S("Property Fax:")), m_fax);
+    form->addRow(Translate(12012, QStringLiteral("Property Fax:")), m_fax);
 
     m_currencySign = lineEdit("edtCurrencySign", page);
-    form->addRow(Translate(12013, S("Currency Sign:")), m_currencySign);
+    form->addRow(Translate(12013, QStringLiteral("Currency Sign:")), m_currencySign);
     m_currencyAlign = new QComboBox(page);
-    m_currencyAlign->setObjectName(S("cmbCurrencyAlign"));
-    m_currencyAlign->addItems({Translate(12015, S("Right")), Translate(12016, S("Left"))});
-    form->addRow(Translate(12014, S("Currency Align:")), m_currencyAlign);
+    m_currencyAlign->setObjectName(QStringLiteral("cmbCurrencyAlign"));
+    m_currencyAlign->addItems(
+        {Translate(12015, QStringLiteral("Right")), Translate(12016, QStringLiteral("Left"))});
+    form->addRow(Translate(12014, QStringLiteral("Currency Align:")), m_currencyAlign);
     m_currencyFormat = lineEdit("edtCurrencyFormat", page);
-    acceptOnly(m_currencyFormat, S("[#,.0]*"));
-    form->addRow(Translate(12017, S("Currency Format:")), m_currencyFormat);
+    acceptOnly(m_currencyFormat, QStringLiteral("[#,.0]*"));
+    form->addRow(Translate(12017, QStringLiteral("Currency Format:")), m_currencyFormat);
     m_denominations = lineEdit("edtCurrencyDenominations", page);
-    acceptOnly(m_denominations, S("[0-9.;]*"));
-    form->addRow(Translate(12018, S("Currency Denominations")), m_denominations);
+    acceptOnly(m_denominations, QStringLiteral("[0-9.;]*"));
+    form->addRow(Translate(12018, QStringLiteral("Currency Denominations")), m_denominations);
     m_secondSign = lineEdit("edtSecondCurrencySign", page);
-    form->addRow(Translate(12019, S("Second Currency Sign:")), m_secondSign);
+    form->addRow(Translate(12019, QStringLiteral("Second Currency Sign:")), m_secondSign);
     m_secondRate = lineEdit("edtSecondCurrencyRate", page);
     acceptDecimal(m_secondRate);
-    form->addRow(Translate(12020, S("Second Currency Rate:")), m_secondRate);
+    form->addRow(Translate(12020, QStringLiteral("Second Currency Rate:")), m_secondRate);
     m_taxRateFormat = lineEdit("edtTaxRateFormat", page);
-    acceptOnly(m_taxRateFormat, S("[#,.0]*"));
-    form->addRow(Translate(12021, S("Tax Rate Format:")), m_taxRateFormat);
+    acceptOnly(m_taxRateFormat, QStringLiteral("[#,.0]*"));
+    form->addRow(Translate(12021, QStringLiteral("Tax Rate Format:")), m_taxRateFormat);
     return page;
 }
 
 QWidget* TfrmPropSettings::buildTaxesPage()
 {
     auto* page = new QWidget(this);
-    page->setObjectName(S("tabTaxes"));
+    page->setObjectName(QStringLiteral("tabTaxes"));
     auto* layout = new QVBoxLayout(page);
-    auto* hint =
-        new QLabel(Translate(12022, S("Set corresponding to your state or country sales tax rate and tips. "
-                                      "If you don't use sales tax or tips uncheck calculate sales tax  or "
-                                      "service charge fields.")),
-                   page);
+    auto* hint = new QLabel(
+        Translate(12022, QStringLiteral("Set corresponding to your state or country sales tax rate and tips. "
+                                        "If you don't use sales tax or tips uncheck calculate sales tax  or "
+                                        "service charge fields.")),
+        page);
     hint->setWordWrap(true);
     layout->addWidget(hint);
 
-    const QString switchCaptions[4] = {
-        Translate(12023, S("Calculate sales tax")), Translate(12026, S("Calculate state/province tax")),
-        Translate(12029, S("Calculate tax 3")), Translate(12030, S("Calculate tax 4"))};
+    const QString switchCaptions[4] = {Translate(12023, QStringLiteral("Calculate sales tax")),
+                                       Translate(12026, QStringLiteral("Calculate state/province tax")),
+                                       Translate(12029, QStringLiteral("Calculate tax 3")),
+                                       Translate(12030, QStringLiteral("Calculate tax 4"))};
     for (int k = 0; k < 4; ++k) {
         const QString n = k == 0 ? QString() : QString::number(k + 1);
         m_calcTax[k] = new QCheckBox(switchCaptions[k], page);
-        m_calcTax[k]->setObjectName(S("chkCalcTax") + n);
+        m_calcTax[k]->setObjectName(QStringLiteral("chkCalcTax") + n);
         layout->addWidget(m_calcTax[k]);
         auto* panel = new QWidget(page);
-        panel->setObjectName(S("pnlTax") + (k == 0 ? S("1") : n));
+        panel->setObjectName(QStringLiteral("pnlTax") + (k == 0 ? QStringLiteral("1") : n));
         auto* form = new QFormLayout(panel);
         form->setContentsMargins(20, 0, 0, 0);
         m_taxName[k] = new QLineEdit(panel);
-        m_taxName[k]->setObjectName(S("edtTaxName") + n);
-        form->addRow(Translate(12024, S("Tax Name:")), m_taxName[k]);
+        m_taxName[k]->setObjectName(QStringLiteral("edtTaxName") + n);
+        form->addRow(Translate(12024, QStringLiteral("Tax Name:")), m_taxName[k]);
         m_taxRate[k] = new QLineEdit(panel);
-        m_taxRate[k]->setObjectName(S("edtTaxRate") + n);
+        m_taxRate[k]->setObjectName(QStringLiteral("edtTaxRate") + n);
         acceptDecimal(m_taxRate[k]);
-        form->addRow(Translate(12025, S("Tax rate, %")), m_taxRate[k]);
+        form->addRow(Translate(12025, QStringLiteral("Tax rate, %")), m_taxRate[k]);
         if (k == 1) {
             m_formula2 = new QComboBox(panel);
-            m_formula2->setObjectName(S("cmbTaxFormula2"));
-            m_formula2->addItems({S("SubTotal*TaxRate2"), S("(SubTotal+TaxTotal1)*TaxRate2"), S("Flat Tax"),
-                                  S("TaxTotal1*TaxRate2"), S("SubTotal")});
-            form->addRow(Translate(12027, S("Calc formula:")), m_formula2);
+            m_formula2->setObjectName(QStringLiteral("cmbTaxFormula2"));
+            m_formula2->addItems({QStringLiteral("SubTotal*TaxRate2"),
+                                  QStringLiteral("(SubTotal+TaxTotal1)*TaxRate2"), QStringLiteral("Flat Tax"),
+                                  QStringLiteral("TaxTotal1*TaxRate2"), QStringLiteral("SubTotal")});
+            form->addRow(Translate(12027, QStringLiteral("Calc formula:")), m_formula2);
         }
         if (k > 0) {
             m_exemLimit[k] = new QLineEdit(panel);
-            m_exemLimit[k]->setObjectName(S("edtExemLimit") + n);
+            m_exemLimit[k]->setObjectName(QStringLiteral("edtExemLimit") + n);
             acceptDecimal(m_exemLimit[k]);
-            form->addRow(Translate(12028, S("Exemption limit")), m_exemLimit[k]);
+            form->addRow(Translate(12028, QStringLiteral("Exemption limit")), m_exemLimit[k]);
             m_taxPanel[k] = panel;
         }
         layout->addWidget(panel);
         connect(m_calcTax[k], &QCheckBox::toggled, this, &TfrmPropSettings::updateVisibility);
     }
-    m_included = checkBox("chkTaxesAreIncluded", Translate(12031, S("Taxes are included into prices")), page);
+    m_included = checkBox("chkTaxesAreIncluded",
+                          Translate(12031, QStringLiteral("Taxes are included into prices")), page);
     layout->addWidget(m_included);
-    m_onSubtotal =
-        checkBox("chkIncludedOnSubtotal", Translate(12032, S("Included tax is based on subtotal")), page);
+    m_onSubtotal = checkBox("chkIncludedOnSubtotal",
+                            Translate(12032, QStringLiteral("Included tax is based on subtotal")), page);
     layout->addWidget(m_onSubtotal);
 
-    m_calcTips = checkBox("chkCalcTips", Translate(12033, S("Calculate service charge (tips)")), page);
+    m_calcTips =
+        checkBox("chkCalcTips", Translate(12033, QStringLiteral("Calculate service charge (tips)")), page);
     layout->addWidget(m_calcTips);
     auto* tipsForm = new QFormLayout;
     tipsForm->setContentsMargins(20, 0, 0, 0);
     m_tipsName = lineEdit("edtTipsName", page);
-    tipsForm->addRow(Translate(12034, S("Tips Name:")), m_tipsName);
+    tipsForm->addRow(Translate(12034, QStringLiteral("Tips Name:")), m_tipsName);
     m_tipsMethod = new QComboBox(page);
-    m_tipsMethod->setObjectName(S("cmbTipsCalcMethod"));
-    m_tipsMethod->addItems({Translate(12036, S("Automatic")), Translate(12037, S("Manual"))});
-    tipsForm->addRow(Translate(12035, S("Tips calculation method")), m_tipsMethod);
+    m_tipsMethod->setObjectName(QStringLiteral("cmbTipsCalcMethod"));
+    m_tipsMethod->addItems(
+        {Translate(12036, QStringLiteral("Automatic")), Translate(12037, QStringLiteral("Manual"))});
+    tipsForm->addRow(Translate(12035, QStringLiteral("Tips calculation method")), m_tipsMethod);
     layout->addLayout(tipsForm);
     m_tipsDetails = new QWidget(page);
-    m_tipsDetails->setObjectName(S("pnlTipsDetails"));
+    m_tipsDetails->setObjectName(QStringLiteral("pnlTipsDetails"));
     auto* details = new QFormLayout(m_tipsDetails);
     details->setContentsMargins(20, 0, 0, 0);
     m_tipsRate = lineEdit("edtTipsRate", m_tipsDetails);
     acceptDecimal(m_tipsRate);
-    details->addRow(Translate(12038, S("Tips rate, %")), m_tipsRate);
+    details->addRow(Translate(12038, QStringLiteral("Tips rate, %")), m_tipsRate);
     m_tipsLimit = lineEdit("edtTipsExemLimit", m_tipsDetails);
     acceptDecimal(m_tipsLimit);
-    details->addRow(Translate(12028, S("Exemption limit")), m_tipsLimit);
+    details->addRow(Translate(12028, QStringLiteral("Exemption limit")), m_tipsLimit);
     m_tipsVatId = lineEdit("edtTipsVATID", m_tipsDetails);
-    acceptOnly(m_tipsVatId, S("[0-9]*"));
-    details->addRow(Translate(12039, S("VAT ID")), m_tipsVatId);
-    m_tipsTaxable = checkBox("chkTipsAreTaxable", Translate(12040, S("Tips are taxable")), m_tipsDetails);
+    acceptOnly(m_tipsVatId, QStringLiteral("[0-9]*"));
+    details->addRow(Translate(12039, QStringLiteral("VAT ID")), m_tipsVatId);
+    m_tipsTaxable =
+        checkBox("chkTipsAreTaxable", Translate(12040, QStringLiteral("Tips are taxable")), m_tipsDetails);
     details->addRow(m_tipsTaxable);
-    m_tipsDiscountable =
-        checkBox("chkTipsAreDiscountable", Translate(12041, S("Tips are discountable")), m_tipsDetails);
+    m_tipsDiscountable = checkBox("chkTipsAreDiscountable",
+                                  Translate(12041, QStringLiteral("Tips are discountable")), m_tipsDetails);
     details->addRow(m_tipsDiscountable);
     layout->addWidget(m_tipsDetails);
     layout->addStretch();
@@ -356,7 +359,8 @@ bool TfrmPropSettings::readValues(TPropSettings& s)
     s.CurrencyFormat = m_currencyFormat->text();
     s.CurrencyDenominations = m_denominations->text();
     s.SecondCurrencySign = m_secondSign->text();
-    if (!number(m_secondRate, Translate(12019, S("Second Currency Rate:")), s.SecondCurrencyRate))
+    if (!number(m_secondRate, Translate(12019, QStringLiteral("Second Currency Rate:")),
+                s.SecondCurrencyRate))
         return false;
     s.TaxRateFormat = m_taxRateFormat->text();
 
@@ -367,8 +371,9 @@ bool TfrmPropSettings::readValues(TPropSettings& s)
     for (int k = 0; k < 4; ++k) {
         *on[k] = m_calcTax[k]->isChecked();
         *names[k] = m_taxName[k]->text();
-        if (!number(m_taxRate[k], Translate(12025, S("Tax rate, %")), *rates[k])) return false;
-        if (limits[k] && !number(m_exemLimit[k], Translate(12028, S("Exemption limit")), *limits[k]))
+        if (!number(m_taxRate[k], Translate(12025, QStringLiteral("Tax rate, %")), *rates[k])) return false;
+        if (limits[k] &&
+            !number(m_exemLimit[k], Translate(12028, QStringLiteral("Exemption limit")), *limits[k]))
             return false;
     }
     s.TaxFormula2 = m_formula2->currentIndex();
@@ -377,8 +382,9 @@ bool TfrmPropSettings::readValues(TPropSettings& s)
     s.CalcTips = m_calcTips->isChecked();
     s.TipsName = m_tipsName->text();
     s.TipsCalcMethod = m_tipsMethod->currentIndex();
-    if (!number(m_tipsRate, Translate(12038, S("Tips rate, %")), s.TipsRate)) return false;
-    if (!number(m_tipsLimit, Translate(12028, S("Exemption limit")), s.TipsExemLimit)) return false;
+    if (!number(m_tipsRate, Translate(12038, QStringLiteral("Tips rate, %")), s.TipsRate)) return false;
+    if (!number(m_tipsLimit, Translate(12028, QStringLiteral("Exemption limit")), s.TipsExemLimit))
+        return false;
     s.TipsVATID = m_tipsVatId->text().toInt();
     s.TipsAreTaxable = m_tipsTaxable->isChecked();
     s.TipsAreDiscountable = m_tipsDiscountable->isChecked();
@@ -413,12 +419,14 @@ void TfrmPropSettings::chooseLogo()
 {
     const QString current = m_logoPath->text();
     const QString dir = current.isEmpty() ? QString() : QFileInfo(current).absolutePath();
-    const QString path = m_prompter.chooseOpenFile(
-        Translate(12004, S("Property Logo Path:")),
-        Translate(12050, S("Pictures")) + S(" (*.png *.jpg *.jpeg *.bmp *.gif)"), dir);
+    const QString path = m_prompter.chooseOpenFile(Translate(12004, QStringLiteral("Property Logo Path:")),
+                                                   Translate(12050, QStringLiteral("Pictures")) +
+                                                       QStringLiteral(" (*.png *.jpg *.jpeg *.bmp *.gif)"),
+                                                   dir);
     if (path.isEmpty()) return;
     if (!showLogo(path)) {
-        m_prompter.error(Translate(12051, S("This file is not a picture that can be shown: ")) + path);
+        m_prompter.error(Translate(12051, QStringLiteral("This file is not a picture that can be shown: ")) +
+                         path);
         return;
     }
     m_logoPath->setText(path);
@@ -441,17 +449,18 @@ void TfrmPropSettings::offerPreset(int preset, const QString& chosen)
 {
     if (!m_prompter.yesNo(
             windowTitle(),
-            Translate(12047, S("Would you like to automatically setup taxes in Taxes and Tips tab for")) +
-                S(" ") + chosen + S("?")))
+            Translate(12047, QStringLiteral(
+                                 "Would you like to automatically setup taxes in Taxes and Tips tab for")) +
+                QStringLiteral(" ") + chosen + QStringLiteral("?")))
         return;
     TPropSettings s = m_loaded;
     if (!readValues(s)) return;
     ApplyTaxPreset(preset, s);
     showTaxes(s);
-    m_prompter.information(
-        Translate(12048, S("Please verify now tax settings on Taxes and Tips tab.\nThen you may use "
-                           "main menu - Configuration - Menu Items\nin order to select tax groups "
-                           "for each menu item.")));
+    m_prompter.information(Translate(
+        12048, QStringLiteral("Please verify now tax settings on Taxes and Tips tab.\nThen you may use "
+                              "main menu - Configuration - Menu Items\nin order to select tax groups "
+                              "for each menu item.")));
 }
 
 bool TfrmPropSettings::eventFilter(QObject* watched, QEvent* event)
