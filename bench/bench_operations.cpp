@@ -184,8 +184,9 @@ void replay(const Db& db, const QList<RecordedStep>& steps, int recordedOrder, i
             // A statement with RETURNING gives one row, and the driver does not say when it is
             // past it: only a SELECT is read to its end.
             const bool many = s.sql.trimmed().startsWith(QLatin1String("select"), Qt::CaseInsensitive);
+            // Described once per statement, as the program's own reads do.
+            const int columns = q.record().count();
             while (q.next()) {
-                const int columns = q.record().count();
                 for (int c = 0; c < columns; ++c)
                     (void)q.value(c);
                 if (!many) break;

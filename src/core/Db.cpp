@@ -81,8 +81,20 @@ void Db::forEach(const QString& sql, const Params& params,
                  const std::function<void(const QSqlRecord&)>& fn) const
 {
     QSqlQuery q = exec(sql, params);
-    while (q.next())
-        fn(q.record());
+    // The driver describes the columns from the system tables on every record() call: the
+    // description is taken once and each row's values are set into it.
+    QSqlRecord row;
+    bool described = false;
+    while (q.next()) {
+        if (!described) {
+            row = q.record();
+            described = true;
+        } else {
+            for (int i = 0, n = row.count(); i < n; ++i)
+                row.setValue(i, q.value(i));
+        }
+        fn(row);
+    }
     // Firebird reports some run-time errors only while rows are fetched.
     if (q.lastError().isValid()) fail(q, sql);
 }
