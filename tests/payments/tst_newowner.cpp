@@ -34,7 +34,6 @@
 #include <QTreeWidget>
 
 using namespace velmora;
-using namespace Qt::Literals::StringLiterals;
 using velmora::test::child;
 using velmora::test::click;
 using velmora::test::enterInCell;
@@ -70,7 +69,7 @@ QString picture(const QString& dir, int w, int h)
 {
     QImage img(w, h, QImage::Format_RGB32);
     img.fill(Qt::darkRed);
-    const QString path = dir + u"/forest.png"_s;
+    const QString path = dir + QStringLiteral("/forest.png");
     img.save(path, "PNG");
     return path;
 }
@@ -79,7 +78,8 @@ QStringList shownLines(QTreeWidget* lines)
 {
     QStringList out;
     for (int i = 0; i < lines->topLevelItemCount(); ++i)
-        out << lines->topLevelItem(i)->text(0).trimmed() + u" "_s + lines->topLevelItem(i)->text(1);
+        out << lines->topLevelItem(i)->text(0).trimmed() + QStringLiteral(" ") +
+                   lines->topLevelItem(i)->text(1);
     return out;
 }
 
@@ -96,10 +96,10 @@ private slots:
         RegisterCoreRecordRules({});
         QCOMPARE(LoadDemoData(db), QString());
         QTemporaryDir dir;
-        const QString data = dir.path() + u"/data/"_s;
+        const QString data = dir.path() + QStringLiteral("/data/");
         QVERIFY(QDir().mkpath(data));
         QVERIFY(WriteDemoConfig(data).ok());
-        QCOMPARE(LoadSettingsFile(data + u"default.cfg"_s, Settings()), SettingsLoad::Loaded);
+        QCOMPARE(LoadSettingsFile(data + QStringLiteral("default.cfg"), Settings()), SettingsLoad::Loaded);
         ReadAllSettings();
         MenuWindowSettings menu = MenuWindowSettingsFromPrefs();
         menu.dataDir = data;
@@ -110,11 +110,12 @@ private slots:
             TfrmItemCats w(db, p, menu);
             showActive(&w);
             click(&w, "btAdd");
-            typeInCell(u"Cakes"_s);
+            typeInCell(QStringLiteral("Cakes"));
             w.askColour = [](const QColor&) { return std::make_optional(QColor(0xf0, 0xd0, 0xe0)); };
             click(&w, "btColour");
         }
-        const int cakes = db.scalar(u"select itemcatid from ItemCat where name='Cakes'"_s).toInt();
+        const int cakes =
+            db.scalar(QStringLiteral("select itemcatid from ItemCat where name='Cakes'")).toInt();
         QVERIFY(cakes > 0);
 
         // A modifier category with two modifiers, the second one priced.
@@ -122,19 +123,21 @@ private slots:
             TfrmItemMods w(db, p, menu);
             showActive(&w);
             click(&w, "btAddModCat");
-            typeInCell(u"Toppings"_s);
+            typeInCell(QStringLiteral("Toppings"));
             auto* mods = child<QTableView>(&w, "grdModifiers");
-            for (const QString& name : {u"Whipped cream"_s, u"Vanilla ice cream"_s}) {
+            for (const QString& name :
+                 {QStringLiteral("Whipped cream"), QStringLiteral("Vanilla ice cream")}) {
                 click(&w, "btAddModifier");
                 typeInCell(name);
             }
             mods->setCurrentIndex(mods->model()->index(1, 1));
             mods->edit(mods->currentIndex());
-            typeInCell(u"1.20"_s);
+            typeInCell(QStringLiteral("1.20"));
         }
         QCOMPARE(p.errors, QStringList());
-        QCOMPARE(db.scalar(u"select count(*) from Modifier m join ModCat c on c.modcatid = m.modcatid "
-                           "where c.name = 'Toppings'"_s)
+        QCOMPARE(db.scalar(QStringLiteral(
+                               "select count(*) from Modifier m join ModCat c on c.modcatid = m.modcatid "
+                               "where c.name = 'Toppings'"))
                      .toInt(),
                  2);
 
@@ -147,45 +150,47 @@ private slots:
             QTest::keyClick(child<QTableView>(&w, "grdItems"), Qt::Key_Insert);
             cake = w.currentItemId();
             QVERIFY(cake > 0);
-            QTest::keyClicks(child<QLineEdit>(&w, "edname"), u"Black Forest cake"_s);
-            type(&w, "edprice", u"6.00"_s);
-            type(&w, "edcode", u"BFC"_s);
-            choose(child<QComboBox>(&w, "cbCategory"), u"Cakes"_s);
+            QTest::keyClicks(child<QLineEdit>(&w, "edname"), QStringLiteral("Black Forest cake"));
+            type(&w, "edprice", QStringLiteral("6.00"));
+            type(&w, "edcode", QStringLiteral("BFC"));
+            choose(child<QComboBox>(&w, "cbCategory"), QStringLiteral("Cakes"));
             auto* tax = child<QCheckBox>(&w, "cbapplytax");
             QVERIFY(tax->isVisibleTo(&w));
             QCOMPARE(tax->text(), Globals().TaxName);
             if (!tax->isChecked()) tax->click();
-            choose(child<QComboBox>(&w, "cbModCategory"), u"Toppings"_s);
+            choose(child<QComboBox>(&w, "cbModCategory"), QStringLiteral("Toppings"));
             p.answerOpenFile(picture(dir.path(), 130, 65));
             click(&w, "btLoadIcon");
 
             child<QTabWidget>(&w, "pcItem")->setCurrentIndex(3);
             click(&w, "btSchedAdd");
-            type(&w, "edSchedPrice", u"4.50"_s);
-            type(&w, "edFromTime", u"17:00"_s);
-            type(&w, "edToTime", u"19:00"_s);
+            type(&w, "edSchedPrice", QStringLiteral("4.50"));
+            type(&w, "edFromTime", QStringLiteral("17:00"));
+            type(&w, "edToTime", QStringLiteral("19:00"));
             QTest::keyClick(child<QLineEdit>(&w, "edToTime"), Qt::Key_Tab);
             child<QCheckBox>(&w, "cbUsePriceSched")->click();
             QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
             QCOMPARE(p.errors, QStringList());
         }
         const QSqlRecord item =
-            db.rows(u"select price, itemcatid, applytax, modcatid, usepricesched, largeicon from Item "
-                    "where itemid=:i"_s,
-                    {{u"i"_s, cake}})
+            db.rows(QStringLiteral(
+                        "select price, itemcatid, applytax, modcatid, usepricesched, largeicon from Item "
+                        "where itemid=:i"),
+                    {{QStringLiteral("i"), cake}})
                 .first();
         QCOMPARE(item.value(0).toDouble(), 6.0);
         QCOMPARE(item.value(1).toInt(), cakes);
-        QCOMPARE(item.value(2).toString().trimmed(), u"1"_s);
+        QCOMPARE(item.value(2).toString().trimmed(), QStringLiteral("1"));
         QVERIFY(item.value(3).toInt() > 0);
-        QCOMPARE(item.value(4).toString().trimmed(), u"1"_s);
+        QCOMPARE(item.value(4).toString().trimmed(), QStringLiteral("1"));
         QCOMPARE(QImage::fromData(item.value(5).toByteArray()).size(),
                  QSize(Globals().ItemIconWidth, Globals().ItemIconHeight));
 
         // The item chooser finds it by part of its name.
         {
             TfrmChooseItem chooser(db, LoadOrderEngineSettings(Prefs(), Globals(), Current()),
-                                   Current().salesLocationId, ChooserMode::SaleItems, u"forest"_s);
+                                   Current().salesLocationId, ChooserMode::SaleItems,
+                                   QStringLiteral("forest"));
             QCOMPARE(chooser.rowCount(), 1);
             QTimer::singleShot(0, &chooser, [&] { chooser.accept(); });
             chooser.exec();
@@ -209,35 +214,37 @@ private slots:
         screen.show();
 
         auto* cats = child<QListWidget>(&screen, "lvCategories");
-        const QList<QListWidgetItem*> cakeButton = cats->findItems(u"Cakes"_s, Qt::MatchExactly);
+        const QList<QListWidgetItem*> cakeButton = cats->findItems(QStringLiteral("Cakes"), Qt::MatchExactly);
         QCOMPARE(cakeButton.size(), 1);
         QTest::mouseClick(cats->viewport(), Qt::LeftButton, {}, cats->visualItemRect(cakeButton[0]).center());
         auto* items = child<QListWidget>(&screen, "lvItems");
         QCOMPARE(items->count(), 1);
-        QCOMPARE(items->item(0)->text(), u"Black Forest cake"_s);
+        QCOMPARE(items->item(0)->text(), QStringLiteral("Black Forest cake"));
         QVERIFY(!items->item(0)->icon().isNull());
         items->setCurrentRow(0);
-        onModal(u"frmChooseModifiers"_s, [](QWidget* w) {
+        onModal(QStringLiteral("frmChooseModifiers"), [](QWidget* w) {
             click(w, "btnAdd");
             click(w, "btnOK");
         });
         QTest::keyClick(items, Qt::Key_Return);
 
         clock.set(QDateTime(QDate::currentDate(), QTime(12, 0)));
-        onModal(u"frmChooseModifiers"_s, [](QWidget* w) { click(w, "btnOK"); });
+        onModal(QStringLiteral("frmChooseModifiers"), [](QWidget* w) { click(w, "btnOK"); });
         auto* code = child<QLineEdit>(&screen, "edtItemCode");
-        QTest::keyClicks(code, u"BFC"_s);
+        QTest::keyClicks(code, QStringLiteral("BFC"));
         QTest::keyClick(code, Qt::Key_Return);
         SetAppClock(nullptr);
 
         QVERIFY2(p.errors.isEmpty(), qPrintable(p.errors.join(u'\n')));
         const QStringList lines = shownLines(child<QTreeWidget>(&screen, "grdLines"));
-        QCOMPARE(lines, (QStringList{u"Black Forest cake $ 4.50"_s, u"Whipped cream $ 0.00"_s,
-                                     u"Black Forest cake $ 6.00"_s}));
+        QCOMPARE(lines, (QStringList{QStringLiteral("Black Forest cake $ 4.50"),
+                                     QStringLiteral("Whipped cream $ 0.00"),
+                                     QStringLiteral("Black Forest cake $ 6.00")}));
         const int orderId = screen.context().CurrentOrderId;
         QList<double> prices;
-        for (const QSqlRecord& r : db.rows(
-                 u"select price from MenuItem where orderid=:o order by menuitemid"_s, {{u"o"_s, orderId}}))
+        for (const QSqlRecord& r :
+             db.rows(QStringLiteral("select price from MenuItem where orderid=:o order by menuitemid"),
+                     {{QStringLiteral("o"), orderId}}))
             prices << r.value(0).toDouble();
         QCOMPARE(prices, (QList<double>{4.5, 6.0}));
     }

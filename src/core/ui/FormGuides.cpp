@@ -124,6 +124,20 @@ QTableView* ReadOnlyView(const char* objectName, QAbstractItemModel* model, QWid
     return v;
 }
 
+QTableView* EditableView(const char* objectName, QAbstractItemModel* model, QWidget* parent)
+{
+    auto* v = new QTableView(parent);
+    v->setObjectName(QString::fromLatin1(objectName));
+    v->setModel(model);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->setSelectionMode(QAbstractItemView::SingleSelection);
+    v->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                       QAbstractItemView::AnyKeyPressed);
+    v->horizontalHeader()->setStretchLastSection(true);
+    v->verticalHeader()->hide();
+    return v;
+}
+
 QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);

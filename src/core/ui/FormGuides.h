@@ -32,6 +32,9 @@ void OfferChoices(QLineEdit* field, const QList<QPair<QString, QString>>& choice
 QTableWidget* ReadOnlyGrid(const char* objectName, const QStringList& headers, QWidget* parent);
 // The same over a model (its headers are the model's).
 QTableView* ReadOnlyView(const char* objectName, QAbstractItemModel* model, QWidget* parent);
+// A grid edited in place: whole rows chosen one at a time, no row numbers, the last column
+// filling the width; a double click, F2 or typing opens the cell.
+QTableView* EditableView(const char* objectName, QAbstractItemModel* model, QWidget* parent);
 // A push button with its object name.
 QPushButton* NamedButton(const QString& text, const char* objectName, QWidget* parent);
 

@@ -5,6 +5,7 @@
 #include "core/Money.h"
 #include "core/NumberText.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "inventory/ItemComponents.h"
 #include "inventory/StockMoves.h"
 #include "orders/ui/TfrmChooseItem.h"
@@ -25,25 +26,6 @@
 namespace velmora {
 
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QTableView* gridView(QWidget* parent, const char* name, QAbstractItemModel* model)
-{
-    auto* g = new QTableView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
-}
 
 void fillChoices(QComboBox* box, const QList<QPair<int, QString>>& choices)
 {
@@ -142,9 +124,9 @@ ItemInventoryPage::ItemInventoryPage(Db& db, Prompter& prompter, const MenuWindo
     m_value->setObjectName(QStringLiteral("lbStockValue"));
     m_average = new QLabel(m_stockPanel);
     m_average->setObjectName(QStringLiteral("lbAverageCost"));
-    auto* add = button(m_stockPanel, Translate(13608, QStringLiteral("Add to Stock")), "btAddToStock");
+    auto* add = NamedButton(Translate(13608, QStringLiteral("Add to Stock")), "btAddToStock", m_stockPanel);
     auto* remove =
-        button(m_stockPanel, Translate(13609, QStringLiteral("Remove from Stock")), "btRemoveFromStock");
+        NamedButton(Translate(13609, QStringLiteral("Remove from Stock")), "btRemoveFromStock", m_stockPanel);
     auto* panel = new QFormLayout(m_stockPanel);
     panel->addRow(Translate(13610, QStringLiteral("Quantity on hand:")), m_onHand);
     panel->addRow(Translate(13611, QStringLiteral("Stock value:")), m_value);
@@ -282,12 +264,12 @@ ItemIngredientsPage::ItemIngredientsPage(Db& db, Prompter& prompter, const MenuW
         m_changed = true;
         showTotal();
     });
-    m_grid = gridView(this, "grdIngredients", m_model);
+    m_grid = EditableView("grdIngredients", m_model, this);
     m_total = new QLabel(this);
     m_total->setObjectName(QStringLiteral("lbIngredientsTotal"));
-    auto* add = button(this, Translate(13004, QStringLiteral("Add")), "btAddIngredient");
-    auto* del = button(this, Translate(1486, QStringLiteral("Delete")), "btDeleteIngredient");
-    auto* save = button(this, Translate(23, QStringLiteral("Save")), "btSaveIngredients");
+    auto* add = NamedButton(Translate(13004, QStringLiteral("Add")), "btAddIngredient", this);
+    auto* del = NamedButton(Translate(1486, QStringLiteral("Delete")), "btDeleteIngredient", this);
+    auto* save = NamedButton(Translate(23, QStringLiteral("Save")), "btSaveIngredients", this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(add);
     buttons->addWidget(del);
@@ -368,14 +350,14 @@ ItemSalesLocsPage::ItemSalesLocsPage(Db& db, Prompter& prompter, QWidget* parent
                                                        return QVariant(QString::number(r.saleslocid));
                                                    }}},
                                                  this);
-    m_grid = gridView(this, "grdSalesLocs", m_model);
+    m_grid = EditableView("grdSalesLocs", m_model, this);
     m_location = new QComboBox(this);
     m_location->setObjectName(QStringLiteral("cbSalesLoc"));
     for (const auto& c : m_choices)
         m_location->addItem(c.second, c.first);
-    auto* add = button(this, Translate(13004, QStringLiteral("Add")), "btAddSalesLoc");
-    auto* del = button(this, Translate(1486, QStringLiteral("Delete")), "btDeleteSalesLoc");
-    auto* save = button(this, Translate(23, QStringLiteral("Save")), "btSaveSalesLocs");
+    auto* add = NamedButton(Translate(13004, QStringLiteral("Add")), "btAddSalesLoc", this);
+    auto* del = NamedButton(Translate(1486, QStringLiteral("Delete")), "btDeleteSalesLoc", this);
+    auto* save = NamedButton(Translate(23, QStringLiteral("Save")), "btSaveSalesLocs", this);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_location);
     buttons->addWidget(add);

@@ -27,13 +27,6 @@ namespace velmora {
 namespace {
 const QString kSection = QStringLiteral("ItemCats");
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
 // The name cell takes no more characters than its column holds.
 void selectData(QComboBox* box, const QVariant& value)
 {
@@ -99,7 +92,7 @@ TfrmItemCats::TfrmItemCats(Db& db, Prompter& prompter, const MenuWindowSettings&
     m_colour->setFixedSize(60, 22);
     m_colour->setAutoFillBackground(true);
     m_colour->setFrameShape(QFrame::StyledPanel);
-    auto* colourButton = button(this, Translate(13112, QStringLiteral("...")), "btColour");
+    auto* colourButton = NamedButton(Translate(13112, QStringLiteral("...")), "btColour", this);
     auto* colourRow = new QHBoxLayout;
     colourRow->addWidget(m_colour);
     colourRow->addWidget(colourButton);
@@ -108,7 +101,7 @@ TfrmItemCats::TfrmItemCats(Db& db, Prompter& prompter, const MenuWindowSettings&
     m_icon->setObjectName(QStringLiteral("iconItemCat"));
     m_parent = new QComboBox(this);
     m_parent->setObjectName(QStringLiteral("cbParent"));
-    auto* clearParent = button(this, Translate(13018, QStringLiteral("Clear")), "btClearParent");
+    auto* clearParent = NamedButton(Translate(13018, QStringLiteral("Clear")), "btClearParent", this);
     auto* parentRow = new QHBoxLayout;
     parentRow->addWidget(m_parent, 1);
     parentRow->addWidget(clearParent);
@@ -118,10 +111,10 @@ TfrmItemCats::TfrmItemCats(Db& db, Prompter& prompter, const MenuWindowSettings&
     form->addRow(Translate(13027, QStringLiteral("Icon:")), m_icon);
     form->addRow(Translate(13115, QStringLiteral("Parent item category:")), parentRow);
 
-    m_add = button(this, Translate(13004, QStringLiteral("Add")), "btAdd");
-    m_edit = button(this, Translate(22, QStringLiteral("Edit")), "btEdit");
-    m_save = button(this, Translate(23, QStringLiteral("Save")), "btSave");
-    m_delete = button(this, Translate(1486, QStringLiteral("Delete")), "btDelete");
+    m_add = NamedButton(Translate(13004, QStringLiteral("Add")), "btAdd", this);
+    m_edit = NamedButton(Translate(22, QStringLiteral("Edit")), "btEdit", this);
+    m_save = NamedButton(Translate(23, QStringLiteral("Save")), "btSave", this);
+    m_delete = NamedButton(Translate(1486, QStringLiteral("Delete")), "btDelete", this);
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {m_add, m_edit, m_save, m_delete})
         buttons->addWidget(b);

@@ -30,26 +30,6 @@ namespace velmora {
 namespace {
 const QString kSection = QStringLiteral("ItemMods");
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
-
-QTableView* gridView(QWidget* parent, const char* name, QAbstractItemModel* model)
-{
-    auto* g = new QTableView(parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setModel(model);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                       QAbstractItemView::AnyKeyPressed);
-    g->horizontalHeader()->setStretchLastSection(true);
-    g->verticalHeader()->hide();
-    return g;
-}
 } // namespace
 
 TfrmItemMods::TfrmItemMods(Db& db, Prompter& prompter, const MenuWindowSettings& settings, QWidget* parent)
@@ -117,18 +97,18 @@ TfrmItemMods::TfrmItemMods(Db& db, Prompter& prompter, const MenuWindowSettings&
         this);
     m_mods->setOnEdited([this](int) { m_dirty = true; });
 
-    m_catGrid = gridView(this, "grdModCats", m_cats);
-    m_modGrid = gridView(this, "grdModifiers", m_mods);
+    m_catGrid = EditableView("grdModCats", m_cats, this);
+    m_modGrid = EditableView("grdModifiers", m_mods, this);
     m_catGrid->setColumnWidth(0, 70);
     m_catGrid->installEventFilter(this);
     m_modGrid->installEventFilter(this);
 
-    auto* catAdd = button(this, Translate(13004, QStringLiteral("Add")), "btAddModCat");
-    auto* catDelete = button(this, Translate(1486, QStringLiteral("Delete")), "btDeleteModCat");
-    auto* catSave = button(this, Translate(23, QStringLiteral("Save")), "btSaveModCat");
-    auto* modAdd = button(this, Translate(13004, QStringLiteral("Add")), "btAddModifier");
-    auto* modDelete = button(this, Translate(1486, QStringLiteral("Delete")), "btDeleteModifier");
-    auto* modSave = button(this, Translate(23, QStringLiteral("Save")), "btSaveModifiers");
+    auto* catAdd = NamedButton(Translate(13004, QStringLiteral("Add")), "btAddModCat", this);
+    auto* catDelete = NamedButton(Translate(1486, QStringLiteral("Delete")), "btDeleteModCat", this);
+    auto* catSave = NamedButton(Translate(23, QStringLiteral("Save")), "btSaveModCat", this);
+    auto* modAdd = NamedButton(Translate(13004, QStringLiteral("Add")), "btAddModifier", this);
+    auto* modDelete = NamedButton(Translate(1486, QStringLiteral("Delete")), "btDeleteModifier", this);
+    auto* modSave = NamedButton(Translate(23, QStringLiteral("Save")), "btSaveModifiers", this);
     auto row = [](std::initializer_list<QWidget*> ws) {
         auto* l = new QHBoxLayout;
         for (QWidget* w : ws)
@@ -152,7 +132,7 @@ TfrmItemMods::TfrmItemMods(Db& db, Prompter& prompter, const MenuWindowSettings&
     m_itemName->setObjectName(QStringLiteral("lbStockItem"));
     m_itemName->setMinimumWidth(200);
     m_itemName->setFrameShape(QFrame::StyledPanel);
-    m_chooseItem = button(inventory, Translate(13112, QStringLiteral("...")), "btChooseStockItem");
+    m_chooseItem = NamedButton(Translate(13112, QStringLiteral("...")), "btChooseStockItem", inventory);
     m_qty = new QLineEdit(inventory);
     m_qty->setObjectName(QStringLiteral("edModQty"));
     m_barcode = new QLineEdit(inventory);

@@ -37,12 +37,6 @@ const QString kSection = QStringLiteral("Items");
 const QStringList kSortFields{QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("price"),
                               QStringLiteral("category"), QStringLiteral("note")};
 
-QPushButton* button(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    return b;
-}
 } // namespace
 
 TfrmItems::TfrmItems(Db& db, Prompter& prompter, const MenuWindowSettings& settings, QWidget* parent)
@@ -58,12 +52,12 @@ TfrmItems::TfrmItems(Db& db, Prompter& prompter, const MenuWindowSettings& setti
     m_search->setMinimumWidth(220);
     auto* searchLabel = new QLabel(Translate(13003, QStringLiteral("Search for item:")), this);
     searchLabel->setBuddy(m_search);
-    auto* findNow = button(this, Translate(7051, QStringLiteral("Find Now")), "btFindNow");
-    auto* clear = button(this, Translate(7052, QStringLiteral("Clear")), "btClear");
-    auto* exportButton = button(this, Translate(13005, QStringLiteral("Export items ...")), "btExport");
-    auto* importButton = button(this, Translate(13006, QStringLiteral("Import items ...")), "btImport");
+    auto* findNow = NamedButton(Translate(7051, QStringLiteral("Find Now")), "btFindNow", this);
+    auto* clear = NamedButton(Translate(7052, QStringLiteral("Clear")), "btClear", this);
+    auto* exportButton = NamedButton(Translate(13005, QStringLiteral("Export items ...")), "btExport", this);
+    auto* importButton = NamedButton(Translate(13006, QStringLiteral("Import items ...")), "btImport", this);
     auto* iconsButton =
-        button(this, Translate(13007, QStringLiteral("Save all icons to files")), "btSaveAllIcons");
+        NamedButton(Translate(13007, QStringLiteral("Save all icons to files")), "btSaveAllIcons", this);
     auto* top = new QHBoxLayout;
     top->addWidget(searchLabel);
     top->addWidget(m_search, 1);
@@ -98,10 +92,10 @@ TfrmItems::TfrmItems(Db& db, Prompter& prompter, const MenuWindowSettings& setti
     m_grid->verticalHeader()->hide();
     m_grid->setColumnWidth(1, 220);
 
-    m_add = button(this, Translate(13004, QStringLiteral("Add")), "btAdd");
-    m_edit = button(this, Translate(22, QStringLiteral("Edit")), "btEdit");
-    m_save = button(this, Translate(23, QStringLiteral("Save")), "btSave");
-    m_delete = button(this, Translate(1486, QStringLiteral("Delete")), "btDelete");
+    m_add = NamedButton(Translate(13004, QStringLiteral("Add")), "btAdd", this);
+    m_edit = NamedButton(Translate(22, QStringLiteral("Edit")), "btEdit", this);
+    m_save = NamedButton(Translate(23, QStringLiteral("Save")), "btSave", this);
+    m_delete = NamedButton(Translate(1486, QStringLiteral("Delete")), "btDelete", this);
     m_add->setToolTip(Translate(13008, QStringLiteral("Add a new item (Insert)")));
     m_save->setToolTip(Translate(13009, QStringLiteral("Save the item (Ctrl+S)")));
     auto* buttons = new QHBoxLayout;

@@ -16,15 +16,6 @@
 
 namespace velmora {
 
-namespace {
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    return b;
-}
-} // namespace
-
 TfrmClientTypes::TfrmClientTypes(Db& db, Prompter& prompter, QWidget* parent)
     : QWidget(parent), m_db(db), m_prompter(prompter)
 {
@@ -47,11 +38,11 @@ TfrmClientTypes::TfrmClientTypes(Db& db, Prompter& prompter, QWidget* parent)
     form->addRow(QString(), m_calccom);
     right->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    m_new = button(Translate(11061, QStringLiteral("&New")), "btnNew", this);
-    m_edit = button(Translate(11062, QStringLiteral("&Edit")), "btnEdit", this);
-    m_save = button(Translate(11063, QStringLiteral("&Save")), "btnSave", this);
-    m_cancel = button(Translate(8662, QStringLiteral("Cancel")), "btnCancel", this);
-    m_delete = button(Translate(11064, QStringLiteral("&Delete")), "btnDelete", this);
+    m_new = NamedButton(Translate(11061, QStringLiteral("&New")), "btnNew", this);
+    m_edit = NamedButton(Translate(11062, QStringLiteral("&Edit")), "btnEdit", this);
+    m_save = NamedButton(Translate(11063, QStringLiteral("&Save")), "btnSave", this);
+    m_cancel = NamedButton(Translate(8662, QStringLiteral("Cancel")), "btnCancel", this);
+    m_delete = NamedButton(Translate(11064, QStringLiteral("&Delete")), "btnDelete", this);
     for (auto* b : {m_new, m_edit, m_save, m_cancel, m_delete})
         buttons->addWidget(b);
     right->addLayout(buttons);

@@ -26,12 +26,6 @@ QLineEdit* field(const char* name, int maxLength, QWidget* parent)
     return e;
 }
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromUtf8(name));
-    return b;
-}
 } // namespace
 
 TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QWidget(parent), m_db(db)
@@ -61,11 +55,11 @@ TfrmPayMethods::TfrmPayMethods(Db& db, QWidget* parent) : QWidget(parent), m_db(
     form->addRow(Translate(9046, QStringLiteral("Deposit Account:")), m_depAccount);
     right->addLayout(form);
     auto* buttons = new QHBoxLayout;
-    m_add = button(Translate(9047, QStringLiteral("Add")), "btnAdd", this);
-    m_edit = button(Translate(9048, QStringLiteral("Edit")), "btnEdit", this);
-    m_save = button(Translate(9049, QStringLiteral("Save")), "btnSave", this);
-    m_cancel = button(Translate(8662, QStringLiteral("Cancel")), "btnCancel", this);
-    m_delete = button(Translate(9050, QStringLiteral("Delete")), "btnDelete", this);
+    m_add = NamedButton(Translate(9047, QStringLiteral("Add")), "btnAdd", this);
+    m_edit = NamedButton(Translate(9048, QStringLiteral("Edit")), "btnEdit", this);
+    m_save = NamedButton(Translate(9049, QStringLiteral("Save")), "btnSave", this);
+    m_cancel = NamedButton(Translate(8662, QStringLiteral("Cancel")), "btnCancel", this);
+    m_delete = NamedButton(Translate(9050, QStringLiteral("Delete")), "btnDelete", this);
     for (auto* b : {m_add, m_edit, m_save, m_cancel, m_delete})
         buttons->addWidget(b);
     right->addLayout(buttons);
