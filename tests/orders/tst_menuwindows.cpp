@@ -29,15 +29,9 @@ using velmora::test::enterInCell;
 using velmora::test::ScriptedPrompter;
 using velmora::test::showActive;
 using velmora::test::TestDb;
+using velmora::test::type;
 
 namespace {
-void type(QWidget* w, const char* field, const QString& text)
-{
-    auto* e = child<QLineEdit>(w, field);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
 void clickRow(QWidget* w, const char* grid, int row)
 {
     auto* g = child<QTableView>(w, grid);

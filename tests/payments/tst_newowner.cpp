@@ -41,15 +41,9 @@ using velmora::test::onModal;
 using velmora::test::PaymentFixture;
 using velmora::test::ScriptedPrompter;
 using velmora::test::showActive;
+using velmora::test::type;
 
 namespace {
-
-void type(QWidget* w, const char* field, const QString& text)
-{
-    auto* e = child<QLineEdit>(w, field);
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
 
 void typeInCell(const QString& text)
 {

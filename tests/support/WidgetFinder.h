@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -32,6 +33,14 @@ inline void click(QWidget* w, const char* button)
 inline void click(QWidget& w, const char* button)
 {
     click(&w, button);
+}
+
+// Replaces the text of the line edit named field with text, typed key by key.
+inline void type(QWidget* w, const char* field, const QString& text)
+{
+    auto* e = child<QLineEdit>(w, field);
+    e->selectAll();
+    QTest::keyClicks(e, text);
 }
 
 // Shows w as the active window, as the window a user works in (focus and shortcuts need it).
