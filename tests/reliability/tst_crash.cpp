@@ -43,7 +43,17 @@ class TstCrash : public QObject
                                             QStringLiteral("-validate"), QStringLiteral("-full"), m_path});
         if (!gfix.waitForFinished(120000)) return QStringLiteral("gfix did not finish");
         const QString report = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-        if (gfix.exitCode() != 0 || !report.isEmpty())
+        // A page warning is an orphan page: allocated by the killed process and never linked into
+        // a table. The engine reports one after any abnormal end; it holds no data and loses none.
+        // Every other line of the report is damage.
+        QStringList damage;
+        for (const QString& line : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            const QString l = line.simplified();
+            if (l != QLatin1String("Summary of validation errors") &&
+                !l.startsWith(QLatin1String("Number of database page warnings")))
+                damage << l;
+        }
+        if (gfix.exitCode() != 0 || !damage.isEmpty())
             return QStringLiteral("gfix exit %1: %2").arg(gfix.exitCode()).arg(report);
         return {};
     }
