@@ -13,6 +13,7 @@
 #include "core/Prompter.h"
 #include "db/CreateDatabase.h"
 #include "db/StructureSteps.h"
+#include "hotel/HeaderListModel.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/RoomCharges.h"
 #include "hotel/TfrmDMHotel.h"
@@ -414,33 +415,40 @@ QList<Operation> hotelOperations(Db& db, const TotalsSettings& totals, Prompter&
         return b.count();
     });
 
-    // The front desk's own windows: the stays and reservations lists as they open (every header
-    // with its guest and rooms), and the room calendar's month.
-    const auto headerList = [&db](HeaderKind kind, const char* name) {
+    // The front desk's own windows: the stays and reservations lists as they open (the first page,
+    // newest first, each header with its guest and rooms), and the room calendar's month.
+    const auto headerList = [&db, &prompter](HeaderKind kind, const char* name) {
         return Operation{
             QString::fromLatin1(name), [] { return 0; },
-            [&db, kind](int) {
+            [&db, &prompter, kind](int) {
                 TfrmDMHotel hotel(db);
-                if ((kind == HeaderKind::Stay ? hotel.Stays({}) : hotel.StayResList({})).isEmpty())
-                    qFatal("bench: an empty list");
+                HeaderListModel list(hotel, prompter, kind);
+                list.Load(QString());
+                if (list.rowCount() == 0) qFatal("bench: an empty list");
             },
             [&db, kind](int) {
-                // The headers with their guests, then every header's rooms.
+                // A page of the newest headers with their guests, then the rooms of those headers.
                 const bool stay = kind == HeaderKind::Stay;
                 Bare b(db);
-                b.rows(stay ? QStringLiteral("select Stay.stayid, Stay.stayresid, Stay.status, "
-                                             "Stay.cidate, Stay.codate, Client.fname, Client.lname "
-                                             "from Stay left join Client on "
-                                             "Client.clientid=Stay.clientid order by Stay.stayid")
-                            : QStringLiteral("select StayRes.stayresid, StayRes.status, "
-                                             "StayRes.fromdate, StayRes.todate, Client.fname, "
-                                             "Client.lname from StayRes left join Client on "
-                                             "Client.clientid=StayRes.clientid order by "
-                                             "StayRes.stayresid"));
+                const QList<QVariantList> headers =
+                    b.rows(stay ? QStringLiteral("select first %1 Stay.stayid, Stay.stayresid, Stay.status, "
+                                                 "Stay.cidate, Stay.codate, Client.fname, Client.lname "
+                                                 "from Stay left join Client on "
+                                                 "Client.clientid=Stay.clientid order by Stay.stayid desc")
+                                      .arg(kHeaderPageRows)
+                                : QStringLiteral("select first %1 StayRes.stayresid, StayRes.status, "
+                                                 "StayRes.fromdate, StayRes.todate, Client.fname, "
+                                                 "Client.lname from StayRes left join Client on "
+                                                 "Client.clientid=StayRes.clientid order by "
+                                                 "StayRes.stayresid desc")
+                                      .arg(kHeaderPageRows));
                 b.rows(stay ? QStringLiteral("select StayRoom.stayid, Room.code from StayRoom join "
-                                             "Room on Room.roomid=StayRoom.roomid")
+                                             "Room on Room.roomid=StayRoom.roomid+0 where StayRoom.stayid "
+                                             "between ? and ?")
                             : QStringLiteral("select StayResRoom.stayresid, Room.code from "
-                                             "StayResRoom join Room on Room.roomid=StayResRoom.roomid"));
+                                             "StayResRoom join Room on Room.roomid=StayResRoom.roomid+0 "
+                                             "where StayResRoom.stayresid between ? and ?"),
+                       {headers.last().first(), headers.first().first()});
                 return b.count();
             }};
     };

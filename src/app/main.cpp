@@ -126,11 +126,16 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
     nav.showStays = [&main, stays] { main.ShowChildWindow(stays()); };
     nav.openReservation = [&main, &fd](int id) {
         if (!fd.reservation) fd.reservation = new TfrmStayRes(*fd.ctx, &main);
-        if (fd.reservation->open(id)) main.ShowChildWindow(fd.reservation);
+        if (!fd.reservation->open(id)) return;
+        main.ShowChildWindow(fd.reservation);
+        // The list stands on the reservation shown (a new one included) when it is back.
+        if (fd.reservations) fd.reservations->positionOn(fd.reservation->stayresid());
     };
     nav.openStay = [&main, &fd](int id) {
         if (!fd.stay) fd.stay = new TfrmStay(*fd.ctx, &main);
-        if (fd.stay->open(id)) main.ShowChildWindow(fd.stay);
+        if (!fd.stay->open(id)) return;
+        main.ShowChildWindow(fd.stay);
+        if (fd.stays) fd.stays->positionOn(fd.stay->stayid());
     };
     // A room for a new room line: the rooms free for its dates.
     AppFrontDeskHooks().chooseAvailableRoom = [&main, &dm](const QDateTime& from, const QDateTime& to) {

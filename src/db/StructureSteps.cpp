@@ -149,6 +149,11 @@ QList<StructureStep> buildSteps()
          QStringLiteral("CREATE INDEX ZMEDIACOUNT_ZSITEID_IDX ON ZMEDIACOUNT (ZSITEID, PAYOPTIONID);")},
         {K::Index, QStringLiteral("ZDRAWER"), QStringLiteral("ZDRAWER_ZSITEID_IDX"),
          QStringLiteral("CREATE INDEX ZDRAWER_ZSITEID_IDX ON ZDRAWER (ZSITEID);")},
+        // The reservations and stays lists, newest first, a page at a time.
+        {K::Index, QStringLiteral("STAYRES"), QStringLiteral("STAYRES_ID_DESC_IDX"),
+         QStringLiteral("CREATE DESCENDING INDEX STAYRES_ID_DESC_IDX ON STAYRES (STAYRESID);")},
+        {K::Index, QStringLiteral("STAY"), QStringLiteral("STAY_ID_DESC_IDX"),
+         QStringLiteral("CREATE DESCENDING INDEX STAY_ID_DESC_IDX ON STAY (STAYID);")},
     };
 }
 

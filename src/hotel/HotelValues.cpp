@@ -1,5 +1,7 @@
 #include "hotel/HotelValues.h"
 
+#include <QLocale>
+
 namespace velmora {
 
 QString TextOf(const QVariant& v)
@@ -24,6 +26,11 @@ QVariant NullableTime(const QDateTime& t)
 QVariant NullableKey(int key)
 {
     return key != 0 ? QVariant(key) : QVariant(QMetaType(QMetaType::Int));
+}
+
+QString HotelDateTimeText(const QDateTime& t)
+{
+    return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
 }
 
 } // namespace velmora

@@ -1,4 +1,4 @@
-// Reading and binding the values of hotel rows: text blobs, null timestamps and keys.
+// Reading, binding and showing the values of hotel rows: text blobs, null timestamps and keys.
 #pragma once
 
 #include <QDateTime>
@@ -14,5 +14,7 @@ QDateTime TimeOf(const QVariant& v);
 QVariant NullableTime(const QDateTime& t);
 // A null key parameter for 0.
 QVariant NullableKey(int key);
+// The date-time format of the hotel windows and lists; empty for an invalid time.
+QString HotelDateTimeText(const QDateTime& t);
 
 } // namespace velmora

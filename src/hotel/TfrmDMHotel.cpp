@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <limits>
 
 namespace velmora {
 
@@ -47,30 +48,32 @@ const QString kUpdateRoom =
     QStringLiteral("update Room set code=:code, roomtypeid=:roomtypeid where roomid=:roomid");
 const QString kDeleteRoom = QStringLiteral("delete from Room where roomid=:roomid");
 
-// The lists. The room codes of a header are cut to 100 characters before the cast, so a header
-// with many rooms is listed instead of failing with a truncation error.
-const QString kStayResList = QStringLiteral(
-    "select StayRes.stayresid, StayRes.clientid, StayRes.status, StayRes.cdate, StayRes.rdate, "
-    "StayRes.fromdate, StayRes.todate, StayRes.notes, Client.fname as clientfname, Client.lname as "
-    "clientlname, Roomcodes.roomcode from StayRes left join Client on StayRes.clientid=Client.clientid left "
-    "join (select cast(substring(list(Room.code) from 1 for 100) as varchar(100)) as roomcode, "
-    "StayResRoom.stayresid as stayresid from StayResRoom inner join Room on StayResRoom.roomid=Room.roomid "
-    "group by StayResRoom.stayresid) as roomcodes on StayRes.stayresid=roomcodes.stayresid %1 "
-    "order by StayRes.stayresid");
-const QString kStayList = QStringLiteral(
-    "select Stay.stayid, Stay.clientid, Stay.sdate, Stay.edate, Stay.cidate, Stay.codate, Stay.status, "
-    "Stay.notes, Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, "
-    "Roomcodes.roomcode from Stay left join Client on Stay.clientid=Client.clientid left join (select "
-    "cast(substring(list(Room.code) from 1 for 100) as varchar(100)) as roomcode, StayRoom.stayid as stayid "
-    "from StayRoom inner join Room on StayRoom.roomid=Room.roomid group by StayRoom.stayid) as roomcodes on "
-    "Stay.stayid=roomcodes.stayid %1 order by Stay.stayid");
-const QString kAllStayRes = QStringLiteral("WHERE StayRes.stayresid>0");
-const QString kAllStays = QStringLiteral("WHERE Stay.stayid>0");
-const QString kSearch =
-    QStringLiteral("WHERE  ( lower(Client.fname) like cast(:t as varchar(%1)) escape '\\' or "
-                   "lower(Client.lname) like cast(:t as varchar(%1)) escape '\\' or "
-                   "lower(Roomcodes.roomcode) like cast(:t as varchar(%1)) escape '\\')")
-        .arg(ContainsPatternWidth);
+// The lists, newest first, a page at a time: the headers with a key below the last one seen.
+// The room codes of a header are read from its own lines (the room by its key, not the lines by
+// room) and cut to 100 characters before the cast, so a header with many rooms is listed instead
+// of failing with a truncation error.
+const QString kStayResRoomCodes = QStringLiteral(
+    "(select cast(substring(list(Room.code) from 1 for 100) as varchar(100)) from StayResRoom inner join "
+    "Room on Room.roomid=StayResRoom.roomid+0 where StayResRoom.stayresid=StayRes.stayresid)");
+const QString kStayRoomCodes = QStringLiteral(
+    "(select cast(substring(list(Room.code) from 1 for 100) as varchar(100)) from StayRoom inner join Room "
+    "on Room.roomid=StayRoom.roomid+0 where StayRoom.stayid=Stay.stayid)");
+// %1: the page's rows, %2: the room codes, %3: the search.
+const QString kStayResPage =
+    QStringLiteral("select first %1 StayRes.stayresid, StayRes.clientid, StayRes.status, StayRes.fromdate, "
+                   "StayRes.todate, Client.fname as clientfname, Client.lname as clientlname, %2 as roomcode "
+                   "from StayRes left join Client on StayRes.clientid=Client.clientid where "
+                   "StayRes.stayresid<:before %3 order by StayRes.stayresid desc");
+const QString kStayPage =
+    QStringLiteral("select first %1 Stay.stayid, Stay.clientid, Stay.status, Stay.cidate, Stay.codate, "
+                   "Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, %2 as roomcode "
+                   "from Stay left join Client on Stay.clientid=Client.clientid where Stay.stayid<:before %3 "
+                   "order by Stay.stayid desc");
+// A case-insensitive, literal substring of the guest's first or last name or of the room codes.
+const QString kSearch = QStringLiteral("and (lower(Client.fname) like cast(:t as varchar(%1)) escape '\\' or "
+                                       "lower(Client.lname) like cast(:t as varchar(%1)) escape '\\' or "
+                                       "lower(%2) like cast(:t as varchar(%1)) escape '\\')")
+                            .arg(ContainsPatternWidth);
 
 const QString kStayResHeader = QStringLiteral(
     "select StayRes.stayresid, StayRes.clientid, StayRes.status, StayRes.rdate, StayRes.fromdate, "
@@ -173,26 +176,13 @@ HeaderListRow headerOf(HeaderKind kind, const QSqlRecord& r)
     h.status = r.value(QStringLiteral("status")).toInt();
     h.fromdate = TimeOf(r.value(stay ? QStringLiteral("cidate") : QStringLiteral("fromdate")));
     h.todate = TimeOf(r.value(stay ? QStringLiteral("codate") : QStringLiteral("todate")));
-    if (!stay) h.rdate = TimeOf(r.value(QStringLiteral("rdate")));
+    if (!stay && r.indexOf(QStringLiteral("rdate")) >= 0) h.rdate = TimeOf(r.value(QStringLiteral("rdate")));
     if (stay) h.stayresid = r.value(QStringLiteral("stayresid")).toInt();
-    h.notes = TextOf(r.value(QStringLiteral("notes")));
+    if (r.indexOf(QStringLiteral("notes")) >= 0) h.notes = TextOf(r.value(QStringLiteral("notes")));
     h.clientfname = TextOf(r.value(QStringLiteral("clientfname")));
     h.clientlname = TextOf(r.value(QStringLiteral("clientlname")));
     if (r.indexOf(QStringLiteral("roomcode")) >= 0) h.roomcode = TextOf(r.value(QStringLiteral("roomcode")));
     return h;
-}
-
-QList<HeaderListRow> headerList(const Db& db, HeaderKind kind, const QString& search)
-{
-    const bool stay = kind == HeaderKind::Stay;
-    const QString text = search.trimmed();
-    const QString where = text.isEmpty() ? (stay ? kAllStays : kAllStayRes) : kSearch;
-    Params p;
-    if (!text.isEmpty()) p.insert(QStringLiteral("t"), ContainsPattern(text));
-    QList<HeaderListRow> out;
-    db.forEach((stay ? kStayList : kStayResList).arg(where), p,
-               [&](const QSqlRecord& r) { out << headerOf(kind, r); });
-    return out;
 }
 
 template <typename Row, typename KeyOf, typename ParamsOf>
@@ -208,6 +198,18 @@ void saveRows(const Db& db, QList<Row>& changed, const QList<int>& deleted, cons
         else
             db.exec(update, paramsOf(row));
     }
+}
+
+QList<HeaderListRow> allHeaders(const TfrmDMHotel& dm, HeaderKind kind, const QString& search)
+{
+    constexpr int kRows = 500;
+    QList<HeaderListRow> out;
+    for (QList<HeaderListRow> page = dm.HeaderPage(kind, search, 0, kRows); !page.isEmpty();
+         page = page.size() < kRows ? QList<HeaderListRow>{}
+                                    : dm.HeaderPage(kind, search, page.last().id, kRows))
+        out += page;
+    std::reverse(out.begin(), out.end());
+    return out;
 }
 } // namespace
 
@@ -329,14 +331,35 @@ void TfrmDMHotel::SaveRooms(QList<RoomRow>& changed, const QList<int>& deleted) 
     changed = work;
 }
 
+QString TfrmDMHotel::HeaderPageSql(HeaderKind kind, bool search, int rows)
+{
+    const bool stay = kind == HeaderKind::Stay;
+    const QString codes = stay ? kStayRoomCodes : kStayResRoomCodes;
+    return (stay ? kStayPage : kStayResPage)
+        .arg(std::max(rows, 1))
+        .arg(codes, search ? kSearch.arg(codes) : QString());
+}
+
+QList<HeaderListRow> TfrmDMHotel::HeaderPage(HeaderKind kind, const QString& search, int before,
+                                             int rows) const
+{
+    const QString text = search.trimmed();
+    Params p{{QStringLiteral("before"), before > 0 ? before : std::numeric_limits<int>::max()}};
+    if (!text.isEmpty()) p.insert(QStringLiteral("t"), ContainsPattern(text));
+    QList<HeaderListRow> out;
+    m_db.forEach(HeaderPageSql(kind, !text.isEmpty(), rows), p,
+                 [&](const QSqlRecord& r) { out << headerOf(kind, r); });
+    return out;
+}
+
 QList<HeaderListRow> TfrmDMHotel::StayResList(const QString& search) const
 {
-    return headerList(m_db, HeaderKind::Reservation, search);
+    return allHeaders(*this, HeaderKind::Reservation, search);
 }
 
 QList<HeaderListRow> TfrmDMHotel::Stays(const QString& search) const
 {
-    return headerList(m_db, HeaderKind::Stay, search);
+    return allHeaders(*this, HeaderKind::Stay, search);
 }
 
 std::optional<HeaderListRow> TfrmDMHotel::Header(HeaderKind kind, int id) const

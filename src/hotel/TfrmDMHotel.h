@@ -40,9 +40,15 @@ public:
     QList<RoomRow> Rooms() const;
     void SaveRooms(QList<RoomRow>& changed, const QList<int>& deleted) const;
 
-    // The reservation list and the stay list, in key order. An empty search lists every header;
-    // otherwise the headers whose guest's first or last name or room codes contain the text,
-    // in any case, matched literally.
+    // One page of the reservation list or of the stay list, newest first: at most `rows` headers
+    // with a key below `before` (0: from the newest), each with its guest and room codes (but
+    // not its notes). An empty search lists every header; otherwise the headers whose guest's
+    // first or last name or room codes contain the text, in any case, matched literally. The
+    // next page starts below the last key of this one.
+    QList<HeaderListRow> HeaderPage(HeaderKind kind, const QString& search, int before, int rows) const;
+    // Its statement (":before", and ":t" with a search).
+    static QString HeaderPageSql(HeaderKind kind, bool search, int rows);
+    // The whole reservation list and stay list of a search, in key order, read page by page.
     QList<HeaderListRow> StayResList(const QString& search = {}) const;
     QList<HeaderListRow> Stays(const QString& search = {}) const;
     // One header (without its room codes); none when it is gone.

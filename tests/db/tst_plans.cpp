@@ -4,6 +4,7 @@
 // modifier or worker makes the statement slower with every order the database holds.
 #include "db/StatementPlan.h"
 #include "hotel/Availability.h"
+#include "hotel/TfrmDMHotel.h"
 #include "reports/TArrivals.h"
 #include "reports/TJournal.h"
 #include "reports/TReservationList.h"
@@ -452,6 +453,11 @@ private slots:
         QTest::newRow("journal, open") << WithFilter(TJournal::kSql, openDay);
         QTest::newRow("rooms staying in a period") << kStayingRoomsSql;
         QTest::newRow("rooms reserved in a period") << kReservedRoomsSql;
+        for (const HeaderKind kind : {HeaderKind::Reservation, HeaderKind::Stay})
+            for (const bool search : {false, true})
+                QTest::addRow("%s list page%s", kind == HeaderKind::Stay ? "stays" : "reservations",
+                              search ? ", searched" : "")
+                    << TfrmDMHotel::HeaderPageSql(kind, search, 25);
     }
     void hotStatementStartsFromItsRows()
     {
@@ -462,6 +468,21 @@ private slots:
         const QStringList faults = planFaults(t.db(), plan);
         QVERIFY2(faults.isEmpty(),
                  qPrintable(plan + QStringLiteral("\n") + faults.join(QStringLiteral("; "))));
+    }
+
+    // The lists read their pages along the key from the newest down, and stop when a page is full:
+    // no sort of the whole table first.
+    void listPagesWalkTheKeyNewestFirst()
+    {
+        TestDb t;
+        for (const auto& [kind, index] : {std::pair{HeaderKind::Reservation, "STAYRES_ID_DESC_IDX"},
+                                          std::pair{HeaderKind::Stay, "STAY_ID_DESC_IDX"}})
+            for (const bool search : {false, true}) {
+                const QString plan = StatementPlan(t.db(), TfrmDMHotel::HeaderPageSql(kind, search, 25));
+                QVERIFY2(plan.contains(QStringLiteral("ORDER %1").arg(QLatin1String(index))),
+                         qPrintable(plan));
+                QVERIFY2(!plan.contains(QStringLiteral("SORT")), qPrintable(plan));
+            }
     }
 
     // Lines with a night in a period are found by where they end: the index by start holds every

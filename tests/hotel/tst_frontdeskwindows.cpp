@@ -1,6 +1,6 @@
-// The front-desk windows offscreen: the lists search with what was typed, a new reservation gets
-// a room and is checked in into the stay window, and the stay window refuses a check-out while
-// something is due and prints the folio with the charges it posts.
+// The front-desk windows offscreen: the lists search with what was typed and read a page at a
+// time, a new reservation gets a room and is checked in into the stay window, and the stay window
+// refuses a check-out while something is due and prints the folio with the charges it posts.
 #include "HotelFixture.h"
 #include "hotel/FrontDesk.h"
 #include "hotel/FrontDeskHooks.h"
@@ -16,7 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -57,24 +57,63 @@ private slots:
                  At(2026, 6, 2));
         TfrmStays w(d.ctx);
         w.show();
-        auto* grid = child<QTableWidget>(w, "grdStays");
-        QCOMPARE(grid->rowCount(), 2);
+        auto* grid = child<QTableView>(w, "grdStays");
+        QCOMPARE(grid->model()->rowCount(), 2);
         for (const auto& [text, rows] :
              {std::pair{QStringLiteral("  o'b "), 1}, std::pair{QStringLiteral("%"), 1},
               std::pair{QStringLiteral("zz"), 0}}) {
             auto* search = child<QComboBox>(w, "cmbSearch");
             search->setEditText(text);
             QTest::keyClick(search->lineEdit(), Qt::Key_Return);
-            QCOMPARE(grid->rowCount(), rows);
+            QCOMPARE(grid->model()->rowCount(), rows);
         }
         QCOMPARE(child<QComboBox>(w, "cmbSearch")->findText(QStringLiteral("o'b")), 2);
         click(w, "btnShowStay");
         QCOMPARE(d.openedStay, -1); // nothing on an empty list
         click(w, "btnClear");
-        QCOMPARE(grid->rowCount(), 2);
-        QCOMPARE(grid->item(0, 4)->text(), QStringLiteral("101"));
+        QCOMPARE(grid->model()->rowCount(), 2);
+        // Newest first.
+        QCOMPARE(grid->model()->index(1, 4).data().toString(), QStringLiteral("101"));
+        grid->selectRow(1);
         click(w, "btnShowStay");
         QCOMPARE(d.openedStay, liam);
+    }
+
+    // Thirteen stays in pages of four: the grid reads more as it is scrolled to its end, and the
+    // list stands on a header shown elsewhere, however far down it is or however new.
+    void listReadsAsItScrollsAndStandsOnAHeader()
+    {
+        Desk d;
+        QList<int> made;
+        for (int i = 0; i < 13; ++i)
+            made.prepend(
+                d.f.stay(d.f.client(QStringLiteral("Guest %1").arg(i)), At(2026, 6, 1), At(2026, 6, 2)));
+        TfrmStays w(d.ctx, nullptr, 4);
+        w.resize(600, 200);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* grid = child<QTableView>(w, "grdStays");
+        QCoreApplication::processEvents();
+        QVERIFY(grid->model()->rowCount() < 13);
+        QCOMPARE(w.currentId(), made.first());
+        for (int tries = 0; tries < 10 && grid->model()->rowCount() < 13; ++tries) {
+            grid->scrollToBottom();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(grid->model()->rowCount(), 13);
+        QCOMPARE(w.model()->rows().last().id, made.last());
+
+        w.hide();
+        w.positionOn(made.last());
+        w.show();
+        QCOMPARE(w.currentId(), made.last());
+        QCOMPARE(grid->model()->rowCount(), 13);
+
+        const int added = d.f.stay(d.f.client(QStringLiteral("Late")), At(2026, 6, 1), At(2026, 6, 2));
+        w.positionOn(added);
+        QCOMPARE(w.currentId(), added);
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QVERIFY(d.p.errors.isEmpty());
     }
 
     void newReservationGetsARoomAndIsCheckedIn()

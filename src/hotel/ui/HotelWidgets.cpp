@@ -72,9 +72,4 @@ void OptionalDateTime::setValue(const QDateTime& t)
     m_edit->setDateTime(t.isValid() ? t : QDateTime(QDate::currentDate(), QTime(0, 0)));
 }
 
-QString HotelDateTimeText(const QDateTime& t)
-{
-    return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
-}
-
 } // namespace velmora

@@ -2,6 +2,8 @@
 // captioned buttons and an optional date field.
 #pragma once
 
+#include "hotel/HotelValues.h" // HotelDateTimeText
+
 #include <QDateTime>
 #include <QTableWidget>
 #include <QWidget>
@@ -41,8 +43,5 @@ private:
     QCheckBox* m_set;
     QDateTimeEdit* m_edit;
 };
-
-// The date-time format of the hotel windows.
-QString HotelDateTimeText(const QDateTime& t);
 
 } // namespace velmora

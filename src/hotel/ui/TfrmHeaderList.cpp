@@ -3,7 +3,6 @@
 #include "core/GuardDb.h"
 #include "core/Translation.h"
 #include "hotel/FrontDesk.h"
-#include "hotel/HotelCodes.h"
 #include "hotel/ui/HotelWidgets.h"
 
 #include <QComboBox>
@@ -12,53 +11,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace velmora {
 
-namespace {
-QStringList headersOf(HeaderKind kind)
-{
-    if (kind == HeaderKind::Reservation)
-        return {
-            Translate(15166, QStringLiteral("Reservation Code")), Translate(15167, QStringLiteral("Status")),
-            Translate(15157, QStringLiteral("Client")),           Translate(15154, QStringLiteral("Rooms")),
-            Translate(15052, QStringLiteral("From Date")),        Translate(15053, QStringLiteral("To Date")),
-            Translate(15171, QStringLiteral("Total Days"))};
-    return {Translate(15153, QStringLiteral("Stay Code")),
-            Translate(15166, QStringLiteral("Reservation Code")),
-            Translate(15167, QStringLiteral("Status")),
-            Translate(15157, QStringLiteral("Client")),
-            Translate(15154, QStringLiteral("Rooms")),
-            Translate(15173, QStringLiteral("Check In Date")),
-            Translate(15174, QStringLiteral("Check Out Date"))};
-}
-
-QStringList cellsOf(HeaderKind kind, const HeaderListRow& r)
-{
-    if (kind == HeaderKind::Reservation) {
-        const std::optional<int> days = TotalDays(r.fromdate, r.todate);
-        return {QString::number(r.id),
-                ReservationStatusLabel(r.status),
-                r.clientfullname(),
-                r.roomcode,
-                HotelDateTimeText(r.fromdate),
-                HotelDateTimeText(r.todate),
-                days ? QString::number(*days) : QString()};
-    }
-    return {QString::number(r.id),
-            r.stayresid > 0 ? QString::number(r.stayresid) : QString(),
-            StayStatusLabel(r.status),
-            r.clientfullname(),
-            r.roomcode,
-            HotelDateTimeText(r.fromdate),
-            HotelDateTimeText(r.todate)};
-}
-} // namespace
-
-TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_kind(kind)
+TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* parent, int pageRows)
+    : QWidget(parent), m_ctx(ctx), m_kind(kind),
+      m_model(new HeaderListModel(ctx.dm, ctx.prompter, kind, pageRows, this))
 {
     const bool stays = kind == HeaderKind::Stay;
     auto* label = new QLabel(stays ? Translate(15163, QStringLiteral("Search for stay:"))
@@ -78,10 +38,9 @@ TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* 
     searchRow->addWidget(m_find);
     searchRow->addWidget(m_clear);
 
-    const QStringList headers = headersOf(kind);
-    m_grid = new QTableWidget(0, int(headers.size()), this);
+    m_grid = new QTableView(this);
     m_grid->setObjectName(stays ? QStringLiteral("grdStays") : QStringLiteral("grdReservations"));
-    m_grid->setHorizontalHeaderLabels(headers);
+    m_grid->setModel(m_model);
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->verticalHeader()->hide();
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -97,7 +56,7 @@ TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* 
     connect(m_find, &QPushButton::clicked, this, &TfrmHeaderList::find);
     connect(m_clear, &QPushButton::clicked, this, &TfrmHeaderList::clearSearch);
     connect(m_search->lineEdit(), &QLineEdit::returnPressed, this, &TfrmHeaderList::find);
-    connect(m_grid, &QTableWidget::activated, this, [this] { openCurrent(); });
+    connect(m_grid, &QTableView::activated, this, [this] { openCurrent(); });
     setTabOrder(m_search, m_find);
     setTabOrder(m_find, m_clear);
     setTabOrder(m_clear, m_grid);
@@ -105,22 +64,18 @@ TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* 
 
 void TfrmHeaderList::reload()
 {
-    const int keep = currentId();
-    const QString text = m_search->currentText().trimmed();
-    if (!GuardDb(m_ctx.prompter, [&] {
-            m_rows = m_kind == HeaderKind::Stay ? m_ctx.dm.Stays(text) : m_ctx.dm.StayResList(text);
-        }))
-        m_rows.clear();
-    m_grid->setRowCount(int(m_rows.size()));
-    int select = m_rows.isEmpty() ? -1 : 0;
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const QStringList cells = cellsOf(m_kind, m_rows.at(i));
-        for (int c = 0; c < cells.size(); ++c)
-            m_grid->setItem(i, c, new QTableWidgetItem(cells.at(c)));
-        if (m_rows.at(i).id == keep) select = i;
-    }
+    const int keep = m_positionOn > 0 ? m_positionOn : currentId();
+    m_positionOn = 0;
+    m_model->Load(m_search->currentText());
+    const int row = m_model->RowOf(keep);
     m_grid->resizeColumnsToContents();
-    if (select >= 0) m_grid->selectRow(select);
+    if (m_model->rowCount() > 0) m_grid->selectRow(row >= 0 ? row : 0);
+}
+
+void TfrmHeaderList::positionOn(int id)
+{
+    m_positionOn = id;
+    if (isVisible()) reload();
 }
 
 void TfrmHeaderList::find()
@@ -139,8 +94,7 @@ void TfrmHeaderList::clearSearch()
 
 int TfrmHeaderList::currentId() const
 {
-    const int r = m_grid->currentRow();
-    return r >= 0 && r < m_rows.size() ? m_rows.at(r).id : 0;
+    return m_model->IdAt(m_grid->currentIndex().row());
 }
 
 void TfrmHeaderList::showEvent(QShowEvent* event)
@@ -151,13 +105,12 @@ void TfrmHeaderList::showEvent(QShowEvent* event)
 
 void TfrmHeaderList::hideEvent(QHideEvent* event)
 {
-    m_rows.clear();
-    m_grid->setRowCount(0);
+    m_model->Clear();
     QWidget::hideEvent(event);
 }
 
-TfrmStayResList::TfrmStayResList(FrontDeskContext& ctx, QWidget* parent)
-    : TfrmHeaderList(ctx, HeaderKind::Reservation, parent)
+TfrmStayResList::TfrmStayResList(FrontDeskContext& ctx, QWidget* parent, int pageRows)
+    : TfrmHeaderList(ctx, HeaderKind::Reservation, parent, pageRows)
 {
     setObjectName(QStringLiteral("frmStayResList"));
     setWindowTitle(Translate(15160, QStringLiteral("Reservations")));
@@ -192,7 +145,8 @@ void TfrmStayResList::deleteCurrent()
     if (GuardDb(m_ctx.prompter, [&] { DeleteReservation(m_ctx.dm, id); })) reload();
 }
 
-TfrmStays::TfrmStays(FrontDeskContext& ctx, QWidget* parent) : TfrmHeaderList(ctx, HeaderKind::Stay, parent)
+TfrmStays::TfrmStays(FrontDeskContext& ctx, QWidget* parent, int pageRows)
+    : TfrmHeaderList(ctx, HeaderKind::Stay, parent, pageRows)
 {
     setObjectName(QStringLiteral("frmStays"));
     setWindowTitle(Translate(15161, QStringLiteral("Stays")));

@@ -1,7 +1,9 @@
 // The reservations list and the stays list: a search over the guests' names and the room codes
-// that remembers what was searched, the grid of headers, and their buttons.
+// that remembers what was searched, the grid of headers (newest first, read a page at a time as
+// the user scrolls), and their buttons.
 #pragma once
 
+#include "hotel/HeaderListModel.h"
 #include "hotel/ui/FrontDeskContext.h"
 
 #include <QWidget>
@@ -9,7 +11,7 @@
 class QComboBox;
 class QHBoxLayout;
 class QPushButton;
-class QTableWidget;
+class QTableView;
 
 namespace velmora {
 
@@ -17,15 +19,19 @@ class TfrmHeaderList : public QWidget
 {
     Q_OBJECT
 public:
-    TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* parent);
-    // Reads the list again with the current search text.
+    TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* parent, int pageRows = kHeaderPageRows);
+    // Reads the list again with the current search text and stays on the selected header.
     void reload();
+    // Selects the header (a new one, or the one a window shows) when the list is next read: at
+    // once when it is shown, else when it is shown again.
+    void positionOn(int id);
     // Trims and remembers the search text, then reloads.
     void find();
     void clearSearch();
     // The header of the selected row; 0 when the list is empty.
     int currentId() const;
-    QTableWidget* grid() const { return m_grid; }
+    QTableView* grid() const { return m_grid; }
+    HeaderListModel* model() const { return m_model; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -36,21 +42,22 @@ protected:
 
     FrontDeskContext& m_ctx;
     HeaderKind m_kind;
-    QList<HeaderListRow> m_rows;
 
 private:
     QComboBox* m_search;
     QPushButton* m_find;
     QPushButton* m_clear;
-    QTableWidget* m_grid;
+    HeaderListModel* m_model;
+    QTableView* m_grid;
     QHBoxLayout* m_buttons;
+    int m_positionOn = 0;
 };
 
 class TfrmStayResList : public TfrmHeaderList
 {
     Q_OBJECT
 public:
-    TfrmStayResList(FrontDeskContext& ctx, QWidget* parent = nullptr);
+    TfrmStayResList(FrontDeskContext& ctx, QWidget* parent = nullptr, int pageRows = kHeaderPageRows);
     void deleteCurrent();
 
 protected:
@@ -61,7 +68,7 @@ class TfrmStays : public TfrmHeaderList
 {
     Q_OBJECT
 public:
-    TfrmStays(FrontDeskContext& ctx, QWidget* parent = nullptr);
+    TfrmStays(FrontDeskContext& ctx, QWidget* parent = nullptr, int pageRows = kHeaderPageRows);
     void deleteCurrent();
 
 protected:
