@@ -63,8 +63,8 @@ int HeaderListModel::RowOf(int id)
 {
     if (id <= 0) return -1;
     for (;;) {
-        const auto it = std::find_if(m_rows.cbegin(), m_rows.cend(),
-                                     [id](const HeaderListRow& r) { return r.id == id; });
+        const auto it =
+            std::find_if(m_rows.cbegin(), m_rows.cend(), [id](const HeaderListRow& r) { return r.id == id; });
         if (it != m_rows.cend()) return int(it - m_rows.cbegin());
         // Newest first: once the list is below the key, the header is not in it.
         if (m_atEnd || (!m_rows.isEmpty() && m_rows.last().id < id)) return -1;
