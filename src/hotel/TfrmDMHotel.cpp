@@ -49,6 +49,8 @@ const QString kUpdateRoom =
 const QString kDeleteRoom = QStringLiteral("delete from Room where roomid=:roomid");
 
 // The lists, newest first, a page at a time: the headers with a key below the last one seen.
+// The plan is given: with a bound on the key the optimizer may otherwise take the primary key's
+// range and sort every header below it, which reads the whole history for one page.
 // The room codes of a header are read from its own lines (the room by its key, not the lines by
 // room) and cut to 100 characters before the cast, so a header with many rooms is listed instead
 // of failing with a truncation error.
@@ -63,12 +65,14 @@ const QString kStayResPage =
     QStringLiteral("select first %1 StayRes.stayresid, StayRes.clientid, StayRes.status, StayRes.fromdate, "
                    "StayRes.todate, Client.fname as clientfname, Client.lname as clientlname, %2 as roomcode "
                    "from StayRes left join Client on StayRes.clientid=Client.clientid where "
-                   "StayRes.stayresid<:before %3 order by StayRes.stayresid desc");
-const QString kStayPage =
-    QStringLiteral("select first %1 Stay.stayid, Stay.clientid, Stay.status, Stay.cidate, Stay.codate, "
-                   "Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, %2 as roomcode "
-                   "from Stay left join Client on Stay.clientid=Client.clientid where Stay.stayid<:before %3 "
-                   "order by Stay.stayid desc");
+                   "StayRes.stayresid<:before %3 plan join (StayRes order STAYRES_ID_DESC_IDX index "
+                   "(STAYRES_ID_DESC_IDX), Client index (PK_CLIENT)) order by StayRes.stayresid desc");
+const QString kStayPage = QStringLiteral(
+    "select first %1 Stay.stayid, Stay.clientid, Stay.status, Stay.cidate, Stay.codate, "
+    "Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, %2 as roomcode "
+    "from Stay left join Client on Stay.clientid=Client.clientid where Stay.stayid<:before %3 "
+    "plan join (Stay order STAY_ID_DESC_IDX index (STAY_ID_DESC_IDX), Client index (PK_CLIENT)) "
+    "order by Stay.stayid desc");
 // A case-insensitive, literal substring of the guest's first or last name or of the room codes.
 const QString kSearch = QStringLiteral("and (lower(Client.fname) like cast(:t as varchar(%1)) escape '\\' or "
                                        "lower(Client.lname) like cast(:t as varchar(%1)) escape '\\' or "
