@@ -263,21 +263,28 @@ private slots:
         HotelFixture f;
         const QString e = LoadDemoData(f.db());
         QVERIFY2(e.isEmpty(), qPrintable(e));
-        const QList<HeaderListRow> stays = f.dm.Stays();
-        QCOMPARE(stays.size(), 2);
+        // Thirty past stays, more than a page of the list, then the two guests in the house.
+        const QList<HeaderListRow> all = f.dm.Stays();
+        QCOMPARE(all.size(), 32);
+        for (const HeaderListRow& s : all.mid(0, 30)) {
+            QCOMPARE(s.status, 1);
+            QVERIFY(s.todate.date() < QDate::currentDate());
+        }
+        const QList<HeaderListRow> stays = all.mid(30);
         for (const HeaderListRow& s : stays) {
             QCOMPARE(s.status, 0);
             QVERIFY(s.fromdate.date() < QDate::currentDate() && s.todate.date() > QDate::currentDate());
             QVERIFY(!s.roomcode.isEmpty());
         }
-        QCOMPARE(f.dm.StayResList().size(), 4);
-        QCOMPARE(f.dm.StayResList(QStringLiteral("reyes")).first().roomcode, QStringLiteral("201,202"));
+        QCOMPARE(f.dm.HeaderPage(HeaderKind::Stay, {}, 0, 2).first().id, stays.last().id);
+        QCOMPARE(f.dm.StayResList().size(), 34);
+        QCOMPARE(f.dm.StayResList(QStringLiteral("reyes")).last().roomcode, QStringLiteral("201,202"));
         const SystemClock clock;
         ScriptedPrompter p;
         QCOMPARE(CalcDailyRoomCharges(f.db(), TotalsSettings{}, clock, p), 7);
         QVERIFY(f.dm.StayBalance(stays.first().id).value_or(0) > 0);
         QVERIFY(CheckIn(f.dm, NewReservation(f.dm, clock)));
-        QCOMPARE(f.dm.Stays().size(), 3);
+        QCOMPARE(f.dm.Stays().size(), 33);
     }
 };
 
