@@ -73,8 +73,9 @@ private slots:
         ScriptedPrompter prompter;
         const TillContext till{0, 1, 50, QStringLiteral("anna")};
         RecordBeginCash(t.db(), till, 1, 10);
-        t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, net, workerid, "
-                    "workstationid) values (1, 0, 1, 1, 20, 50, 1)");
+        t.db().exec(
+            QStringLiteral("insert into OrderPmnt (orderid, paidforid, payoptionid, status, net, workerid, "
+                           "workstationid) values (1, 0, 1, 1, 20, 50, 1)"));
         TfrmMediaTotals w(t.db(), till, 1, fields(), prompter);
         auto* begin = w.findChild<QLineEdit*>(QStringLiteral("edBegin"));
         auto* count = w.findChild<QLineEdit*>(QStringLiteral("edCount"));

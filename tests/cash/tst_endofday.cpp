@@ -26,31 +26,40 @@ struct TwoTills
     TwoTills()
     {
         Db& db = t.db();
-        db.exec("insert into Worker (workerid, fname, lname, login) values (50, 'Anna', 'Berg', 'anna')");
-        db.exec("insert into Worker (workerid, fname, lname, login) values (51, 'Ben', 'Cole', 'ben')");
-        db.exec("insert into Workstation (workstationid, name) values (1, 'Front')");
-        db.exec("insert into Workstation (workstationid, name) values (2, 'Bar')");
-        card =
-            db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, '0') "
-                               "returning payoptionid");
+        db.exec(QStringLiteral(
+            "insert into Worker (workerid, fname, lname, login) values (50, 'Anna', 'Berg', 'anna')"));
+        db.exec(QStringLiteral(
+            "insert into Worker (workerid, fname, lname, login) values (51, 'Ben', 'Cole', 'ben')"));
+        db.exec(QStringLiteral("insert into Workstation (workstationid, name) values (1, 'Front')"));
+        db.exec(QStringLiteral("insert into Workstation (workstationid, name) values (2, 'Bar')"));
+        card = db.insertReturning(
+            QStringLiteral("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, '0') "
+                           "returning payoptionid"));
     }
     // A closed order paid at the till; its number.
     int sell(const TillContext& at, int method, double total, int status = 1)
     {
         const int no = nextNo++;
         const int order = t.db().insertReturning(
-            "insert into SOrder (orderno, ordertypeid, status, subtotal, discount, tax, tips, total, "
-            "workerid, "
-            "workstationid) values (:no, 1, :s, :t, 0, 0, 0, :t, :w, :ws) returning orderid",
-            {{"no", no}, {"s", status}, {"t", total}, {"w", at.workerId}, {"ws", at.workstationId}});
-        t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
-                    "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)",
-                    {{"o", order},
-                     {"p", method},
-                     {"s", status},
-                     {"n", total},
-                     {"w", at.workerId},
-                     {"ws", at.workstationId}});
+            QStringLiteral(
+                "insert into SOrder (orderno, ordertypeid, status, subtotal, discount, tax, tips, total, "
+                "workerid, "
+                "workstationid) values (:no, 1, :s, :t, 0, 0, 0, :t, :w, :ws) returning orderid"),
+            {{QStringLiteral("no"), no},
+             {QStringLiteral("s"), status},
+             {QStringLiteral("t"), total},
+             {QStringLiteral("w"), at.workerId},
+             {QStringLiteral("ws"), at.workstationId}});
+        t.db().exec(
+            QStringLiteral(
+                "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+                "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)"),
+            {{QStringLiteral("o"), order},
+             {QStringLiteral("p"), method},
+             {QStringLiteral("s"), status},
+             {QStringLiteral("n"), total},
+             {QStringLiteral("w"), at.workerId},
+             {QStringLiteral("ws"), at.workstationId}});
         return no;
     }
     // Reconciles the till counting cash as counted; the drawer report's text.

@@ -96,9 +96,10 @@ private slots:
         FixedClock clock(QDateTime(QDate(2024, 6, 1), QTime(8, 0)));
         ClockIn(t.db(), 50, clock, prompter);
         if (paymentStatus >= 0)
-            t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, net, workerid, "
-                        "workstationid) values (1, 0, 1, :s, 5, 50, 1)",
-                        {{"s", paymentStatus}});
+            t.db().exec(QStringLiteral(
+                            "insert into OrderPmnt (orderid, paidforid, payoptionid, status, net, workerid, "
+                            "workstationid) values (1, 0, 1, :s, 5, 50, 1)"),
+                        {{QStringLiteral("s"), paymentStatus}});
         ShiftSettings s;
         s.autoClockOutOnLogoff = true;
         s.workerIsCashier = true;

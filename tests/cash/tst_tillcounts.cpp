@@ -22,22 +22,32 @@ struct TillFixture
     TillFixture()
     {
         Db& db = t.db();
-        cash = db.scalar("select min(payoptionid) from PayOption where mediatype = 1").toInt();
-        check = db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Check', 2, "
-                                   "'1') returning payoptionid");
-        card = db.insertReturning("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, "
-                                  "'0') returning payoptionid");
+        cash =
+            db.scalar(QStringLiteral("select min(payoptionid) from PayOption where mediatype = 1")).toInt();
+        check = db.insertReturning(
+            QStringLiteral("insert into PayOption (name, mediatype, countmedia) values ('Check', 2, "
+                           "'1') returning payoptionid"));
+        card = db.insertReturning(
+            QStringLiteral("insert into PayOption (name, mediatype, countmedia) values ('Visa', 0, "
+                           "'0') returning payoptionid"));
     }
     // An order paid with one payment; returns the order.
     int pay(int method, double net, int status = 1, int workerId = 7, int workstationId = 1)
     {
         const int order = t.db().insertReturning(
-            "insert into SOrder (orderno, ordertype, status) values (1, 1, :s) returning orderid",
-            {{"s", status}});
+            QStringLiteral(
+                "insert into SOrder (orderno, ordertype, status) values (1, 1, :s) returning orderid"),
+            {{QStringLiteral("s"), status}});
         t.db().exec(
-            "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
-            "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)",
-            {{"o", order}, {"p", method}, {"s", status}, {"n", net}, {"w", workerId}, {"ws", workstationId}});
+            QStringLiteral(
+                "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+                "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)"),
+            {{QStringLiteral("o"), order},
+             {QStringLiteral("p"), method},
+             {QStringLiteral("s"), status},
+             {QStringLiteral("n"), net},
+             {QStringLiteral("w"), workerId},
+             {QStringLiteral("ws"), workstationId}});
         return order;
     }
     int count(const QString& sql, const Params& p = {}) { return t.db().scalar(sql, p).toInt(); }
@@ -45,7 +55,7 @@ struct TillFixture
 
 TillContext station(int tillLocation = 0, int workerId = 7)
 {
-    return TillContext{tillLocation, 1, workerId, "anna"};
+    return TillContext{tillLocation, 1, workerId, QStringLiteral("anna")};
 }
 
 } // namespace
@@ -72,7 +82,7 @@ private slots:
         RecordBeginCash(till.t.db(), c, begin->payoptionId, 100);
         QVERIFY(!StartBeginCash(till.t.db(), c, prompter)); // once per till
         QCOMPARE(prompter.errors.takeLast(),
-                 QString("Cash count was already entered. Try to reconcile cash drawer."));
+                 QString(QStringLiteral("Cash count was already entered. Try to reconcile cash drawer.")));
 
         const int cashOrder = till.pay(till.cash, 25.5);
         const int cardOrder = till.pay(till.card, 40);
@@ -92,7 +102,7 @@ private slots:
             }();
             // Begin and the cash taken: accepted without a question.
             const double expected = 100 + 25.5 + (tillLocation == 0 ? 10 : 0);
-            return AcceptMediaCount(till.t.db(), c, s, s.begin, expected, 50, "ok", prompter);
+            return AcceptMediaCount(till.t.db(), c, s, s.begin, expected, 50, QStringLiteral("ok"), prompter);
         };
         int reported = 0;
         hooks.printDrawerReport = [&](int drawer) { reported = drawer; };
@@ -100,20 +110,25 @@ private slots:
         QVERIFY(ReconcileCashDrawer(till.t.db(), c, till.clock, prompter, hooks));
         QCOMPARE(counted, QList<int>{till.cash}); // the card is not counted
         QVERIFY(reported > 0);
-        QCOMPARE(prompter.shown.last(), QString("Done!"));
+        QCOMPARE(prompter.shown.last(), QString(QStringLiteral("Done!")));
         QVERIFY(prompter.errors.isEmpty());
 
         auto status = [&](int order) {
-            return till.count("select status from SOrder where orderid = :o", {{"o", order}});
+            return till.count(QStringLiteral("select status from SOrder where orderid = :o"),
+                              {{QStringLiteral("o"), order}});
         };
         QCOMPARE(status(cashOrder), 2);
         QCOMPARE(status(cardOrder), 2);
         QCOMPARE(status(otherOrder), tillLocation == 0 ? 2 : 1);
-        QCOMPARE(till.count("select count(*) from OrderPmnt where zdrawerid = :d", {{"d", reported}}),
+        QCOMPARE(till.count(QStringLiteral("select count(*) from OrderPmnt where zdrawerid = :d"),
+                            {{QStringLiteral("d"), reported}}),
                  tillLocation == 0 ? 3 : 2);
-        QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid = :d", {{"d", reported}}), 1);
-        QCOMPARE(till.count("select count(*) from ZMediaCount"), 1); // the begin row took the count
-        QCOMPARE(till.t.db().scalar("select zleave from ZMediaCount").toDouble(),
+        QCOMPARE(till.count(QStringLiteral("select count(*) from ZMediaCount where zdrawerid = :d"),
+                            {{QStringLiteral("d"), reported}}),
+                 1);
+        QCOMPARE(till.count(QStringLiteral("select count(*) from ZMediaCount")),
+                 1); // the begin row took the count
+        QCOMPARE(till.t.db().scalar(QStringLiteral("select zleave from ZMediaCount")).toDouble(),
                  tillLocation == 0 ? 50.0 : 0.0);
 
         // The next begin cash proposes what was left in the drawer.
@@ -127,12 +142,13 @@ private slots:
         TillFixture till;
         ScriptedPrompter prompter;
         QVERIFY(!ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, {}));
-        QCOMPARE(prompter.errors.takeLast(), QString("Nothing to reconcile."));
+        QCOMPARE(prompter.errors.takeLast(), QString(QStringLiteral("Nothing to reconcile.")));
         till.pay(till.cash, 5);
         till.pay(till.cash, 5, 0);
         QVERIFY(!ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, {}));
         QCOMPARE(prompter.errors.takeLast(),
-                 QString("There are some open orders.\nPlease close open orders before reconciliation."));
+                 QString(QStringLiteral(
+                     "There are some open orders.\nPlease close open orders before reconciliation.")));
     }
 
     void aCountOffByOneCentAsks()
@@ -145,12 +161,13 @@ private slots:
         QVERIFY(s.beginEditable);
         prompter.answerYesNo(false);
         QVERIFY(!AcceptMediaCount(till.t.db(), station(), s, 0, 19.99, 0, {}, prompter));
-        QCOMPARE(till.count("select count(*) from ZMediaCount"), 0);
+        QCOMPARE(till.count(QStringLiteral("select count(*) from ZMediaCount")), 0);
         prompter.answerYesNo(true);
         QVERIFY(AcceptMediaCount(till.t.db(), station(), s, 0, 19.99, 0, {}, prompter));
-        QCOMPARE(prompter.shown.last(),
-                 QString("Your count does not match to real count.\nDo you wish to continue?"));
-        QCOMPARE(till.t.db().scalar("select zcount from ZMediaCount").toDouble(), 19.99);
+        QCOMPARE(
+            prompter.shown.last(),
+            QString(QStringLiteral("Your count does not match to real count.\nDo you wish to continue?")));
+        QCOMPARE(till.t.db().scalar(QStringLiteral("select zcount from ZMediaCount")).toDouble(), 19.99);
     }
 
     void aCancelledReconciliationRetriedCountsEachMethodOnce()
@@ -168,15 +185,16 @@ private slots:
             return AcceptMediaCount(till.t.db(), station(), s, 0, net, 0, {}, prompter);
         };
         QVERIFY(!ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, hooks));
-        QCOMPARE(prompter.errors.takeLast(), QString("Reconciliation has been canceled."));
-        QCOMPARE(till.count("select count(*) from ZMediaCount"), 1); // the cash count stays
+        QCOMPARE(prompter.errors.takeLast(), QString(QStringLiteral("Reconciliation has been canceled.")));
+        QCOMPARE(till.count(QStringLiteral("select count(*) from ZMediaCount")), 1); // the cash count stays
 
         cancelCheck = false;
         prompter.answerYesNo(true);
         QVERIFY(ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, hooks));
-        QCOMPARE(till.count("select count(*) from ZMediaCount where payoptionid = :p", {{"p", till.cash}}),
+        QCOMPARE(till.count(QStringLiteral("select count(*) from ZMediaCount where payoptionid = :p"),
+                            {{QStringLiteral("p"), till.cash}}),
                  1);
-        QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid is null"), 0);
+        QCOMPARE(till.count(QStringLiteral("select count(*) from ZMediaCount where zdrawerid is null")), 0);
     }
 
     // Another workstation reconciled the till while this one had Media Totals open: the count
@@ -190,18 +208,20 @@ private slots:
         till.pay(till.cash, 20);
         const MediaCountStart s = StartMediaCount(db, station(), till.cash);
         QVERIFY(s.zmediacountid != 0);
-        const int drawer = db.insertReturning(
+        const int drawer = db.insertReturning(QStringLiteral(
             "insert into ZDrawer (workstationid, workerid, sdate) values (1, 8, current_timestamp) returning "
-            "zdrawerid");
-        db.exec("update ZMediaCount set zdrawerid = :d where zmediacountid = :c",
-                {{"d", drawer}, {"c", s.zmediacountid}});
+            "zdrawerid"));
+        db.exec(QStringLiteral("update ZMediaCount set zdrawerid = :d where zmediacountid = :c"),
+                {{QStringLiteral("d"), drawer}, {QStringLiteral("c"), s.zmediacountid}});
 
-        QVERIFY(AcceptMediaCount(db, station(), s, s.begin, 70, 50, "late", prompter));
-        QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid = :d and zcount is null",
-                            {{"d", drawer}}),
+        QVERIFY(AcceptMediaCount(db, station(), s, s.begin, 70, 50, QStringLiteral("late"), prompter));
+        QCOMPARE(till.count(QStringLiteral(
+                                "select count(*) from ZMediaCount where zdrawerid = :d and zcount is null"),
+                            {{QStringLiteral("d"), drawer}}),
                  1);
-        QCOMPARE(till.count("select count(*) from ZMediaCount where zdrawerid is null and zcount = 70 and "
-                            "zbegin = 50"),
+        QCOMPARE(till.count(QStringLiteral(
+                     "select count(*) from ZMediaCount where zdrawerid is null and zcount = 70 and "
+                     "zbegin = 50")),
                  1);
     }
 
@@ -215,9 +235,9 @@ private slots:
         hooks.countMedia = [](int) { return true; };
         prompter.answerYesNo(false);
         QVERIFY(ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, hooks));
-        QCOMPARE(prompter.shown.last(), QString("Media counts have been canceled."));
-        QCOMPARE(till.count("select count(*) from ZMediaCount"), 0);
-        QCOMPARE(till.count("select count(*) from OrderPmnt where status = 1"), 1);
+        QCOMPARE(prompter.shown.last(), QString(QStringLiteral("Media counts have been canceled.")));
+        QCOMPARE(till.count(QStringLiteral("select count(*) from ZMediaCount")), 0);
+        QCOMPARE(till.count(QStringLiteral("select count(*) from OrderPmnt where status = 1")), 1);
         QVERIFY(StartBeginCash(till.t.db(), station(), prompter));
     }
 
@@ -231,8 +251,9 @@ private slots:
         hooks.countMedia = [](int) { return true; };
         prompter.answerYesNo(true);
         QVERIFY(ReconcileCashDrawer(till.t.db(), station(), till.clock, prompter, hooks));
-        QCOMPARE(
-            till.count("select count(*) from ZMediaCount where zcount is null and zdrawerid is not null"), 1);
+        QCOMPARE(till.count(QStringLiteral(
+                     "select count(*) from ZMediaCount where zcount is null and zdrawerid is not null")),
+                 1);
         QVERIFY(StartBeginCash(till.t.db(), station(), prompter));
         QVERIFY(prompter.errors.isEmpty());
     }

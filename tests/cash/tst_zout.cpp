@@ -30,39 +30,56 @@ struct Day
     Day()
     {
         Db& db = t.db();
-        db.exec("insert into Worker (workerid, fname, lname, login) values (50, 'Anna', 'Berg', 'anna')");
-        db.exec("insert into Workstation (workstationid, name) values (3, 'Bar')");
-        db.exec("update PayOption set depaccount = 'Undeposited Funds' where payoptionid = 1");
-        card = db.insertReturning("insert into PayOption (name, mediatype, countmedia, depaccount) values "
-                                  "('Visa', 0, '0', 'Card Clearing') returning payoptionid");
+        db.exec(QStringLiteral(
+            "insert into Worker (workerid, fname, lname, login) values (50, 'Anna', 'Berg', 'anna')"));
+        db.exec(QStringLiteral("insert into Workstation (workstationid, name) values (3, 'Bar')"));
+        db.exec(
+            QStringLiteral("update PayOption set depaccount = 'Undeposited Funds' where payoptionid = 1"));
+        card = db.insertReturning(
+            QStringLiteral("insert into PayOption (name, mediatype, countmedia, depaccount) values "
+                           "('Visa', 0, '0', 'Card Clearing') returning payoptionid"));
     }
     // A closed-out order and its payment, under the site close 7 and the drawer 4.
     void sale(double total, int method, double tax = 0, double tax2 = 0, int paidfor = 0)
     {
-        const int order = t.db().insertReturning(
-            "insert into SOrder (orderno, ordertypeid, status, subtotal, discount, tax, tax2, tips, total, "
-            "zsiteid, zdrawerid) values (1, 1, 3, :sub, 0, :tax, :tax2, 0, :total, 7, 4) returning orderid",
-            {{"sub", total - tax - tax2}, {"tax", tax}, {"tax2", tax2}, {"total", total}});
+        const int order =
+            t.db().insertReturning(QStringLiteral("insert into SOrder (orderno, ordertypeid, status, "
+                                                  "subtotal, discount, tax, tax2, tips, total, "
+                                                  "zsiteid, zdrawerid) values (1, 1, 3, :sub, 0, :tax, "
+                                                  ":tax2, 0, :total, 7, 4) returning orderid"),
+                                   {{QStringLiteral("sub"), total - tax - tax2},
+                                    {QStringLiteral("tax"), tax},
+                                    {QStringLiteral("tax2"), tax2},
+                                    {QStringLiteral("total"), total}});
         pay(order, method, total, paidfor);
     }
     void pay(int order, int method, double net, int paidfor)
     {
-        t.db().exec("insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
-                    "workstationid, zdrawerid, zsiteid) values (:o, :f, :p, 3, :n, :n, 50, 3, 4, 7)",
-                    {{"o", order}, {"f", paidfor}, {"p", method}, {"n", net}});
+        t.db().exec(
+            QStringLiteral(
+                "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
+                "workstationid, zdrawerid, zsiteid) values (:o, :f, :p, 3, :n, :n, 50, 3, 4, 7)"),
+            {{QStringLiteral("o"), order},
+             {QStringLiteral("f"), paidfor},
+             {QStringLiteral("p"), method},
+             {QStringLiteral("n"), net}});
     }
     void closed()
     {
-        t.db().exec("insert into ZSite (zsiteid, workerid, sdate) values (7, 50, :d)", {{"d", closedAt}});
-        t.db().exec("insert into ZDrawer (zdrawerid, workstationid, workerid, sdate, zsiteid) values "
-                    "(4, 3, 50, :d, 7)",
-                    {{"d", closedAt}});
+        t.db().exec(QStringLiteral("insert into ZSite (zsiteid, workerid, sdate) values (7, 50, :d)"),
+                    {{QStringLiteral("d"), closedAt}});
+        t.db().exec(
+            QStringLiteral("insert into ZDrawer (zdrawerid, workstationid, workerid, sdate, zsiteid) values "
+                           "(4, 3, 50, :d, 7)"),
+            {{QStringLiteral("d"), closedAt}});
     }
     void counted(double begin, double count, double leave)
     {
-        t.db().exec("insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, "
-                    "zdrawerid, zsiteid) values (3, 50, 1, :b, :c, :l, 4, 7)",
-                    {{"b", begin}, {"c", count}, {"l", leave}});
+        t.db().exec(
+            QStringLiteral(
+                "insert into ZMediaCount (workstationid, workerid, payoptionid, zbegin, zcount, zleave, "
+                "zdrawerid, zsiteid) values (3, 50, 1, :b, :c, :l, 4, 7)"),
+            {{QStringLiteral("b"), begin}, {QStringLiteral("c"), count}, {QStringLiteral("l"), leave}});
     }
 };
 
@@ -231,7 +248,7 @@ private slots:
     {
         QFETCH(bool, withDeposit);
         Day day;
-        day.t.db().exec("insert into OrderType (ordertypeid, name) values (1, 'Dine In')");
+        day.t.db().exec(QStringLiteral("insert into OrderType (ordertypeid, name) values (1, 'Dine In')"));
         day.sale(30, day.cash);
         if (withDeposit) day.sale(50, day.cash, 0, 0, 2);
         day.counted(0, withDeposit ? 80 : 30, 0);
@@ -302,11 +319,11 @@ private slots:
     void templateWrapsTheReport()
     {
         Day day;
-        day.t.db().exec("update PayOption set name = '<report>' where payoptionid = 1");
+        day.t.db().exec(QStringLiteral("update PayOption set name = '<report>' where payoptionid = 1"));
         day.sale(5, day.cash);
         day.closed();
-        day.t.db().exec("insert into Template (name, templatetype, body) values ('Z', 3, :b)",
-                        {{"b", QStringLiteral("== close ==\r\n<report>--")}});
+        day.t.db().exec(QStringLiteral("insert into Template (name, templatetype, body) values ('Z', 3, :b)"),
+                        {{QStringLiteral("b"), QStringLiteral("== close ==\r\n<report>--")}});
         ScriptedPrompter prompter;
         prompter.answerYesNo(false);
         bool printed = false;

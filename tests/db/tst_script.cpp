@@ -15,18 +15,20 @@ private slots:
         QTest::addColumn<QString>("script");
         QTest::addColumn<QStringList>("statements");
         QTest::newRow("plain") << "create table a (x int);\ncreate table b (y int);\n"
-                               << QStringList{"create table a (x int)", "create table b (y int)"};
+                               << QStringList{QStringLiteral("create table a (x int)"),
+                                              QStringLiteral("create table b (y int)")};
         QTest::newRow("comments skipped") << "-- a note\ncreate table a (x int);\n  -- indented note\n"
-                                          << QStringList{"create table a (x int)"};
+                                          << QStringList{QStringLiteral("create table a (x int)")};
         QTest::newRow("set term around a trigger")
             << "SET TERM ^ ;\nCREATE TRIGGER T FOR A BEFORE INSERT AS\nBEGIN\n  new.x = 1;\nEND^\nSET TERM ; "
                "^\ngrant select on a to b;\n"
-            << QStringList{"CREATE TRIGGER T FOR A BEFORE INSERT AS\nBEGIN\n  new.x = 1;\nEND",
-                           "grant select on a to b"};
+            << QStringList{
+                   QStringLiteral("CREATE TRIGGER T FOR A BEFORE INSERT AS\nBEGIN\n  new.x = 1;\nEND"),
+                   QStringLiteral("grant select on a to b")};
         QTest::newRow("crlf and multi-line") << "insert into a\r\nvalues (1);\r\n"
-                                             << QStringList{"insert into a\nvalues (1)"};
+                                             << QStringList{QStringLiteral("insert into a\nvalues (1)")};
         QTest::newRow("last without terminator")
-            << "select 1 from rdb$database" << QStringList{"select 1 from rdb$database"};
+            << "select 1 from rdb$database" << QStringList{QStringLiteral("select 1 from rdb$database")};
     }
     void splitting()
     {

@@ -65,11 +65,11 @@ private slots:
 
     void initialisationSelectsTheCodePageAndTheDecoderReadsIt()
     {
-        const auto cp858 = FindCodePage("cp858");
+        const auto cp858 = FindCodePage(QStringLiteral("cp858"));
         QVERIFY(cp858);
         QCOMPARE(escpos::initialize(*cp858), QByteArray::fromHex("1b401b7413"));
         QCOMPARE(escpos::initialize(), QByteArray::fromHex("1b401b7410"));
-        QVERIFY(!FindCodePage("CP9999"));
+        QVERIFY(!FindCodePage(QStringLiteral("CP9999")));
 
         escpos::Decoder d;
         QStringList lines;
@@ -135,49 +135,51 @@ private slots:
         PrinterSim sim;
         QVERIFY(sim.start());
         DeviceConfig config;
-        const QString address = serial ? "serial:" + sim.pty : sim.tcpAddress();
-        config.setValue("POSPrinter", "Receipt", "escpos " + address + " statustimeout=400");
+        const QString address = serial ? QStringLiteral("serial:") + sim.pty : sim.tcpAddress();
+        config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Receipt"),
+                        QStringLiteral("escpos ") + address + QStringLiteral(" statustimeout=400"));
         ConfiguredDeviceFactory factory(&config);
         ScriptedPrompter prompter;
         OposHandle<OposPosPrinter> handle(DeviceKind::Printer);
-        OposPosPrinter* p = handle.ensureOpen("Receipt", prompter, factory);
+        OposPosPrinter* p = handle.ensureOpen(QStringLiteral("Receipt"), prompter, factory);
         QVERIFY(p);
-        QCOMPARE(printJob(*p, "first\n"), OposResult::Success);
+        QCOMPARE(printJob(*p, QStringLiteral("first\n")), OposResult::Success);
 
-        QVERIFY(sim.command(state).startsWith("ok"));
-        QCOMPARE(int(printJob(*p, "second\n")), result);
+        QVERIFY(sim.command(state).startsWith(QStringLiteral("ok")));
+        QCOMPARE(int(printJob(*p, QStringLiteral("second\n"))), result);
         QCOMPARE(p->lastErrorText(), reason);
-        QVERIFY(sim.command("ready").startsWith("ok"));
+        QVERIFY(sim.command(QStringLiteral("ready")).startsWith(QStringLiteral("ok")));
         if (result != int(OposResult::Success)) {
             // The bill printer lets a failed device go: opened afresh, it prints again.
             handle.release();
-            p = handle.ensureOpen("Receipt", prompter, factory);
+            p = handle.ensureOpen(QStringLiteral("Receipt"), prompter, factory);
             QVERIFY(p);
         }
-        QCOMPARE(printJob(*p, "third\n"), OposResult::Success);
-        QTRY_VERIFY(sim.printout().contains("| third"));
+        QCOMPARE(printJob(*p, QStringLiteral("third\n")), OposResult::Success);
+        QTRY_VERIFY(sim.printout().contains(QStringLiteral("| third")));
         QVERIFY(prompter.errors.isEmpty());
-        QVERIFY(sim.printout().contains("| first"));
-        QCOMPARE(sim.printout().contains("| second"), result == int(OposResult::Success));
+        QVERIFY(sim.printout().contains(QStringLiteral("| first")));
+        QCOMPARE(sim.printout().contains(QStringLiteral("| second")), result == int(OposResult::Success));
     }
 
     void aDrawerWhosePrinterWasSwitchedOffAndOnConnectsAgain()
     {
         PrinterSim sim;
-        QVERIFY(sim.start({"--drawer-close-ms", "0"}));
+        QVERIFY(sim.start({QStringLiteral("--drawer-close-ms"), QStringLiteral("0")}));
         DeviceConfig config;
-        config.setValue("CashDrawer", "Drawer", "escpos " + sim.tcpAddress() + " statustimeout=400");
+        config.setValue(QStringLiteral("CashDrawer"), QStringLiteral("Drawer"),
+                        QStringLiteral("escpos ") + sim.tcpAddress() + QStringLiteral(" statustimeout=400"));
         ConfiguredDeviceFactory factory(&config);
         ScriptedPrompter prompter;
         OposHandle<OposCashDrawer> handle(DeviceKind::CashDrawer);
-        OposCashDrawer* d = handle.ensureOpen("Drawer", prompter, factory);
+        OposCashDrawer* d = handle.ensureOpen(QStringLiteral("Drawer"), prompter, factory);
         QVERIFY(d);
         QCOMPARE(d->openDrawer(), OposResult::Success);
-        QVERIFY(sim.command("off").startsWith("ok"));
-        QVERIFY(sim.command("ready").startsWith("ok"));
+        QVERIFY(sim.command(QStringLiteral("off")).startsWith(QStringLiteral("ok")));
+        QVERIFY(sim.command(QStringLiteral("ready")).startsWith(QStringLiteral("ok")));
         QCOMPARE(d->openDrawer(), OposResult::Success);
-        QTRY_COMPARE(sim.printout().count("[drawer opened]"), 2);
-        QVERIFY(sim.command("off").startsWith("ok"));
+        QTRY_COMPARE(sim.printout().count(QStringLiteral("[drawer opened]")), 2);
+        QVERIFY(sim.command(QStringLiteral("off")).startsWith(QStringLiteral("ok")));
         QCOMPARE(d->openDrawer(), OposResult::Timeout);
         QCOMPARE(d->lastErrorText(), QStringLiteral("does not answer"));
     }
@@ -186,13 +188,14 @@ private slots:
     void aDeviceFileCannotAnswerAndKeepsPrintingBlind()
     {
         PrinterSim sim;
-        QVERIFY(sim.start({"--state", "paper-out"}));
+        QVERIFY(sim.start({QStringLiteral("--state"), QStringLiteral("paper-out")}));
         DeviceConfig config;
-        config.setValue("POSPrinter", "Receipt", "escpos file:" + sim.pty + " codepage=CP858");
+        config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Receipt"),
+                        QStringLiteral("escpos file:") + sim.pty + QStringLiteral(" codepage=CP858"));
         ConfiguredDeviceFactory factory(&config);
         ScriptedPrompter prompter;
         OposHandle<OposPosPrinter> handle(DeviceKind::Printer);
-        OposPosPrinter* p = handle.ensureOpen("Receipt", prompter, factory);
+        OposPosPrinter* p = handle.ensureOpen(QStringLiteral("Receipt"), prompter, factory);
         QVERIFY(p);
         QCOMPARE(printJob(*p, QString::fromUtf8("Café €\n")), OposResult::Success);
         QTRY_VERIFY(sim.printout().contains(QString::fromUtf8("[not printed] Café €")));

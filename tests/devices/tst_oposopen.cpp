@@ -56,16 +56,21 @@ private slots:
         QTest::newRow("open other") << DeviceKind::FiscalPrinter << "open" << 111
                                     << "Printer returned an error with code 111 after calling Open command.";
         QTest::newRow("claim 102") << P << "claim" << 102
-                                   << "Printer is already exclusively used by another program." + claimTail;
-        QTest::newRow("claim 106") << P << "claim" << 106
-                                   << "Printer cannot be claimed for exclusive access" + claimTail;
-        QTest::newRow("claim 112") << DeviceKind::CashDrawer << "claim" << 112
-                                   << "Cash Drawer is already exclusively used by another program.\n"
-                                      "This program did not release the device after specified timeout." +
+                                   << QStringLiteral(
+                                          "Printer is already exclusively used by another program.") +
                                           claimTail;
+        QTest::newRow("claim 106") << P << "claim" << 106
+                                   << QStringLiteral("Printer cannot be claimed for exclusive access") +
+                                          claimTail;
+        QTest::newRow("claim 112")
+            << DeviceKind::CashDrawer << "claim" << 112
+            << QStringLiteral("Cash Drawer is already exclusively used by another program.\n"
+                              "This program did not release the device after specified timeout.") +
+                   claimTail;
         QTest::newRow("claim other")
             << P << "claim" << 111
-            << "Printer returned an error with code 111 after calling Claim command." + claimTail;
+            << QStringLiteral("Printer returned an error with code 111 after calling Claim command.") +
+                   claimTail;
         QTest::newRow("enable") << DeviceKind::Scanner << "enable" << 0 << "Scanner cannot be enabled.";
     }
     void failuresShowTheirMessageAndReleaseTheDevice()
@@ -82,7 +87,9 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(!OposOpenDevice(kind, QStringLiteral("Dev"), kClaimTimeoutMs, prompter, m_factory));
         QCOMPARE(prompter.errors, QStringList{message});
-        QCOMPARE(s->calls.mid(s->calls.size() - 3), (QStringList{"enable 0", "release", "close"}));
+        QCOMPARE(
+            s->calls.mid(s->calls.size() - 3),
+            (QStringList{QStringLiteral("enable 0"), QStringLiteral("release"), QStringLiteral("close")}));
         QVERIFY(!s->live);
     }
 
@@ -115,9 +122,9 @@ private slots:
         QVERIFY(
             !OposOpenDevice(DeviceKind::CashDrawer, QStringLiteral("Nowhere"), 1000, prompter, m_factory));
         QVERIFY(prompter.errors.value(0).startsWith(
-            "Specified Logical Device Name (LDN) not found for Cash Drawer"));
+            QStringLiteral("Specified Logical Device Name (LDN) not found for Cash Drawer")));
         QVERIFY(!OposOpenDevice(DeviceKind::CashDrawer, QStringLiteral("Odd"), 1000, prompter, m_factory));
-        QVERIFY(prompter.errors.value(1).startsWith("Could not establish a connection"));
+        QVERIFY(prompter.errors.value(1).startsWith(QStringLiteral("Could not establish a connection")));
     }
 
     void handleKeepsTheDeviceUntilRenamedOrDestroyed()
@@ -130,11 +137,14 @@ private slots:
             OposCashDrawer* first = handle.ensureOpen(QStringLiteral("A"), prompter, m_factory);
             QVERIFY(first);
             QCOMPARE(handle.ensureOpen(QStringLiteral("A"), prompter, m_factory), first);
-            QCOMPARE(a->calls, (QStringList{"open A", "claim 1000", "enable 1"}));
+            QCOMPARE(a->calls, (QStringList{QStringLiteral("open A"), QStringLiteral("claim 1000"),
+                                            QStringLiteral("enable 1")}));
             QVERIFY(handle.ensureOpen(QStringLiteral("B"), prompter, m_factory));
-            QCOMPARE(a->calls.mid(3), (QStringList{"enable 0", "release", "close"}));
+            QCOMPARE(a->calls.mid(3), (QStringList{QStringLiteral("enable 0"), QStringLiteral("release"),
+                                                   QStringLiteral("close")}));
         }
-        QCOMPARE(b->calls.mid(3), (QStringList{"enable 0", "release", "close"}));
+        QCOMPARE(b->calls.mid(3), (QStringList{QStringLiteral("enable 0"), QStringLiteral("release"),
+                                               QStringLiteral("close")}));
         QVERIFY(prompter.errors.isEmpty());
     }
 
@@ -152,10 +162,10 @@ private slots:
         QVERIFY(SimFeedLabel(QStringLiteral("S"), QStringLiteral("12345670")));
         QVERIFY(got.isEmpty()); // data events are off: the labels wait
         scanner->setDataEventEnabled(true);
-        QCOMPARE(got, QStringList{"4006381333931"});
+        QCOMPARE(got, QStringList{QStringLiteral("4006381333931")});
         QVERIFY(!scanner->dataEventEnabled());
         scanner->setDataEventEnabled(true);
-        QCOMPARE(got, (QStringList{"4006381333931", "12345670"}));
+        QCOMPARE(got, (QStringList{QStringLiteral("4006381333931"), QStringLiteral("12345670")}));
     }
 
     void cardReaderDeliversParsedDataAndErrors()
@@ -165,27 +175,28 @@ private slots:
         OposHandle<OposMsr> handle(DeviceKind::Msr, kMsrClaimTimeoutMs);
         OposMsr* msr = handle.ensureOpen(QStringLiteral("M"), prompter, m_factory);
         QVERIFY(msr);
-        QCOMPARE(AppSimulators().state(DeviceKind::Msr, "M")->calls.value(1), QStringLiteral("claim 3000"));
+        QCOMPARE(AppSimulators().state(DeviceKind::Msr, QStringLiteral("M"))->calls.value(1),
+                 QStringLiteral("claim 3000"));
         QList<MsrData> cards;
         QList<MsrError> errors;
         msr->onData = [&](const MsrData& d) { cards << d; };
         msr->onError = [&](const MsrError& e) { errors << e; };
         MsrData card;
-        card.track1 = "B4111111111111111^DOE/JOHN^2512";
-        card.accountNumber = "4111111111111111";
-        card.surname = "DOE";
+        card.track1 = QStringLiteral("B4111111111111111^DOE/JOHN^2512");
+        card.accountNumber = QStringLiteral("4111111111111111");
+        card.surname = QStringLiteral("DOE");
         msr->setDecodeData(true);
         msr->setDataEventEnabled(true);
-        SimFeedCard("M", card);
+        SimFeedCard(QStringLiteral("M"), card);
         QCOMPARE(cards.size(), 1);
         QCOMPARE(cards[0].accountNumber, QString()); // parsing is off: tracks only
         QCOMPARE(cards[0].track1, card.track1);
         msr->setParseDecodeData(true);
         msr->setDataEventEnabled(true);
-        SimFeedCard("M", card);
+        SimFeedCard(QStringLiteral("M"), card);
         QCOMPARE(cards.value(1).surname, QStringLiteral("DOE"));
         msr->setDataEventEnabled(true);
-        SimFeedCardError("M", MsrError{114, 201, 2});
+        SimFeedCardError(QStringLiteral("M"), MsrError{114, 201, 2});
         QCOMPARE(errors.size(), 1);
         QCOMPARE(errors[0].extendedResultCode, 201);
     }
@@ -197,13 +208,14 @@ private slots:
         OposHandle<OposLineDisplay> handle(DeviceKind::LineDisplay);
         OposLineDisplay* d = handle.ensureOpen(QStringLiteral("Pole"), prompter, m_factory);
         QVERIFY(d);
-        QCOMPARE(d->displayTextAt(1, 0, "Welcome", DisplayAttribute::Blink), OposResult::Success);
+        QCOMPARE(d->displayTextAt(1, 0, QStringLiteral("Welcome"), DisplayAttribute::Blink),
+                 OposResult::Success);
         d->setDeviceEnabled(false);
         QCOMPARE(d->clearText(), OposResult::Disabled);
-        QCOMPARE(s->displayed, QStringList{"Welcome"});
+        QCOMPARE(s->displayed, QStringList{QStringLiteral("Welcome")});
         s->operationResult = OposResult::Failure;
         d->setDeviceEnabled(true);
-        QCOMPARE(d->displayText("x", DisplayAttribute::Normal), OposResult::Failure);
+        QCOMPARE(d->displayText(QStringLiteral("x"), DisplayAttribute::Normal), OposResult::Failure);
     }
 };
 

@@ -46,11 +46,12 @@ private slots:
     void bytesArriveAtASocatSinkByteForByte()
     {
         QTemporaryDir dir;
-        const QString sink = dir.filePath("sink.bin");
+        const QString sink = dir.filePath(QStringLiteral("sink.bin"));
         const quint16 port = freePort();
         QProcess socat;
-        socat.start("socat", {"-u", QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
-                              QStringLiteral("CREATE:%1").arg(sink)});
+        socat.start(QStringLiteral("socat"),
+                    {QStringLiteral("-u"), QStringLiteral("TCP-LISTEN:%1,bind=127.0.0.1,reuseaddr").arg(port),
+                     QStringLiteral("CREATE:%1").arg(sink)});
         QVERIFY(socat.waitForStarted());
         DeviceConfig config;
         const QString address = QStringLiteral("tcp:127.0.0.1:%1").arg(port);
@@ -81,8 +82,8 @@ private slots:
         Pty pty;
         QVERIFY(!pty.path.isEmpty());
         DeviceConfig config;
-        config.setValue("SerialPorts", "COM7", pty.path);
-        const QString address = scheme.endsWith(':') ? scheme + pty.path : scheme;
+        config.setValue(QStringLiteral("SerialPorts"), QStringLiteral("COM7"), pty.path);
+        const QString address = scheme.endsWith(QLatin1Char(':')) ? scheme + pty.path : scheme;
         QString error;
         auto port = MakeRawPort(address, config, error);
         QVERIFY(port);
@@ -112,29 +113,31 @@ private slots:
 
     void serialNamesMapToDevicePaths()
     {
-        const DeviceConfig c = DeviceConfig::fromText("[SerialPorts]\ncom2 = /dev/ttyUSB0\n");
-        QCOMPARE(c.serialDevicePath("COM2"), QStringLiteral("/dev/ttyUSB0"));
-        QCOMPARE(c.serialDevicePath("COM1"), QStringLiteral("/dev/ttyS0"));
-        QCOMPARE(c.serialDevicePath("/dev/pts/3"), QStringLiteral("/dev/pts/3"));
+        const DeviceConfig c = DeviceConfig::fromText(QStringLiteral("[SerialPorts]\ncom2 = /dev/ttyUSB0\n"));
+        QCOMPARE(c.serialDevicePath(QStringLiteral("COM2")), QStringLiteral("/dev/ttyUSB0"));
+        QCOMPARE(c.serialDevicePath(QStringLiteral("COM1")), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(c.serialDevicePath(QStringLiteral("/dev/pts/3")), QStringLiteral("/dev/pts/3"));
     }
 
     void decoderRendersTextCutsAndDrawerKicks()
     {
         escpos::Decoder d;
         QStringList events;
-        d.onLine = [&](const QString& l) { events << "| " + l; };
+        d.onLine = [&](const QString& l) { events << QStringLiteral("| ") + l; };
         d.onCut = [&](int p) { events << QStringLiteral("cut %1").arg(p); };
         d.onDrawerKick = [&](int pin, int on, int off) {
             events << QStringLiteral("kick %1 %2 %3").arg(pin).arg(on).arg(off);
         };
         d.onStatusRequest = [](int) { return QByteArray("\x16", 1); };
-        const QByteArray stream = escpos::initialize() + escpos::text("Hotel\r\nTotal 9.50\r\n") +
-                                  escpos::cut(100) + escpos::drawerKick() + escpos::drawerStatusRequest();
+        const QByteArray stream = escpos::initialize() +
+                                  escpos::text(QStringLiteral("Hotel\r\nTotal 9.50\r\n")) + escpos::cut(100) +
+                                  escpos::drawerKick() + escpos::drawerStatusRequest();
         // Fed in pieces of one byte: commands split across reads still decode.
         QByteArray answer;
         for (char c : stream)
             answer += d.feed(QByteArray(1, c));
-        QCOMPARE(events, (QStringList{"| Hotel", "| Total 9.50", "cut 100", "kick 0 50 500"}));
+        QCOMPARE(events, (QStringList{QStringLiteral("| Hotel"), QStringLiteral("| Total 9.50"),
+                                      QStringLiteral("cut 100"), QStringLiteral("kick 0 50 500")}));
         QCOMPARE(answer, QByteArray("\x16", 1));
         QCOMPARE(escpos::drawerKick(), QByteArray::fromHex("1b700019fa"));
     }
@@ -144,54 +147,60 @@ private slots:
     void simulatorPrintsCutsAndOpensTheDrawer()
     {
         QTemporaryDir dir;
-        const QString ready = dir.filePath("ready"), out = dir.filePath("out.txt");
+        const QString ready = dir.filePath(QStringLiteral("ready")),
+                      out = dir.filePath(QStringLiteral("out.txt"));
         QProcess sim;
-        sim.start(VELMORA_PRINTER_SIM,
-                  {"--port", "0", "--pty", "--ready", ready, "--out", out, "--drawer-close-ms", "0"});
+        sim.start(QStringLiteral(VELMORA_PRINTER_SIM),
+                  {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--pty"),
+                   QStringLiteral("--ready"), ready, QStringLiteral("--out"), out,
+                   QStringLiteral("--drawer-close-ms"), QStringLiteral("0")});
         QVERIFY(sim.waitForStarted());
         QTRY_VERIFY(QFile::exists(ready));
         QFile rf(ready);
         QVERIFY(rf.open(QIODevice::ReadOnly));
         QString tcp, pty;
-        for (const QString& line : QString::fromUtf8(rf.readAll()).split('\n')) {
-            if (line.startsWith("tcp ")) tcp = line.mid(4);
-            if (line.startsWith("pty ")) pty = line.mid(4);
+        for (const QString& line : QString::fromUtf8(rf.readAll()).split(QLatin1Char('\n'))) {
+            if (line.startsWith(QStringLiteral("tcp "))) tcp = line.mid(4);
+            if (line.startsWith(QStringLiteral("pty "))) pty = line.mid(4);
         }
         QVERIFY(!tcp.isEmpty() && !pty.isEmpty());
 
         DeviceConfig config;
-        config.setValue("POSPrinter", "Receipt", "escpos tcp:127.0.0.1:" + tcp);
-        config.setValue("CashDrawer", "Drawer", "escpos tcp:127.0.0.1:" + tcp);
+        config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Receipt"),
+                        QStringLiteral("escpos tcp:127.0.0.1:") + tcp);
+        config.setValue(QStringLiteral("CashDrawer"), QStringLiteral("Drawer"),
+                        QStringLiteral("escpos tcp:127.0.0.1:") + tcp);
         ConfiguredDeviceFactory factory(&config);
         ScriptedPrompter prompter;
         {
             OposHandle<OposPosPrinter> printer(DeviceKind::Printer);
-            OposPosPrinter* p = printer.ensureOpen("Receipt", prompter, factory);
+            OposPosPrinter* p = printer.ensureOpen(QStringLiteral("Receipt"), prompter, factory);
             QVERIFY(p);
             QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Transaction),
                      OposResult::Success);
-            QCOMPARE(p->printNormal(PrinterStation::Receipt, "Room 12\r\nTotal 9.50\r\n"),
+            QCOMPARE(p->printNormal(PrinterStation::Receipt, QStringLiteral("Room 12\r\nTotal 9.50\r\n")),
                      OposResult::Success);
             QCOMPARE(p->cutPaper(100), OposResult::Success);
             QCOMPARE(p->transactionPrint(PrinterStation::Receipt, TransactionControl::Normal),
                      OposResult::Success);
 
             OposHandle<OposCashDrawer> drawer(DeviceKind::CashDrawer);
-            OposCashDrawer* d = drawer.ensureOpen("Drawer", prompter, factory);
+            OposCashDrawer* d = drawer.ensureOpen(QStringLiteral("Drawer"), prompter, factory);
             QVERIFY(d);
             QCOMPARE(d->openDrawer(), OposResult::Success);
             QCOMPARE(d->waitForDrawerClose(10000, 2000, 1000, 100), OposResult::Success);
         }
         QString error;
-        QVERIFY2(SendRawOnce("file:" + pty, config, escpos::text("via terminal\n"), error),
+        QVERIFY2(SendRawOnce(QStringLiteral("file:") + pty, config,
+                             escpos::text(QStringLiteral("via terminal\n")), error),
                  qPrintable(error));
         auto printout = [&] {
             QFile f(out);
             return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
         };
-        QTRY_VERIFY(printout().contains("| via terminal"));
-        QVERIFY(printout().contains("| Room 12\n| Total 9.50\n---- cut ----\n"));
-        QVERIFY(printout().contains("[drawer opened]"));
+        QTRY_VERIFY(printout().contains(QStringLiteral("| via terminal")));
+        QVERIFY(printout().contains(QStringLiteral("| Room 12\n| Total 9.50\n---- cut ----\n")));
+        QVERIFY(printout().contains(QStringLiteral("[drawer opened]")));
         QVERIFY(prompter.errors.isEmpty());
         sim.terminate();
         sim.waitForFinished();
@@ -200,12 +209,13 @@ private slots:
     void unreachablePrinterIsNotConnected()
     {
         DeviceConfig config;
-        config.setValue("POSPrinter", "Gone", QStringLiteral("escpos tcp:127.0.0.1:%1").arg(freePort()));
+        config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Gone"),
+                        QStringLiteral("escpos tcp:127.0.0.1:%1").arg(freePort()));
         ConfiguredDeviceFactory factory(&config);
         ScriptedPrompter prompter;
-        QVERIFY(!OposOpenDevice(DeviceKind::Printer, "Gone", 1000, prompter, factory));
+        QVERIFY(!OposOpenDevice(DeviceKind::Printer, QStringLiteral("Gone"), 1000, prompter, factory));
         QCOMPARE(prompter.errors,
-                 QStringList{"Printer is not connected to the system or is not powered on."});
+                 QStringList{QStringLiteral("Printer is not connected to the system or is not powered on.")});
     }
 };
 

@@ -67,13 +67,15 @@ private slots:
         QTest::newRow("plain item grouped") << true << plain << false << 0.0 << 1;
         QTest::newRow("grouping off") << false << plain << false << 0.0 << 2;
         QTest::newRow("after notifications") << true << plain << true << 0.0 << 2;
-        QTest::newRow("modifier category") << true << QVariantMap{{"modcatid", 1}} << false << 0.0 << 2;
+        QTest::newRow("modifier category")
+            << true << QVariantMap{{QStringLiteral("modcatid"), 1}} << false << 0.0 << 2;
         QTest::newRow("price schedule") << true << flag("usepricesched") << false << 0.0 << 2;
         QTest::newRow("asks for price") << true << flag("askforprice") << false << 0.0 << 2;
         QTest::newRow("hostess choice") << true << flag("choosehostess") << false << 0.0 << 2;
         QTest::newRow("serialized") << true << flag("serialized") << false << 0.0 << 2;
         QTest::newRow("dated") << true << flag("hasexpdate") << false << 0.0 << 2;
-        QTest::newRow("gift card") << true << QVariantMap{{"itemtype", 1}} << false << 0.0 << 2;
+        QTest::newRow("gift card") << true << QVariantMap{{QStringLiteral("itemtype"), 1}} << false << 0.0
+                                   << 2;
         QTest::newRow("typed price differs") << true << plain << false << 7.5 << 2;
         QTest::newRow("typed price equals item price") << true << plain << false << 4.0 << 1;
     }
@@ -135,7 +137,7 @@ private slots:
         QVERIFY(dropped);
         QCOMPARE(sc.ctx.CurrentOrderId, 0);
         QCOMPARE(sc.prompter.shown,
-                 QStringList{"This order has already been closed on another workstation."});
+                 QStringList{QStringLiteral("This order has already been closed on another workstation.")});
         QCOMPARE(LoadOrderLines(sc.db(), orderid).size(), 0);
     }
 
@@ -193,7 +195,8 @@ private slots:
         QCOMPARE(sc.lines().size(), added ? 1 : 0);
         QCOMPARE(sc.prompter.errors,
                  added ? QStringList{}
-                       : QStringList{"Cannot add item to order because on hand quantity of item is zero"});
+                       : QStringList{QStringLiteral(
+                             "Cannot add item to order because on hand quantity of item is zero")});
     }
 
     // An order reopened by a copy that leaves the stock out: deleting a line gives it back,
@@ -221,7 +224,7 @@ private slots:
         OrderEngineSettings s = plainSettings();
         s.useInventoryModule = true; // stock values go to the display
         Screen sc(s);
-        const int itemid = AddItem(sc.db(), QStringLiteral("Gift 50"), 50, {{"itemtype", 1}});
+        const int itemid = AddItem(sc.db(), QStringLiteral("Gift 50"), 50, {{QStringLiteral("itemtype"), 1}});
         QStringList calls;
         QHash<QString, QString> shown;
         sc.engine.hooks().giftCardSale = [&](int id) {
@@ -236,10 +239,11 @@ private slots:
         };
         sc.engine.hooks().calcTotal = [&] { calls << QStringLiteral("totals"); };
         sc.engine.AddToOrder(itemid, 0, 1);
-        QCOMPARE(calls, (QStringList{"sale 1", "OnAddItemToOrder", "line 1", "totals"}));
-        QCOMPARE(shown.value("<itemname>"), QStringLiteral("Gift 50"));
-        QCOMPARE(shown.value("<itemprice>"), QStringLiteral("$ 50.00"));
-        QCOMPARE(shown.value("<itemonhqty>"), QStringLiteral("0"));
+        QCOMPARE(calls, (QStringList{QStringLiteral("sale 1"), QStringLiteral("OnAddItemToOrder"),
+                                     QStringLiteral("line 1"), QStringLiteral("totals")}));
+        QCOMPARE(shown.value(QStringLiteral("<itemname>")), QStringLiteral("Gift 50"));
+        QCOMPARE(shown.value(QStringLiteral("<itemprice>")), QStringLiteral("$ 50.00"));
+        QCOMPARE(shown.value(QStringLiteral("<itemonhqty>")), QStringLiteral("0"));
     }
 
     void itemCodeField_data()
@@ -266,7 +270,8 @@ private slots:
         s.onlyAdminsCanRemoveItem = false;
         s.searchItemName = true;
         Screen sc(s);
-        const int soup = AddItem(sc.db(), QStringLiteral("SOUP"), 4, {{"barcode", "4001"}});
+        const int soup = AddItem(sc.db(), QStringLiteral("SOUP"), 4,
+                                 {{QStringLiteral("barcode"), QStringLiteral("4001")}});
         AddLine(sc.db(), sc.ctx.CurrentOrderId, soup, 5, 4);
         QCOMPARE(sc.engine.ItemCodeEntered(text), cleared);
         QCOMPARE(sc.lines().size(), 1);
@@ -282,7 +287,7 @@ private slots:
         const int black = AddItem(sc.db(), QStringLiteral("Black tea"), 3);
         sc.dialogs.itemAnswers << black;
         QVERIFY(sc.engine.ItemCodeEntered(QStringLiteral("2*TEA")));
-        QCOMPARE(sc.dialogs.chooserTexts, QStringList{"TEA"});
+        QCOMPARE(sc.dialogs.chooserTexts, QStringList{QStringLiteral("TEA")});
         QCOMPARE(sc.lines().size(), 1);
         QCOMPARE(sc.lines().first().itemid, black);
         QCOMPARE(sc.lines().first().qty, 2.0);
@@ -301,17 +306,20 @@ private slots:
         QFETCH(double, remove);
         QFETCH(double, left);
         Screen sc;
-        const int itemid = AddItem(sc.db(), QStringLiteral("Fish"), 10, {{"modcatid", 1}});
+        const int itemid = AddItem(sc.db(), QStringLiteral("Fish"), 10, {{QStringLiteral("modcatid"), 1}});
         const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, itemid, 2.5, 10);
-        InsertRow(sc.db(), "menumod", "menumodid",
-                  {{"menuitemid", line}, {"modifierid", 1}, {"qty", 1}, {"price", 1}});
+        InsertRow(sc.db(), QStringLiteral("menumod"), QStringLiteral("menumodid"),
+                  {{QStringLiteral("menuitemid"), line},
+                   {QStringLiteral("modifierid"), 1},
+                   {QStringLiteral("qty"), 1},
+                   {QStringLiteral("price"), 1}});
         QVERIFY(sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, false, remove));
         if (left > 0) {
             QCOMPARE(sc.lines().first().qty, left);
-            QCOMPARE(sc.count("select count(*) from menumod"), 1);
+            QCOMPARE(sc.count(QStringLiteral("select count(*) from menumod")), 1);
         } else {
             QVERIFY(sc.lines().isEmpty());
-            QCOMPARE(sc.count("select count(*) from menumod"), 0); // its modifiers go with it
+            QCOMPARE(sc.count(QStringLiteral("select count(*) from menumod")), 0); // its modifiers go with it
         }
     }
 
@@ -320,7 +328,8 @@ private slots:
         OrderEngineSettings s = plainSettings();
         s.canRemoveNotifiedItems = false;
         Screen sc(s);
-        const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Fish", 10), 1, 10, 1);
+        const int line =
+            AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), QStringLiteral("Fish"), 10), 1, 10, 1);
         QVERIFY(!sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, false, 1));
         QCOMPARE(sc.lines().size(), 1);
         QVERIFY(sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, true, 1));
@@ -331,17 +340,23 @@ private slots:
     {
         Screen sc;
         const int line =
-            AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Card", 50, {{"itemtype", 1}}), 1, 50);
-        InsertRow(sc.db(), "giftcard", "giftcardid",
-                  {{"code", "G1"}, {"soitemid", line}, {"sdate", QDateTime(QDate(2024, 1, 1), QTime(9, 0))}});
+            AddLine(sc.db(), sc.ctx.CurrentOrderId,
+                    AddItem(sc.db(), QStringLiteral("Card"), 50, {{QStringLiteral("itemtype"), 1}}), 1, 50);
+        InsertRow(sc.db(), QStringLiteral("giftcard"), QStringLiteral("giftcardid"),
+                  {{QStringLiteral("code"), QStringLiteral("G1")},
+                   {QStringLiteral("soitemid"), line},
+                   {QStringLiteral("sdate"), QDateTime(QDate(2024, 1, 1), QTime(9, 0))}});
         QVERIFY(sc.engine.RemoveItemQty(sc.ctx.CurrentOrderId, line, false, 1));
-        QCOMPARE(sc.count("select count(*) from giftcard where soitemid is null and sdate is null"), 1);
+        QCOMPARE(sc.count(QStringLiteral(
+                     "select count(*) from giftcard where soitemid is null and sdate is null")),
+                 1);
     }
 
     void removeItemNeedsTheCommand()
     {
         Screen sc; // only admins may remove, and the worker is none
-        const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Fish", 10), 3, 10);
+        const int line =
+            AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), QStringLiteral("Fish"), 10), 3, 10);
         sc.engine.RemoveItemCommand(line);
         QCOMPARE(sc.lines().first().qty, 3.0);
         sc.engine.hooks().workerIsAdmin = [] { return true; };
@@ -371,7 +386,8 @@ private slots:
         OrderEngineSettings s = plainSettings();
         s.showChooseItemQty = dialogOn;
         Screen sc(s);
-        const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Fish", 10), 3, 10);
+        const int line =
+            AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), QStringLiteral("Fish"), 10), 3, 10);
         if (dialogOn)
             sc.dialogs.qtyAnswers << (answer.isValid() ? std::optional<double>(answer.toDouble())
                                                        : std::nullopt);
@@ -382,13 +398,20 @@ private slots:
     void followUpDialogsOfANewLine()
     {
         Screen sc;
-        const int modcat = InsertRow(sc.db(), "modcat", "modcatid", {{"name", "Sides"}});
-        const int fries = InsertRow(sc.db(), "modifier", "modifierid",
-                                    {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1.5}});
-        const int salad = InsertRow(sc.db(), "modifier", "modifierid",
-                                    {{"modcatid", modcat}, {"name", "Salad"}, {"price", 2.0}});
-        const int steak = AddItem(sc.db(), "Steak", 18,
-                                  {{"modcatid", modcat}, {"choosehostess", "1"}, {"askforprice", "1"}});
+        const int modcat = InsertRow(sc.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
+        const int fries = InsertRow(sc.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                                    {{QStringLiteral("modcatid"), modcat},
+                                     {QStringLiteral("name"), QStringLiteral("Fries")},
+                                     {QStringLiteral("price"), 1.5}});
+        const int salad = InsertRow(sc.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                                    {{QStringLiteral("modcatid"), modcat},
+                                     {QStringLiteral("name"), QStringLiteral("Salad")},
+                                     {QStringLiteral("price"), 2.0}});
+        const int steak = AddItem(sc.db(), QStringLiteral("Steak"), 18,
+                                  {{QStringLiteral("modcatid"), modcat},
+                                   {QStringLiteral("choosehostess"), QStringLiteral("1")},
+                                   {QStringLiteral("askforprice"), QStringLiteral("1")}});
         sc.dialogs.onModifiers = [&](ModifierSession& m) {
             QCOMPARE(m.available().size(), 2);
             m.add(fries);
@@ -396,28 +419,34 @@ private slots:
             m.add(salad);
             m.remove(salad);
         };
-        sc.dialogs.workerAnswers << WorkerRow{7, "Ann", "Lee", {}};
+        sc.dialogs.workerAnswers << WorkerRow{7, QStringLiteral("Ann"), QStringLiteral("Lee"), {}};
         sc.dialogs.priceAnswers << 21.5;
         sc.engine.AddToOrder(steak, 0, 1);
 
         const OrderLine line = sc.lines().first();
         QCOMPARE(line.price, 21.5);
         QCOMPARE(sc.dialogs.priceRequests.first().initialText, QStringLiteral("18.00"));
-        QCOMPARE(sc.count("select hostessid from menuitem"), 7);
-        QCOMPARE(sc.count("select count(*) from menumod"), 1);
-        QCOMPARE(sc.count("select qty from menumod where modifierid=" + QString::number(fries)), 2);
+        QCOMPARE(sc.count(QStringLiteral("select hostessid from menuitem")), 7);
+        QCOMPARE(sc.count(QStringLiteral("select count(*) from menumod")), 1);
+        QCOMPARE(
+            sc.count(QStringLiteral("select qty from menumod where modifierid=") + QString::number(fries)),
+            2);
 
         // the hostess chosen last time is offered first
         sc.engine.AddToOrder(steak, 0, 1);
         QCOMPARE(sc.dialogs.workerRequests.last().preselectedId, 7);
         QCOMPARE(sc.dialogs.workerRequests.last().mode, WorkerDialogMode::Hostess);
 
-        const int menumodid =
-            sc.count("select menumodid from menumod where modifierid=" + QString::number(fries));
+        const int menumodid = sc.count(QStringLiteral("select menumodid from menumod where modifierid=") +
+                                       QString::number(fries));
         sc.engine.RemoveModifier(menumodid);
-        QCOMPARE(sc.count("select qty from menumod where menumodid=" + QString::number(menumodid)), 1);
+        QCOMPARE(
+            sc.count(QStringLiteral("select qty from menumod where menumodid=") + QString::number(menumodid)),
+            1);
         sc.engine.RemoveModifier(menumodid);
-        QCOMPARE(sc.count("select count(*) from menumod where menumodid=" + QString::number(menumodid)), 0);
+        QCOMPARE(sc.count(QStringLiteral("select count(*) from menumod where menumodid=") +
+                          QString::number(menumodid)),
+                 0);
     }
 
     void lineKeys()
@@ -425,7 +454,8 @@ private slots:
         OrderEngineSettings s = plainSettings();
         s.onlyAdminsCanRemoveItem = false;
         Screen sc(s);
-        const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), "Beer", 3), 5, 3);
+        const int line =
+            AddLine(sc.db(), sc.ctx.CurrentOrderId, AddItem(sc.db(), QStringLiteral("Beer"), 3), 5, 3);
         sc.engine.LineKeyPressed(line, QLatin1Char('3'));
         QCOMPARE(sc.lines().first().qty, 8.0);
         sc.engine.LineKeyPressed(line, QLatin1Char('-'));
@@ -460,11 +490,11 @@ private slots:
             s.onlyAdminsCanRefundItem = onlyAdmins;
         const LineCommands c = AvailableLineCommands(s, true, hasLines, isOrder, admin);
         QString got;
-        if (c.changePrice) got += 'P';
-        if (c.changeQty) got += 'Q';
-        if (c.removeItem) got += 'I';
-        if (c.removeModifier) got += 'M';
-        if (c.refundItem) got += 'R';
+        if (c.changePrice) got += QLatin1Char('P');
+        if (c.changeQty) got += QLatin1Char('Q');
+        if (c.removeItem) got += QLatin1Char('I');
+        if (c.removeModifier) got += QLatin1Char('M');
+        if (c.refundItem) got += QLatin1Char('R');
         QCOMPARE(got, shown);
         QCOMPARE(AvailableLineCommands(s, false, hasLines, isOrder, admin).changeQty, false);
     }

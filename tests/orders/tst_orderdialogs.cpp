@@ -45,21 +45,25 @@ private slots:
     void chooserSearchesAndReturnsTheSelectedItem()
     {
         TestDb t;
-        AddItem(t.db(), "Espresso", 2);
-        const int latte = AddItem(t.db(), "Latte", 3, {{"code", "LT"}});
-        AddItem(t.db(), "Old latte", 3, {{"status", 1}});
-        AddItem(t.db(), "Tea", 1);
-        TfrmChooseItem dlg(t.db(), OrderEngineSettings{}, 0, ChooserMode::SaleItems, "LAT");
+        AddItem(t.db(), QStringLiteral("Espresso"), 2);
+        const int latte =
+            AddItem(t.db(), QStringLiteral("Latte"), 3, {{QStringLiteral("code"), QStringLiteral("LT")}});
+        AddItem(t.db(), QStringLiteral("Old latte"), 3, {{QStringLiteral("status"), 1}});
+        AddItem(t.db(), QStringLiteral("Tea"), 1);
+        TfrmChooseItem dlg(t.db(), OrderEngineSettings{}, 0, ChooserMode::SaleItems, QStringLiteral("LAT"));
         dlg.show();
         auto* grid = child<QTableView>(&dlg, "grdItems");
-        QCOMPARE(column(grid), QStringList{"Latte"}); // filled at opening; only available items
+        QCOMPARE(column(grid),
+                 QStringList{QStringLiteral("Latte")}); // filled at opening; only available items
 
         auto* search = child<QLineEdit>(&dlg, "edSearch");
         search->clear();
-        QTest::keyClicks(search, "e");
-        QCOMPARE(column(grid), QStringList{"Latte"}); // no search while typing without AutoSearchItem
+        QTest::keyClicks(search, QStringLiteral("e"));
+        QCOMPARE(column(grid),
+                 QStringList{QStringLiteral("Latte")}); // no search while typing without AutoSearchItem
         click(&dlg, "btnFind");
-        QCOMPARE(column(grid), (QStringList{"Espresso", "Latte", "Tea"}));
+        QCOMPARE(column(grid),
+                 (QStringList{QStringLiteral("Espresso"), QStringLiteral("Latte"), QStringLiteral("Tea")}));
         click(&dlg, "btnClear");
         QVERIFY(search->text().isEmpty());
         QCOMPARE(dlg.rowCount(), 3);
@@ -74,13 +78,13 @@ private slots:
     void chooserAutoSearchAndEmptyAcceptAndCancel()
     {
         TestDb t;
-        AddItem(t.db(), "Latte", 3);
+        AddItem(t.db(), QStringLiteral("Latte"), 3);
         OrderEngineSettings s;
         s.autoSearchItem = true;
         {
             TfrmChooseItem dlg(t.db(), s, 0, ChooserMode::SaleItems, {});
             dlg.show();
-            QTest::keyClicks(child<QLineEdit>(&dlg, "edSearch"), "zz");
+            QTest::keyClicks(child<QLineEdit>(&dlg, "edSearch"), QStringLiteral("zz"));
             QCOMPARE(dlg.rowCount(), 0);
             click(&dlg, "btnOK");
             QCOMPARE(dlg.chosenItemId(), std::nullopt);
@@ -96,16 +100,25 @@ private slots:
     void modifierDialogAddsDeletesAndScans()
     {
         TestDb t;
-        const int modcat = InsertRow(t.db(), "modcat", "modcatid", {{"name", "Sides"}});
-        const int fries =
-            InsertRow(t.db(), "modifier", "modifierid",
-                      {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1.5}, {"barcode", "881"}});
-        InsertRow(t.db(), "modifier", "modifierid",
-                  {{"modcatid", modcat}, {"name", "Salad"}, {"price", 2.0}});
-        InsertRow(t.db(), "modifier", "modifierid",
-                  {{"modcatid", modcat + 1}, {"name", "Other"}, {"price", 2.0}});
+        const int modcat = InsertRow(t.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
+        const int fries = InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                                    {{QStringLiteral("modcatid"), modcat},
+                                     {QStringLiteral("name"), QStringLiteral("Fries")},
+                                     {QStringLiteral("price"), 1.5},
+                                     {QStringLiteral("barcode"), QStringLiteral("881")}});
+        InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                  {{QStringLiteral("modcatid"), modcat},
+                   {QStringLiteral("name"), QStringLiteral("Salad")},
+                   {QStringLiteral("price"), 2.0}});
+        InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                  {{QStringLiteral("modcatid"), modcat + 1},
+                   {QStringLiteral("name"), QStringLiteral("Other")},
+                   {QStringLiteral("price"), 2.0}});
         const int order = AddOrder(t.db(), 1);
-        const int line = AddLine(t.db(), order, AddItem(t.db(), "Steak", 18, {{"modcatid", modcat}}), 1, 18);
+        const int line = AddLine(
+            t.db(), order,
+            AddItem(t.db(), QStringLiteral("Steak"), 18, {{QStringLiteral("modcatid"), modcat}}), 1, 18);
         ModifierSession session(t.db(), line);
         TfrmChooseModifiers dlg(session, true, nullptr);
         dlg.show();
@@ -114,33 +127,36 @@ private slots:
         QVERIFY(child<QLineEdit>(&dlg, "edBarcode")->hasFocus());
         auto* available = child<QTableWidget>(&dlg, "grdAvailable");
         auto* chosen = child<QTableWidget>(&dlg, "grdChosen");
-        QCOMPARE(column(available), (QStringList{"Fries", "Salad"}));
+        QCOMPARE(column(available), (QStringList{QStringLiteral("Fries"), QStringLiteral("Salad")}));
 
         available->selectRow(0);
         click(&dlg, "btnAdd");
         click(&dlg, "btnAdd");
-        QCOMPARE(column(chosen), QStringList{"Fries"});
-        QCOMPARE(column(chosen, 1), QStringList{"2"});
+        QCOMPARE(column(chosen), QStringList{QStringLiteral("Fries")});
+        QCOMPARE(column(chosen, 1), QStringList{QStringLiteral("2")});
 
         available->selectRow(1);
         doubleClick(available, available->visualItemRect(available->item(1, 0)));
-        QCOMPARE(column(chosen), (QStringList{"Fries", "Salad"}));
-        QCOMPARE(column(chosen, 2), (QStringList{"$ 1.50", "$ 2.00"}));
+        QCOMPARE(column(chosen), (QStringList{QStringLiteral("Fries"), QStringLiteral("Salad")}));
+        QCOMPARE(column(chosen, 2), (QStringList{QStringLiteral("$ 1.50"), QStringLiteral("$ 2.00")}));
 
         chosen->selectRow(0);
         click(&dlg, "btnDelete");
-        QCOMPARE(column(chosen, 1), (QStringList{"1", "1"}));
+        QCOMPARE(column(chosen, 1), (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
         chosen->selectRow(1);
         click(&dlg, "btnDelete");
-        QCOMPARE(column(chosen), QStringList{"Fries"});
+        QCOMPARE(column(chosen), QStringList{QStringLiteral("Fries")});
 
         auto* barcode = child<QLineEdit>(&dlg, "edBarcode");
-        QTest::keyClicks(barcode, "88");
+        QTest::keyClicks(barcode, QStringLiteral("88"));
         QCOMPARE(barcode->text(), QStringLiteral("88"));
-        QTest::keyClicks(barcode, "1");
+        QTest::keyClicks(barcode, QStringLiteral("1"));
         QVERIFY(barcode->text().isEmpty());
-        QCOMPARE(t.db().scalar("select qty from menumod where modifierid=" + QString::number(fries)).toInt(),
-                 2);
+        QCOMPARE(
+            t.db()
+                .scalar(QStringLiteral("select qty from menumod where modifierid=") + QString::number(fries))
+                .toInt(),
+            2);
     }
 
     void quantityDialog()
@@ -149,13 +165,13 @@ private slots:
         dlg.show();
         auto* edit = child<QLineEdit>(&dlg, "edQty");
         QCOMPARE(edit->text(), QStringLiteral("1"));
-        QVERIFY(dlg.findChild<QPushButton*>("btnKeypad"));
+        QVERIFY(dlg.findChild<QPushButton*>(QStringLiteral("btnKeypad")));
         edit->clear();
-        QTest::keyClicks(edit, "0");
+        QTest::keyClicks(edit, QStringLiteral("0"));
         click(&dlg, "btnOK");
         QVERIFY(dlg.isVisible()); // 0 does not close
         edit->clear();
-        QTest::keyClicks(edit, "2a.5.");
+        QTest::keyClicks(edit, QStringLiteral("2a.5."));
         QCOMPARE(edit->text(), QStringLiteral("2.5")); // letters and a second separator are refused
         click(&dlg, "btnOK");
         QCOMPARE(dlg.quantity(), std::optional<double>(2.5));
@@ -163,7 +179,7 @@ private slots:
         TfrmItemQty empty({true, false});
         empty.show();
         QVERIFY(child<QLineEdit>(&empty, "edQty")->text().isEmpty());
-        QVERIFY(!empty.findChild<QPushButton*>("btnKeypad"));
+        QVERIFY(!empty.findChild<QPushButton*>(QStringLiteral("btnKeypad")));
         click(&empty, "btnOK");
         QVERIFY(empty.isVisible()); // empty does not close
         click(&empty, "btnCancel");
@@ -176,16 +192,16 @@ private slots:
         OrderEngineSettings s;
         s.useBarcodeReader = true;
         LinePriceRequest r;
-        r.initialText = "4.00";
+        r.initialText = QStringLiteral("4.00");
         r.weightBarcode = [s](const QString& text) { return WeightBarcodePriceText(text, 12.0, s); };
         TfrmChangePrice dlg(r);
         dlg.show();
         auto* edit = child<QLineEdit>(&dlg, "edPrice");
         QCOMPARE(edit->text(), QStringLiteral("4.00"));
-        QTest::keyClicks(edit, "-");
+        QTest::keyClicks(edit, QStringLiteral("-"));
         QCOMPARE(edit->text(), QStringLiteral("4.00")); // no negative prices
         edit->clear();
-        QTest::keyClicks(edit, "2000123012345"); // 1.2345 kg at 12.00
+        QTest::keyClicks(edit, QStringLiteral("2000123012345")); // 1.2345 kg at 12.00
         QCOMPARE(edit->text(), QStringLiteral("14.81"));
         click(&dlg, "btnOK");
         QCOMPARE(dlg.price(), std::optional<double>(14.81));
@@ -196,11 +212,11 @@ private slots:
         neg.show();
         auto* e2 = child<QLineEdit>(&neg, "edPrice");
         e2->clear();
-        QTest::keyClicks(e2, "-");
+        QTest::keyClicks(e2, QStringLiteral("-"));
         click(&neg, "btnOK");
         QCOMPARE(p.errors.size(), 1); // "-" alone is no number: nothing is stored
         QVERIFY(neg.isVisible());
-        QTest::keyClicks(e2, "3.5");
+        QTest::keyClicks(e2, QStringLiteral("3.5"));
         click(&neg, "btnOK");
         QCOMPARE(neg.price(), std::optional<double>(-3.5));
     }
@@ -208,36 +224,42 @@ private slots:
     void workerDialogModesAndSearch()
     {
         TestDb t;
-        InsertRow(t.db(), "worker", "workerid",
-                  {{"fname", "Ann"}, {"lname", "Zed"}, {"ishostess", "1"}, {"iswaitress", "0"}});
-        const int bob = InsertRow(t.db(), "worker", "workerid",
-                                  {{"fname", "Bob"},
-                                   {"lname", "Young"},
-                                   {"ishostess", "1"},
-                                   {"iswaitress", "1"},
-                                   {"barcode", "555"}});
-        InsertRow(t.db(), "worker", "workerid",
-                  {{"fname", "Cid"}, {"lname", "Adams"}, {"ishostess", "0"}, {"iswaitress", "0"}});
+        InsertRow(t.db(), QStringLiteral("worker"), QStringLiteral("workerid"),
+                  {{QStringLiteral("fname"), QStringLiteral("Ann")},
+                   {QStringLiteral("lname"), QStringLiteral("Zed")},
+                   {QStringLiteral("ishostess"), QStringLiteral("1")},
+                   {QStringLiteral("iswaitress"), QStringLiteral("0")}});
+        const int bob = InsertRow(t.db(), QStringLiteral("worker"), QStringLiteral("workerid"),
+                                  {{QStringLiteral("fname"), QStringLiteral("Bob")},
+                                   {QStringLiteral("lname"), QStringLiteral("Young")},
+                                   {QStringLiteral("ishostess"), QStringLiteral("1")},
+                                   {QStringLiteral("iswaitress"), QStringLiteral("1")},
+                                   {QStringLiteral("barcode"), QStringLiteral("555")}});
+        InsertRow(t.db(), QStringLiteral("worker"), QStringLiteral("workerid"),
+                  {{QStringLiteral("fname"), QStringLiteral("Cid")},
+                   {QStringLiteral("lname"), QStringLiteral("Adams")},
+                   {QStringLiteral("ishostess"), QStringLiteral("0")},
+                   {QStringLiteral("iswaitress"), QStringLiteral("0")}});
         TfrmChooseWorker hostess(t.db(), {WorkerDialogMode::Hostess, bob, true});
         hostess.show();
         QCOMPARE(hostess.windowTitle(), QStringLiteral("Choose hostess"));
         auto* grid = child<QTableView>(&hostess, "grdWorkers");
-        QCOMPARE(column(grid), (QStringList{"Bob Young", "Ann Zed"}));
+        QCOMPARE(column(grid), (QStringList{QStringLiteral("Bob Young"), QStringLiteral("Ann Zed")}));
         QCOMPARE(grid->currentIndex().row(), 0); // the one chosen last time
 
-        QTest::keyClicks(child<QLineEdit>(&hostess, "edSearch"), "ZE");
+        QTest::keyClicks(child<QLineEdit>(&hostess, "edSearch"), QStringLiteral("ZE"));
         click(&hostess, "btnSearch");
-        QCOMPARE(column(grid), QStringList{"Ann Zed"});
+        QCOMPARE(column(grid), QStringList{QStringLiteral("Ann Zed")});
         click(&hostess, "btnClear");
         QCOMPARE(column(grid).size(), 2);
-        hostess.cardScanned("555");
-        QCOMPARE(column(grid), QStringList{"Bob Young"});
+        hostess.cardScanned(QStringLiteral("555"));
+        QCOMPARE(column(grid), QStringList{QStringLiteral("Bob Young")});
         click(&hostess, "btnOK");
         QCOMPARE(hostess.chosenWorker()->workerid, bob);
 
         TfrmChooseWorker waiter(t.db(), {WorkerDialogMode::Waiter, 0, false});
         QCOMPARE(waiter.windowTitle(), QStringLiteral("Choose waitress"));
-        QCOMPARE(column(child<QTableView>(&waiter, "grdWorkers")), QStringList{"Bob Young"});
+        QCOMPARE(column(child<QTableView>(&waiter, "grdWorkers")), QStringList{QStringLiteral("Bob Young")});
         TfrmChooseWorker any(t.db(), {WorkerDialogMode::AnyWorker, 0, false});
         QCOMPARE(column(child<QTableView>(&any, "grdWorkers")).size(), 3);
     }
@@ -245,10 +267,15 @@ private slots:
     void catalogueViews()
     {
         TestDb t;
-        const int drinks = InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Drinks"}});
-        const int hot = InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Hot"}, {"parenticid", drinks}});
-        const int tea = AddItem(t.db(), "Tea", 2, {{"itemcatid", hot}, {"note", "Black"}});
-        AddItem(t.db(), "Coffee", 3, {{"itemcatid", hot}});
+        const int drinks = InsertRow(t.db(), QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Drinks")}});
+        const int hot = InsertRow(
+            t.db(), QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+            {{QStringLiteral("name"), QStringLiteral("Hot")}, {QStringLiteral("parenticid"), drinks}});
+        const int tea =
+            AddItem(t.db(), QStringLiteral("Tea"), 2,
+                    {{QStringLiteral("itemcatid"), hot}, {QStringLiteral("note"), QStringLiteral("Black")}});
+        AddItem(t.db(), QStringLiteral("Coffee"), 3, {{QStringLiteral("itemcatid"), hot}});
         OrderEngineSettings s; // categories in Details, items as Icons
         ItemCatalogueView view(t.db(), s, 0);
         view.show();

@@ -44,7 +44,7 @@ private slots:
         ScriptedPrompter p;
         p.answerNumber(100);
         QVERIFY(ChangeNextOrderNumber(p));
-        QCOMPARE(p.titles, QStringList{"Order number change"});
+        QCOMPARE(p.titles, QStringList{QStringLiteral("Order number change")});
         const int first = TakeOrderNo(t.db(), 1);
         QCOMPARE(first, 100);
         QCOMPARE(NextOrderNoOverride(), 0);

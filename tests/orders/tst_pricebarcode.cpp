@@ -29,51 +29,67 @@ private slots:
         QTest::addColumn<QVariantMap>("row");
         QTest::addColumn<double>("price");
         const QVariant none;
-        QTest::newRow("saturday all day") << QVariantMap{{"dsaturday", "1"}} << 7.0;
-        QTest::newRow("other weekday") << QVariantMap{{"dfriday", "1"}} << 10.0;
-        QTest::newRow("inside the dates")
-            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)}, {"todate", at(2024, 6, 30)}}
-            << 7.0;
-        QTest::newRow("on the last date")
-            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)}, {"todate", at(2024, 6, 15)}}
-            << 7.0;
-        QTest::newRow("outside the dates")
-            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 7, 1)}, {"todate", at(2024, 7, 31)}}
-            << 10.0;
-        QTest::newRow("one date only matches nothing")
-            << QVariantMap{{"dsaturday", "1"}, {"fromdate", at(2024, 6, 1)}} << 10.0;
-        QTest::newRow("inside the hours") << QVariantMap{{"dsaturday", "1"},
-                                                         {"fromtime", at(1899, 12, 30, 11)},
-                                                         {"totime", at(1899, 12, 30, 14)}}
+        QTest::newRow("saturday all day")
+            << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")}} << 7.0;
+        QTest::newRow("other weekday")
+            << QVariantMap{{QStringLiteral("dfriday"), QStringLiteral("1")}} << 10.0;
+        QTest::newRow("inside the dates") << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")},
+                                                         {QStringLiteral("fromdate"), at(2024, 6, 1)},
+                                                         {QStringLiteral("todate"), at(2024, 6, 30)}}
                                           << 7.0;
-        QTest::newRow("outside the hours") << QVariantMap{{"dsaturday", "1"},
-                                                          {"fromtime", at(1899, 12, 30, 17)},
-                                                          {"totime", at(1899, 12, 30, 23)}}
+        QTest::newRow("on the last date") << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")},
+                                                         {QStringLiteral("fromdate"), at(2024, 6, 1)},
+                                                         {QStringLiteral("todate"), at(2024, 6, 15)}}
+                                          << 7.0;
+        QTest::newRow("outside the dates") << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")},
+                                                          {QStringLiteral("fromdate"), at(2024, 7, 1)},
+                                                          {QStringLiteral("todate"), at(2024, 7, 31)}}
+                                           << 10.0;
+        QTest::newRow("one date only matches nothing")
+            << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")},
+                           {QStringLiteral("fromdate"), at(2024, 6, 1)}}
+            << 10.0;
+        QTest::newRow("inside the hours") << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")},
+                                                         {QStringLiteral("fromtime"), at(1899, 12, 30, 11)},
+                                                         {QStringLiteral("totime"), at(1899, 12, 30, 14)}}
+                                          << 7.0;
+        QTest::newRow("outside the hours") << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")},
+                                                          {QStringLiteral("fromtime"), at(1899, 12, 30, 17)},
+                                                          {QStringLiteral("totime"), at(1899, 12, 30, 23)}}
                                            << 10.0;
         QTest::newRow("one time only matches nothing")
-            << QVariantMap{{"dsaturday", "1"}, {"totime", at(1899, 12, 30, 23)}} << 10.0;
+            << QVariantMap{{QStringLiteral("dsaturday"), QStringLiteral("1")},
+                           {QStringLiteral("totime"), at(1899, 12, 30, 23)}}
+            << 10.0;
     }
     void schedules()
     {
         QFETCH(QVariantMap, row);
         QFETCH(double, price);
         TestDb t;
-        const int item = AddItem(t.db(), "Lunch", 10, {{"usepricesched", "1"}});
-        row.insert("itemid", item);
-        row.insert("price", 7.0);
-        InsertRow(t.db(), "priceschedule", "pricescheduleid", row);
+        const int item = AddItem(t.db(), QStringLiteral("Lunch"), 10,
+                                 {{QStringLiteral("usepricesched"), QStringLiteral("1")}});
+        row.insert(QStringLiteral("itemid"), item);
+        row.insert(QStringLiteral("price"), 7.0);
+        InsertRow(t.db(), QStringLiteral("priceschedule"), QStringLiteral("pricescheduleid"), row);
         QCOMPARE(ScheduledPrice(t.db(), item, false, 10, kSaturdayNoon), price);
     }
 
     void modifierSchedulesAndTheFirstOfSeveralRows()
     {
         TestDb t;
-        InsertRow(t.db(), "modpricesched", "modpriceschedid",
-                  {{"modifierid", 4}, {"price", 0.5}, {"dsaturday", "1"}});
-        InsertRow(t.db(), "modpricesched", "modpriceschedid",
-                  {{"modifierid", 4}, {"price", 0.9}, {"dsaturday", "1"}});
-        InsertRow(t.db(), "priceschedule", "pricescheduleid",
-                  {{"itemid", 4}, {"price", 3.0}, {"dsaturday", "1"}});
+        InsertRow(t.db(), QStringLiteral("modpricesched"), QStringLiteral("modpriceschedid"),
+                  {{QStringLiteral("modifierid"), 4},
+                   {QStringLiteral("price"), 0.5},
+                   {QStringLiteral("dsaturday"), QStringLiteral("1")}});
+        InsertRow(t.db(), QStringLiteral("modpricesched"), QStringLiteral("modpriceschedid"),
+                  {{QStringLiteral("modifierid"), 4},
+                   {QStringLiteral("price"), 0.9},
+                   {QStringLiteral("dsaturday"), QStringLiteral("1")}});
+        InsertRow(t.db(), QStringLiteral("priceschedule"), QStringLiteral("pricescheduleid"),
+                  {{QStringLiteral("itemid"), 4},
+                   {QStringLiteral("price"), 3.0},
+                   {QStringLiteral("dsaturday"), QStringLiteral("1")}});
         QCOMPARE(ScheduledPrice(t.db(), 4, true, 1, kSaturdayNoon), 0.5);
         QCOMPARE(ScheduledPrice(t.db(), 4, false, 1, kSaturdayNoon), 3.0);
         QCOMPARE(ScheduledPrice(t.db(), 5, true, 1, kSaturdayNoon), 1.0);
@@ -136,23 +152,29 @@ private slots:
     {
         TestDb t;
         OrderEngineSettings s;
-        const int weighed = AddItem(t.db(), "Cheese", 8, {{"barcode", "2000123"}});
-        const int boxed = AddItem(t.db(), "Box", 3, {{"barcode", "5901234123457"}});
-        AddItem(t.db(), "Gone", 3, {{"barcode", "5901234123464"}, {"status", 1}});
-        const BarcodeHit w = LookupBarcode(t.db(), s, 0, "2000123004500");
+        const int weighed = AddItem(t.db(), QStringLiteral("Cheese"), 8,
+                                    {{QStringLiteral("barcode"), QStringLiteral("2000123")}});
+        const int boxed = AddItem(t.db(), QStringLiteral("Box"), 3,
+                                  {{QStringLiteral("barcode"), QStringLiteral("5901234123457")}});
+        AddItem(
+            t.db(), QStringLiteral("Gone"), 3,
+            {{QStringLiteral("barcode"), QStringLiteral("5901234123464")}, {QStringLiteral("status"), 1}});
+        const BarcodeHit w = LookupBarcode(t.db(), s, 0, QStringLiteral("2000123004500"));
         QVERIFY(w.found);
         QCOMPARE(w.itemid, weighed);
         QCOMPARE(w.qty, 0.45);
-        const BarcodeHit b = LookupBarcode(t.db(), s, 0, "5901234123457");
+        const BarcodeHit b = LookupBarcode(t.db(), s, 0, QStringLiteral("5901234123457"));
         QCOMPARE(b.itemid, boxed);
         QCOMPARE(b.qty, -1.0);
         QCOMPARE(b.price, 3.0);
-        QVERIFY(!LookupBarcode(t.db(), s, 0, "5901234123464").found);
+        QVERIFY(!LookupBarcode(t.db(), s, 0, QStringLiteral("5901234123464")).found);
         s.useSalesLocations = true;
-        const int bar = InsertRow(t.db(), "salesloc", "saleslocid", {{"name", "Bar"}});
-        QVERIFY(!LookupBarcode(t.db(), s, bar, "5901234123457").found);
-        InsertRow(t.db(), "itemsalesloc", "itemsaleslocid", {{"itemid", boxed}, {"saleslocid", bar}});
-        QVERIFY(LookupBarcode(t.db(), s, bar, "5901234123457").found);
+        const int bar = InsertRow(t.db(), QStringLiteral("salesloc"), QStringLiteral("saleslocid"),
+                                  {{QStringLiteral("name"), QStringLiteral("Bar")}});
+        QVERIFY(!LookupBarcode(t.db(), s, bar, QStringLiteral("5901234123457")).found);
+        InsertRow(t.db(), QStringLiteral("itemsalesloc"), QStringLiteral("itemsaleslocid"),
+                  {{QStringLiteral("itemid"), boxed}, {QStringLiteral("saleslocid"), bar}});
+        QVERIFY(LookupBarcode(t.db(), s, bar, QStringLiteral("5901234123457")).found);
     }
 
     void scannerInput()
@@ -167,17 +189,20 @@ private slots:
         s.useInventoryModule = false;
         s.procVarLenBarcodes = true;
         OrderEngine e(t.db(), ctx, d, p, s);
-        const int cheese = AddItem(t.db(), "Cheese", 8, {{"barcode", "2000123"}});
-        const int box = AddItem(t.db(), "Box", 3, {{"barcode", "5901234123457"}});
-        const int bag = AddItem(t.db(), "Bag", 0.2, {{"barcode", "778899"}});
+        const int cheese = AddItem(t.db(), QStringLiteral("Cheese"), 8,
+                                   {{QStringLiteral("barcode"), QStringLiteral("2000123")}});
+        const int box = AddItem(t.db(), QStringLiteral("Box"), 3,
+                                {{QStringLiteral("barcode"), QStringLiteral("5901234123457")}});
+        const int bag = AddItem(t.db(), QStringLiteral("Bag"), 0.2,
+                                {{QStringLiteral("barcode"), QStringLiteral("778899")}});
 
-        QVERIFY(!e.ItemCodeTextChanged("200012300450")); // still typing
-        QVERIFY(e.ItemCodeTextChanged(" 2000123004500 "));
-        QVERIFY(e.ItemCodeTextChanged("5901234123457"));
-        QVERIFY(e.ItemCodeTextChanged("5901234123457")); // merges: same price
-        QVERIFY(e.ItemCodeTextChanged("2000123000000")); // refused, field cleared
-        QVERIFY(e.ItemCodeTextChanged("778899"));
-        QVERIFY(!e.ItemCodeTextChanged("778898")); // unknown: the text stays
+        QVERIFY(!e.ItemCodeTextChanged(QStringLiteral("200012300450"))); // still typing
+        QVERIFY(e.ItemCodeTextChanged(QStringLiteral(" 2000123004500 ")));
+        QVERIFY(e.ItemCodeTextChanged(QStringLiteral("5901234123457")));
+        QVERIFY(e.ItemCodeTextChanged(QStringLiteral("5901234123457"))); // merges: same price
+        QVERIFY(e.ItemCodeTextChanged(QStringLiteral("2000123000000"))); // refused, field cleared
+        QVERIFY(e.ItemCodeTextChanged(QStringLiteral("778899")));
+        QVERIFY(!e.ItemCodeTextChanged(QStringLiteral("778898"))); // unknown: the text stays
         QCOMPARE(p.errors.size(), 1);
 
         const QList<OrderLine> lines = LoadOrderLines(t.db(), ctx.CurrentOrderId);
@@ -205,10 +230,10 @@ private slots:
         s.barcodeQtyOne = true;
         s.barcodeDigitsAfterDecimal = 2;
         OrderEngine e(t.db(), ctx, d, p, s);
-        AddItem(t.db(), "Cake", 4, {{"barcode", "2000555"}});
-        e.ItemCodeTextChanged("2000555000450");
-        e.ItemCodeTextChanged("2000555000620");
-        e.ItemCodeTextChanged("2000555000450");
+        AddItem(t.db(), QStringLiteral("Cake"), 4, {{QStringLiteral("barcode"), QStringLiteral("2000555")}});
+        e.ItemCodeTextChanged(QStringLiteral("2000555000450"));
+        e.ItemCodeTextChanged(QStringLiteral("2000555000620"));
+        e.ItemCodeTextChanged(QStringLiteral("2000555000450"));
         const QList<OrderLine> lines = LoadOrderLines(t.db(), ctx.CurrentOrderId);
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines[0].price, 4.5);
@@ -224,27 +249,32 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("names");
         QTest::newRow("sale items by name")
-            << 0 << false << false << "" << QStringList{"100% Juice", "Apple_Pie", "O'Hara", "Tonic"};
+            << 0 << false << false << ""
+            << QStringList{QStringLiteral("100% Juice"), QStringLiteral("Apple_Pie"),
+                           QStringLiteral("O'Hara"), QStringLiteral("Tonic")};
         QTest::newRow("capitals match any case")
-            << 0 << false << false << "APPLE" << QStringList{"Apple_Pie"};
-        QTest::newRow("code matches") << 0 << false << false << "tn-7" << QStringList{"Tonic"};
-        QTest::newRow("barcode matches") << 0 << false << false << "9988" << QStringList{"Tonic"};
+            << 0 << false << false << "APPLE" << QStringList{QStringLiteral("Apple_Pie")};
+        QTest::newRow("code matches")
+            << 0 << false << false << "tn-7" << QStringList{QStringLiteral("Tonic")};
+        QTest::newRow("barcode matches")
+            << 0 << false << false << "9988" << QStringList{QStringLiteral("Tonic")};
         QTest::newRow("percent is a plain character")
-            << 0 << false << false << "%" << QStringList{"100% Juice"};
+            << 0 << false << false << "%" << QStringList{QStringLiteral("100% Juice")};
         QTest::newRow("underscore is a plain character")
-            << 0 << false << false << "e_p" << QStringList{"Apple_Pie"};
-        QTest::newRow("quote is a plain character") << 0 << false << false << "o'h" << QStringList{"O'Hara"};
+            << 0 << false << false << "e_p" << QStringList{QStringLiteral("Apple_Pie")};
+        QTest::newRow("quote is a plain character")
+            << 0 << false << false << "o'h" << QStringList{QStringLiteral("O'Hara")};
         // Longer than the code and barcode columns, and escaped longer than the name column.
         QTest::newRow("sixty characters") << 0 << false << false << QString(60, u'q') << QStringList{};
         QTest::newRow("sixty escaped characters")
             << 0 << false << false << QString(60, u'_') << QStringList{};
         QTest::newRow("longer than any column")
             << 0 << false << false << QString(9000, u'a') << QStringList{};
-        QTest::newRow("sales location 1") << 0 << true << false << "" << QStringList{"Tonic"};
-        QTest::newRow("purchase items") << 1 << false << false << "" << QStringList{"Flour"};
-        QTest::newRow("stock items") << 3 << false << false << "" << QStringList{"Flour"};
+        QTest::newRow("sales location 1") << 0 << true << false << "" << QStringList{QStringLiteral("Tonic")};
+        QTest::newRow("purchase items") << 1 << false << false << "" << QStringList{QStringLiteral("Flour")};
+        QTest::newRow("stock items") << 3 << false << false << "" << QStringList{QStringLiteral("Flour")};
         QTest::newRow("stock items and composed")
-            << 3 << false << true << "" << QStringList{"Dough", "Flour"};
+            << 3 << false << true << "" << QStringList{QStringLiteral("Dough"), QStringLiteral("Flour")};
     }
     void chooser()
     {
@@ -254,15 +284,24 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QStringList, names);
         TestDb t;
-        const int tonic = AddItem(t.db(), "Tonic", 2, {{"code", "TN-7"}, {"barcode", "5099887"}});
-        AddItem(t.db(), "Apple_Pie", 3);
-        AddItem(t.db(), "100% Juice", 3);
-        AddItem(t.db(), "O'Hara", 3);
-        AddItem(t.db(), "Retired", 3, {{"status", 1}});
-        AddItem(t.db(), "Flour", 1, {{"issaleitem", "0"}, {"ispurchaseitem", "1"}, {"isstockitem", "1"}});
-        AddItem(t.db(), "Dough", 1, {{"issaleitem", "0"}, {"hascomps", "1"}});
-        const int bar = InsertRow(t.db(), "salesloc", "saleslocid", {{"name", "Bar"}});
-        InsertRow(t.db(), "itemsalesloc", "itemsaleslocid", {{"itemid", tonic}, {"saleslocid", bar}});
+        const int tonic = AddItem(t.db(), QStringLiteral("Tonic"), 2,
+                                  {{QStringLiteral("code"), QStringLiteral("TN-7")},
+                                   {QStringLiteral("barcode"), QStringLiteral("5099887")}});
+        AddItem(t.db(), QStringLiteral("Apple_Pie"), 3);
+        AddItem(t.db(), QStringLiteral("100% Juice"), 3);
+        AddItem(t.db(), QStringLiteral("O'Hara"), 3);
+        AddItem(t.db(), QStringLiteral("Retired"), 3, {{QStringLiteral("status"), 1}});
+        AddItem(t.db(), QStringLiteral("Flour"), 1,
+                {{QStringLiteral("issaleitem"), QStringLiteral("0")},
+                 {QStringLiteral("ispurchaseitem"), QStringLiteral("1")},
+                 {QStringLiteral("isstockitem"), QStringLiteral("1")}});
+        AddItem(t.db(), QStringLiteral("Dough"), 1,
+                {{QStringLiteral("issaleitem"), QStringLiteral("0")},
+                 {QStringLiteral("hascomps"), QStringLiteral("1")}});
+        const int bar = InsertRow(t.db(), QStringLiteral("salesloc"), QStringLiteral("saleslocid"),
+                                  {{QStringLiteral("name"), QStringLiteral("Bar")}});
+        InsertRow(t.db(), QStringLiteral("itemsalesloc"), QStringLiteral("itemsaleslocid"),
+                  {{QStringLiteral("itemid"), tonic}, {QStringLiteral("saleslocid"), bar}});
         OrderEngineSettings s;
         s.useSalesLocations = salesLocations;
         s.unlimitedPropagation = propagation;
@@ -278,10 +317,15 @@ private slots:
     void categoriesAndTheirItems()
     {
         TestDb t;
-        const int drinks = InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Drinks"}});
-        const int food = InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Food"}});
-        const int hot = InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Hot"}, {"parenticid", drinks}});
-        InsertRow(t.db(), "itemcat", "itemcatid", {{"name", "Cold"}, {"parenticid", drinks}});
+        const int drinks = InsertRow(t.db(), QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Drinks")}});
+        const int food = InsertRow(t.db(), QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+                                   {{QStringLiteral("name"), QStringLiteral("Food")}});
+        const int hot = InsertRow(
+            t.db(), QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+            {{QStringLiteral("name"), QStringLiteral("Hot")}, {QStringLiteral("parenticid"), drinks}});
+        InsertRow(t.db(), QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+                  {{QStringLiteral("name"), QStringLiteral("Cold")}, {QStringLiteral("parenticid"), drinks}});
         const QList<CategoryEntry> top = CategoriesUnder(t.db(), std::nullopt);
         QCOMPARE(top.size(), 2);
         QCOMPARE(top[0].itemcatid, drinks);
@@ -290,20 +334,26 @@ private slots:
         QVERIFY(!top[1].hasChildren);
         QCOMPARE(CategoriesUnder(t.db(), drinks).first().itemcatid, hot);
 
-        AddItem(t.db(), "Tea", 2, {{"itemcatid", hot}, {"code", "B2"}});
-        const int coffee =
-            AddItem(t.db(), "Coffee", 3, {{"itemcatid", hot}, {"code", "C1"}, {"usepricesched", "1"}});
-        AddItem(t.db(), "Cocoa", 3, {{"itemcatid", hot}, {"code", "A3"}, {"issaleitem", "0"}});
-        InsertRow(t.db(), "priceschedule", "pricescheduleid",
-                  {{"itemid", coffee},
-                   {"price", 1.0},
-                   {"dmonday", "1"},
-                   {"dtuesday", "1"},
-                   {"dwednesday", "1"},
-                   {"dthursday", "1"},
-                   {"dfriday", "1"},
-                   {"dsaturday", "1"},
-                   {"dsunday", "1"}});
+        AddItem(t.db(), QStringLiteral("Tea"), 2,
+                {{QStringLiteral("itemcatid"), hot}, {QStringLiteral("code"), QStringLiteral("B2")}});
+        const int coffee = AddItem(t.db(), QStringLiteral("Coffee"), 3,
+                                   {{QStringLiteral("itemcatid"), hot},
+                                    {QStringLiteral("code"), QStringLiteral("C1")},
+                                    {QStringLiteral("usepricesched"), QStringLiteral("1")}});
+        AddItem(t.db(), QStringLiteral("Cocoa"), 3,
+                {{QStringLiteral("itemcatid"), hot},
+                 {QStringLiteral("code"), QStringLiteral("A3")},
+                 {QStringLiteral("issaleitem"), QStringLiteral("0")}});
+        InsertRow(t.db(), QStringLiteral("priceschedule"), QStringLiteral("pricescheduleid"),
+                  {{QStringLiteral("itemid"), coffee},
+                   {QStringLiteral("price"), 1.0},
+                   {QStringLiteral("dmonday"), QStringLiteral("1")},
+                   {QStringLiteral("dtuesday"), QStringLiteral("1")},
+                   {QStringLiteral("dwednesday"), QStringLiteral("1")},
+                   {QStringLiteral("dthursday"), QStringLiteral("1")},
+                   {QStringLiteral("dfriday"), QStringLiteral("1")},
+                   {QStringLiteral("dsaturday"), QStringLiteral("1")},
+                   {QStringLiteral("dsunday"), QStringLiteral("1")}});
         OrderEngineSettings s;
         QList<ItemEntry> items = ItemsOfCategory(t.db(), s, 0, hot);
         QCOMPARE(items.size(), 2);

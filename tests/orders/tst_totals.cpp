@@ -615,12 +615,16 @@ private slots:
                 out << l.label + QLatin1Char('=') + l.text;
             return out;
         };
-        QCOMPARE(labels(compute(f)), (QStringList{"SubTotal=$ 100.00", "Discount=$ 10.00", "Sales tax=$ 5.85",
-                                                  "PST=$ 0.00", "Service charge=$ 9.00", "Total=$ 104.85"}));
+        QCOMPARE(labels(compute(f)),
+                 (QStringList{QStringLiteral("SubTotal=$ 100.00"), QStringLiteral("Discount=$ 10.00"),
+                              QStringLiteral("Sales tax=$ 5.85"), QStringLiteral("PST=$ 0.00"),
+                              QStringLiteral("Service charge=$ 9.00"), QStringLiteral("Total=$ 104.85")}));
         percentOff(f, -5);
         f.s.calcTips = false;
-        QCOMPARE(labels(compute(f)), (QStringList{"SubTotal=$ 100.00", "Surcharge=$ 5.00", "Sales tax=$ 6.82",
-                                                  "PST=$ 0.00", "Total=$ 111.82"}));
+        QCOMPARE(labels(compute(f)),
+                 (QStringList{QStringLiteral("SubTotal=$ 100.00"), QStringLiteral("Surcharge=$ 5.00"),
+                              QStringLiteral("Sales tax=$ 6.82"), QStringLiteral("PST=$ 0.00"),
+                              QStringLiteral("Total=$ 111.82")}));
     }
 
     void settingsComeFromTheWorkstationSettings()

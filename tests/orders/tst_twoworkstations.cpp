@@ -90,7 +90,7 @@ private slots:
         QFETCH(bool, open);
         TestDb t;
         const int orderid = AddOrder(t.db(), 1);
-        const int line = AddLine(t.db(), orderid, AddItem(t.db(), "Tea", 2), 1, 2);
+        const int line = AddLine(t.db(), orderid, AddItem(t.db(), QStringLiteral("Tea"), 2), 1, 2);
         if (!elsewhere.isEmpty()) t.other().exec(elsewhere);
         int ran = 0;
         QCOMPARE(WriteOpenOrder(t.db(), orderid, [&] { ++ran; }), open);
@@ -102,7 +102,8 @@ private slots:
     {
         TestDb t;
         const int orderid = AddOrder(t.db(), 1);
-        const int itemid = AddItem(t.db(), "Espresso", 2.2, {{"isstockitem", "1"}});
+        const int itemid = AddItem(t.db(), QStringLiteral("Espresso"), 2.2,
+                                   {{QStringLiteral("isstockitem"), QStringLiteral("1")}});
         const QStringList problems = onTwoWorkstations(t.path(), orderid, [&](OrderEngine& e, Db&, int) {
             for (int i = 0; i < 100; ++i)
                 e.AddToOrder(itemid, 0, 1);
@@ -127,15 +128,21 @@ private slots:
     {
         TestDb t;
         const int orderid = AddOrder(t.db(), 1);
-        const int modcat = InsertRow(t.db(), "modcat", "modcatid", {{"name", "Sides"}});
-        const int fries = InsertRow(t.db(), "modifier", "modifierid",
-                                    {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1}});
-        const int water = AddLine(t.db(), orderid, AddItem(t.db(), "Water", 1), 300, 1);
-        const int steak =
-            AddLine(t.db(), orderid, AddItem(t.db(), "Steak", 20, {{"modcatid", modcat}}), 1, 20);
-        const int menumodid =
-            InsertRow(t.db(), "menumod", "menumodid",
-                      {{"menuitemid", steak}, {"modifierid", fries}, {"qty", 150}, {"price", 1}});
+        const int modcat = InsertRow(t.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
+        const int fries = InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                                    {{QStringLiteral("modcatid"), modcat},
+                                     {QStringLiteral("name"), QStringLiteral("Fries")},
+                                     {QStringLiteral("price"), 1}});
+        const int water = AddLine(t.db(), orderid, AddItem(t.db(), QStringLiteral("Water"), 1), 300, 1);
+        const int steak = AddLine(
+            t.db(), orderid,
+            AddItem(t.db(), QStringLiteral("Steak"), 20, {{QStringLiteral("modcatid"), modcat}}), 1, 20);
+        const int menumodid = InsertRow(t.db(), QStringLiteral("menumod"), QStringLiteral("menumodid"),
+                                        {{QStringLiteral("menuitemid"), steak},
+                                         {QStringLiteral("modifierid"), fries},
+                                         {QStringLiteral("qty"), 150},
+                                         {QStringLiteral("price"), 1}});
         const QStringList problems =
             onTwoWorkstations(t.path(), orderid, [&](OrderEngine& e, Db& db, int station) {
                 ModifierSession mods(db, steak);
@@ -182,16 +189,20 @@ private slots:
         int dropped = 0;
         engine.hooks().orderDropped = [&] { ++dropped; };
 
-        const int modcat = InsertRow(t.db(), "modcat", "modcatid", {{"name", "Sides"}});
-        const int fries = InsertRow(t.db(), "modifier", "modifierid",
-                                    {{"modcatid", modcat}, {"name", "Fries"}, {"price", 1}});
+        const int modcat = InsertRow(t.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
+        const int fries = InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                                    {{QStringLiteral("modcatid"), modcat},
+                                     {QStringLiteral("name"), QStringLiteral("Fries")},
+                                     {QStringLiteral("price"), 1}});
         // The item asks the late dialog and every dialog after it.
-        QVariantMap asks{{"askforprice", "1"}};
-        if (dialog != QLatin1String("price")) asks.insert("choosehostess", "1");
-        if (dialog == QLatin1String("modifiers")) asks.insert("modcatid", modcat);
-        const int steak = AddItem(t.db(), "Steak", 18, asks);
+        QVariantMap asks{{QStringLiteral("askforprice"), QStringLiteral("1")}};
+        if (dialog != QLatin1String("price"))
+            asks.insert(QStringLiteral("choosehostess"), QStringLiteral("1"));
+        if (dialog == QLatin1String("modifiers")) asks.insert(QStringLiteral("modcatid"), modcat);
+        const int steak = AddItem(t.db(), QStringLiteral("Steak"), 18, asks);
         dialogs.onModifiers = [&](ModifierSession& m) { QVERIFY(!m.add(fries)); };
-        dialogs.workerAnswers << WorkerRow{7, "Ann", "Lee", {}};
+        dialogs.workerAnswers << WorkerRow{7, QStringLiteral("Ann"), QStringLiteral("Lee"), {}};
         dialogs.priceAnswers << 21.5;
         dialogs.qtyAnswers << 5.0;
         dialogs.whileOpen = [&] { t.other().exec(elsewhere); };
@@ -201,7 +212,8 @@ private slots:
         else
             engine.AddToOrder(steak, 0, 1); // the line goes in before the dialogs
 
-        QCOMPARE(prompter.shown, QStringList{"This order has already been closed on another workstation."});
+        QCOMPARE(prompter.shown,
+                 QStringList{QStringLiteral("This order has already been closed on another workstation.")});
         QCOMPARE(dropped, 1);
         QCOMPARE(ctx.CurrentOrderId, 0);
         const QList<QSqlRecord> lines =

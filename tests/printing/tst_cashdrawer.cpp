@@ -44,10 +44,10 @@ private slots:
     void aDrawerNeverLoadedSendsTheEscPosKick()
     {
         Pty pty;
-        m_config.setValue("SerialPorts", "COM3", pty.path);
+        m_config.setValue(QStringLiteral("SerialPorts"), QStringLiteral("COM3"), pty.path);
         TPOSCashDrawer drawer(&m_config);
-        drawer.ConMethod = "com";
-        drawer.ComPort = "COM3";
+        drawer.ConMethod = QStringLiteral("com");
+        drawer.ComPort = QStringLiteral("COM3");
         ScriptedPrompter prompter;
         QVERIFY(drawer.openDrawer(prompter));
         QVERIFY(drawer.openDrawer(prompter)); // the port stays open
@@ -64,7 +64,7 @@ private slots:
         QCOMPARE(drawer.CommandFormat, QStringLiteral("hex"));
         QCOMPARE(drawer.CommandText, QString());
         TCashDrawerSettings back;
-        drawer.CommandText = "1B;70";
+        drawer.CommandText = QStringLiteral("1B;70");
         drawer.saveSettings(back);
         QCOMPARE(back.CommandText, QStringLiteral("1B;70"));
     }
@@ -73,38 +73,39 @@ private slots:
     {
         Pty pty;
         TPOSCashDrawer drawer(&m_config);
-        drawer.ConMethod = "com";
+        drawer.ConMethod = QStringLiteral("com");
         drawer.ComPort = pty.path;
-        drawer.CommandFormat = "hex";
-        drawer.CommandText = "1G";
+        drawer.CommandFormat = QStringLiteral("hex");
+        drawer.CommandText = QStringLiteral("1G");
         ScriptedPrompter prompter;
         QCOMPARE(drawer.verifySettings(prompter), TPOSCashDrawer::Verdict::BadCommand);
         QVERIFY(!drawer.openDrawer(prompter));
-        QCOMPARE(prompter.errors,
-                 (QStringList{"Please verify command syntax", "Please verify command syntax"}));
+        QCOMPARE(prompter.errors, (QStringList{QStringLiteral("Please verify command syntax"),
+                                               QStringLiteral("Please verify command syntax")}));
         QCOMPARE(pty.readAvailable(), QByteArray());
     }
 
     void aMissingSerialPortIsShown()
     {
         TPOSCashDrawer drawer(&m_config);
-        drawer.ConMethod = "com";
-        drawer.ComPort = "/nonexistent/ttyX";
+        drawer.ConMethod = QStringLiteral("com");
+        drawer.ComPort = QStringLiteral("/nonexistent/ttyX");
         ScriptedPrompter prompter;
         QVERIFY(!drawer.openDrawer(prompter));
-        QCOMPARE(prompter.errors, QStringList{"Could not connect to Cash Drawer via serial port.\n"
-                                              "Please check settings and try again."});
+        QCOMPARE(prompter.errors,
+                 QStringList{QStringLiteral("Could not connect to Cash Drawer via serial port.\n"
+                                            "Please check settings and try again.")});
     }
 
     void printerMethodSendsTheCommandRawToTheBillPrinter()
     {
         QTcpServer sink;
         QVERIFY(sink.listen(QHostAddress::LocalHost, 0));
-        m_config.setValue("RawPrinters", "Bar Printer",
+        m_config.setValue(QStringLiteral("RawPrinters"), QStringLiteral("Bar Printer"),
                           QStringLiteral("tcp:127.0.0.1:%1").arg(sink.serverPort()));
         TPOSCashDrawer drawer(&m_config);
-        drawer.ConMethod = "winprinter";
-        drawer.printer().setPrinterName("Bar Printer");
+        drawer.ConMethod = QStringLiteral("winprinter");
+        drawer.printer().setPrinterName(QStringLiteral("Bar Printer"));
         ScriptedPrompter prompter;
         QVERIFY(drawer.openDrawer(prompter));
         QTRY_VERIFY(sink.hasPendingConnections());
@@ -112,29 +113,29 @@ private slots:
         QByteArray got;
         QTRY_COMPARE((got += s->readAll()), kKick);
 
-        drawer.printer().setPrinterName("No Such Printer");
+        drawer.printer().setPrinterName(QStringLiteral("No Such Printer"));
         QVERIFY(!drawer.openDrawer(prompter));
-        QCOMPARE(prompter.errors, QStringList{"Printer not found: No Such Printer"});
+        QCOMPARE(prompter.errors, QStringList{QStringLiteral("Printer not found: No Such Printer")});
     }
 
     void oposDrawerOpensAndWaitsAndStaysOpen()
     {
-        m_config.setValue("CashDrawer", "Till", "simulator");
-        auto state = AppSimulators().state(DeviceKind::CashDrawer, "Till");
+        m_config.setValue(QStringLiteral("CashDrawer"), QStringLiteral("Till"), QStringLiteral("simulator"));
+        auto state = AppSimulators().state(DeviceKind::CashDrawer, QStringLiteral("Till"));
         TPOSCashDrawer drawer(&m_config);
-        drawer.ConMethod = "opos";
-        drawer.LDN = "Till";
+        drawer.ConMethod = QStringLiteral("opos");
+        drawer.LDN = QStringLiteral("Till");
         ScriptedPrompter prompter;
         QVERIFY(drawer.openDrawer(prompter));
         QVERIFY(drawer.openDrawer(prompter));
         QCOMPARE(state->drawerOpenings, 2);
-        QCOMPARE(state->calls.count("open Till"), 1);
-        QVERIFY(state->calls.contains("waitForDrawerClose 10000 2000 1000 100"));
+        QCOMPARE(state->calls.count(QStringLiteral("open Till")), 1);
+        QVERIFY(state->calls.contains(QStringLiteral("waitForDrawerClose 10000 2000 1000 100")));
         state->operationResult = OposResult::Failure;
         QVERIFY(!drawer.openDrawer(prompter));
-        QCOMPARE(
-            prompter.errors,
-            QStringList{"Error during openning Cash Drawer (Cash Drawer returned an error with code 111)"});
+        QCOMPARE(prompter.errors,
+                 QStringList{QStringLiteral(
+                     "Error during openning Cash Drawer (Cash Drawer returned an error with code 111)")});
     }
 
     void openCashDrawerTakesTheDeviceNameFromTheBillConfiguration()
@@ -144,26 +145,29 @@ private slots:
         TBillConfig config;
         ScriptedPrompter prompter;
         QVERIFY(!OpenCashDrawer(drawer, config, prompter)); // no drawer in use: nothing at all
-        QCOMPARE(m_trace, QStringList{"inside ocd"});
+        QCOMPARE(m_trace, QStringList{QStringLiteral("inside ocd")});
 
         config.UseCashDrawer = true;
         int configWindows = 0;
-        drawer.LDN = "Stale";
+        drawer.LDN = QStringLiteral("Stale");
         QVERIFY(!OpenCashDrawer(drawer, config, prompter, [&] { ++configWindows; }));
-        QCOMPARE(prompter.errors, QStringList{"Logical Device Name for Cash Drawer is not specified."});
+        QCOMPARE(prompter.errors,
+                 QStringList{QStringLiteral("Logical Device Name for Cash Drawer is not specified.")});
         QCOMPARE(configWindows, 1);
 
-        AppDeviceConfig().setValue("CashDrawer", "Front", "simulator");
-        config.CashDrawerLDN = "Front";
-        config.BillPrinterName = "Receipt";
+        AppDeviceConfig().setValue(QStringLiteral("CashDrawer"), QStringLiteral("Front"),
+                                   QStringLiteral("simulator"));
+        config.CashDrawerLDN = QStringLiteral("Front");
+        config.BillPrinterName = QStringLiteral("Receipt");
         config.PrinterType = 2;
         m_trace.clear();
         QVERIFY(OpenCashDrawer(drawer, config, prompter));
-        QCOMPARE(AppSimulators().state(DeviceKind::CashDrawer, "Front")->drawerOpenings, 1);
+        QCOMPARE(AppSimulators().state(DeviceKind::CashDrawer, QStringLiteral("Front"))->drawerOpenings, 1);
         QCOMPARE(drawer.printer().printerName(), QStringLiteral("Receipt"));
         QVERIFY(!drawer.printer().systemPrinter());
-        QCOMPARE(m_trace, (QStringList{"inside ocd", "ucd: Receipt, Front", "cd.open", "inside cd.open",
-                                       "exiting ocd"}));
+        QCOMPARE(m_trace, (QStringList{QStringLiteral("inside ocd"), QStringLiteral("ucd: Receipt, Front"),
+                                       QStringLiteral("cd.open"), QStringLiteral("inside cd.open"),
+                                       QStringLiteral("exiting ocd")}));
     }
 };
 

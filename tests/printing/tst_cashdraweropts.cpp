@@ -19,7 +19,7 @@ class TstCashDrawerOpts : public QObject
 
     static void pressOk(QDialog& w)
     {
-        auto* buttons = w.findChild<QDialogButtonBox*>("buttons");
+        auto* buttons = w.findChild<QDialogButtonBox*>(QStringLiteral("buttons"));
         QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
     }
 
@@ -27,39 +27,42 @@ private slots:
     void showsTheDrawerAndEnablesTheFieldsOfTheMethod()
     {
         TPOSCashDrawer drawer;
-        drawer.ConMethod = "winprinter";
-        drawer.CommandFormat = "ansi";
-        drawer.ComPort = "COM4";
+        drawer.ConMethod = QStringLiteral("winprinter");
+        drawer.CommandFormat = QStringLiteral("ansi");
+        drawer.ComPort = QStringLiteral("COM4");
         ScriptedPrompter prompter;
         TfrmCashDrawerOpts w(drawer, QString(), prompter);
         w.show();
         QCOMPARE(w.windowTitle(), QStringLiteral("Cash Drawer Options"));
-        QVERIFY(w.findChild<QRadioButton*>("rbPrinter")->isChecked());
-        QCOMPARE(w.findChild<QLineEdit*>("edCommand")->text(), QStringLiteral("27;112;0;25;250"));
-        QCOMPARE(w.findChild<QComboBox*>("cbFormat")->currentText(), QStringLiteral("ANSI"));
-        QCOMPARE(w.findChild<QComboBox*>("cbComPort")->currentData().toString(), QStringLiteral("COM4"));
-        QVERIFY(
-            w.findChild<QComboBox*>("cbComPort")->currentText().startsWith(QStringLiteral("COM4 (/dev/")));
-        QVERIFY(!w.findChild<QComboBox*>("cbComPort")->isEnabled());
-        w.findChild<QRadioButton*>("rbCom")->click();
-        QVERIFY(w.findChild<QComboBox*>("cbComPort")->isEnabled());
-        w.findChild<QRadioButton*>("rbOpos")->click();
-        QVERIFY(!w.findChild<QLineEdit*>("edCommand")->isEnabled());
+        QVERIFY(w.findChild<QRadioButton*>(QStringLiteral("rbPrinter"))->isChecked());
+        QCOMPARE(w.findChild<QLineEdit*>(QStringLiteral("edCommand"))->text(),
+                 QStringLiteral("27;112;0;25;250"));
+        QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("cbFormat"))->currentText(), QStringLiteral("ANSI"));
+        QCOMPARE(w.findChild<QComboBox*>(QStringLiteral("cbComPort"))->currentData().toString(),
+                 QStringLiteral("COM4"));
+        QVERIFY(w.findChild<QComboBox*>(QStringLiteral("cbComPort"))
+                    ->currentText()
+                    .startsWith(QStringLiteral("COM4 (/dev/")));
+        QVERIFY(!w.findChild<QComboBox*>(QStringLiteral("cbComPort"))->isEnabled());
+        w.findChild<QRadioButton*>(QStringLiteral("rbCom"))->click();
+        QVERIFY(w.findChild<QComboBox*>(QStringLiteral("cbComPort"))->isEnabled());
+        w.findChild<QRadioButton*>(QStringLiteral("rbOpos"))->click();
+        QVERIFY(!w.findChild<QLineEdit*>(QStringLiteral("edCommand"))->isEnabled());
     }
 
     void okRefusesAMalformedCommandAndKeepsTheDrawer()
     {
         TPOSCashDrawer drawer;
-        drawer.ConMethod = "com";
+        drawer.ConMethod = QStringLiteral("com");
         ScriptedPrompter prompter;
         TfrmCashDrawerOpts w(drawer, QString(), prompter);
         w.show();
-        auto* command = w.findChild<QLineEdit*>("edCommand");
+        auto* command = w.findChild<QLineEdit*>(QStringLiteral("edCommand"));
         command->clear();
-        QTest::keyClicks(command, "1G");
-        w.findChild<QComboBox*>("cbFormat")->setCurrentIndex(1); // Hexadecimal
+        QTest::keyClicks(command, QStringLiteral("1G"));
+        w.findChild<QComboBox*>(QStringLiteral("cbFormat"))->setCurrentIndex(1); // Hexadecimal
         pressOk(w);
-        QCOMPARE(prompter.errors, QStringList{"Please verify command syntax"});
+        QCOMPARE(prompter.errors, QStringList{QStringLiteral("Please verify command syntax")});
         QVERIFY(w.isVisible());
         QCOMPARE(drawer.CommandText, QStringLiteral("27;112;0;25;250"));
     }
@@ -72,13 +75,14 @@ private slots:
         w.show();
         // OPOS without a device name in the bill configuration is not a working setup.
         pressOk(w);
-        QCOMPARE(prompter.errors, QStringList{"Error in Cash Drawer setup. Please correct Params."});
-        w.findChild<QRadioButton*>("rbCom")->click();
-        auto* command = w.findChild<QLineEdit*>("edCommand");
+        QCOMPARE(prompter.errors,
+                 QStringList{QStringLiteral("Error in Cash Drawer setup. Please correct Params.")});
+        w.findChild<QRadioButton*>(QStringLiteral("rbCom"))->click();
+        auto* command = w.findChild<QLineEdit*>(QStringLiteral("edCommand"));
         command->clear();
-        QTest::keyClicks(command, "1B,70,00,19,FA");
-        w.findChild<QComboBox*>("cbFormat")->setCurrentIndex(1);
-        w.findChild<QComboBox*>("cbComPort")->setCurrentIndex(2);
+        QTest::keyClicks(command, QStringLiteral("1B,70,00,19,FA"));
+        w.findChild<QComboBox*>(QStringLiteral("cbFormat"))->setCurrentIndex(1);
+        w.findChild<QComboBox*>(QStringLiteral("cbComPort"))->setCurrentIndex(2);
         pressOk(w);
         QCOMPARE(w.result(), int(QDialog::Accepted));
         QCOMPARE(drawer.ConMethod, QStringLiteral("com"));

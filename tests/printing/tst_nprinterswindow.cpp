@@ -41,29 +41,29 @@ private slots:
         child<QComboBox>(&w, "cmbConnection")->setCurrentIndex(1);
         QVERIFY(!child<QPushButton>(&w, "btnChoose")
                      ->isVisible()); // devices are not picked from the print system
-        type(child<QLineEdit>(&w, "edtLdn"), "Kitchen");
-        type(child<QLineEdit>(&w, "edtLocation"), "Hot kitchen");
+        type(child<QLineEdit>(&w, "edtLdn"), QStringLiteral("Kitchen"));
+        type(child<QLineEdit>(&w, "edtLocation"), QStringLiteral("Hot kitchen"));
         click(&w, "btnSave");
         QList<NPrinterRow> rows = ListNPrinters(t.db());
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows.first().ldn, QString("Kitchen"));
+        QCOMPARE(rows.first().ldn, QString(QStringLiteral("Kitchen")));
         QCOMPARE(rows.first().cntype, 1);
-        QCOMPARE(rows.first().locname, QString("Hot kitchen"));
+        QCOMPARE(rows.first().locname, QString(QStringLiteral("Hot kitchen")));
         QVERIFY(!w.editing());
 
         // Enter in a field saves the edit; Escape drops one.
         click(&w, "btnEdit");
         child<QComboBox>(&w, "cmbConnection")->setCurrentIndex(0);
         QVERIFY(child<QPushButton>(&w, "btnChoose")->isVisible());
-        type(child<QLineEdit>(&w, "edtLocation"), "Bar");
+        type(child<QLineEdit>(&w, "edtLocation"), QStringLiteral("Bar"));
         QTest::keyClick(child<QLineEdit>(&w, "edtLocation"), Qt::Key_Return);
-        QCOMPARE(ListNPrinters(t.db()).first().locname, QString("Bar"));
+        QCOMPARE(ListNPrinters(t.db()).first().locname, QString(QStringLiteral("Bar")));
         QCOMPARE(ListNPrinters(t.db()).first().cntype, 0);
         click(&w, "btnEdit");
-        type(child<QLineEdit>(&w, "edtLocation"), "Lost");
+        type(child<QLineEdit>(&w, "edtLocation"), QStringLiteral("Lost"));
         QTest::keyClick(child<QLineEdit>(&w, "edtLocation"), Qt::Key_Escape);
-        QCOMPARE(child<QLineEdit>(&w, "edtLocation")->text(), QString("Bar"));
-        QCOMPARE(ListNPrinters(t.db()).first().locname, QString("Bar"));
+        QCOMPARE(child<QLineEdit>(&w, "edtLocation")->text(), QString(QStringLiteral("Bar")));
+        QCOMPARE(ListNPrinters(t.db()).first().locname, QString(QStringLiteral("Bar")));
 
         // Delete asks nothing.
         click(&w, "btnDelete");

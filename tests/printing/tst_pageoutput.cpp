@@ -22,13 +22,13 @@ struct Word
 QList<Word> pdfWords(const QString& pdf, QSizeF* pageSize = nullptr)
 {
     QProcess p;
-    p.start("pdftotext", {"-bbox", pdf, "-"});
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     p.waitForFinished();
     const QString html = QString::fromUtf8(p.readAllStandardOutput());
     QList<Word> words;
     int page = 0;
-    static const QRegularExpression tag(
-        R"RX(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)RX");
+    static const QRegularExpression tag(QStringLiteral(
+        R"RX(<page width="([\d.]+)" height="([\d.]+)">|<word xMin="([\d.]+)" yMin="([\d.]+)"[^>]*>([^<]*)</word>)RX"));
     for (auto it = tag.globalMatch(html); it.hasNext();) {
         const auto m = it.next();
         if (!m.captured(1).isEmpty()) {
@@ -44,9 +44,12 @@ QList<Word> pdfWords(const QString& pdf, QSizeF* pageSize = nullptr)
 int pdfImages(const QString& pdf)
 {
     QProcess p;
-    p.start("pdfimages", {"-list", pdf});
+    p.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf});
     p.waitForFinished();
-    return int(QString::fromUtf8(p.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).size()) - 2;
+    return int(QString::fromUtf8(p.readAllStandardOutput())
+                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                   .size()) -
+           2;
 }
 
 } // namespace
@@ -61,7 +64,8 @@ class TstPageOutput : public QObject
     QtPageOutput receiptPdf(double heightMm = 60)
     {
         return QtPageOutput([this, heightMm](const QString& name, int copy, QString& error) {
-            auto printer = MakeSystemPrinter("PDF:" + m_dir.filePath(name + ".pdf"), copy, error);
+            auto printer = MakeSystemPrinter(
+                QStringLiteral("PDF:") + m_dir.filePath(name + QStringLiteral(".pdf")), copy, error);
             printer->setPageSize(QPageSize(QSizeF(80, heightMm), QPageSize::Millimeter));
             printer->setFullPage(true);
             printer->setPageMargins(QMarginsF(0, 0, 0, 0));
@@ -74,14 +78,14 @@ class TstPageOutput : public QObject
         PageJob j;
         j.printerName = name;
         j.text = text;
-        j.font = "1;0;DejaVu Sans Mono;2;10;";
+        j.font = QStringLiteral("1;0;DejaVu Sans Mono;2;10;");
         return j;
     }
     QString logo()
     {
         QImage img(100, 50, QImage::Format_RGB32);
         img.fill(Qt::black);
-        const QString path = m_dir.filePath("logo.png");
+        const QString path = m_dir.filePath(QStringLiteral("logo.png"));
         img.save(path);
         return path;
     }
@@ -92,7 +96,7 @@ private slots:
     void centredTextSitsInTheMiddleOfThePaper()
     {
         QtPageOutput out = receiptPdf();
-        PageJob j = job("centre", "HOTEL\r\nROOM-12-BILL\r\n");
+        PageJob j = job(QStringLiteral("centre"), QStringLiteral("HOTEL\r\nROOM-12-BILL\r\n"));
         QString error;
         j.printInCenter = true;
         QVERIFY2(out.print(PageModule::Canvas, j, error), qPrintable(error));
@@ -106,7 +110,7 @@ private slots:
         QVERIFY(qAbs(words[1].x - words[0].x) < 0.5);
 
         j.printInCenter = false;
-        j.printerName = "left";
+        j.printerName = QStringLiteral("left");
         QVERIFY(out.print(PageModule::Canvas, j, error));
         QVERIFY(pdfWords(m_documents.value(1)).value(0).x < 1);
     }
@@ -118,7 +122,8 @@ private slots:
         for (int i = 1; i <= 40; ++i)
             lines << QStringLiteral("LINE%1").arg(i);
         QString error;
-        QVERIFY(out.print(PageModule::Canvas, job("long", lines.join("\r\n")), error));
+        QVERIFY(out.print(PageModule::Canvas, job(QStringLiteral("long"), lines.join(QStringLiteral("\r\n"))),
+                          error));
         QSizeF page;
         const QList<Word> words = pdfWords(m_documents.value(0), &page);
         QStringList got;
@@ -136,7 +141,7 @@ private slots:
     void aStretchedLogoIsNoWiderThanThePage()
     {
         QtPageOutput out = receiptPdf(200);
-        PageJob j = job("logo-short", "SHORT\r\n");
+        PageJob j = job(QStringLiteral("logo-short"), QStringLiteral("SHORT\r\n"));
         j.showLogo = true;
         j.stretchLogo = true;
         j.logoPath = logo();
@@ -148,7 +153,7 @@ private slots:
         QVERIFY2(shortTop > 5 * 6.02 / 2 && shortTop < 5 * 6.02 / 2 + 20,
                  qPrintable(QString::number(shortTop)));
 
-        j.printerName = "logo-long";
+        j.printerName = QStringLiteral("logo-long");
         j.text = QString(60, u'W'); // wider than the paper
         QVERIFY(out.print(PageModule::Canvas, j, error));
         QSizeF page;
@@ -160,12 +165,12 @@ private slots:
     void eachCopyIsADocumentOfItsOwn()
     {
         QtPageOutput out = receiptPdf();
-        PageJob j = job("copies", "COPY");
+        PageJob j = job(QStringLiteral("copies"), QStringLiteral("COPY"));
         j.copies = 2;
         QString error;
         QVERIFY(out.print(PageModule::Canvas, j, error));
         QCOMPARE(m_documents.size(), 2);
-        QCOMPARE(m_documents[1], m_dir.filePath("copies-2.pdf"));
+        QCOMPARE(m_documents[1], m_dir.filePath(QStringLiteral("copies-2.pdf")));
         for (const QString& doc : m_documents)
             QCOMPARE(pdfWords(doc).value(0).text, QStringLiteral("COPY"));
     }
@@ -179,10 +184,10 @@ private slots:
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         icon.save(&buffer, "PNG");
-        PageJob j = job("icons", "1 Tea\r\n1 Cake\r\n");
+        PageJob j = job(QStringLiteral("icons"), QStringLiteral("1 Tea\r\n1 Cake\r\n"));
         j.showIcons = true;
         j.iconScale = 100;
-        j.icons = {{"1 Cake", png}};
+        j.icons = {{QStringLiteral("1 Cake"), png}};
         QString error;
         QVERIFY(out.print(PageModule::Canvas, j, error));
         QCOMPARE(pdfImages(m_documents.value(0)), 1);
@@ -195,15 +200,18 @@ private slots:
     {
         QtPageOutput out = receiptPdf(200);
         QString error;
-        QVERIFY(out.print(PageModule::Html, job("html", "<html><body>Dinner\r\nTotal</body></html>"), error));
-        QVERIFY(out.print(PageModule::Alternative, job("report", "Breakfast\r\nTotal"), error));
+        QVERIFY(out.print(
+            PageModule::Html,
+            job(QStringLiteral("html"), QStringLiteral("<html><body>Dinner\r\nTotal</body></html>")), error));
+        QVERIFY(out.print(PageModule::Alternative,
+                          job(QStringLiteral("report"), QStringLiteral("Breakfast\r\nTotal")), error));
         QStringList html, report;
         for (const Word& w : pdfWords(m_documents.value(0)))
             html << w.text;
         for (const Word& w : pdfWords(m_documents.value(1)))
             report << w.text;
-        QCOMPARE(html, (QStringList{"Dinner", "Total"}));
-        QCOMPARE(report, (QStringList{"Breakfast", "Total"}));
+        QCOMPARE(html, (QStringList{QStringLiteral("Dinner"), QStringLiteral("Total")}));
+        QCOMPARE(report, (QStringList{QStringLiteral("Breakfast"), QStringLiteral("Total")}));
     }
 
     void htmlBillText_data()
@@ -227,7 +235,7 @@ private slots:
     void anUnknownPrinterIsAnError()
     {
         QString error;
-        QVERIFY(!MakeSystemPrinter("No Such Printer", 0, error));
+        QVERIFY(!MakeSystemPrinter(QStringLiteral("No Such Printer"), 0, error));
         QCOMPARE(error, QStringLiteral("Printer not found: No Such Printer"));
         // An empty name is not the default printer.
         QVERIFY(!MakeSystemPrinter(QString(), 0, error));

@@ -37,16 +37,17 @@ private slots:
     {
         AppSimulators().clear();
         m_config = DeviceConfig();
-        m_config.setValue("POSPrinter", "Receipt", "simulator");
-        m_config.setValue("POSPrinter", "Other", "simulator");
+        m_config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Receipt"),
+                          QStringLiteral("simulator"));
+        m_config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Other"), QStringLiteral("simulator"));
         SetAppDeviceConfig(m_config);
-        m_receipt = AppSimulators().state(DeviceKind::Printer, "Receipt");
+        m_receipt = AppSimulators().state(DeviceKind::Printer, QStringLiteral("Receipt"));
     }
 
     void oposCopiesAreCutInsideTransactions()
     {
         TPOSPrinter printer(&m_config);
-        printer.setPrinterName("Receipt");
+        printer.setPrinterName(QStringLiteral("Receipt"));
         printer.setPrinterType(2);
         printer.copies = 2;
         printer.autocut = true;
@@ -54,12 +55,15 @@ private slots:
         ScriptedPrompter prompter;
         QStringList trace;
         SetTraceSink([&](const QString& m) { trace << m; });
-        QVERIFY(printer.printText("Bill\r\nTotal 5.00\r\n", prompter));
+        QVERIFY(printer.printText(QStringLiteral("Bill\r\nTotal 5.00\r\n"), prompter));
         SetTraceSink({});
-        QCOMPARE(trace, (QStringList{"printing to printer: Receipt", "end printing"}));
-        const QStringList oneCopy = {"transaction 2 11", "print 2", "cut 90", "transaction 2 12"};
-        QCOMPARE(m_receipt->calls,
-                 QStringList({"open Receipt", "claim 1000", "enable 1"}) + oneCopy + oneCopy);
+        QCOMPARE(trace, (QStringList{QStringLiteral("printing to printer: Receipt"),
+                                     QStringLiteral("end printing")}));
+        const QStringList oneCopy = {QStringLiteral("transaction 2 11"), QStringLiteral("print 2"),
+                                     QStringLiteral("cut 90"), QStringLiteral("transaction 2 12")};
+        QCOMPARE(m_receipt->calls, QStringList({QStringLiteral("open Receipt"), QStringLiteral("claim 1000"),
+                                                QStringLiteral("enable 1")}) +
+                                       oneCopy + oneCopy);
         QCOMPARE(m_receipt->printed, QStringLiteral("Bill\r\nTotal 5.00\r\nBill\r\nTotal 5.00\r\n"));
         QCOMPARE(m_receipt->cuts, 2);
     }
@@ -68,59 +72,62 @@ private slots:
     {
         m_receipt->capTransaction = false;
         TPOSPrinter printer(&m_config);
-        printer.setPrinterName("Receipt");
+        printer.setPrinterName(QStringLiteral("Receipt"));
         printer.setPrinterType(2);
         printer.autocut = true;
         ScriptedPrompter prompter;
-        QVERIFY(printer.printText("a", prompter));
-        QCOMPARE(m_receipt->calls.mid(3), (QStringList{"print 2", "cut 0"}));
+        QVERIFY(printer.printText(QStringLiteral("a"), prompter));
+        QCOMPARE(m_receipt->calls.mid(3), (QStringList{QStringLiteral("print 2"), QStringLiteral("cut 0")}));
         printer.autocut = false;
-        QVERIFY(printer.printText("b", prompter));
-        QCOMPARE(m_receipt->calls.mid(5), QStringList{"print 2"});
+        QVERIFY(printer.printText(QStringLiteral("b"), prompter));
+        QCOMPARE(m_receipt->calls.mid(5), QStringList{QStringLiteral("print 2")});
     }
 
     void aRefusedPrintIsShownAndReported()
     {
         m_receipt->operationResult = OposResult::Failure;
         TPOSPrinter printer(&m_config);
-        printer.setPrinterName("Receipt");
+        printer.setPrinterName(QStringLiteral("Receipt"));
         printer.setPrinterType(2);
         ScriptedPrompter prompter;
-        QVERIFY(!printer.printText("x", prompter));
+        QVERIFY(!printer.printText(QStringLiteral("x"), prompter));
         QCOMPARE(prompter.errors,
-                 QStringList{"Error during printing: (OposError) Printer \"Receipt\" returned "
-                             "an error with code 111"});
+                 QStringList{QStringLiteral("Error during printing: (OposError) Printer \"Receipt\" returned "
+                                            "an error with code 111")});
         // The device is let go, so the next job opens it afresh.
-        QCOMPARE(m_receipt->calls.mid(m_receipt->calls.size() - 3),
-                 (QStringList{"enable 0", "release", "close"}));
+        QCOMPARE(
+            m_receipt->calls.mid(m_receipt->calls.size() - 3),
+            (QStringList{QStringLiteral("enable 0"), QStringLiteral("release"), QStringLiteral("close")}));
         m_receipt->operationResult = OposResult::Success;
-        QVERIFY(printer.printText("y", prompter));
-        QCOMPARE(m_receipt->calls.count("open Receipt"), 2);
+        QVERIFY(printer.printText(QStringLiteral("y"), prompter));
+        QCOMPARE(m_receipt->calls.count(QStringLiteral("open Receipt")), 2);
     }
 
     void aFailedOpeningPrintsNothing()
     {
         TPOSPrinter printer(&m_config);
-        printer.setPrinterName("Missing");
+        printer.setPrinterName(QStringLiteral("Missing"));
         printer.setPrinterType(2);
         ScriptedPrompter prompter;
-        QVERIFY(!printer.printText("x", prompter));
-        QVERIFY(
-            prompter.errors.value(0).startsWith("Specified Logical Device Name (LDN) not found for Printer"));
+        QVERIFY(!printer.printText(QStringLiteral("x"), prompter));
+        QVERIFY(prompter.errors.value(0).startsWith(
+            QStringLiteral("Specified Logical Device Name (LDN) not found for Printer")));
     }
 
     void anotherPrinterNameReleasesTheOpenDevice()
     {
         TPOSPrinter printer(&m_config);
         printer.setPrinterType(2);
-        printer.setPrinterName("Receipt");
+        printer.setPrinterName(QStringLiteral("Receipt"));
         ScriptedPrompter prompter;
-        QVERIFY(printer.printText("x", prompter));
-        printer.setPrinterName("Other");
-        QCOMPARE(m_receipt->calls.mid(m_receipt->calls.size() - 3),
-                 (QStringList{"enable 0", "release", "close"}));
-        QVERIFY(printer.printText("y", prompter));
-        QCOMPARE(AppSimulators().state(DeviceKind::Printer, "Other")->printed, QStringLiteral("y"));
+        QVERIFY(printer.printText(QStringLiteral("x"), prompter));
+        printer.setPrinterName(QStringLiteral("Other"));
+        QCOMPARE(
+            m_receipt->calls.mid(m_receipt->calls.size() - 3),
+            (QStringList{QStringLiteral("enable 0"), QStringLiteral("release"), QStringLiteral("close")}));
+        QVERIFY(printer.printText(QStringLiteral("y"), prompter));
+        QCOMPARE(AppSimulators().state(DeviceKind::Printer, QStringLiteral("Other"))->printed,
+                 QStringLiteral("y"));
     }
 
     void systemPrintersGoThroughTheChosenPageModule_data()
@@ -140,21 +147,22 @@ private slots:
         RecordingOutput out;
         SetAppPageOutput(&out);
         TPOSPrinter printer(&m_config);
-        printer.setPrinterName("Office");
+        printer.setPrinterName(QStringLiteral("Office"));
         printer.useHtmlModule = html;
         printer.useAltModule = alt;
         printer.copies = 3;
-        printer.addIcon("png", "1 Tea");
+        printer.addIcon("png", QStringLiteral("1 Tea"));
         ScriptedPrompter prompter;
-        QVERIFY(printer.printText("1 Tea", prompter));
+        QVERIFY(printer.printText(QStringLiteral("1 Tea"), prompter));
         QCOMPARE(out.jobs.size(), 1);
         QCOMPARE(int(out.jobs[0].first), module);
         QCOMPARE(out.jobs[0].second.printerName, QStringLiteral("Office"));
         QCOMPARE(out.jobs[0].second.copies, 3);
         QCOMPARE(out.jobs[0].second.icons.value(0).first, QStringLiteral("1 Tea"));
-        out.failWith = "Printer not found: Office";
-        QVERIFY(!printer.printText("1 Tea", prompter));
-        QCOMPARE(prompter.errors, QStringList{"Error during printing: Printer not found: Office"});
+        out.failWith = QStringLiteral("Printer not found: Office");
+        QVERIFY(!printer.printText(QStringLiteral("1 Tea"), prompter));
+        QCOMPARE(prompter.errors,
+                 QStringList{QStringLiteral("Error during printing: Printer not found: Office")});
         SetAppPageOutput(nullptr);
     }
 
@@ -162,10 +170,10 @@ private slots:
     {
         QTcpServer sink;
         QVERIFY(sink.listen(QHostAddress::LocalHost, 0));
-        m_config.setValue("RawPrinters", "Kitchen",
+        m_config.setValue(QStringLiteral("RawPrinters"), QStringLiteral("Kitchen"),
                           QStringLiteral("tcp:127.0.0.1:%1").arg(sink.serverPort()));
         TPOSPrinter printer(&m_config);
-        printer.setPrinterName("Kitchen");
+        printer.setPrinterName(QStringLiteral("Kitchen"));
         ScriptedPrompter prompter;
         QByteArray bytes;
         for (int i = 0; i < 256; ++i)
@@ -176,9 +184,9 @@ private slots:
         QByteArray got;
         QTRY_COMPARE((got += s->readAll()), bytes);
 
-        printer.setPrinterName("Nowhere");
+        printer.setPrinterName(QStringLiteral("Nowhere"));
         QVERIFY(!printer.sendRaw(bytes, prompter));
-        QCOMPARE(prompter.errors, QStringList{"Printer not found: Nowhere"});
+        QCOMPARE(prompter.errors, QStringList{QStringLiteral("Printer not found: Nowhere")});
     }
 };
 

@@ -20,13 +20,13 @@ class TstPrintBill : public QObject
     {
         PrintBillSteps s;
         s.orderId = 7;
-        s.savePendingChanges = [this] { m_steps << "save"; };
+        s.savePendingChanges = [this] { m_steps << QStringLiteral("save"); };
         s.printBill = [this, prints] {
-            m_steps << "print";
+            m_steps << QStringLiteral("print");
             return prints;
         };
-        s.openCashDrawer = [this] { m_steps << "drawer"; };
-        s.closeOrder = [this] { m_steps << "close"; };
+        s.openCashDrawer = [this] { m_steps << QStringLiteral("drawer"); };
+        s.closeOrder = [this] { m_steps << QStringLiteral("close"); };
         return s;
     }
 
@@ -43,7 +43,8 @@ private slots:
         ScriptedPrompter prompter;
         prompter.answerYesNoDontShow(true, true);
         QVERIFY(PrintBill(steps(true), m_settings, Db(), prompter));
-        QCOMPARE(m_steps, (QStringList{"save", "print", "drawer", "close"}));
+        QCOMPARE(m_steps, (QStringList{QStringLiteral("save"), QStringLiteral("print"),
+                                       QStringLiteral("drawer"), QStringLiteral("close")}));
         QVERIFY(!m_settings.AskForCloseOrder); // the ticked box stops the question
         QVERIFY(m_settings.CloseOrderAfterPrint);
 
@@ -51,7 +52,7 @@ private slots:
         m_settings.CashDrawerMode = 2;
         m_settings.PrintBillBeforeCloseOrder = true;
         QVERIFY(PrintBill(steps(true), m_settings, Db(), prompter));
-        QCOMPARE(m_steps, (QStringList{"save", "print"}));
+        QCOMPARE(m_steps, (QStringList{QStringLiteral("save"), QStringLiteral("print")}));
     }
 
     void aBillThatDidNotPrintSkipsTheStepsAfterPrinting()
@@ -59,7 +60,7 @@ private slots:
         m_settings.CashDrawerMode = 1;
         ScriptedPrompter prompter;
         QVERIFY(!PrintBill(steps(false), m_settings, Db(), prompter));
-        QCOMPARE(m_steps, (QStringList{"save", "print"}));
+        QCOMPARE(m_steps, (QStringList{QStringLiteral("save"), QStringLiteral("print")}));
     }
 
     void askingFirstAndNoOrderLoaded()
@@ -68,7 +69,7 @@ private slots:
         ScriptedPrompter prompter;
         prompter.answerYesNo(false);
         QVERIFY(!PrintBill(steps(true), m_settings, Db(), prompter));
-        QCOMPARE(prompter.titles, QStringList{"Print Bill confirmation"});
+        QCOMPARE(prompter.titles, QStringList{QStringLiteral("Print Bill confirmation")});
         QVERIFY(m_steps.isEmpty());
         PrintBillSteps none = steps(true);
         none.orderId = 0;
@@ -85,22 +86,24 @@ private slots:
         ScriptedPrompter prompter;
         QVERIFY(!PrintBill(s, m_settings, Db(), prompter));
         SetTraceSink({});
-        QCOMPARE(trace, QStringList{"Error2: lock conflict on no wait transaction"});
-        QCOMPARE(prompter.errors,
-                 QStringList{"The bill was not printed: lock conflict on no wait transaction"});
+        QCOMPARE(trace, QStringList{QStringLiteral("Error2: lock conflict on no wait transaction")});
+        QCOMPARE(prompter.errors, QStringList{QStringLiteral(
+                                      "The bill was not printed: lock conflict on no wait transaction")});
     }
 
     void billsForCashOrdersNeedExactlyOneCashPayment()
     {
         TestDb t;
         Db& db = t.db();
-        const int cash = db.insertReturning(
-            "insert into PayOption (name, mediatype) values ('Cash', 1) returning payoptionid");
-        const int card = db.insertReturning(
-            "insert into PayOption (name, mediatype) values ('Card', 2) returning payoptionid");
+        const int cash = db.insertReturning(QStringLiteral(
+            "insert into PayOption (name, mediatype) values ('Cash', 1) returning payoptionid"));
+        const int card = db.insertReturning(QStringLiteral(
+            "insert into PayOption (name, mediatype) values ('Card', 2) returning payoptionid"));
         auto pay = [&](int option, int paidFor) {
-            db.exec("insert into OrderPmnt (orderid, payoptionid, paidforid, paid) values (7, :p, :f, 1)",
-                    Params{{"p", option}, {"f", paidFor}});
+            db.exec(
+                QStringLiteral(
+                    "insert into OrderPmnt (orderid, payoptionid, paidforid, paid) values (7, :p, :f, 1)"),
+                Params{{QStringLiteral("p"), option}, {QStringLiteral("f"), paidFor}});
         };
         m_settings.PrintBillsForCashOrders = true;
         m_settings.AskForCloseOrder = false;
@@ -114,7 +117,7 @@ private slots:
         QVERIFY(PrintBill(steps(true), m_settings, db, prompter));
         pay(cash, 1);
         QVERIFY(!PrintBill(steps(true), m_settings, db, prompter)); // two cash rows
-        QCOMPARE(m_steps.count("print"), 1);
+        QCOMPARE(m_steps.count(QStringLiteral("print")), 1);
     }
 };
 

@@ -36,28 +36,38 @@ struct Restaurant
     explicit Restaurant(const QString& kitchen = {})
     {
         Db& db = t.db();
-        const QString k = kitchen.isEmpty() ? pdf("kitchen") : kitchen;
-        InsertNPrinter(db, {0, k, kitchen.isEmpty() ? 0 : 1, "Kitchen"});
-        InsertNPrinter(db, {0, pdf("bar"), 0, "Bar"});
-        InsertNPrinter(db, {0, "", 0, "Terrace"});
-        db.exec("insert into ItemCat (itemcatid, name, nprinterid) values (1, 'Food', 1)");
-        db.exec("insert into ItemCat (itemcatid, name, nprinterid) values (2, 'Drinks', 2)");
-        db.exec("insert into ItemCat (itemcatid, name) values (3, 'Shop')");
-        db.exec("insert into ItemCat (itemcatid, name, nprinterid) values (4, 'Terrace', 3)");
-        db.exec("insert into Item (itemid, name, itemcatid, price) values (1, 'Grilled salmon', 1, 18)");
-        db.exec("insert into Item (itemid, name, itemcatid, price) values (2, 'House wine', 2, 5)");
-        db.exec("insert into Item (itemid, name, itemcatid, price) values (3, 'Postcard', 3, 1)");
-        db.exec("insert into Item (itemid, name, itemcatid, price) values (4, 'Blanket', 4, 0)");
-        orderId = db.insertReturning("insert into SOrder (orderno, ordertype, persons, sdate, status) values "
-                                     "(17, 1, 2, '2024-03-05 18:45:00', 0) returning orderid");
+        const QString k = kitchen.isEmpty() ? pdf(QStringLiteral("kitchen")) : kitchen;
+        InsertNPrinter(db, {0, k, kitchen.isEmpty() ? 0 : 1, QStringLiteral("Kitchen")});
+        InsertNPrinter(db, {0, pdf(QStringLiteral("bar")), 0, QStringLiteral("Bar")});
+        InsertNPrinter(db, {0, QStringLiteral(""), 0, QStringLiteral("Terrace")});
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name, nprinterid) values (1, 'Food', 1)"));
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name, nprinterid) values (2, 'Drinks', 2)"));
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (3, 'Shop')"));
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name, nprinterid) values (4, 'Terrace', 3)"));
+        db.exec(QStringLiteral(
+            "insert into Item (itemid, name, itemcatid, price) values (1, 'Grilled salmon', 1, 18)"));
+        db.exec(QStringLiteral(
+            "insert into Item (itemid, name, itemcatid, price) values (2, 'House wine', 2, 5)"));
+        db.exec(
+            QStringLiteral("insert into Item (itemid, name, itemcatid, price) values (3, 'Postcard', 3, 1)"));
+        db.exec(
+            QStringLiteral("insert into Item (itemid, name, itemcatid, price) values (4, 'Blanket', 4, 0)"));
+        orderId = db.insertReturning(
+            QStringLiteral("insert into SOrder (orderno, ordertype, persons, sdate, status) values "
+                           "(17, 1, 2, '2024-03-05 18:45:00', 0) returning orderid"));
         for (int item = 1; item <= 4; ++item)
             addLine(item);
     }
-    QString pdf(const QString& name) const { return "PDF:" + dir.filePath(name + ".pdf"); }
+    QString pdf(const QString& name) const
+    {
+        return QStringLiteral("PDF:") + dir.filePath(name + QStringLiteral(".pdf"));
+    }
     void addLine(int itemId)
     {
-        t.db().exec("insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, 1, 0)",
-                    {{"o", orderId}, {"i", itemId}});
+        t.db().exec(
+            QStringLiteral(
+                "insert into MenuItem (orderid, itemid, qty, price, status) values (:o, :i, 1, 1, 0)"),
+            {{QStringLiteral("o"), orderId}, {QStringLiteral("i"), itemId}});
     }
     void setPrintOnlyNewItems(int nprinterId, bool on)
     {
@@ -69,10 +79,12 @@ struct Restaurant
     QStringList lines(int status)
     {
         QStringList names;
-        t.db().forEach("select Item.name from MenuItem join Item on Item.itemid = MenuItem.itemid "
-                       "where MenuItem.orderid = :o and MenuItem.status = :s order by MenuItem.menuitemid",
-                       {{"o", orderId}, {"s", status}},
-                       [&](const QSqlRecord& r) { names << r.value(0).toString().trimmed(); });
+        t.db().forEach(
+            QStringLiteral(
+                "select Item.name from MenuItem join Item on Item.itemid = MenuItem.itemid "
+                "where MenuItem.orderid = :o and MenuItem.status = :s order by MenuItem.menuitemid"),
+            {{QStringLiteral("o"), orderId}, {QStringLiteral("s"), status}},
+            [&](const QSqlRecord& r) { names << r.value(0).toString().trimmed(); });
         return names;
     }
     PrintNotificationsResult print(TPOSPrinter& printer, Prompter& prompter)
@@ -97,7 +109,8 @@ class TstPrintNotifications : public QObject
             QStringList items;
             for (const char* name : {"Grilled salmon", "House wine", "Postcard", "Blanket", "Soup"})
                 if (job.text.contains(QLatin1String(name))) items << QLatin1String(name);
-            out << QFileInfo(job.printerName).baseName() + ": " + items.join(", ");
+            out << QFileInfo(job.printerName).baseName() + QStringLiteral(": ") +
+                       items.join(QStringLiteral(", "));
         }
         return out;
     }
@@ -116,15 +129,17 @@ private slots:
     {
         QTest::addColumn<bool>("onlyNew");
         QTest::addColumn<QStringList>("second"); // tickets of a second run after a soup was added
-        QTest::newRow("only new items") << true << QStringList{"kitchen: Soup"};
-        QTest::newRow("every item again")
-            << false << QStringList{"kitchen: Grilled salmon, Soup", "bar: House wine"};
+        QTest::newRow("only new items") << true << QStringList{QStringLiteral("kitchen: Soup")};
+        QTest::newRow("every item again") << false
+                                          << QStringList{QStringLiteral("kitchen: Grilled salmon, Soup"),
+                                                         QStringLiteral("bar: House wine")};
     }
     void ticketsGoToThePrintersOfTheirCategories()
     {
         QFETCH(bool, onlyNew);
         Restaurant r;
-        r.t.db().exec("insert into Item (itemid, name, itemcatid, price) values (5, 'Soup', 1, 6)");
+        r.t.db().exec(
+            QStringLiteral("insert into Item (itemid, name, itemcatid, price) values (5, 'Soup', 1, 6)"));
         r.setPrintOnlyNewItems(1, onlyNew);
         r.setPrintOnlyNewItems(2, onlyNew);
         ScriptedPrompter prompter;
@@ -136,15 +151,18 @@ private slots:
         // Two printers in key order; the row without a device name is skipped.
         const PrintNotificationsResult first = r.print(printer, prompter);
         QVERIFY(first.finished);
-        QCOMPARE(tickets(), (QStringList{"kitchen: Grilled salmon", "bar: House wine"}));
-        QVERIFY(traces.contains("PrintNotifications.printer: " + r.pdf("kitchen")));
-        QVERIFY(!traces.contains("PrintNotifications.printer: "));
+        QCOMPARE(tickets(),
+                 (QStringList{QStringLiteral("kitchen: Grilled salmon"), QStringLiteral("bar: House wine")}));
+        QVERIFY(traces.contains(QStringLiteral("PrintNotifications.printer: ") +
+                                r.pdf(QStringLiteral("kitchen"))));
+        QVERIFY(!traces.contains(QStringLiteral("PrintNotifications.printer: ")));
         // Lines no printer takes are sent as well: nothing would ever print them.
         QCOMPARE(first.linesSent, 4);
         QVERIFY(r.lines(0).isEmpty());
-        QVERIFY(
-            r.t.db().scalar("select count(*) from MenuItem where rcvdtime = '2024-03-05 19:00:00'").toInt() ==
-            4);
+        QVERIFY(r.t.db()
+                    .scalar(QStringLiteral(
+                        "select count(*) from MenuItem where rcvdtime = '2024-03-05 19:00:00'"))
+                    .toInt() == 4);
 
         m_output.jobs.clear();
         r.addLine(5);
@@ -164,26 +182,27 @@ private slots:
         PrinterSim sim;
         QVERIFY(sim.start());
         DeviceConfig devices;
-        devices.setValue("POSPrinter", "Kitchen", "escpos " + sim.tcpAddress() + " statustimeout=400");
+        devices.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Kitchen"),
+                         QStringLiteral("escpos ") + sim.tcpAddress() + QStringLiteral(" statustimeout=400"));
         TPOSPrinter printer(&devices);
-        Restaurant r("Kitchen");
+        Restaurant r(QStringLiteral("Kitchen"));
         ScriptedPrompter prompter;
 
-        QVERIFY(sim.command("off").startsWith("ok"));
+        QVERIFY(sim.command(QStringLiteral("off")).startsWith(QStringLiteral("ok")));
         const PrintNotificationsResult failed = r.print(printer, prompter);
-        QCOMPARE(failed.failedPrinters, QStringList{"Kitchen (Kitchen)"});
+        QCOMPARE(failed.failedPrinters, QStringList{QStringLiteral("Kitchen (Kitchen)")});
         QCOMPARE(prompter.errors.size(), 2); // the printer's own error, then which printer failed
-        QVERIFY(prompter.errors.last().contains("Kitchen (Kitchen)"));
-        QCOMPARE(tickets(), QStringList{"bar: House wine"});
-        QCOMPARE(r.lines(0), QStringList{"Grilled salmon"});
+        QVERIFY(prompter.errors.last().contains(QStringLiteral("Kitchen (Kitchen)")));
+        QCOMPARE(tickets(), QStringList{QStringLiteral("bar: House wine")});
+        QCOMPARE(r.lines(0), QStringList{QStringLiteral("Grilled salmon")});
 
-        QVERIFY(sim.command("ready").startsWith("ok"));
+        QVERIFY(sim.command(QStringLiteral("ready")).startsWith(QStringLiteral("ok")));
         m_output.jobs.clear();
         const PrintNotificationsResult again = r.print(printer, prompter);
         QVERIFY(again.failedPrinters.isEmpty());
         QCOMPARE(again.linesSent, 1);
         QVERIFY(m_output.jobs.isEmpty()); // the bar has nothing new
-        QTRY_VERIFY(sim.printout().contains("Grilled salmon"));
+        QTRY_VERIFY(sim.printout().contains(QStringLiteral("Grilled salmon")));
         QVERIFY(r.lines(0).isEmpty());
         QCOMPARE(prompter.errors.size(), 2);
     }
@@ -196,15 +215,16 @@ private slots:
         bool loggedOff = false;
         PrintNotificationsHooks hooks;
         hooks.savePendingChanges = [] {
-            throw DbError("lock conflict on no wait transaction", "update SOrder");
+            throw DbError(QStringLiteral("lock conflict on no wait transaction"),
+                          QStringLiteral("update SOrder"));
         };
         hooks.logOff = [&] { loggedOff = true; };
         FixedClock clock(QDateTime(QDate(2024, 3, 5), QTime(19, 0)));
         const PrintNotificationsResult res =
             PrintNotifications(r.t.db(), {r.orderId, 0, true, true, {}}, printer, prompter, clock, hooks);
         QVERIFY(!res.finished);
-        QCOMPARE(prompter.errors,
-                 QStringList{"Print Notifications stopped: lock conflict on no wait transaction"});
+        QCOMPARE(prompter.errors, QStringList{QStringLiteral(
+                                      "Print Notifications stopped: lock conflict on no wait transaction")});
         QVERIFY(m_output.jobs.isEmpty());
         QCOMPARE(r.lines(0).size(), 4);
         QVERIFY(!loggedOff);
@@ -212,9 +232,12 @@ private slots:
 
     void aSharedPrinterOfThisComputerIsAddressedByItsLocalName()
     {
-        QCOMPARE(LocalPrinterName("\\\\FrontDesk\\Kitchen", "frontdesk"), QString("Kitchen"));
-        QCOMPARE(LocalPrinterName("\\\\other\\Kitchen", "frontdesk"), QString("\\\\other\\Kitchen"));
-        QCOMPARE(LocalPrinterName("Kitchen", "frontdesk"), QString("Kitchen"));
+        QCOMPARE(LocalPrinterName(QStringLiteral("\\\\FrontDesk\\Kitchen"), QStringLiteral("frontdesk")),
+                 QString(QStringLiteral("Kitchen")));
+        QCOMPARE(LocalPrinterName(QStringLiteral("\\\\other\\Kitchen"), QStringLiteral("frontdesk")),
+                 QString(QStringLiteral("\\\\other\\Kitchen")));
+        QCOMPARE(LocalPrinterName(QStringLiteral("Kitchen"), QStringLiteral("frontdesk")),
+                 QString(QStringLiteral("Kitchen")));
     }
 };
 

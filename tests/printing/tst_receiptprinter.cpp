@@ -28,7 +28,7 @@ struct JumpingClock : DeviceClock
 TBillConfig receiptBill()
 {
     TBillConfig bill;
-    bill.BillPrinterName = "Receipt";
+    bill.BillPrinterName = QStringLiteral("Receipt");
     bill.PrinterType = 2;
     bill.AutocutBill = true;
     bill.CuttingRate = 100;
@@ -50,35 +50,37 @@ private slots:
         PrinterSim sim;
         QVERIFY(sim.start());
         DeviceConfig config;
-        config.setValue("POSPrinter", "Receipt", "escpos " + sim.tcpAddress() + " statustimeout=400");
+        config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Receipt"),
+                        QStringLiteral("escpos ") + sim.tcpAddress() + QStringLiteral(" statustimeout=400"));
         TPOSPrinter printer(&config);
         ScriptedPrompter prompter;
         auto printBill = [&](const QString& text) {
             PrintBillSteps steps;
             steps.orderId = 7;
             steps.printBill = [&] { return PrintBillText(text, receiptBill(), {}, printer, {}, prompter); };
-            steps.openCashDrawer = [&] { m_steps << "drawer " + text; };
-            steps.closeOrder = [&] { m_steps << "close " + text; };
+            steps.openCashDrawer = [&] { m_steps << QStringLiteral("drawer ") + text; };
+            steps.closeOrder = [&] { m_steps << QStringLiteral("close ") + text; };
             PrintBillSettings settings;
             settings.AskForCloseOrder = false;
             settings.CashDrawerMode = 1;
             return PrintBill(steps, settings, Db(), prompter);
         };
 
-        QVERIFY(printBill("Bill 1"));
-        QVERIFY(sim.command("off").startsWith("ok"));
-        QVERIFY(!printBill("Bill 2"));
+        QVERIFY(printBill(QStringLiteral("Bill 1")));
+        QVERIFY(sim.command(QStringLiteral("off")).startsWith(QStringLiteral("ok")));
+        QVERIFY(!printBill(QStringLiteral("Bill 2")));
         QCOMPARE(prompter.errors,
-                 QStringList{"Error during printing: (OposError) Printer \"Receipt\" does not answer"});
-        QCOMPARE(m_steps, (QStringList{"drawer Bill 1", "close Bill 1"}));
+                 QStringList{QStringLiteral(
+                     "Error during printing: (OposError) Printer \"Receipt\" does not answer")});
+        QCOMPARE(m_steps, (QStringList{QStringLiteral("drawer Bill 1"), QStringLiteral("close Bill 1")}));
 
         // Switched on again, it is initialised again before the next bill: the euro sign needs the
         // code page it was told.
-        QVERIFY(sim.command("ready").startsWith("ok"));
+        QVERIFY(sim.command(QStringLiteral("ready")).startsWith(QStringLiteral("ok")));
         QVERIFY(printBill(QString::fromUtf8("Bill 3 € 4,00")));
         QCOMPARE(prompter.errors.size(), 1);
         QTRY_VERIFY(sim.printout().contains(QString::fromUtf8("| Bill 3 € 4,00\n---- cut ----")));
-        QVERIFY(!sim.printout().contains("Bill 2"));
+        QVERIFY(!sim.printout().contains(QStringLiteral("Bill 2")));
     }
 
     void dataReachesThePrinterAsTextInItsCodePage()
@@ -86,7 +88,8 @@ private slots:
         PrinterSim sim;
         QVERIFY(sim.start());
         DeviceConfig config;
-        config.setValue("POSPrinter", "Receipt", "escpos " + sim.tcpAddress() + " codepage=CP858");
+        config.setValue(QStringLiteral("POSPrinter"), QStringLiteral("Receipt"),
+                        QStringLiteral("escpos ") + sim.tcpAddress() + QStringLiteral(" codepage=CP858"));
         TPOSPrinter printer(&config);
         ScriptedPrompter prompter;
         // An item name holding the drawer kick ESC p 0 25 250, a note with a cut GS V A.
@@ -95,7 +98,7 @@ private slots:
                              QStringLiteral("Note \x1DVA\x03 end\r\n");
         QVERIFY(PrintBillText(bill, receiptBill(), {}, printer, {}, prompter));
         QVERIFY(prompter.errors.isEmpty());
-        QTRY_VERIFY(sim.printout().contains("---- cut ----"));
+        QTRY_VERIFY(sim.printout().contains(QStringLiteral("---- cut ----")));
         QCOMPARE(sim.printout(),
                  QString::fromUtf8("| Crème brûlée € 4,00\n| Teapú\n| Note VA end\n---- cut ----\n"));
     }
@@ -103,16 +106,17 @@ private slots:
     void aDrawerThatNeverClosesEndsItsWaitAfterTheTimeout()
     {
         PrinterSim sim;
-        QVERIFY(sim.start({"--drawer-close-ms", "-1"}));
+        QVERIFY(sim.start({QStringLiteral("--drawer-close-ms"), QStringLiteral("-1")}));
         DeviceConfig config;
-        config.setValue("CashDrawer", "Drawer", "escpos " + sim.tcpAddress());
+        config.setValue(QStringLiteral("CashDrawer"), QStringLiteral("Drawer"),
+                        QStringLiteral("escpos ") + sim.tcpAddress());
         JumpingClock clock;
         SetAppDeviceClock(&clock);
         QStringList trace;
         SetTraceSink([&](const QString& m) { trace << m; });
         TPOSCashDrawer drawer(&config);
-        drawer.ConMethod = "opos";
-        drawer.LDN = "Drawer";
+        drawer.ConMethod = QStringLiteral("opos");
+        drawer.LDN = QStringLiteral("Drawer");
         ScriptedPrompter prompter;
         const bool opened = drawer.openDrawer(prompter);
         SetTraceSink({});
@@ -121,9 +125,9 @@ private slots:
         QVERIFY(prompter.errors.isEmpty());
         // The wait polls until the drawer wait timeout of 10 s has passed, then beeps and gives up.
         QVERIFY2(clock.now >= 10000 && clock.now <= 10100, qPrintable(QString::number(clock.now)));
-        QVERIFY(trace.contains("cash drawer wait: 112"));
-        QTRY_VERIFY(sim.printout().contains("[drawer opened]\n[beep]\n"));
-        QVERIFY(!sim.printout().contains("[drawer closed]"));
+        QVERIFY(trace.contains(QStringLiteral("cash drawer wait: 112")));
+        QTRY_VERIFY(sim.printout().contains(QStringLiteral("[drawer opened]\n[beep]\n")));
+        QVERIFY(!sim.printout().contains(QStringLiteral("[drawer closed]")));
     }
 };
 

@@ -9,6 +9,7 @@
 #include "hotel/TfrmDMHotel.h"
 #include "inventory/TInvChange.h"
 #include "support/FirebirdServer.h"
+#include "support/OrderRows.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -87,21 +88,14 @@ class TstRaces : public QObject
         int first = 0, last = 0;
         RunInTransaction(db(), [&] {
             for (int i = 0; i < kOrders; ++i) {
-                last = db().insertReturning(
-                    QStringLiteral(
-                        "insert into SOrder (orderno, ordertype, status, tableid, partscount, total, "
-                        "workerid, "
-                        "sdate, clientid) values (:n, 1, 0, 0, 1, :t, 1, current_timestamp, :c) returning "
-                        "orderid"),
-                    {{QStringLiteral("n"), i + 1},
-                     {QStringLiteral("t"), kPrice},
-                     {QStringLiteral("c"), clientId ? QVariant(clientId) : QVariant()}});
+                last = AddOrder(db(), i + 1, 1, 0,
+                                {{QStringLiteral("tableid"), 0},
+                                 {QStringLiteral("total"), kPrice},
+                                 {QStringLiteral("workerid"), 1},
+                                 {QStringLiteral("sdate"), QDateTime::currentDateTime()},
+                                 {QStringLiteral("clientid"), clientId ? QVariant(clientId) : QVariant()}});
                 if (i == 0) first = last;
-                db().exec(QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values "
-                                         "(:o, :i, 1, :p, 0)"),
-                          {{QStringLiteral("o"), last},
-                           {QStringLiteral("i"), m_wine},
-                           {QStringLiteral("p"), kPrice}});
+                AddLine(db(), last, m_wine, 1, kPrice);
             }
         });
         return {first, last};
@@ -153,9 +147,9 @@ private slots:
             QStringLiteral("insert into Room (code, roomtypeid) values ('101', :t) returning roomid"),
             {{QStringLiteral("t"), type}});
         db().exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
-        m_wine = db().insertReturning(QStringLiteral(
-            "insert into Item (name, price, itemcatid, status, issaleitem, isstockitem, itemtype) values "
-            "('Wine', 10, 1, 0, '1', '1', 0) returning itemid"));
+        m_wine =
+            AddItem(db(), QStringLiteral("Wine"), 10,
+                    {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("isstockitem"), QStringLiteral("1")}});
         TInvChange(db(), StockSettings{})
             .RecordStockChange(m_wine, StockChangeType::Received, {}, {}, 4, 0, 1000000);
     }
@@ -265,11 +259,10 @@ private slots:
             int first = 0;
             RunInTransaction(db(), [&] {
                 for (int i = 0; i < 5; ++i) {
-                    const int order = db().insertReturning(
-                        QStringLiteral(
-                            "insert into SOrder (orderno, ordertype, status, total) values (:n, 1, 1, 10) "
-                            "returning orderid"),
-                        {{QStringLiteral("n"), i + 1}});
+                    const int order = AddOrder(db(), i + 1, 1, 1,
+                                               {{QStringLiteral("total"), 10},
+                                                {QStringLiteral("partscount"), QVariant()},
+                                                {QStringLiteral("sdate"), QVariant()}});
                     const int payment = db().insertReturning(
                         QStringLiteral(
                             "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, "

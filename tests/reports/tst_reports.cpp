@@ -275,7 +275,7 @@ private slots:
         QCOMPARE(closed[0],
                  QStringLiteral("Table|OrderN|Qty|Name|Category|Date|SubTotal|Discount|Total|Payment"));
         QVERIFY2(closed.contains(QStringLiteral("T1|1|2|Soup|Food|05/03/2026 11:00|12.00|1.20|10.80|")),
-                 qPrintable(closed.join('\n')));
+                 qPrintable(closed.join(QLatin1Char('\n'))));
         QVERIFY(closed.contains(QStringLiteral("T2|2|1|Soup|Food|05/03/2026 18:00|5.00|0.00|5.00|")));
         const QStringList open = tableRows(render(t.db(), "/journalopenorders", QDate(2026, 3, 5)));
         QCOMPARE(open.size(), 2);

@@ -44,55 +44,85 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QStringList>("fields");
         QTest::newRow("General") << "General"
-                                 << QStringList{"chkUseTouchScreen", "chkShowHelpButtons", "chkAutostart"};
+                                 << QStringList{QStringLiteral("chkUseTouchScreen"),
+                                                QStringLiteral("chkShowHelpButtons"),
+                                                QStringLiteral("chkAutostart")};
         QTest::newRow("Order") << "Order"
-                               << QStringList{"chkCloseOrderAfterPrint", "chkTakepayment",
-                                              "cmbWindowAfterCloseOrder"};
+                               << QStringList{QStringLiteral("chkCloseOrderAfterPrint"),
+                                              QStringLiteral("chkTakepayment"),
+                                              QStringLiteral("cmbWindowAfterCloseOrder")};
         QTest::newRow("Order Buttons")
-            << "Order Buttons" << QStringList{"chkShowChooseDiscount", "chkAwaysNewOrder"};
+            << "Order Buttons"
+            << QStringList{QStringLiteral("chkShowChooseDiscount"), QStringLiteral("chkAwaysNewOrder")};
         QTest::newRow("Order Details")
             << "Order Details"
-            << QStringList{"edtOrderNoFormat", "edtTotalRoundAmount", "cmbTotalRoundMethod"};
+            << QStringList{QStringLiteral("edtOrderNoFormat"), QStringLiteral("edtTotalRoundAmount"),
+                           QStringLiteral("cmbTotalRoundMethod")};
         QTest::newRow("Item Buttons")
-            << "Item Buttons" << QStringList{"chkShowItemBtnsLeft", "chkCPAllowNegativePrices"};
-        QTest::newRow("Orders") << "Orders" << QStringList{"chkShowDeleteOrder", "chkShowDailyTotals"};
+            << "Item Buttons"
+            << QStringList{QStringLiteral("chkShowItemBtnsLeft"), QStringLiteral("chkCPAllowNegativePrices")};
+        QTest::newRow("Orders") << "Orders"
+                                << QStringList{QStringLiteral("chkShowDeleteOrder"),
+                                               QStringLiteral("chkShowDailyTotals")};
         QTest::newRow("Clients") << "Clients"
-                                 << QStringList{"edtDefaultCAccountLimit", "edtClientTypeOrderNoFormat"};
-        QTest::newRow("Take Payment")
-            << "Take Payment" << QStringList{"chkShowOpenCashDrawer", "chkAutoChooseDefPmntMethod"};
+                                 << QStringList{QStringLiteral("edtDefaultCAccountLimit"),
+                                                QStringLiteral("edtClientTypeOrderNoFormat")};
+        QTest::newRow("Take Payment") << "Take Payment"
+                                      << QStringList{QStringLiteral("chkShowOpenCashDrawer"),
+                                                     QStringLiteral("chkAutoChooseDefPmntMethod")};
         QTest::newRow("Fonts") << "Fonts"
-                               << QStringList{"lstFontTargets", "pnlSample", "btnFont", "btnFillColor"};
+                               << QStringList{QStringLiteral("lstFontTargets"), QStringLiteral("pnlSample"),
+                                              QStringLiteral("btnFont"), QStringLiteral("btnFillColor")};
         QTest::newRow("Shifts") << "Shifts"
-                                << QStringList{"chkTillStartServer", "cmbZOutPrintMode",
-                                               "chkLoginByPasswordOnly"};
+                                << QStringList{QStringLiteral("chkTillStartServer"),
+                                               QStringLiteral("cmbZOutPrintMode"),
+                                               QStringLiteral("chkLoginByPasswordOnly")};
         QTest::newRow("End of Day") << "End of Day"
-                                    << QStringList{"chkShowBackupDataOption", "chkShowUploadSalesDataOption"};
+                                    << QStringList{QStringLiteral("chkShowBackupDataOption"),
+                                                   QStringLiteral("chkShowUploadSalesDataOption")};
         QTest::newRow("Menu Items") << "Menu Items"
-                                    << QStringList{"spnItemIconWidth", "chkUseSalesLocations"};
+                                    << QStringList{QStringLiteral("spnItemIconWidth"),
+                                                   QStringLiteral("chkUseSalesLocations")};
         QTest::newRow("Advanced") << "Advanced"
-                                  << QStringList{"edtKitchenBarNewItemsSound", "btnBrowseSound",
-                                                 "edtFTPFileName"};
+                                  << QStringList{QStringLiteral("edtKitchenBarNewItemsSound"),
+                                                 QStringLiteral("btnBrowseSound"),
+                                                 QStringLiteral("edtFTPFileName")};
         QTest::newRow("Inventory") << "Inventory"
-                                   << QStringList{"cmbInvMethod", "edtInvQtyFormat",
-                                                  "chkUnlimitedPropagation"};
+                                   << QStringList{QStringLiteral("cmbInvMethod"),
+                                                  QStringLiteral("edtInvQtyFormat"),
+                                                  QStringLiteral("chkUnlimitedPropagation")};
         QTest::newRow("Email") << "Email"
-                               << QStringList{"edtSMTPServer", "chkEmailDoAuth", "edtEmailPassword"};
+                               << QStringList{QStringLiteral("edtSMTPServer"),
+                                              QStringLiteral("chkEmailDoAuth"),
+                                              QStringLiteral("edtEmailPassword")};
         QTest::newRow("Barcode Reader")
-            << "Barcode Reader" << QStringList{"edtBarcodeReaderLDN", "chkIs18DigitsBarcode"};
-        QTest::newRow("MSR") << "MSR" << QStringList{"chkUseMSR", "edtMSRLDN"};
+            << "Barcode Reader"
+            << QStringList{QStringLiteral("edtBarcodeReaderLDN"), QStringLiteral("chkIs18DigitsBarcode")};
+        QTest::newRow("MSR") << "MSR"
+                             << QStringList{QStringLiteral("chkUseMSR"), QStringLiteral("edtMSRLDN")};
         QTest::newRow("Caller ID") << "Caller ID"
-                                   << QStringList{"cmbCallerIDComPort", "cmbCallerIDComSpeed",
-                                                  "cmbCallerIDInitCmd"};
+                                   << QStringList{QStringLiteral("cmbCallerIDComPort"),
+                                                  QStringLiteral("cmbCallerIDComSpeed"),
+                                                  QStringLiteral("cmbCallerIDInitCmd")};
         QTest::newRow("Credit Cards")
-            << "Credit Cards" << QStringList{"cmbCCGateway", "edtCCAPILoginID", "chkCCIsTestMode"};
-        QTest::newRow("Reports") << "Reports" << QStringList{"chkShowChart", "spnMidnightMinutes"};
+            << "Credit Cards"
+            << QStringList{QStringLiteral("cmbCCGateway"), QStringLiteral("edtCCAPILoginID"),
+                           QStringLiteral("chkCCIsTestMode")};
+        QTest::newRow("Reports") << "Reports"
+                                 << QStringList{QStringLiteral("chkShowChart"),
+                                                QStringLiteral("spnMidnightMinutes")};
         QTest::newRow("Items Custom Fields")
-            << "Items Custom Fields" << QStringList{"edtItemCField1Name", "edtItemCField9Name"};
-        QTest::newRow("Gift Cards") << "Gift Cards" << QStringList{"chkUseGiftCards"};
+            << "Items Custom Fields"
+            << QStringList{QStringLiteral("edtItemCField1Name"), QStringLiteral("edtItemCField9Name")};
+        QTest::newRow("Gift Cards") << "Gift Cards" << QStringList{QStringLiteral("chkUseGiftCards")};
         QTest::newRow("Loyalty Programs")
-            << "Loyalty Programs" << QStringList{"grdTurnover", "btnTurnoverAdd", "spnCurrToPointsRate"};
+            << "Loyalty Programs"
+            << QStringList{QStringLiteral("grdTurnover"), QStringLiteral("btnTurnoverAdd"),
+                           QStringLiteral("spnCurrToPointsRate")};
         QTest::newRow("Accounting") << "Accounting"
-                                    << QStringList{"cmbAccExportType", "edtAccountCOGS", "edtTax4VendorName"};
+                                    << QStringList{QStringLiteral("cmbAccExportType"),
+                                                   QStringLiteral("edtAccountCOGS"),
+                                                   QStringLiteral("edtTax4VendorName")};
     }
     void everyPageShowsItsFields()
     {

@@ -133,16 +133,19 @@ private slots:
         QTest::addColumn<double>("tipsRate"); // starting from 15
         QTest::newRow("0") << 0 << true << "GST" << 10.0 << QStringList{} << 0.0 << 0 << 0.0 << false
                            << "Service Charge" << false << 15.0;
-        QTest::newRow("1") << 1 << true << "VAT 0%" << 0.0 << QStringList{"VAT 6%", "VAT 19%"} << 0.0 << 0
+        QTest::newRow("1") << 1 << true << "VAT 0%" << 0.0
+                           << QStringList{QStringLiteral("VAT 6%"), QStringLiteral("VAT 19%")} << 0.0 << 0
                            << 0.0 << false << "Tips" << false << 15.0;
         QTest::newRow("2") << 2 << true << "TVA" << 19.6 << QStringList{} << 0.0 << 0 << 0.0 << false
                            << "Tips" << false << 15.0;
-        QTest::newRow("3") << 3 << false << "GST" << 7.0 << QStringList{"QST"} << 0.0 << 1 << 0.0 << true
-                           << "Service Charge" << false << 15.0;
-        QTest::newRow("4") << 4 << false << "GST" << 7.0 << QStringList{"PST1", "PST2", "Liquor Tax"} << 0.21
-                           << 0 << 4.0 << true << "Service Charge" << false << 15.0;
-        QTest::newRow("5") << 5 << false << "GST" << 7.0 << QStringList{"Liquor Tax"} << 0.0 << 0 << 0.0
-                           << true << "Service Charge" << false << 15.0;
+        QTest::newRow("3") << 3 << false << "GST" << 7.0 << QStringList{QStringLiteral("QST")} << 0.0 << 1
+                           << 0.0 << true << "Service Charge" << false << 15.0;
+        QTest::newRow("4") << 4 << false << "GST" << 7.0
+                           << QStringList{QStringLiteral("PST1"), QStringLiteral("PST2"),
+                                          QStringLiteral("Liquor Tax")}
+                           << 0.21 << 0 << 4.0 << true << "Service Charge" << false << 15.0;
+        QTest::newRow("5") << 5 << false << "GST" << 7.0 << QStringList{QStringLiteral("Liquor Tax")} << 0.0
+                           << 0 << 0.0 << true << "Service Charge" << false << 15.0;
         QTest::newRow("6") << 6 << false << "Tax" << 22.0 << QStringList{} << 0.0 << 0 << 0.0 << true
                            << "Service Charge" << true << 10.0;
         QTest::newRow("7") << 7 << true << "VAT" << 11.5 << QStringList{} << 0.0 << 0 << 0.0 << false
