@@ -1,6 +1,7 @@
 #include "hotel/ui/HotelWidgets.h"
 
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -29,10 +30,18 @@ void HotelGrid::dropEditor()
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
-QPushButton* HotelButton(const QString& text, const char* objectName, QWidget* parent)
+RecordButtons MakeRecordButtons(QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QString::fromLatin1(objectName));
+    RecordButtons b{NamedButton(Translate(15033, QStringLiteral("Add")), "btnAdd", parent),
+                    NamedButton(Translate(15034, QStringLiteral("Edit")), "btnEdit", parent),
+                    NamedButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", parent),
+                    NamedButton(Translate(15036, QStringLiteral("Save")), "btnSave", parent),
+                    new QHBoxLayout};
+    b.add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    b.save->setShortcut(QKeySequence::Save);
+    for (auto* button : {b.add, b.edit, b.remove, b.save})
+        b.row->addWidget(button);
+    b.row->addStretch();
     return b;
 }
 

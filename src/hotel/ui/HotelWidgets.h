@@ -1,5 +1,5 @@
 // Small widgets the hotel windows share: a grid that can post or drop the cell being edited,
-// captioned buttons and an optional date field.
+// the record buttons of the setup windows and an optional date field.
 #pragma once
 
 #include "hotel/HotelValues.h" // HotelDateTimeText
@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QDateTimeEdit;
+class QHBoxLayout;
 class QPushButton;
 
 namespace velmora {
@@ -25,7 +26,16 @@ public:
     void dropEditor();
 };
 
-QPushButton* HotelButton(const QString& text, const char* objectName, QWidget* parent);
+// "Add" (Ctrl+N), "Edit", "Delete" and "Save" (Ctrl+S) of a setup window, in one row.
+struct RecordButtons
+{
+    QPushButton* add;
+    QPushButton* edit;
+    QPushButton* remove;
+    QPushButton* save;
+    QHBoxLayout* row;
+};
+RecordButtons MakeRecordButtons(QWidget* parent);
 
 // A date and time that may be left empty: a box that says whether there is one, and the editor.
 class OptionalDateTime : public QWidget

@@ -1,6 +1,7 @@
 #include "hotel/ui/RoomLinesPanel.h"
 
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "hotel/ui/HotelWidgets.h"
 
 #include <QDateTimeEdit>
@@ -34,9 +35,9 @@ RoomLinesPanel::RoomLinesPanel(QWidget* parent) : QWidget(parent)
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_add = HotelButton(Translate(15033, QStringLiteral("Add")), "btnLineAdd", this);
-    m_delete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnLineDelete", this);
-    m_save = HotelButton(Translate(15036, QStringLiteral("Save")), "btnLineSave", this);
+    m_add = NamedButton(Translate(15033, QStringLiteral("Add")), "btnLineAdd", this);
+    m_delete = NamedButton(Translate(15035, QStringLiteral("Delete")), "btnLineDelete", this);
+    m_save = NamedButton(Translate(15036, QStringLiteral("Save")), "btnLineSave", this);
     auto* buttons = new QHBoxLayout;
     for (auto* b : {m_add, m_delete, m_save})
         buttons->addWidget(b);

@@ -2,6 +2,7 @@
 
 #include "core/GuardDb.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "hotel/FrontDesk.h"
 #include "hotel/ui/HotelWidgets.h"
 
@@ -30,8 +31,8 @@ TfrmHeaderList::TfrmHeaderList(FrontDeskContext& ctx, HeaderKind kind, QWidget* 
     m_search->setInsertPolicy(QComboBox::NoInsert);
     m_search->setMinimumWidth(240);
     label->setBuddy(m_search);
-    m_find = HotelButton(Translate(15164, QStringLiteral("Find Now")), "btnFind", this);
-    m_clear = HotelButton(Translate(15165, QStringLiteral("Clear")), "btnClear", this);
+    m_find = NamedButton(Translate(15164, QStringLiteral("Find Now")), "btnFind", this);
+    m_clear = NamedButton(Translate(15165, QStringLiteral("Clear")), "btnClear", this);
     auto* searchRow = new QHBoxLayout;
     searchRow->addWidget(label);
     searchRow->addWidget(m_search, 1);
@@ -114,9 +115,9 @@ TfrmStayResList::TfrmStayResList(FrontDeskContext& ctx, QWidget* parent, int pag
 {
     setObjectName(QStringLiteral("frmStayResList"));
     setWindowTitle(Translate(15160, QStringLiteral("Reservations")));
-    auto* show = HotelButton(Translate(15175, QStringLiteral("Show")), "btnShow", this);
-    auto* add = HotelButton(Translate(15033, QStringLiteral("Add")), "btnAdd", this);
-    auto* remove = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
+    auto* show = NamedButton(Translate(15175, QStringLiteral("Show")), "btnShow", this);
+    auto* add = NamedButton(Translate(15033, QStringLiteral("Add")), "btnAdd", this);
+    auto* remove = NamedButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
     add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     for (auto* b : {show, add, remove})
         buttonRow()->addWidget(b);
@@ -150,9 +151,9 @@ TfrmStays::TfrmStays(FrontDeskContext& ctx, QWidget* parent, int pageRows)
 {
     setObjectName(QStringLiteral("frmStays"));
     setWindowTitle(Translate(15161, QStringLiteral("Stays")));
-    auto* show = HotelButton(Translate(15176, QStringLiteral("Show Stay")), "btnShowStay", this);
-    auto* checkIn = HotelButton(Translate(15177, QStringLiteral("Check In")), "btnCheckIn", this);
-    m_delete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
+    auto* show = NamedButton(Translate(15176, QStringLiteral("Show Stay")), "btnShowStay", this);
+    auto* checkIn = NamedButton(Translate(15177, QStringLiteral("Check In")), "btnCheckIn", this);
+    m_delete = NamedButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
     checkIn->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     for (auto* b : {show, checkIn, m_delete})
         buttonRow()->addWidget(b);

@@ -62,16 +62,12 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> se
                      {Translate(15041, QStringLiteral("Name")), Translate(15042, QStringLiteral("Persons")),
                       Translate(15043, QStringLiteral("Price"))},
                      "grdRoomTypes", this);
-    m_add = HotelButton(Translate(15033, QStringLiteral("Add")), "btnAdd", this);
-    m_edit = HotelButton(Translate(15034, QStringLiteral("Edit")), "btnEdit", this);
-    m_delete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
-    m_save = HotelButton(Translate(15036, QStringLiteral("Save")), "btnSave", this);
-    m_add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_save->setShortcut(QKeySequence::Save);
-    auto* buttons = new QHBoxLayout;
-    for (auto* b : {m_add, m_edit, m_delete, m_save})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    const RecordButtons record = MakeRecordButtons(this);
+    m_add = record.add;
+    m_edit = record.edit;
+    m_delete = record.remove;
+    m_save = record.save;
+    auto* buttons = record.row;
 
     // General
     auto* general = new QWidget(this);
@@ -107,9 +103,9 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> se
                                 Translate(15053, QStringLiteral("To Date")),
                                 Translate(15054, QStringLiteral("Days of Week"))},
                                "grdSchedules", schedule);
-    m_schedAdd = HotelButton(Translate(15033, QStringLiteral("Add")), "btnSchedAdd", schedule);
-    m_schedSave = HotelButton(Translate(15036, QStringLiteral("Save")), "btnSchedSave", schedule);
-    m_schedDelete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnSchedDelete", schedule);
+    m_schedAdd = NamedButton(Translate(15033, QStringLiteral("Add")), "btnSchedAdd", schedule);
+    m_schedSave = NamedButton(Translate(15036, QStringLiteral("Save")), "btnSchedSave", schedule);
+    m_schedDelete = NamedButton(Translate(15035, QStringLiteral("Delete")), "btnSchedDelete", schedule);
     m_schedPrice = new QLineEdit(schedule);
     m_schedPrice->setObjectName(QStringLiteral("edtSchedPrice"));
     m_from = new OptionalDateTime(Translate(15052, QStringLiteral("From Date")), QStringLiteral("dtFrom"),

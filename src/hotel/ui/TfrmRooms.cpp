@@ -33,16 +33,12 @@ TfrmRooms::TfrmRooms(TfrmDMHotel& dm, Prompter& prompter, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
 
-    m_add = HotelButton(Translate(15033, QStringLiteral("Add")), "btnAdd", this);
-    m_edit = HotelButton(Translate(15034, QStringLiteral("Edit")), "btnEdit", this);
-    m_delete = HotelButton(Translate(15035, QStringLiteral("Delete")), "btnDelete", this);
-    m_save = HotelButton(Translate(15036, QStringLiteral("Save")), "btnSave", this);
-    m_add->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
-    m_save->setShortcut(QKeySequence::Save);
-    auto* buttons = new QHBoxLayout;
-    for (auto* b : {m_add, m_edit, m_delete, m_save})
-        buttons->addWidget(b);
-    buttons->addStretch();
+    const RecordButtons record = MakeRecordButtons(this);
+    m_add = record.add;
+    m_edit = record.edit;
+    m_delete = record.remove;
+    m_save = record.save;
+    auto* buttons = record.row;
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(buttons);
     lay->addWidget(m_grid);

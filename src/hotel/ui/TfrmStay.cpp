@@ -3,6 +3,7 @@
 #include "core/GuardDb.h"
 #include "core/Money.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "hotel/Folio.h"
 #include "hotel/FrontDesk.h"
 #include "hotel/FrontDeskHooks.h"
@@ -54,13 +55,13 @@ TfrmStay::TfrmStay(FrontDeskContext& ctx, QWidget* parent)
     form->addRow(Translate(15222, QStringLiteral("Balance Due")), m_balance);
     form->addRow(Translate(15213, QStringLiteral("Notes")), m_notes);
 
-    m_print = HotelButton(Translate(15223, QStringLiteral("Print Folio")), "btnPrintFolio", this);
-    m_pdf = HotelButton(Translate(15224, QStringLiteral("Folio PDF...")), "btnFolioPdf", this);
-    m_deposit = HotelButton(Translate(15225, QStringLiteral("Make Deposit")), "btnMakeDeposit", this);
-    m_checkOut = HotelButton(Translate(15226, QStringLiteral("Check Out")), "btnCheckOut", this);
-    m_cancel = HotelButton(Translate(15227, QStringLiteral("Cancel Stay")), "btnCancelStay", this);
-    m_save = HotelButton(Translate(15228, QStringLiteral("Save Stay")), "btnSaveStay", this);
-    m_back = HotelButton(Translate(15161, QStringLiteral("Stays")), "btnStays", this);
+    m_print = NamedButton(Translate(15223, QStringLiteral("Print Folio")), "btnPrintFolio", this);
+    m_pdf = NamedButton(Translate(15224, QStringLiteral("Folio PDF...")), "btnFolioPdf", this);
+    m_deposit = NamedButton(Translate(15225, QStringLiteral("Make Deposit")), "btnMakeDeposit", this);
+    m_checkOut = NamedButton(Translate(15226, QStringLiteral("Check Out")), "btnCheckOut", this);
+    m_cancel = NamedButton(Translate(15227, QStringLiteral("Cancel Stay")), "btnCancelStay", this);
+    m_save = NamedButton(Translate(15228, QStringLiteral("Save Stay")), "btnSaveStay", this);
+    m_back = NamedButton(Translate(15161, QStringLiteral("Stays")), "btnStays", this);
     m_print->setShortcut(QKeySequence::Print);
     m_save->setShortcut(QKeySequence::Save);
     auto* buttons = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "core/GuardDb.h"
 #include "core/Translation.h"
+#include "core/ui/FormGuides.h"
 #include "hotel/FrontDesk.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/ui/HotelWidgets.h"
@@ -36,9 +37,9 @@ TfrmStayRes::TfrmStayRes(FrontDeskContext& ctx, QWidget* parent)
     form->addRow(Translate(15212, QStringLiteral("Total Nights")), m_totalNights);
     form->addRow(Translate(15213, QStringLiteral("Notes")), m_notes);
 
-    m_save = HotelButton(Translate(15214, QStringLiteral("Save Reservation")), "btnSaveReservation", this);
-    m_checkIn = HotelButton(Translate(15177, QStringLiteral("Check In")), "btnCheckIn", this);
-    m_back = HotelButton(Translate(15160, QStringLiteral("Reservations")), "btnReservations", this);
+    m_save = NamedButton(Translate(15214, QStringLiteral("Save Reservation")), "btnSaveReservation", this);
+    m_checkIn = NamedButton(Translate(15177, QStringLiteral("Check In")), "btnCheckIn", this);
+    m_back = NamedButton(Translate(15160, QStringLiteral("Reservations")), "btnReservations", this);
     m_save->setShortcut(QKeySequence::Save);
     auto* buttons = new QHBoxLayout;
     for (auto* b : {m_save, m_checkIn})
