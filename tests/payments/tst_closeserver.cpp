@@ -25,11 +25,9 @@ class TstCloseServer : public QObject
 private slots:
     void initTestCase()
     {
-        const QString error = m_server.start();
+        QString error;
+        const QString path = m_server.startWithDatabase(QStringLiteral("closing.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString createError;
-        const QString path = m_server.createDatabase(QStringLiteral("closing.fdb"), &createError);
-        QVERIFY2(createError.isEmpty(), qPrintable(createError));
         m_descriptor = m_server.descriptor(path);
     }
     void cleanupTestCase() { m_server.stop(); }

@@ -118,11 +118,9 @@ class TstRaces : public QObject
 private slots:
     void initTestCase()
     {
-        const QString error = m_server.start();
+        QString error;
+        const QString path = m_server.startWithDatabase(QStringLiteral("races.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString createError;
-        const QString path = m_server.createDatabase(QStringLiteral("races.fdb"), &createError);
-        QVERIFY2(createError.isEmpty(), qPrintable(createError));
         m_descriptor = m_server.descriptor(path);
         m_dm = std::make_unique<TfrmDM>(m_quiet, QStringLiteral("race-check"));
         QVERIFY(m_dm->OpenDatabase(m_descriptor));

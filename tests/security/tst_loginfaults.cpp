@@ -197,11 +197,9 @@ private slots:
     void aServerStoppedDuringTheLoginGivesOneMessage()
     {
         FirebirdServer server;
-        const QString error = server.start();
+        QString error;
+        const QString path = server.startWithDatabase(QStringLiteral("login.fdb"), &error);
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QString createError;
-        const QString path = server.createDatabase(QStringLiteral("login.fdb"), &createError);
-        QVERIFY2(createError.isEmpty(), qPrintable(createError));
 
         ScriptedPrompter prompter;
         int reconnects = 0;
