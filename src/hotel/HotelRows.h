@@ -49,9 +49,9 @@ struct HeaderListRow
     int status = 0;
     QDateTime fromdate; // reservation: fromdate; stay: cidate
     QDateTime todate;   // reservation: todate; stay: codate
-    QDateTime rdate;    // reservation only
+    QDateTime rdate;    // reservation only; not read for the lists
     int stayresid = 0;  // stay only: the reservation it was checked in from
-    QString notes;
+    QString notes;      // not read for the lists
     QString clientfname;
     QString clientlname;
     QString roomcode; // the header's room codes, comma separated, at most 100 characters

@@ -42,9 +42,9 @@ public:
 
     // One page of the reservation list or of the stay list, newest first: at most `rows` headers
     // with a key below `before` (0: from the newest), each with its guest and room codes (but
-    // not its notes). An empty search lists every header; otherwise the headers whose guest's
-    // first or last name or room codes contain the text, in any case, matched literally. The
-    // next page starts below the last key of this one.
+    // not its notes or booking date). An empty search lists every header; otherwise the headers
+    // whose guest's first or last name or room codes contain the text, in any case, matched
+    // literally. The next page starts below the last key of this one.
     QList<HeaderListRow> HeaderPage(HeaderKind kind, const QString& search, int before, int rows) const;
     // Its statement (":before", and ":t" with a search).
     static QString HeaderPageSql(HeaderKind kind, bool search, int rows);
