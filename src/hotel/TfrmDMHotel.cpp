@@ -50,7 +50,8 @@ const QString kDeleteRoom = QStringLiteral("delete from Room where roomid=:roomi
 
 // The lists, newest first, a page at a time: the headers with a key below the last one seen.
 // The plan is given: with a bound on the key the optimizer may otherwise take the primary key's
-// range and sort every header below it, which reads the whole history for one page.
+// range and sort every header below it, which reads the whole history for one page. (A database
+// without the descending index, or whose client key is named otherwise, is read without it.)
 // The room codes of a header are read from its own lines (the room by its key, not the lines by
 // room) and cut to 100 characters before the cast, so a header with many rooms is listed instead
 // of failing with a truncation error.
@@ -60,19 +61,21 @@ const QString kStayResRoomCodes = QStringLiteral(
 const QString kStayRoomCodes = QStringLiteral(
     "(select cast(substring(list(Room.code) from 1 for 100) as varchar(100)) from StayRoom inner join Room "
     "on Room.roomid=StayRoom.roomid+0 where StayRoom.stayid=Stay.stayid)");
-// %1: the page's rows, %2: the room codes, %3: the search.
+// %1: the page's rows, %2: the room codes, %3: the search, %4: the plan.
 const QString kStayResPage =
     QStringLiteral("select first %1 StayRes.stayresid, StayRes.clientid, StayRes.status, StayRes.fromdate, "
                    "StayRes.todate, Client.fname as clientfname, Client.lname as clientlname, %2 as roomcode "
                    "from StayRes left join Client on StayRes.clientid=Client.clientid where "
-                   "StayRes.stayresid<:before %3 plan join (StayRes order STAYRES_ID_DESC_IDX index "
-                   "(STAYRES_ID_DESC_IDX), Client index (PK_CLIENT)) order by StayRes.stayresid desc");
+                   "StayRes.stayresid<:before %3 %4 order by StayRes.stayresid desc");
+const QString kStayResPlan = QStringLiteral(
+    "plan join (StayRes order STAYRES_ID_DESC_IDX index (STAYRES_ID_DESC_IDX), Client index (PK_CLIENT))");
 const QString kStayPage = QStringLiteral(
     "select first %1 Stay.stayid, Stay.clientid, Stay.status, Stay.cidate, Stay.codate, "
     "Stay.stayresid, Client.fname as clientfname, Client.lname as clientlname, %2 as roomcode "
-    "from Stay left join Client on Stay.clientid=Client.clientid where Stay.stayid<:before %3 "
-    "plan join (Stay order STAY_ID_DESC_IDX index (STAY_ID_DESC_IDX), Client index (PK_CLIENT)) "
+    "from Stay left join Client on Stay.clientid=Client.clientid where Stay.stayid<:before %3 %4 "
     "order by Stay.stayid desc");
+const QString kStayPlan = QStringLiteral(
+    "plan join (Stay order STAY_ID_DESC_IDX index (STAY_ID_DESC_IDX), Client index (PK_CLIENT))");
 // A case-insensitive, literal substring of the guest's first or last name or of the room codes.
 const QString kSearch = QStringLiteral("and (lower(Client.fname) like cast(:t as varchar(%1)) escape '\\' or "
                                        "lower(Client.lname) like cast(:t as varchar(%1)) escape '\\' or "
@@ -335,13 +338,14 @@ void TfrmDMHotel::SaveRooms(QList<RoomRow>& changed, const QList<int>& deleted) 
     changed = work;
 }
 
-QString TfrmDMHotel::HeaderPageSql(HeaderKind kind, bool search, int rows)
+QString TfrmDMHotel::HeaderPageSql(HeaderKind kind, bool search, int rows, bool planned)
 {
     const bool stay = kind == HeaderKind::Stay;
     const QString codes = stay ? kStayRoomCodes : kStayResRoomCodes;
     return (stay ? kStayPage : kStayResPage)
         .arg(std::max(rows, 1))
-        .arg(codes, search ? kSearch.arg(codes) : QString());
+        .arg(codes, search ? kSearch.arg(codes) : QString(),
+             planned ? (stay ? kStayPlan : kStayResPlan) : QString());
 }
 
 QList<HeaderListRow> TfrmDMHotel::HeaderPage(HeaderKind kind, const QString& search, int before,
@@ -351,8 +355,19 @@ QList<HeaderListRow> TfrmDMHotel::HeaderPage(HeaderKind kind, const QString& sea
     Params p{{QStringLiteral("before"), before > 0 ? before : std::numeric_limits<int>::max()}};
     if (!text.isEmpty()) p.insert(QStringLiteral("t"), ContainsPattern(text));
     QList<HeaderListRow> out;
-    m_db.forEach(HeaderPageSql(kind, !text.isEmpty(), rows), p,
-                 [&](const QSqlRecord& r) { out << headerOf(kind, r); });
+    const auto read = [&](bool planned) {
+        out.clear();
+        m_db.forEach(HeaderPageSql(kind, !text.isEmpty(), rows, planned), p,
+                     [&](const QSqlRecord& r) { out << headerOf(kind, r); });
+    };
+    try {
+        read(true);
+    } catch (const DbError& e) {
+        // The plan names indexes this program adds at login; where one is missing (its creation
+        // failed, or the client key was named otherwise) the page is read as the optimizer sees fit.
+        if (e.isConnectionLost() || e.alreadyShown()) throw;
+        read(false);
+    }
     return out;
 }
 

@@ -46,8 +46,8 @@ public:
     // whose guest's first or last name or room codes contain the text, in any case, matched
     // literally. The next page starts below the last key of this one.
     QList<HeaderListRow> HeaderPage(HeaderKind kind, const QString& search, int before, int rows) const;
-    // Its statement (":before", and ":t" with a search).
-    static QString HeaderPageSql(HeaderKind kind, bool search, int rows);
+    // Its statement (":before", and ":t" with a search); planned: along the descending key index.
+    static QString HeaderPageSql(HeaderKind kind, bool search, int rows, bool planned = true);
     // The whole reservation list and stay list of a search, in key order, read page by page.
     QList<HeaderListRow> StayResList(const QString& search = {}) const;
     QList<HeaderListRow> Stays(const QString& search = {}) const;

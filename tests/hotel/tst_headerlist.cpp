@@ -136,6 +136,20 @@ private slots:
         QVERIFY(p.errors.isEmpty());
     }
 
+    // A database where the index could not be added at login still lists its headers.
+    void pagesAreReadWithoutTheirIndex()
+    {
+        Headers h(HeaderKind::Stay);
+        const int older = h.add(QStringLiteral("Ann"));
+        const int newer = h.add(QStringLiteral("Bob"));
+        h.f.db().exec(QStringLiteral("drop index STAY_ID_DESC_IDX"));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+                                 h.f.db().rows(TfrmDMHotel::HeaderPageSql(HeaderKind::Stay, false, 1),
+                                               {{QStringLiteral("before"), newer}}));
+        QCOMPARE(h.page({}, 0, 1), QList<int>{newer});
+        QCOMPARE(h.page(QStringLiteral("ann"), newer, 1), QList<int>{older});
+    }
+
     void emptyListHasNothingToFetch()
     {
         Headers h(HeaderKind::Reservation);
