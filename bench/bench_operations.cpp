@@ -962,11 +962,7 @@ QList<Row> benchSize(const QString& dir, const Size& size, std::uint64_t seed, i
 
         // The on-hand check before a sale and the customer display's quantity and value.
         const Operation onHand{QStringLiteral("on-hand check with display values"), [] { return 0; },
-                               [&](int) {
-                                   (void)invAverage.EnoughStockToRemove(stockItems.first(), 1);
-                                   (void)invAverage.StockOnHand(stockItems.first());
-                                   (void)invAverage.StockValue(stockItems.first());
-                               },
+                               [&](int) { (void)invAverage.PositionFor(stockItems.first(), 1); },
                                [&](int) {
                                    Bare b(db);
                                    b.rows(QStringLiteral("select onhqty, onhcost from StockBalance where "

@@ -28,35 +28,56 @@ QString withZ(const char* sql, ZOutKind kind)
     return QString::fromUtf8(sql).replace(QStringLiteral("<z>"), zField(kind));
 }
 
+// The record with the name of the worker who made it.
 const char* kSelectDrawer =
-    "select first 1 zdrawerid, sdate, workerid from ZDrawer where <till>=:TillLocFieldId "
-    "order by zdrawerid desc";
-const QString kSelectDrawerById =
-    QStringLiteral("select zdrawerid, sdate, workerid from ZDrawer where zdrawerid=:zdrawerid");
-const QString kSelectSite =
-    QStringLiteral("select first 1 zsiteid, sdate, workerid from ZSite order by zsiteid desc");
-const QString kSelectSiteById =
-    QStringLiteral("select zsiteid, sdate, workerid from ZSite where zsiteid=:zsiteid");
+    "select first 1 ZDrawer.zdrawerid, ZDrawer.sdate, ZDrawer.workerid, Worker.fname, Worker.lname from "
+    "ZDrawer left join Worker on Worker.workerid=ZDrawer.workerid where ZDrawer.<till>=:TillLocFieldId "
+    "order by ZDrawer.zdrawerid desc";
+const QString kSelectDrawerById = QStringLiteral(
+    "select ZDrawer.zdrawerid, ZDrawer.sdate, ZDrawer.workerid, Worker.fname, Worker.lname from ZDrawer "
+    "left join Worker on Worker.workerid=ZDrawer.workerid where ZDrawer.zdrawerid=:zdrawerid");
+const QString kSelectSite = QStringLiteral(
+    "select first 1 ZSite.zsiteid, ZSite.sdate, ZSite.workerid, Worker.fname, Worker.lname from ZSite left "
+    "join Worker on Worker.workerid=ZSite.workerid order by ZSite.zsiteid desc");
+const QString kSelectSiteById = QStringLiteral(
+    "select ZSite.zsiteid, ZSite.sdate, ZSite.workerid, Worker.fname, Worker.lname from ZSite left join "
+    "Worker on Worker.workerid=ZSite.workerid where ZSite.zsiteid=:zsiteid");
 const QString kSelectWorkstation =
     QStringLiteral("select name from Workstation where workstationid=:workstationid");
-const QString kSelectWorker = QStringLiteral("select fname, lname from Worker where workerid=:workerid");
 
-const char* kSelectTotals =
-    "select sum(subtotal) as sum_subtotal, sum(discount) as sum_discount,  sum(tax) as sum_tax, sum(tax2) as "
-    "sum_tax2, sum(tax3) as sum_tax3, sum(tax4) as sum_tax4,   sum(tips) as sum_tips, sum(total) as "
-    "sum_total   from SOrder where <z>=:zfieldid ";
+// The eight sums (subtotal, discount, the four taxes, tips, total) of all the orders, of the
+// returns (a negative total) and of the sales, in that order: one pass over the day's orders.
+QString selectTotals(ZOutKind kind)
+{
+    static const char* const columns[] = {"subtotal", "discount", "tax",  "tax2",
+                                          "tax3",     "tax4",     "tips", "total"};
+    static const char* const filters[] = {"", "total<0", "total>=0"};
+    QStringList sums;
+    for (const char* filter : filters)
+        for (const char* column : columns)
+            sums << (*filter ? QStringLiteral("sum(case when %1 then %2 end)")
+                                   .arg(QString::fromUtf8(filter), QString::fromUtf8(column))
+                             : QStringLiteral("sum(%1)").arg(QString::fromUtf8(column)));
+    return QStringLiteral("select ") + sums.join(QStringLiteral(", ")) +
+           QStringLiteral(" from SOrder where ") + zField(kind) + QStringLiteral("=:zfieldid");
+}
 const char* kSelectDeposits =
     "select sum(OrderPmnt.net) AS sum_net FROM OrderPmnt WHERE OrderPmnt.<z>=:zfieldid "
     "and OrderPmnt.paidforid=2";
+// The methods paid with, each with its net and what its counts hold: begin, count, leave.
 const char* kSelectMethods =
     "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
-    "PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net FROM PayOption INNER JOIN OrderPmnt ON "
+    "PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net, "
+    "(select sum(zbegin) from ZMediaCount where ZMediaCount.<z>=:zfieldid and "
+    "ZMediaCount.payoptionid=PayOption.payoptionid), "
+    "(select sum(zcount) from ZMediaCount where ZMediaCount.<z>=:zfieldid and "
+    "ZMediaCount.payoptionid=PayOption.payoptionid), "
+    "(select sum(zleave) from ZMediaCount where ZMediaCount.<z>=:zfieldid and "
+    "ZMediaCount.payoptionid=PayOption.payoptionid) "
+    "FROM PayOption INNER JOIN OrderPmnt ON "
     "PayOption.payoptionid = OrderPmnt.payoptionid WHERE OrderPmnt.<z>=:zfieldid GROUP BY "
     "PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, PayOption.depaccount "
     "ORDER BY PayOption.payoptionid";
-const char* kSelectMediaCounts =
-    "select sum(zbegin) as sum_zbegin, sum(zcount) as sum_zcount, sum(zleave) as "
-    "sum_leave  from ZMediaCount where <z>=:zfieldid and payoptionid=:payoptionid";
 const char* kSelectTipsOfMethod =
     "select sum(net) from OrderPmnt, SOrder where OrderPmnt.orderid=SOrder.orderid+0 and "
     "OrderPmnt.payoptionid=:payoptionid and SOrder.<z>=:zfieldid and OrderPmnt.paidforid=1";
@@ -102,6 +123,7 @@ struct ZRecord
     int id = 0;
     QDateTime sdate;
     int workerid = 0;
+    QString workerName;
 };
 
 ZRecord readRecord(const Db& db, const TillContext& c, ZOutKind kind, int recordId)
@@ -123,6 +145,8 @@ ZRecord readRecord(const Db& db, const TillContext& c, ZOutKind kind, int record
     r.id = rows.first().value(0).toInt();
     r.sdate = rows.first().value(1).toDateTime();
     r.workerid = rows.first().value(2).toInt();
+    if (!rows.first().value(3).isNull() || !rows.first().value(4).isNull())
+        r.workerName = rows.first().value(3).toString() + QLatin1Char(' ') + rows.first().value(4).toString();
     return r;
 }
 
@@ -228,12 +252,8 @@ void ZOutWriter::header(const TillContext&)
                          m_record.sdate.toString(m_s.dateTimeFormat),
                      m_width));
     m_exportDate = m_record.sdate.date().toString(QStringLiteral("MM/dd/yyyy"));
-    const QList<QSqlRecord> worker =
-        m_db.rows(kSelectWorker, {{QStringLiteral("workerid"), m_record.workerid}});
-    const QString name = worker.isEmpty() ? QString()
-                                          : worker.first().value(0).toString() + QLatin1Char(' ') +
-                                                worker.first().value(1).toString();
-    line(leftAligned(Translate(18503, QStringLiteral("Cashier:")) + QLatin1Char(' ') + name, m_width));
+    line(leftAligned(Translate(18503, QStringLiteral("Cashier:")) + QLatin1Char(' ') + m_record.workerName,
+                     m_width));
     line(QString());
 }
 
@@ -247,14 +267,13 @@ void ZOutWriter::totals()
     {
         int number;
         const char* name;
-        const char* filter;
-    } columns[] = {{530, "NET", ""}, {531, "RETURNS", "and total<0"}, {532, "SALES", "and total>=0"}};
-    for (const auto& column : columns) {
-        const QList<QSqlRecord> r =
-            m_db.rows(withZ(kSelectTotals, m_kind) + QString::fromUtf8(column.filter), zParams());
+    } columns[] = {{530, "NET"}, {531, "RETURNS"}, {532, "SALES"}};
+    const QList<QSqlRecord> r = m_db.rows(selectTotals(m_kind), zParams());
+    for (int c = 0; c < 3; ++c) {
+        const auto& column = columns[c];
         std::array<double, 8> sums{};
         for (int i = 0; i < 8 && !r.isEmpty(); ++i)
-            sums[size_t(i)] = r.first().value(i).toDouble();
+            sums[size_t(i)] = r.first().value(c * 8 + i).toDouble();
         std::array<QString, 9> entries;
         entries[0] = Translate(column.number, QString::fromUtf8(column.name));
         for (int i = 0; i < 8; ++i)
@@ -328,12 +347,9 @@ void ZOutWriter::methods()
         double deposit = net;
         double begin = 0, count = 0, leave = 0, overShort = 0;
         if (counted) {
-            const QList<QSqlRecord> sums = m_db.rows(withZ(kSelectMediaCounts, m_kind), p);
-            if (!sums.isEmpty()) {
-                begin = sums.first().value(0).toDouble();
-                count = sums.first().value(1).toDouble();
-                leave = sums.first().value(2).toDouble();
-            }
+            begin = m.value(6).toDouble();
+            count = m.value(7).toDouble();
+            leave = m.value(8).toDouble();
             overShort = RoundMoney(count - net - begin);
             deposit = count - leave;
             if (isCash) amountLine(Translate(474, QStringLiteral("Begin:")), begin);

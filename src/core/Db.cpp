@@ -1,5 +1,6 @@
 #include "core/Db.h"
 
+#include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -38,7 +39,68 @@ bool DbError::isConnectionLost() const
     return false;
 }
 
+struct Db::Statements
+{
+    QHash<QString, QSqlQuery> byText;
+};
+
+namespace {
+// A transaction that runs more distinct statements than this prepares the rest each time.
+constexpr qsizetype kMaxPreparedPerTransaction = 64;
+} // namespace
+
 Db::Db(QString connectionName) : m_name(std::move(connectionName)) {}
+
+Db::Db(const Db& other) : m_name(other.m_name), m_lostHandler(other.m_lostHandler), m_txDepth(other.m_txDepth)
+{
+}
+
+Db& Db::operator=(const Db& other)
+{
+    if (this != &other) {
+        m_name = other.m_name;
+        m_lostHandler = other.m_lostHandler;
+        m_txDepth = other.m_txDepth;
+        m_statements.reset();
+    }
+    return *this;
+}
+
+Db::~Db() = default;
+
+void Db::dropStatements()
+{
+    m_statements.reset();
+}
+
+QSqlQuery Db::prepared(const QSqlDatabase& db, const QString& sql) const
+{
+    if (m_statements) {
+        const auto it = m_statements->byText.constFind(sql);
+        if (it != m_statements->byText.cend()) {
+            QSqlQuery q = *it;
+            // A SELECT some caller has not read to its end is still in use.
+            if (!q.isActive() || !q.isSelect() || q.at() == QSql::AfterLastRow) {
+                // Values of the last run must not stand in for a parameter left out this time.
+                for (qsizetype i = 0, n = q.boundValues().size(); i < n; ++i)
+                    q.bindValue(int(i), QVariant());
+                return q;
+            }
+        }
+    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) fail(q, sql);
+    if (m_statements && m_statements->byText.size() < kMaxPreparedPerTransaction &&
+        !m_statements->byText.contains(sql))
+        m_statements->byText.insert(sql, q);
+    return q;
+}
+
+void Db::done(QSqlQuery& q)
+{
+    q.finish();
+}
 
 bool Db::isOpen() const
 {
@@ -66,10 +128,8 @@ void Db::failClosed(const QString& sql) const
 QSqlQuery Db::exec(const QString& sql, const Params& params) const
 {
     QSqlDatabase db = handle();
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
     if (!db.isOpen()) failClosed(sql);
-    if (!q.prepare(sql)) fail(q, sql);
+    QSqlQuery q = prepared(db, sql);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     }
@@ -97,6 +157,7 @@ void Db::forEach(const QString& sql, const Params& params,
     }
     // Firebird reports some run-time errors only while rows are fetched.
     if (q.lastError().isValid()) fail(q, sql);
+    done(q);
 }
 
 QList<QSqlRecord> Db::rows(const QString& sql, const Params& params) const
@@ -112,6 +173,7 @@ QVariant Db::scalar(const QString& sql, const Params& params) const
     QVariant v;
     if (q.next()) v = q.value(0);
     if (q.lastError().isValid()) fail(q, sql);
+    done(q);
     return v;
 }
 
@@ -138,6 +200,7 @@ Transaction::Transaction(Db& db) : m_db(db)
             throw DbError(h.lastError().text(), QStringLiteral("START TRANSACTION"));
         }
         m_outer = true;
+        m_db.m_statements = std::make_unique<Db::Statements>();
     }
     ++m_db.m_txDepth;
 }
@@ -146,7 +209,10 @@ Transaction::~Transaction()
 {
     if (!m_done) {
         --m_db.m_txDepth;
-        if (m_outer) m_db.handle().rollback();
+        if (m_outer) {
+            m_db.dropStatements();
+            m_db.handle().rollback();
+        }
     }
 }
 
@@ -156,6 +222,7 @@ void Transaction::commit()
     m_done = true;
     --m_db.m_txDepth;
     if (m_outer) {
+        m_db.dropStatements();
         QSqlDatabase h = m_db.handle();
         if (!h.commit()) {
             const QString msg =

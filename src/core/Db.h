@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 namespace velmora {
@@ -41,6 +42,10 @@ class Db
 {
 public:
     explicit Db(QString connectionName = QStringLiteral("co"));
+    // A copy shares the connection, not the statements prepared for a transaction in progress.
+    Db(const Db& other);
+    Db& operator=(const Db& other);
+    ~Db();
 
     QString connectionName() const { return m_name; }
     QSqlDatabase handle() const { return QSqlDatabase::database(m_name, false); }
@@ -69,11 +74,22 @@ public:
 
 private:
     friend class Transaction;
+    struct Statements;
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
     [[noreturn]] void failClosed(const QString& sql) const;
+    // The statement ready to run: inside a transaction, the one prepared for the same text
+    // earlier in it when no caller is still reading its rows; otherwise a new one.
+    QSqlQuery prepared(const QSqlDatabase& db, const QString& sql) const;
+    // Marks a statement read to its end, so the transaction may run it again.
+    static void done(QSqlQuery& q);
+    void dropStatements();
     QString m_name;
     std::function<bool()> m_lostHandler;
     int m_txDepth = 0;
+    // Preparing costs far more than running: a transaction keeps its statements by text and
+    // runs them again with new values. A prepared statement is bound to the transaction it was
+    // prepared in, so they are dropped when it ends.
+    mutable std::unique_ptr<Statements> m_statements;
 };
 
 // Rolls back unless committed. Nested guards join the outer transaction.

@@ -94,7 +94,8 @@ ChargeTaxes RoomChargeTaxes(double subtotal, const std::array<bool, TaxCount>& a
     return c;
 }
 
-int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock& clock)
+namespace {
+QHash<int, TypeTerms> readRoomTypes(const Db& db)
 {
     QHash<int, TypeTerms> types;
     db.forEach(kRoomTypes, {}, [&](const QSqlRecord& r) {
@@ -105,6 +106,12 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
             t.applyTax[k] = IsFlagSet(r.value(3 + k));
         types.insert(r.value(0).toInt(), t);
     });
+    return types;
+}
+
+int chargeStay(Db& db, int stayid, const QHash<int, TypeTerms>& types, const TotalsSettings& s,
+               const Clock& clock)
+{
     QList<ChargeLine> lines;
     db.forEach(kStayLines, {{QStringLiteral("stayid"), stayid}}, [&](const QSqlRecord& r) {
         lines << ChargeLine{
@@ -157,6 +164,12 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
     }
     return written;
 }
+} // namespace
+
+int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock& clock)
+{
+    return chargeStay(db, stayid, readRoomTypes(db), s, clock);
+}
 
 QString DailyRoomChargesWaitText()
 {
@@ -176,11 +189,17 @@ int CalcDailyRoomCharges(Db& db, const TotalsSettings& s, const Clock& clock, Pr
     prompter.progressStart(DailyRoomChargesWaitText(), int(stays.size()));
     const ProgressShown shown{prompter};
     int written = 0;
-    for (int i = 0; i < stays.size(); ++i) {
-        written += CalcStayRoomCharges(db, stays.at(i), s, clock);
-        // Stopping leaves what was posted; the next run continues after it.
-        if (!prompter.progressStep(i + 1)) break;
-    }
+    // One transaction for the night: each stay's statements run again for the next one, and a
+    // concurrent update by another workstation starts the night over, past what it posted.
+    RunInTransaction(db, [&] {
+        written = 0;
+        const QHash<int, TypeTerms> types = readRoomTypes(db);
+        for (int i = 0; i < stays.size(); ++i) {
+            written += chargeStay(db, stays.at(i), types, s, clock);
+            // Stopping keeps what was posted; the next run continues after it.
+            if (!prompter.progressStep(i + 1)) break;
+        }
+    });
     return written;
 }
 

@@ -20,6 +20,8 @@ const QString kStockOnHand =
     QStringLiteral("select onhqty from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kStockValue =
     QStringLiteral("select onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
+const QString kStockPosition = QStringLiteral(
+    "select onhqty, onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kInsertMovement = QStringLiteral(
     "insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, serialn, "
     "expdate) "
@@ -159,6 +161,18 @@ double TInvChange::StockValue(int itemId) const
 bool TInvChange::EnoughStockToRemove(int itemId, double qty) const
 {
     return StockOnHand(itemId) >= qty - kQtyEpsilon;
+}
+
+StockPosition TInvChange::PositionFor(int itemId, double qty) const
+{
+    StockPosition p;
+    const auto rows = m_db.rows(kStockPosition, itemAt(itemId, m_settings.stockLocationId));
+    if (!rows.isEmpty()) {
+        p.onHand = rows.first().value(0).toDouble();
+        p.value = rows.first().value(1).toDouble();
+    }
+    p.enough = p.onHand >= qty - kQtyEpsilon;
+    return p;
 }
 
 double TInvChange::RecordStockChange(int itemId, StockChangeType type, const QDateTime& expDate,

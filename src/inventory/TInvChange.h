@@ -11,6 +11,14 @@
 
 namespace velmora {
 
+// What is on hand of an item at a stock location, its value, and whether a removal may go ahead.
+struct StockPosition
+{
+    double onHand = 0;
+    double value = 0;
+    bool enough = false;
+};
+
 class TInvChange
 {
 public:
@@ -27,6 +35,8 @@ public:
     double StockOnHandAt(int itemId, int stockLocId) const;
     // A removal of qty may go ahead: it does not take more than is on hand.
     bool EnoughStockToRemove(int itemId, double qty) const;
+    // The three above in one read of the balance, for a sale that also shows the figures.
+    StockPosition PositionFor(int itemId, double qty) const;
 
     // Records one movement at the settings' stock location and returns its unit cost. qty is
     // signed (positive into stock); a null expDate and an empty serial are stored as NULL;

@@ -207,22 +207,47 @@ private slots:
             "OrderPmnt.orderpmntid) from OrderPmnt where (OrderPmnt.status= 0 or OrderPmnt.status=1) and "
             "OrderPmnt.orderid= SOrder.orderid)=0 and status=1");
         // Z-out reports and end of day.
+        // The day's or drawer's sums of all orders, of the returns and of the sales at once.
         row("z-out totals of a drawer",
-            "select sum(subtotal) as sum_subtotal, sum(discount) as sum_discount,  sum(tax) as sum_tax, "
-            "sum(tax2) as sum_tax2, sum(tax3) as sum_tax3, sum(tax4) as sum_tax4,   sum(tips) as sum_tips, "
-            "sum(total) as sum_total   from SOrder where zdrawerid=:zfieldid and total<0");
+            "select sum(subtotal), sum(discount), sum(tax), sum(tax2), sum(tax3), sum(tax4), "
+            "sum(tips), sum(total), sum(case when total<0 then subtotal end), sum(case when "
+            "total<0 then discount end), sum(case when total<0 then tax end), sum(case when "
+            "total<0 then tax2 end), sum(case when total<0 then tax3 end), sum(case when total<0 "
+            "then tax4 end), sum(case when total<0 then tips end), sum(case when total<0 then "
+            "total end), sum(case when total>=0 then subtotal end), sum(case when total>=0 then "
+            "discount end), sum(case when total>=0 then tax end), sum(case when total>=0 then "
+            "tax2 end), sum(case when total>=0 then tax3 end), sum(case when total>=0 then tax4 "
+            "end), sum(case when total>=0 then tips end), sum(case when total>=0 then total end) "
+            "from SOrder where zdrawerid=:zfieldid");
         row("z-out totals of a site",
-            "select sum(subtotal) as sum_subtotal, sum(discount) as sum_discount,  sum(tax) as sum_tax, "
-            "sum(tax2) as sum_tax2, sum(tax3) as sum_tax3, sum(tax4) as sum_tax4,   sum(tips) as sum_tips, "
-            "sum(total) as sum_total   from SOrder where zsiteid=:zfieldid and total>=0");
+            "select sum(subtotal), sum(discount), sum(tax), sum(tax2), sum(tax3), sum(tax4), "
+            "sum(tips), sum(total), sum(case when total<0 then subtotal end), sum(case when "
+            "total<0 then discount end), sum(case when total<0 then tax end), sum(case when "
+            "total<0 then tax2 end), sum(case when total<0 then tax3 end), sum(case when total<0 "
+            "then tax4 end), sum(case when total<0 then tips end), sum(case when total<0 then "
+            "total end), sum(case when total>=0 then subtotal end), sum(case when total>=0 then "
+            "discount end), sum(case when total>=0 then tax end), sum(case when total>=0 then "
+            "tax2 end), sum(case when total>=0 then tax3 end), sum(case when total>=0 then tax4 "
+            "end), sum(case when total>=0 then tips end), sum(case when total>=0 then total end) "
+            "from SOrder where zsiteid=:zfieldid");
         row("z-out deposits", "select sum(OrderPmnt.net) AS sum_net FROM OrderPmnt WHERE "
                               "OrderPmnt.zdrawerid=:zfieldid and OrderPmnt.paidforid=2");
-        row("z-out methods",
-            "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
-            "PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net FROM PayOption INNER JOIN OrderPmnt ON "
-            "PayOption.payoptionid = OrderPmnt.payoptionid WHERE OrderPmnt.zsiteid=:zfieldid GROUP BY "
-            "PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
-            "PayOption.depaccount ORDER BY PayOption.payoptionid");
+        row("z-out methods with their counts",
+            "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  "
+            "PayOption.countmedia, PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net, (select "
+            "sum(zbegin) from ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
+            "ZMediaCount.payoptionid=PayOption.payoptionid), (select sum(zcount) from "
+            "ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
+            "ZMediaCount.payoptionid=PayOption.payoptionid), (select sum(zleave) from "
+            "ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
+            "ZMediaCount.payoptionid=PayOption.payoptionid) FROM PayOption INNER JOIN OrderPmnt "
+            "ON PayOption.payoptionid = OrderPmnt.payoptionid WHERE OrderPmnt.zsiteid=:zfieldid "
+            "GROUP BY PayOption.payoptionid, PayOption.name, PayOption.mediatype,  "
+            "PayOption.countmedia, PayOption.depaccount ORDER BY PayOption.payoptionid");
+        row("z-out record of a drawer with its worker",
+            "select ZDrawer.zdrawerid, ZDrawer.sdate, ZDrawer.workerid, Worker.fname, "
+            "Worker.lname from ZDrawer left join Worker on Worker.workerid=ZDrawer.workerid "
+            "where ZDrawer.zdrawerid=:zdrawerid");
         row("z-out tips of a method",
             "select sum(net) from OrderPmnt, SOrder where OrderPmnt.orderid=SOrder.orderid+0 and "
             "OrderPmnt.payoptionid=:payoptionid and SOrder.zsiteid=:zfieldid and OrderPmnt.paidforid=1");

@@ -264,6 +264,25 @@ private slots:
                  2.5); // no cost given: costed like a count
     }
 
+    // The one-read position agrees with the separate figures, also for an item never stocked.
+    void positionReadsQuantityValueAndEnoughAtOnce()
+    {
+        Shop shop;
+        const int flour = shop.item(QStringLiteral("Flour"));
+        const int salt = shop.item(QStringLiteral("Salt"));
+        QVERIFY(AddToStock(shop.inv, flour, 4, 2.5));
+        const StockPosition p = shop.inv.PositionFor(flour, 4);
+        QCOMPARE(p.onHand, shop.onHand(flour));
+        QCOMPARE(p.value, shop.value(flour));
+        QCOMPARE(p.value, 10.0);
+        QVERIFY(p.enough);
+        QVERIFY(!shop.inv.PositionFor(flour, 4.5).enough);
+        const StockPosition none = shop.inv.PositionFor(salt, 1);
+        QCOMPARE(none.onHand, 0.0);
+        QCOMPARE(none.value, 0.0);
+        QVERIFY(!none.enough);
+    }
+
     // Components of 2 and 0.5 units; sold 3 times, on their own lots under each method.
     void composedItemMovesItsComponents_data()
     {
