@@ -13,17 +13,22 @@ namespace velmora {
 
 namespace {
 
-// The order with the names of its table, kind, tag, client type and discount.
+// The order with the names of its table, kind, tag, client type and discount, the room of the
+// stay it was charged to (from the order's account line to its stay, never from every stay ever
+// booked to the account lines), and the worker printing it.
 const QString kSelectOrder = QStringLiteral(
     "select SOrder.*, RTable.code as bill_table, OrderType.name as bill_ordertype, OrderTag.name as "
     "bill_ordertag, ClientType.name as bill_clienttype, ClientType.code as bill_clienttypecode, "
-    "ClientType.clienttypeid as bill_clienttypeid, OrderDisc.disc_name as bill_discname from SOrder left "
-    "join "
-    "RTable on RTable.tableid = SOrder.tableid left join OrderType on OrderType.ordertypeid = "
-    "SOrder.ordertypeid left join OrderTag on OrderTag.ordertagid = SOrder.ordertagid left join ClientType "
-    "on "
-    "ClientType.clienttypeid = SOrder.clienttypeid left join OrderDisc on OrderDisc.orderdiscid = "
-    "SOrder.orderdiscid where SOrder.orderid=:orderid");
+    "ClientType.clienttypeid as bill_clienttypeid, OrderDisc.disc_name as bill_discname, "
+    "(select first 1 Room.code from Room, StayRoom, ClientAccount where StayRoom.roomid=Room.roomid and "
+    "StayRoom.stayid=ClientAccount.stayid+0 and ClientAccount.movetypeid=0 and "
+    "ClientAccount.moveorderid=SOrder.orderid) as bill_roomcode, BillWorker.workerid as bill_workerid, "
+    "BillWorker.fname as bill_workerfname, BillWorker.lname as bill_workerlname, BillWorker.login as "
+    "bill_workerlogin from SOrder left join RTable on RTable.tableid = SOrder.tableid left join OrderType "
+    "on OrderType.ordertypeid = SOrder.ordertypeid left join OrderTag on OrderTag.ordertagid = "
+    "SOrder.ordertagid left join ClientType on ClientType.clienttypeid = SOrder.clienttypeid left join "
+    "OrderDisc on OrderDisc.orderdiscid = SOrder.orderdiscid left join Worker BillWorker on "
+    "BillWorker.workerid = :workerid where SOrder.orderid=:orderid");
 const QString kSelectWorker =
     QStringLiteral("select workerid, fname, lname, login from Worker where workerid=:workerid");
 const QString kSelectClient = QStringLiteral("select * from Client where clientid=:clientid");
@@ -35,12 +40,6 @@ const QString kSelectPayments = QStringLiteral(
     "select OrderPmnt.*, PayOption.name as pmntname, PayOption.mediatype from OrderPmnt "
     "left join PayOption on PayOption.payoptionid = OrderPmnt.payoptionid "
     "where orderid=:orderid and (paidforid=:paidforid ) order by OrderPmnt.orderid, orderpmntid");
-// The room of the stay the order was charged to: from the order's account line to its stay,
-// never from every stay ever booked to the account lines.
-const QString kSelectRoomCode = QStringLiteral(
-    "select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
-    "StayRoom.stayid=ClientAccount.stayid+0  and ClientAccount.movetypeid=:movetypeid and "
-    "ClientAccount.moveorderid= :orderid ");
 // The modifiers of all the order's lines at once, from the order's own lines.
 const QString kSelectModifiers = QStringLiteral(
     "select MenuMod.menuitemid, MenuMod.menumodid, MenuMod.qty, MenuMod.price, Modifier.name from MenuItem "
@@ -219,10 +218,21 @@ BillSnapshot LoadBillBase(const Db& db, int workerId, const BillSettings& settin
 BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& options,
                               const BillSettings& settings)
 {
-    BillSnapshot s = LoadBillBase(db, options.workerId, settings);
-    const QList<QSqlRecord> orders = db.rows(kSelectOrder, {{QStringLiteral("orderid"), orderId}});
-    if (orders.isEmpty()) return s;
+    // The worker printing comes with the order.
+    BillSnapshot s = LoadBillBase(db, 0, settings);
+    const QList<QSqlRecord> orders = db.rows(
+        kSelectOrder, {{QStringLiteral("orderid"), orderId}, {QStringLiteral("workerid"), options.workerId}});
+    if (orders.isEmpty()) {
+        s.worker = loadWorker(db, options.workerId);
+        return s;
+    }
     const QSqlRecord& o = orders.first();
+    if (options.workerId != 0 && !o.value(QStringLiteral("bill_workerid")).isNull()) {
+        s.worker.id = options.workerId;
+        s.worker.fname = text(o, "bill_workerfname");
+        s.worker.lname = text(o, "bill_workerlname");
+        s.worker.login = text(o, "bill_workerlogin");
+    }
     BillOrder& b = s.order;
     b.orderId = orderId;
     b.orderNo = o.value(QStringLiteral("orderno")).toInt();
@@ -245,9 +255,7 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
     b.closed = o.value(QStringLiteral("edate")).toDateTime();
     b.partsCount = std::max(1, o.value(QStringLiteral("partscount")).toInt());
     b.points = number(o, "points");
-    const QVariant room =
-        db.scalar(kSelectRoomCode, {{QStringLiteral("movetypeid"), 0}, {QStringLiteral("orderid"), orderId}});
-    b.roomCode = room.toString().trimmed();
+    b.roomCode = o.value(QStringLiteral("bill_roomcode")).toString().trimmed();
 
     const int clientId = o.value(QStringLiteral("clientid")).toInt();
     if (clientId != 0) {

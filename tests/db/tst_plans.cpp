@@ -289,15 +289,23 @@ private slots:
             "select OrderPmnt.*, PayOption.name as pmntname from OrderPmnt left join PayOption "
             "on PayOption.payoptionid = OrderPmnt.payoptionid where orderid=:orderid and "
             "(paidforid=:paidforid ) order by OrderPmnt.orderid, orderpmntid");
-        row("bill order",
+        row("bill order with its room and the worker printing",
             "select SOrder.*, RTable.code as bill_table, OrderType.name as bill_ordertype, OrderTag.name as "
-            "bill_ordertag, ClientType.name as bill_clienttype, OrderDisc.disc_name as bill_discname from "
-            "SOrder "
-            "left join RTable on RTable.tableid = SOrder.tableid left join OrderType on "
-            "OrderType.ordertypeid = "
-            "SOrder.ordertypeid left join OrderTag on OrderTag.ordertagid = SOrder.ordertagid left join "
-            "ClientType on ClientType.clienttypeid = SOrder.clienttypeid left join OrderDisc on "
-            "OrderDisc.orderdiscid = SOrder.orderdiscid where SOrder.orderid=:orderid");
+            "bill_ordertag, ClientType.name as bill_clienttype, ClientType.code as bill_clienttypecode, "
+            "ClientType.clienttypeid as bill_clienttypeid, OrderDisc.disc_name as bill_discname, "
+            "(select first 1 Room.code from Room, StayRoom, ClientAccount where StayRoom.roomid=Room.roomid "
+            "and "
+            "StayRoom.stayid=ClientAccount.stayid+0 and ClientAccount.movetypeid=0 and "
+            "ClientAccount.moveorderid=SOrder.orderid) as bill_roomcode, BillWorker.workerid as "
+            "bill_workerid, "
+            "BillWorker.fname as bill_workerfname, BillWorker.lname as bill_workerlname, BillWorker.login as "
+            "bill_workerlogin from SOrder left join RTable on RTable.tableid = SOrder.tableid left join "
+            "OrderType "
+            "on OrderType.ordertypeid = SOrder.ordertypeid left join OrderTag on OrderTag.ordertagid = "
+            "SOrder.ordertagid left join ClientType on ClientType.clienttypeid = SOrder.clienttypeid left "
+            "join "
+            "OrderDisc on OrderDisc.orderdiscid = SOrder.orderdiscid left join Worker BillWorker on "
+            "BillWorker.workerid = :workerid where SOrder.orderid=:orderid");
         row("bill modifiers",
             "select MenuMod.menuitemid, MenuMod.menumodid, Modifier.name from MenuItem join MenuMod on "
             "MenuMod.menuitemid = MenuItem.menuitemid+0 left join Modifier on Modifier.modifierid = "
@@ -312,10 +320,6 @@ private slots:
             "MenuItem INNER JOIN Item ON MenuItem.itemid+0 = Item.itemid INNER JOIN ItemCat ON "
             "Item.itemcatid = ItemCat.itemcatid WHERE (MenuItem.orderid=:orderid) ORDER BY Item.itemcatid, "
             "MenuItem.menuitemid");
-        row("bill room code",
-            "select Room.code from Room, StayRoom, ClientAccount  where StayRoom.roomid=Room.roomid and "
-            "StayRoom.stayid=ClientAccount.stayid+0  and ClientAccount.movetypeid=:movetypeid and "
-            "ClientAccount.moveorderid= :orderid ");
         row("bill modifiers", "select MenuMod.qty, Modifier.name from MenuMod left join Modifier on "
                               "Modifier.modifierid = MenuMod.modifierid where MenuMod.menuitemid=:menuitemid "
                               "order by MenuMod.menuitemid, menumodid");

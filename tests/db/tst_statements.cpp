@@ -12,8 +12,7 @@ class TstStatements : public QObject
     Q_OBJECT
 
     const QString kFrom = QStringLiteral("select k from Probe where k>=:k order by k");
-    const QString kCountOf =
-        QStringLiteral("select count(*) from Probe where v is not distinct from :v");
+    const QString kCountOf = QStringLiteral("select count(*) from Probe where v is not distinct from :v");
 
     static void fill(Db& db)
     {
@@ -21,8 +20,8 @@ class TstStatements : public QObject
         for (int k = 1; k <= 3; ++k)
             db.exec(QStringLiteral("insert into Probe (k, v) values (:k, :v)"),
                     {{QStringLiteral("k"), k},
-                     {QStringLiteral("v"), k == 3 ? QVariant(QMetaType::fromType<QString>())
-                                                  : QVariant(QStringLiteral("a"))}});
+                     {QStringLiteral("v"),
+                      k == 3 ? QVariant(QMetaType::fromType<QString>()) : QVariant(QStringLiteral("a"))}});
     }
 
 private slots:
