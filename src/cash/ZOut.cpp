@@ -45,39 +45,29 @@ const QString kSelectSiteById = QStringLiteral(
 const QString kSelectWorkstation =
     QStringLiteral("select name from Workstation where workstationid=:workstationid");
 
-// The eight sums (subtotal, discount, the four taxes, tips, total) of all the orders, of the
-// returns (a negative total) and of the sales, in that order: one pass over the day's orders.
-QString selectTotals(ZOutKind kind)
-{
-    static const char* const columns[] = {"subtotal", "discount", "tax",  "tax2",
-                                          "tax3",     "tax4",     "tips", "total"};
-    static const char* const filters[] = {"", "total<0", "total>=0"};
-    QStringList sums;
-    for (const char* filter : filters)
-        for (const char* column : columns)
-            sums << (*filter ? QStringLiteral("sum(case when %1 then %2 end)")
-                                   .arg(QString::fromUtf8(filter), QString::fromUtf8(column))
-                             : QStringLiteral("sum(%1)").arg(QString::fromUtf8(column)));
-    return QStringLiteral("select ") + sums.join(QStringLiteral(", ")) +
-           QStringLiteral(" from SOrder where ") + zField(kind) + QStringLiteral("=:zfieldid");
-}
+// The eight sums (subtotal, discount, the four taxes, tips, total) of the orders by kind: 1 the
+// returns (a negative total), 2 the sales, 0 those without a total. All of them are the three.
+const char* kSelectTotals =
+    "select case when total<0 then 1 when total>=0 then 2 else 0 end, sum(subtotal), sum(discount), "
+    "sum(tax), sum(tax2), sum(tax3), sum(tax4), sum(tips), sum(total) from SOrder where <z>=:zfieldid "
+    "group by 1";
 const char* kSelectDeposits =
     "select sum(OrderPmnt.net) AS sum_net FROM OrderPmnt WHERE OrderPmnt.<z>=:zfieldid "
     "and OrderPmnt.paidforid=2";
-// The methods paid with, each with its net and what its counts hold: begin, count, leave.
+// The methods paid with, each with its net and what its counts hold: begin, count, leave. The
+// payments are summed by method first, so the names join the sums only.
 const char* kSelectMethods =
     "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
-    "PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net, "
+    "PayOption.depaccount, Paid.net, "
     "(select sum(zbegin) from ZMediaCount where ZMediaCount.<z>=:zfieldid and "
     "ZMediaCount.payoptionid=PayOption.payoptionid), "
     "(select sum(zcount) from ZMediaCount where ZMediaCount.<z>=:zfieldid and "
     "ZMediaCount.payoptionid=PayOption.payoptionid), "
     "(select sum(zleave) from ZMediaCount where ZMediaCount.<z>=:zfieldid and "
     "ZMediaCount.payoptionid=PayOption.payoptionid) "
-    "FROM PayOption INNER JOIN OrderPmnt ON "
-    "PayOption.payoptionid = OrderPmnt.payoptionid WHERE OrderPmnt.<z>=:zfieldid GROUP BY "
-    "PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, PayOption.depaccount "
-    "ORDER BY PayOption.payoptionid";
+    "FROM (select OrderPmnt.payoptionid, sum(OrderPmnt.net) as net from OrderPmnt where "
+    "OrderPmnt.<z>=:zfieldid group by OrderPmnt.payoptionid) Paid join PayOption on "
+    "PayOption.payoptionid = Paid.payoptionid ORDER BY PayOption.payoptionid";
 const char* kSelectTipsOfMethod =
     "select sum(net) from OrderPmnt, SOrder where OrderPmnt.orderid=SOrder.orderid+0 and "
     "OrderPmnt.payoptionid=:payoptionid and SOrder.<z>=:zfieldid and OrderPmnt.paidforid=1";
@@ -268,12 +258,18 @@ void ZOutWriter::totals()
         int number;
         const char* name;
     } columns[] = {{530, "NET"}, {531, "RETURNS"}, {532, "SALES"}};
-    const QList<QSqlRecord> r = m_db.rows(selectTotals(m_kind), zParams());
+    // By kind: the returns, the sales, those without a total; NET is all of them.
+    std::array<std::array<double, 8>, 3> byKind{};
+    m_db.forEach(withZ(kSelectTotals, m_kind), zParams(), [&](const QSqlRecord& r) {
+        const int kind = std::clamp(r.value(0).toInt(), 0, 2);
+        for (int i = 0; i < 8; ++i)
+            byKind[size_t(kind)][size_t(i)] = r.value(i + 1).toDouble();
+    });
     for (int c = 0; c < 3; ++c) {
         const auto& column = columns[c];
         std::array<double, 8> sums{};
-        for (int i = 0; i < 8 && !r.isEmpty(); ++i)
-            sums[size_t(i)] = r.first().value(c * 8 + i).toDouble();
+        for (size_t i = 0; i < 8; ++i)
+            sums[i] = c == 0 ? byKind[0][i] + byKind[1][i] + byKind[2][i] : byKind[size_t(c)][i];
         std::array<QString, 9> entries;
         entries[0] = Translate(column.number, QString::fromUtf8(column.name));
         for (int i = 0; i < 8; ++i)

@@ -207,43 +207,29 @@ private slots:
             "OrderPmnt.orderpmntid) from OrderPmnt where (OrderPmnt.status= 0 or OrderPmnt.status=1) and "
             "OrderPmnt.orderid= SOrder.orderid)=0 and status=1");
         // Z-out reports and end of day.
-        // The day's or drawer's sums of all orders, of the returns and of the sales at once.
+        // The day's or drawer's sums by kind of order: returns, sales, without a total.
         row("z-out totals of a drawer",
-            "select sum(subtotal), sum(discount), sum(tax), sum(tax2), sum(tax3), sum(tax4), "
-            "sum(tips), sum(total), sum(case when total<0 then subtotal end), sum(case when "
-            "total<0 then discount end), sum(case when total<0 then tax end), sum(case when "
-            "total<0 then tax2 end), sum(case when total<0 then tax3 end), sum(case when total<0 "
-            "then tax4 end), sum(case when total<0 then tips end), sum(case when total<0 then "
-            "total end), sum(case when total>=0 then subtotal end), sum(case when total>=0 then "
-            "discount end), sum(case when total>=0 then tax end), sum(case when total>=0 then "
-            "tax2 end), sum(case when total>=0 then tax3 end), sum(case when total>=0 then tax4 "
-            "end), sum(case when total>=0 then tips end), sum(case when total>=0 then total end) "
-            "from SOrder where zdrawerid=:zfieldid");
+            "select case when total<0 then 1 when total>=0 then 2 else 0 end, sum(subtotal), sum(discount), "
+            "sum(tax), sum(tax2), sum(tax3), sum(tax4), sum(tips), sum(total) from SOrder where "
+            "zdrawerid=:zfieldid group by 1");
         row("z-out totals of a site",
-            "select sum(subtotal), sum(discount), sum(tax), sum(tax2), sum(tax3), sum(tax4), "
-            "sum(tips), sum(total), sum(case when total<0 then subtotal end), sum(case when "
-            "total<0 then discount end), sum(case when total<0 then tax end), sum(case when "
-            "total<0 then tax2 end), sum(case when total<0 then tax3 end), sum(case when total<0 "
-            "then tax4 end), sum(case when total<0 then tips end), sum(case when total<0 then "
-            "total end), sum(case when total>=0 then subtotal end), sum(case when total>=0 then "
-            "discount end), sum(case when total>=0 then tax end), sum(case when total>=0 then "
-            "tax2 end), sum(case when total>=0 then tax3 end), sum(case when total>=0 then tax4 "
-            "end), sum(case when total>=0 then tips end), sum(case when total>=0 then total end) "
-            "from SOrder where zsiteid=:zfieldid");
+            "select case when total<0 then 1 when total>=0 then 2 else 0 end, sum(subtotal), sum(discount), "
+            "sum(tax), sum(tax2), sum(tax3), sum(tax4), sum(tips), sum(total) from SOrder where "
+            "zsiteid=:zfieldid group by 1");
         row("z-out deposits", "select sum(OrderPmnt.net) AS sum_net FROM OrderPmnt WHERE "
                               "OrderPmnt.zdrawerid=:zfieldid and OrderPmnt.paidforid=2");
         row("z-out methods with their counts",
-            "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  "
-            "PayOption.countmedia, PayOption.depaccount, Sum(OrderPmnt.net) AS sum_net, (select "
-            "sum(zbegin) from ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
-            "ZMediaCount.payoptionid=PayOption.payoptionid), (select sum(zcount) from "
-            "ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
-            "ZMediaCount.payoptionid=PayOption.payoptionid), (select sum(zleave) from "
-            "ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
-            "ZMediaCount.payoptionid=PayOption.payoptionid) FROM PayOption INNER JOIN OrderPmnt "
-            "ON PayOption.payoptionid = OrderPmnt.payoptionid WHERE OrderPmnt.zsiteid=:zfieldid "
-            "GROUP BY PayOption.payoptionid, PayOption.name, PayOption.mediatype,  "
-            "PayOption.countmedia, PayOption.depaccount ORDER BY PayOption.payoptionid");
+            "SELECT PayOption.payoptionid, PayOption.name, PayOption.mediatype,  PayOption.countmedia, "
+            "PayOption.depaccount, Paid.net, "
+            "(select sum(zbegin) from ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
+            "ZMediaCount.payoptionid=PayOption.payoptionid), "
+            "(select sum(zcount) from ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
+            "ZMediaCount.payoptionid=PayOption.payoptionid), "
+            "(select sum(zleave) from ZMediaCount where ZMediaCount.zsiteid=:zfieldid and "
+            "ZMediaCount.payoptionid=PayOption.payoptionid) "
+            "FROM (select OrderPmnt.payoptionid, sum(OrderPmnt.net) as net from OrderPmnt where "
+            "OrderPmnt.zsiteid=:zfieldid group by OrderPmnt.payoptionid) Paid join PayOption on "
+            "PayOption.payoptionid = Paid.payoptionid ORDER BY PayOption.payoptionid");
         row("z-out record of a drawer with its worker",
             "select ZDrawer.zdrawerid, ZDrawer.sdate, ZDrawer.workerid, Worker.fname, "
             "Worker.lname from ZDrawer left join Worker on Worker.workerid=ZDrawer.workerid "

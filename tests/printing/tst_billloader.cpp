@@ -21,9 +21,9 @@ private slots:
                                     {QStringLiteral("login"), QStringLiteral("anna")}});
         const int type = InsertRow(db, QStringLiteral("RoomType"), QStringLiteral("roomtypeid"),
                                    {{QStringLiteral("name"), QStringLiteral("Double")}});
-        const int room = InsertRow(db, QStringLiteral("Room"), QStringLiteral("roomid"),
-                                   {{QStringLiteral("code"), QStringLiteral("204")},
-                                    {QStringLiteral("roomtypeid"), type}});
+        const int room = InsertRow(
+            db, QStringLiteral("Room"), QStringLiteral("roomid"),
+            {{QStringLiteral("code"), QStringLiteral("204")}, {QStringLiteral("roomtypeid"), type}});
         const int guest = InsertRow(db, QStringLiteral("Client"), QStringLiteral("clientid"),
                                     {{QStringLiteral("fname"), QStringLiteral("Eva")}});
         const int stay = InsertRow(db, QStringLiteral("Stay"), QStringLiteral("stayid"),
