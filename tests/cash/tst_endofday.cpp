@@ -4,6 +4,7 @@
 #include "cash/TillCounts.h"
 #include "cash/ZOut.h"
 #include "core/Clock.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
@@ -50,16 +51,7 @@ struct TwoTills
              {QStringLiteral("t"), total},
              {QStringLiteral("w"), at.workerId},
              {QStringLiteral("ws"), at.workstationId}});
-        t.db().exec(
-            QStringLiteral(
-                "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
-                "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)"),
-            {{QStringLiteral("o"), order},
-             {QStringLiteral("p"), method},
-             {QStringLiteral("s"), status},
-             {QStringLiteral("n"), total},
-             {QStringLiteral("w"), at.workerId},
-             {QStringLiteral("ws"), at.workstationId}});
+        test::AddPayment(t.db(), order, method, total, status, at.workerId, at.workstationId);
         return no;
     }
     // Reconciles the till counting cash as counted; the drawer report's text.

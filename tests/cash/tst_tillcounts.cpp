@@ -1,6 +1,7 @@
 // Begin cash, media counts and the reconciliation of a till.
 #include "cash/TillCounts.h"
 #include "core/Clock.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
@@ -38,16 +39,7 @@ struct TillFixture
             QStringLiteral(
                 "insert into SOrder (orderno, ordertype, status) values (1, 1, :s) returning orderid"),
             {{QStringLiteral("s"), status}});
-        t.db().exec(
-            QStringLiteral(
-                "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
-                "workstationid) values (:o, 0, :p, :s, :n, :n, :w, :ws)"),
-            {{QStringLiteral("o"), order},
-             {QStringLiteral("p"), method},
-             {QStringLiteral("s"), status},
-             {QStringLiteral("n"), net},
-             {QStringLiteral("w"), workerId},
-             {QStringLiteral("ws"), workstationId}});
+        test::AddPayment(t.db(), order, method, net, status, workerId, workstationId);
         return order;
     }
     int count(const QString& sql, const Params& p = {}) { return t.db().scalar(sql, p).toInt(); }

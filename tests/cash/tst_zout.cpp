@@ -1,6 +1,7 @@
 // The Z-out reports and the accounting export, byte for byte, for small fixture days.
 #include "cash/ZOut.h"
 #include "core/Translation.h"
+#include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
@@ -55,14 +56,10 @@ struct Day
     }
     void pay(int order, int method, double net, int paidfor)
     {
-        t.db().exec(
-            QStringLiteral(
-                "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, workerid, "
-                "workstationid, zdrawerid, zsiteid) values (:o, :f, :p, 3, :n, :n, 50, 3, 4, 7)"),
-            {{QStringLiteral("o"), order},
-             {QStringLiteral("f"), paidfor},
-             {QStringLiteral("p"), method},
-             {QStringLiteral("n"), net}});
+        test::AddPayment(t.db(), order, method, net, 3, 50, 3,
+                         {{QStringLiteral("paidforid"), paidfor},
+                          {QStringLiteral("zdrawerid"), 4},
+                          {QStringLiteral("zsiteid"), 7}});
     }
     void closed()
     {

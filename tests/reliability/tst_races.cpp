@@ -261,14 +261,7 @@ private slots:
                                                {{QStringLiteral("total"), 10},
                                                 {QStringLiteral("partscount"), QVariant()},
                                                 {QStringLiteral("sdate"), QVariant()}});
-                    const int payment = db().insertReturning(
-                        QStringLiteral(
-                            "insert into OrderPmnt (orderid, paidforid, payoptionid, status, paid, net, "
-                            "workerid, "
-                            "workstationid) values (:o, 0, :p, 1, 10, 10, 1, :w) returning orderpmntid"),
-                        {{QStringLiteral("o"), order},
-                         {QStringLiteral("p"), m_cash},
-                         {QStringLiteral("w"), kTill}});
+                    const int payment = AddPayment(db(), order, m_cash, 10, 1, 1, kTill);
                     if (i == 0) first = payment;
                 }
             });

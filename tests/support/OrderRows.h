@@ -70,6 +70,22 @@ inline int AddLine(Db& db, int orderid, int itemid, double qty, double price, in
                                extra));
 }
 
+// A payment of net (paid the same) with a method, taken by a worker at a workstation.
+inline int AddPayment(Db& db, int orderid, int payoptionid, double net, int status, int workerid,
+                      int workstationid, const QVariantMap& extra = {})
+{
+    return InsertRow(db, QStringLiteral("orderpmnt"), QStringLiteral("orderpmntid"),
+                     WithExtra({{QStringLiteral("orderid"), orderid},
+                                {QStringLiteral("paidforid"), 0},
+                                {QStringLiteral("payoptionid"), payoptionid},
+                                {QStringLiteral("status"), status},
+                                {QStringLiteral("paid"), net},
+                                {QStringLiteral("net"), net},
+                                {QStringLiteral("workerid"), workerid},
+                                {QStringLiteral("workstationid"), workstationid}},
+                               extra));
+}
+
 inline int OrderNo(Db& db, int orderid)
 {
     return db

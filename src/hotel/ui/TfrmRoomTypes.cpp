@@ -62,12 +62,8 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> se
                      {Translate(15041, QStringLiteral("Name")), Translate(15042, QStringLiteral("Persons")),
                       Translate(15043, QStringLiteral("Price"))},
                      "grdRoomTypes", this);
-    const RecordButtons record = MakeRecordButtons(this);
-    m_add = record.add;
-    m_edit = record.edit;
-    m_delete = record.remove;
-    m_save = record.save;
-    auto* buttons = record.row;
+    m_buttons = MakeRecordButtons(this);
+    auto* buttons = m_buttons.row;
 
     // General
     auto* general = new QWidget(this);
@@ -153,15 +149,15 @@ TfrmRoomTypes::TfrmRoomTypes(TfrmDMHotel& dm, std::function<TotalsSettings()> se
         if (!m_filling) showType();
     });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { setTypeEditing(true); });
-    connect(m_add, &QPushButton::clicked, this, &TfrmRoomTypes::addType);
-    connect(m_edit, &QPushButton::clicked, this, [this] {
+    connect(m_buttons.add, &QPushButton::clicked, this, &TfrmRoomTypes::addType);
+    connect(m_buttons.edit, &QPushButton::clicked, this, [this] {
         if (currentTypeRow() < 0) return;
         setTypeEditing(true);
         m_tabs->setCurrentIndex(0);
         m_name->setFocus();
     });
-    connect(m_delete, &QPushButton::clicked, this, &TfrmRoomTypes::deleteType);
-    connect(m_save, &QPushButton::clicked, this, [this] { saveRoomType(); });
+    connect(m_buttons.remove, &QPushButton::clicked, this, &TfrmRoomTypes::deleteType);
+    connect(m_buttons.save, &QPushButton::clicked, this, [this] { saveRoomType(); });
     connect(m_schedGrid, &QTableWidget::currentCellChanged, this, [this] {
         if (!m_filling) showSchedule();
     });
@@ -251,10 +247,10 @@ void TfrmRoomTypes::setTypeEditing(bool editing)
         c->setEnabled(editing);
     const bool has = currentTypeRow() >= 0;
     m_grid->setEnabled(!editing && !m_schedEditing);
-    m_add->setEnabled(!editing && !m_schedEditing);
-    m_edit->setEnabled(!editing && !m_schedEditing && has);
-    m_delete->setEnabled(!editing && !m_schedEditing && has);
-    m_save->setEnabled(editing);
+    m_buttons.add->setEnabled(!editing && !m_schedEditing);
+    m_buttons.edit->setEnabled(!editing && !m_schedEditing && has);
+    m_buttons.remove->setEnabled(!editing && !m_schedEditing && has);
+    m_buttons.save->setEnabled(editing);
     m_tabs->setTabEnabled(1, !editing && has);
 }
 
@@ -361,9 +357,9 @@ void TfrmRoomTypes::setSchedEditing(bool editing)
     m_schedDelete->setEnabled(!editing && currentSchedRow() >= 0);
     m_schedSave->setEnabled(editing);
     m_grid->setEnabled(!editing && !m_typeEditing);
-    m_add->setEnabled(!editing && !m_typeEditing);
-    m_edit->setEnabled(!editing && !m_typeEditing && currentTypeRow() >= 0);
-    m_delete->setEnabled(!editing && !m_typeEditing && currentTypeRow() >= 0);
+    m_buttons.add->setEnabled(!editing && !m_typeEditing);
+    m_buttons.edit->setEnabled(!editing && !m_typeEditing && currentTypeRow() >= 0);
+    m_buttons.remove->setEnabled(!editing && !m_typeEditing && currentTypeRow() >= 0);
     m_tabs->setTabEnabled(0, !editing);
 }
 

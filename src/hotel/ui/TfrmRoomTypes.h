@@ -4,6 +4,7 @@
 
 #include "core/Prompter.h"
 #include "hotel/TfrmDMHotel.h"
+#include "hotel/ui/HotelWidgets.h"
 #include "orders/Totals.h"
 
 #include <QWidget>
@@ -73,10 +74,7 @@ private:
     bool m_filling = false;
 
     HotelGrid* m_grid;
-    QPushButton* m_add;
-    QPushButton* m_edit;
-    QPushButton* m_delete;
-    QPushButton* m_save;
+    RecordButtons m_buttons;
     QTabWidget* m_tabs;
     QLineEdit* m_name;
     QSpinBox* m_persons;

@@ -33,24 +33,20 @@ TfrmRooms::TfrmRooms(TfrmDMHotel& dm, Prompter& prompter, QWidget* parent)
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->verticalHeader()->hide();
 
-    const RecordButtons record = MakeRecordButtons(this);
-    m_add = record.add;
-    m_edit = record.edit;
-    m_delete = record.remove;
-    m_save = record.save;
-    auto* buttons = record.row;
+    m_buttons = MakeRecordButtons(this);
+    auto* buttons = m_buttons.row;
     auto* lay = new QVBoxLayout(this);
     lay->addLayout(buttons);
     lay->addWidget(m_grid);
 
     connect(m_grid, &QTableWidget::cellChanged, this, &TfrmRooms::cellEdited);
-    connect(m_add, &QPushButton::clicked, this, &TfrmRooms::addRoom);
-    connect(m_edit, &QPushButton::clicked, this, [this] {
+    connect(m_buttons.add, &QPushButton::clicked, this, &TfrmRooms::addRoom);
+    connect(m_buttons.edit, &QPushButton::clicked, this, [this] {
         setEditing(true);
         if (m_grid->currentRow() >= 0) m_grid->editItem(m_grid->item(m_grid->currentRow(), CodeColumn));
     });
-    connect(m_delete, &QPushButton::clicked, this, &TfrmRooms::removeRoom);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_buttons.remove, &QPushButton::clicked, this, &TfrmRooms::removeRoom);
+    connect(m_buttons.save, &QPushButton::clicked, this, [this] { save(); });
     CancelOnEscape(this, [this] { cancel(); });
     GuardDb(m_prompter, [&] {
         const int length = ColumnLength(m_dm.db(), QStringLiteral("Room"), QStringLiteral("code"));
@@ -105,8 +101,8 @@ void TfrmRooms::setEditing(bool editing)
                                 : QAbstractItemView::NoEditTriggers);
     for (int i = 0; i < m_grid->rowCount(); ++i)
         if (QWidget* w = m_grid->cellWidget(i, TypeColumn)) w->setEnabled(editing);
-    m_edit->setEnabled(!m_rows.isEmpty());
-    m_delete->setEnabled(!m_rows.isEmpty());
+    m_buttons.edit->setEnabled(!m_rows.isEmpty());
+    m_buttons.remove->setEnabled(!m_rows.isEmpty());
 }
 
 void TfrmRooms::addRoom()

@@ -3,6 +3,7 @@
 
 #include "core/Prompter.h"
 #include "hotel/TfrmDMHotel.h"
+#include "hotel/ui/HotelWidgets.h"
 
 #include <QWidget>
 
@@ -49,10 +50,7 @@ private:
     bool m_editing = false;
     bool m_filling = false;
     HotelGrid* m_grid;
-    QPushButton* m_add;
-    QPushButton* m_edit;
-    QPushButton* m_delete;
-    QPushButton* m_save;
+    RecordButtons m_buttons;
 };
 
 } // namespace velmora
