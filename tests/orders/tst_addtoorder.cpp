@@ -398,16 +398,9 @@ private slots:
     void followUpDialogsOfANewLine()
     {
         Screen sc;
-        const int modcat = InsertRow(sc.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
-                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
-        const int fries = InsertRow(sc.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                                    {{QStringLiteral("modcatid"), modcat},
-                                     {QStringLiteral("name"), QStringLiteral("Fries")},
-                                     {QStringLiteral("price"), 1.5}});
-        const int salad = InsertRow(sc.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                                    {{QStringLiteral("modcatid"), modcat},
-                                     {QStringLiteral("name"), QStringLiteral("Salad")},
-                                     {QStringLiteral("price"), 2.0}});
+        const int modcat = AddModCat(sc.db(), QStringLiteral("Sides"));
+        const int fries = AddModifier(sc.db(), modcat, QStringLiteral("Fries"), 1.5);
+        const int salad = AddModifier(sc.db(), modcat, QStringLiteral("Salad"), 2.0);
         const int steak = AddItem(sc.db(), QStringLiteral("Steak"), 18,
                                   {{QStringLiteral("modcatid"), modcat},
                                    {QStringLiteral("choosehostess"), QStringLiteral("1")},

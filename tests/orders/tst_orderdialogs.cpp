@@ -100,21 +100,11 @@ private slots:
     void modifierDialogAddsDeletesAndScans()
     {
         TestDb t;
-        const int modcat = InsertRow(t.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
-                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
-        const int fries = InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                                    {{QStringLiteral("modcatid"), modcat},
-                                     {QStringLiteral("name"), QStringLiteral("Fries")},
-                                     {QStringLiteral("price"), 1.5},
-                                     {QStringLiteral("barcode"), QStringLiteral("881")}});
-        InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                  {{QStringLiteral("modcatid"), modcat},
-                   {QStringLiteral("name"), QStringLiteral("Salad")},
-                   {QStringLiteral("price"), 2.0}});
-        InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                  {{QStringLiteral("modcatid"), modcat + 1},
-                   {QStringLiteral("name"), QStringLiteral("Other")},
-                   {QStringLiteral("price"), 2.0}});
+        const int modcat = AddModCat(t.db(), QStringLiteral("Sides"));
+        const int fries = AddModifier(t.db(), modcat, QStringLiteral("Fries"), 1.5,
+                                      {{QStringLiteral("barcode"), QStringLiteral("881")}});
+        AddModifier(t.db(), modcat, QStringLiteral("Salad"), 2.0);
+        AddModifier(t.db(), modcat + 1, QStringLiteral("Other"), 2.0);
         const int order = AddOrder(t.db(), 1);
         const int line = AddLine(
             t.db(), order,

@@ -35,10 +35,7 @@ struct Orders
         soup = AddItem(db(), QStringLiteral("Soup"), 10, {{QStringLiteral("itemcatid"), 1}});
         steak = AddItem(db(), QStringLiteral("Steak"), 25,
                         {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("modcatid"), 1}});
-        sauce = InsertRow(db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                          {{QStringLiteral("name"), QStringLiteral("Pepper")},
-                           {QStringLiteral("price"), 2},
-                           {QStringLiteral("modcatid"), 1}});
+        sauce = AddModifier(db(), 1, QStringLiteral("Pepper"), 2);
         wf = std::make_unique<OrderWorkflow>(db(), ctx, prompter, settings, TotalsSettings{}, worker);
         actions = std::make_unique<OrderActions>(db(), *wf, prompter, LineMoveSettings{});
     }

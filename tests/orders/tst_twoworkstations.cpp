@@ -128,12 +128,8 @@ private slots:
     {
         TestDb t;
         const int orderid = AddOrder(t.db(), 1);
-        const int modcat = InsertRow(t.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
-                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
-        const int fries = InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                                    {{QStringLiteral("modcatid"), modcat},
-                                     {QStringLiteral("name"), QStringLiteral("Fries")},
-                                     {QStringLiteral("price"), 1}});
+        const int modcat = AddModCat(t.db(), QStringLiteral("Sides"));
+        const int fries = AddModifier(t.db(), modcat, QStringLiteral("Fries"), 1);
         const int water = AddLine(t.db(), orderid, AddItem(t.db(), QStringLiteral("Water"), 1), 300, 1);
         const int steak = AddLine(
             t.db(), orderid,
@@ -189,12 +185,8 @@ private slots:
         int dropped = 0;
         engine.hooks().orderDropped = [&] { ++dropped; };
 
-        const int modcat = InsertRow(t.db(), QStringLiteral("modcat"), QStringLiteral("modcatid"),
-                                     {{QStringLiteral("name"), QStringLiteral("Sides")}});
-        const int fries = InsertRow(t.db(), QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                                    {{QStringLiteral("modcatid"), modcat},
-                                     {QStringLiteral("name"), QStringLiteral("Fries")},
-                                     {QStringLiteral("price"), 1}});
+        const int modcat = AddModCat(t.db(), QStringLiteral("Sides"));
+        const int fries = AddModifier(t.db(), modcat, QStringLiteral("Fries"), 1);
         // The item asks the late dialog and every dialog after it.
         QVariantMap asks{{QStringLiteral("askforprice"), QStringLiteral("1")}};
         if (dialog != QLatin1String("price"))

@@ -26,6 +26,8 @@
 
 using namespace velmora;
 using velmora::test::AddItem;
+using velmora::test::AddModCat;
+using velmora::test::AddModifier;
 using velmora::test::child;
 using velmora::test::InsertRow;
 using velmora::test::onModal;
@@ -53,12 +55,8 @@ private slots:
         drawer.loadSettings(Globals().CashDrawer);
 
         db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (1, 'Drinks')"));
-        const int modcat = InsertRow(db, QStringLiteral("modcat"), QStringLiteral("modcatid"),
-                                     {{QStringLiteral("name"), QStringLiteral("Extras")}});
-        InsertRow(db, QStringLiteral("modifier"), QStringLiteral("modifierid"),
-                  {{QStringLiteral("modcatid"), modcat},
-                   {QStringLiteral("name"), QStringLiteral("Oat milk")},
-                   {QStringLiteral("price"), 0.5}});
+        const int modcat = AddModCat(db, QStringLiteral("Extras"));
+        AddModifier(db, modcat, QStringLiteral("Oat milk"), 0.5);
         AddItem(db, QStringLiteral("Espresso"), 2.5,
                 {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("modcatid"), modcat}});
         const int wine = AddItem(db, QStringLiteral("Wine"), 15,

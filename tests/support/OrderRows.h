@@ -47,6 +47,21 @@ inline int AddItem(Db& db, const QString& name, double price, const QVariantMap&
     return InsertRow(db, QStringLiteral("item"), QStringLiteral("itemid"), WithExtra(c, extra));
 }
 
+inline int AddModCat(Db& db, const QString& name)
+{
+    return InsertRow(db, QStringLiteral("modcat"), QStringLiteral("modcatid"),
+                     {{QStringLiteral("name"), name}});
+}
+
+inline int AddModifier(Db& db, int modcatid, const QString& name, double price, const QVariantMap& extra = {})
+{
+    return InsertRow(db, QStringLiteral("modifier"), QStringLiteral("modifierid"),
+                     WithExtra({{QStringLiteral("modcatid"), modcatid},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("price"), price}},
+                               extra));
+}
+
 inline int AddOrder(Db& db, int orderno, int ordertype = 1, int status = 0, const QVariantMap& extra = {})
 {
     return InsertRow(db, QStringLiteral("sorder"), QStringLiteral("orderid"),
