@@ -4,6 +4,7 @@
 #include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
+#include "db/StockBalance.h"
 #include "inventory/ItemComponents.h"
 
 #include <QHash>
@@ -68,8 +69,6 @@ const QString kLockLine = QStringLiteral("update MenuItem set qty=qty where menu
 const QString kLockModifier = QStringLiteral("update MenuMod set qty=qty where menumodid=:menumodid");
 const QString kItemForSale = QStringLiteral("select isstockitem from Item where itemid=:itemid");
 const QString kItemForCost = QStringLiteral("select name, isstockitem from Item where itemid=:itemid");
-const QString kOnHandAtLocation = QStringLiteral(
-    "select onhqty, onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kComponentsForCost = QStringLiteral(
     "select ItemComp.qty, ItemComp.compitemid,  Item.returntostock, Item.name  from ItemComp, Item "
     "where ItemComp.itemid=:itemid and ItemComp.compitemid=Item.itemid order by ItemComp.itemcompid");
@@ -230,11 +229,9 @@ double itemUnitCost(const TInvChange& inv, int itemId, double qty, QList<int>& p
     if (item.isEmpty()) return 0;
     TraceMark(QStringLiteral("ITEM: ") + item.first().value(QStringLiteral("name")).toString());
     if (IsFlagSet(item.first().value(QStringLiteral("isstockitem")))) {
-        const auto sums =
-            db.rows(kOnHandAtLocation, {{QStringLiteral("itemid"), itemId},
-                                        {QStringLiteral("stocklocid"), inv.settings().stockLocationId}});
-        const double onh = sums.isEmpty() ? 0 : sums.first().value(QStringLiteral("onhqty")).toDouble();
-        const double value = sums.isEmpty() ? 0 : sums.first().value(QStringLiteral("onhcost")).toDouble();
+        const StockBalanceRow sums = ReadStockBalance(db, itemId, inv.settings().stockLocationId);
+        const double onh = sums.qty;
+        const double value = sums.value;
         const double cost = onh == 0 ? 0 : qty * (value / onh);
         TraceMark(QStringLiteral("simple cost: ") + QString::number(cost));
         return cost;

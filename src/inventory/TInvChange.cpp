@@ -20,8 +20,6 @@ const QString kStockOnHand =
     QStringLiteral("select onhqty from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kStockValue =
     QStringLiteral("select onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
-const QString kStockPosition = QStringLiteral(
-    "select onhqty, onhcost from StockBalance where itemid=:itemid and stocklocid=:stocklocid");
 const QString kInsertMovement = QStringLiteral(
     "insert into InvChange (stocklocid, itemid, qty, avqty, changetypeid, orderitemid, sdate, serialn, "
     "expdate) "
@@ -165,12 +163,10 @@ bool TInvChange::EnoughStockToRemove(int itemId, double qty) const
 
 StockPosition TInvChange::PositionFor(int itemId, double qty) const
 {
+    const StockBalanceRow b = ReadStockBalance(m_db, itemId, m_settings.stockLocationId);
     StockPosition p;
-    const auto rows = m_db.rows(kStockPosition, itemAt(itemId, m_settings.stockLocationId));
-    if (!rows.isEmpty()) {
-        p.onHand = rows.first().value(0).toDouble();
-        p.value = rows.first().value(1).toDouble();
-    }
+    p.onHand = b.qty;
+    p.value = b.value;
     p.enough = p.onHand >= qty - kQtyEpsilon;
     return p;
 }
