@@ -1,5 +1,6 @@
 #include "core/DataModule.h"
 
+#include "core/FirebirdDriver.h"
 #include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
@@ -48,8 +49,9 @@ QString ConnectionDescriptor::text() const
 
 TfrmDM::TfrmDM(Prompter& prompter, const QString& connectionName) : m_db(connectionName), m_prompter(prompter)
 {
+    RegisterFirebirdDriver();
     if (!QSqlDatabase::contains(connectionName))
-        QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connectionName);
+        QSqlDatabase::addDatabase(FirebirdDriverName(), connectionName);
     m_db.setConnectionLostHandler([this] { return connectionLost(); });
 }
 

@@ -1,5 +1,7 @@
 #include "core/Db.h"
 
+#include "core/FirebirdDriver.h"
+
 #include <QHash>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -39,67 +41,67 @@ bool DbError::isConnectionLost() const
     return false;
 }
 
-struct Db::Statements
+namespace {
+// Prepared statements kept by connection and text, for every Db of that connection.
+struct Kept
 {
+    const QSqlDriver* driver = nullptr;
+    quint64 session = 0;
     QHash<QString, QSqlQuery> byText;
 };
 
-namespace {
-// A transaction that runs more distinct statements than this prepares the rest each time.
-constexpr qsizetype kMaxPreparedPerTransaction = 64;
+// A connection belongs to the thread that opened it, and so do its statements.
+QHash<QString, Kept>& keptStatements()
+{
+    thread_local QHash<QString, Kept> kept;
+    return kept;
+}
+
+// A program sends a few hundred distinct statements; past this many the rest are prepared
+// each time (statements built from a user's filter would otherwise pile up).
+constexpr qsizetype kMaxKept = 512;
 } // namespace
 
 Db::Db(QString connectionName) : m_name(std::move(connectionName)) {}
 
-Db::Db(const Db& other) : m_name(other.m_name), m_lostHandler(other.m_lostHandler), m_txDepth(other.m_txDepth)
+QSqlQuery Db::prepared(const QSqlDatabase& db, const QString& sql, bool readToEnd) const
 {
-}
-
-Db& Db::operator=(const Db& other)
-{
-    if (this != &other) {
-        m_name = other.m_name;
-        m_lostHandler = other.m_lostHandler;
-        m_txDepth = other.m_txDepth;
-        m_statements.reset();
+    // Only this program's driver runs a prepared statement in a later transaction.
+    const auto* driver = dynamic_cast<const FirebirdDriver*>(db.driver());
+    Kept* kept = nullptr;
+    if (driver) {
+        kept = &keptStatements()[m_name];
+        if (kept->driver != driver || kept->session != driver->session())
+            *kept = Kept{driver, driver->session(), {}};
     }
-    return *this;
-}
-
-Db::~Db() = default;
-
-void Db::dropStatements()
-{
-    m_statements.reset();
-}
-
-QSqlQuery Db::prepared(const QSqlDatabase& db, const QString& sql) const
-{
-    if (m_statements) {
-        const auto it = m_statements->byText.constFind(sql);
-        if (it != m_statements->byText.cend()) {
+    // A SELECT outside a transaction holds a transaction of its own while its cursor is open:
+    // it is kept only where this class reads it to its end.
+    const bool keepCursor = readToEnd || (driver && driver->inTransaction());
+    const auto keepable = [&](const QSqlQuery& q) {
+        return keepCursor || !FirebirdDriver::hasCursor(q.result());
+    };
+    if (kept) {
+        const auto it = kept->byText.constFind(sql);
+        if (it != kept->byText.cend() && keepable(*it) && !FirebirdDriver::isReading(it->result())) {
+            // The copy shares the prepared statement: that is the point of keeping it.
+            QT_WARNING_PUSH
+            QT_WARNING_DISABLE_DEPRECATED
             QSqlQuery q = *it;
-            // A SELECT some caller has not read to its end is still in use.
-            if (!q.isActive() || !q.isSelect() || q.at() == QSql::AfterLastRow) {
-                // Values of the last run must not stand in for a parameter left out this time.
-                for (qsizetype i = 0, n = q.boundValues().size(); i < n; ++i)
-                    q.bindValue(int(i), QVariant());
-                return q;
-            }
+            QT_WARNING_POP
+            // Values of the last run must not stand in for a parameter left out this time.
+            for (qsizetype i = 0, n = q.boundValues().size(); i < n; ++i)
+                q.bindValue(int(i), QVariant());
+            return q;
         }
     }
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!q.prepare(sql)) fail(q, sql);
-    if (m_statements && m_statements->byText.size() < kMaxPreparedPerTransaction &&
-        !m_statements->byText.contains(sql))
-        m_statements->byText.insert(sql, q);
+    if (kept && keepable(q) && !kept->byText.contains(sql)) {
+        if (kept->byText.size() >= kMaxKept) kept->byText.clear();
+        kept->byText.insert(sql, q);
+    }
     return q;
-}
-
-void Db::done(QSqlQuery& q)
-{
-    q.finish();
 }
 
 bool Db::isOpen() const
@@ -127,9 +129,14 @@ void Db::failClosed(const QString& sql) const
 
 QSqlQuery Db::exec(const QString& sql, const Params& params) const
 {
+    return run(sql, params, false);
+}
+
+QSqlQuery Db::run(const QString& sql, const Params& params, bool readToEnd) const
+{
     QSqlDatabase db = handle();
     if (!db.isOpen()) failClosed(sql);
-    QSqlQuery q = prepared(db, sql);
+    QSqlQuery q = prepared(db, sql, readToEnd);
     for (auto it = params.cbegin(); it != params.cend(); ++it) {
         q.bindValue(QLatin1Char(':') + it.key(), it.value());
     }
@@ -140,7 +147,9 @@ QSqlQuery Db::exec(const QString& sql, const Params& params) const
 void Db::forEach(const QString& sql, const Params& params,
                  const std::function<void(const QSqlRecord&)>& fn) const
 {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery q = run(sql, params, true);
+    // Whatever happens in fn, the cursor is closed when this returns.
+    const Finish finish{q};
     // The driver describes the columns from the system tables on every record() call: the
     // description is taken once and each row's values are set into it.
     QSqlRecord row;
@@ -157,7 +166,6 @@ void Db::forEach(const QString& sql, const Params& params,
     }
     // Firebird reports some run-time errors only while rows are fetched.
     if (q.lastError().isValid()) fail(q, sql);
-    done(q);
 }
 
 QList<QSqlRecord> Db::rows(const QString& sql, const Params& params) const
@@ -169,11 +177,11 @@ QList<QSqlRecord> Db::rows(const QString& sql, const Params& params) const
 
 QVariant Db::scalar(const QString& sql, const Params& params) const
 {
-    QSqlQuery q = exec(sql, params);
+    QSqlQuery q = run(sql, params, true);
+    const Finish finish{q};
     QVariant v;
     if (q.next()) v = q.value(0);
     if (q.lastError().isValid()) fail(q, sql);
-    done(q);
     return v;
 }
 
@@ -200,7 +208,6 @@ Transaction::Transaction(Db& db) : m_db(db)
             throw DbError(h.lastError().text(), QStringLiteral("START TRANSACTION"));
         }
         m_outer = true;
-        m_db.m_statements = std::make_unique<Db::Statements>();
     }
     ++m_db.m_txDepth;
 }
@@ -209,10 +216,7 @@ Transaction::~Transaction()
 {
     if (!m_done) {
         --m_db.m_txDepth;
-        if (m_outer) {
-            m_db.dropStatements();
-            m_db.handle().rollback();
-        }
+        if (m_outer) m_db.handle().rollback();
     }
 }
 
@@ -222,7 +226,6 @@ void Transaction::commit()
     m_done = true;
     --m_db.m_txDepth;
     if (m_outer) {
-        m_db.dropStatements();
         QSqlDatabase h = m_db.handle();
         if (!h.commit()) {
             const QString msg =

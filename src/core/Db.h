@@ -1,5 +1,6 @@
-// The database layer: a fresh query per statement, named parameters, errors as exceptions
-// that carry the statement, an error check after every fetch loop, and a transaction guard.
+// The database layer: statements prepared once per connection and run again with new values,
+// named parameters, errors as exceptions that carry the statement, an error check after every
+// fetch loop, and a transaction guard.
 #pragma once
 
 #include <QList>
@@ -42,10 +43,6 @@ class Db
 {
 public:
     explicit Db(QString connectionName = QStringLiteral("co"));
-    // A copy shares the connection, not the statements prepared for a transaction in progress.
-    Db(const Db& other);
-    Db& operator=(const Db& other);
-    ~Db();
 
     QString connectionName() const { return m_name; }
     QSqlDatabase handle() const { return QSqlDatabase::database(m_name, false); }
@@ -74,22 +71,22 @@ public:
 
 private:
     friend class Transaction;
-    struct Statements;
     [[noreturn]] void fail(const QSqlQuery& q, const QString& sql) const;
     [[noreturn]] void failClosed(const QString& sql) const;
-    // The statement ready to run: inside a transaction, the one prepared for the same text
-    // earlier in it when no caller is still reading its rows; otherwise a new one.
-    QSqlQuery prepared(const QSqlDatabase& db, const QString& sql) const;
-    // Marks a statement read to its end, so the transaction may run it again.
-    static void done(QSqlQuery& q);
-    void dropStatements();
+    // The statement ready to run: the one prepared for the same text earlier on this
+    // connection when no caller is still reading its rows; otherwise a new one. A SELECT run
+    // outside a transaction is kept only where readToEnd says this class closes its cursor.
+    QSqlQuery prepared(const QSqlDatabase& db, const QString& sql, bool readToEnd) const;
+    QSqlQuery run(const QString& sql, const Params& params, bool readToEnd) const;
+    // Closes a cursor however the reading of its rows ends.
+    struct Finish
+    {
+        QSqlQuery& q;
+        ~Finish() { q.finish(); }
+    };
     QString m_name;
     std::function<bool()> m_lostHandler;
     int m_txDepth = 0;
-    // Preparing costs far more than running: a transaction keeps its statements by text and
-    // runs them again with new values. A prepared statement is bound to the transaction it was
-    // prepared in, so they are dropped when it ends.
-    mutable std::unique_ptr<Statements> m_statements;
 };
 
 // Rolls back unless committed. Nested guards join the outer transaction.

@@ -1,5 +1,6 @@
 #include "db/CreateDatabase.h"
 
+#include "core/FirebirdDriver.h"
 #include "db/FbStatus.h"
 #include "db/ScriptRunner.h"
 #include "db/StructureSteps.h"
@@ -79,9 +80,9 @@ QString BuildSchema(const Db& db)
 
 QString OpenConnection(const QString& name, const QString& path, const CreateOptions& o)
 {
-    QSqlDatabase db = QSqlDatabase::contains(name)
-                          ? QSqlDatabase::database(name, false)
-                          : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), name);
+    RegisterFirebirdDriver();
+    QSqlDatabase db = QSqlDatabase::contains(name) ? QSqlDatabase::database(name, false)
+                                                   : QSqlDatabase::addDatabase(FirebirdDriverName(), name);
     db.setDatabaseName(path);
     db.setHostName(o.host);
     if (o.port > 0) db.setPort(o.port);

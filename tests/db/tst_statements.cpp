@@ -1,7 +1,8 @@
-// Statements run again within a transaction: each call gets its own rows and values, and
-// nothing of one transaction's statements reaches the next.
+// Statements prepared once and run again: each call gets its own rows and values, each run
+// sees what its transaction should see, and a caller's unfinished rows hold nothing open.
 #include "support/TestMain.h"
 
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 using namespace velmora;
@@ -44,8 +45,8 @@ private slots:
         tx.commit();
     }
 
-    // A statement of an ended transaction is not run in the next one: the next one sees what
-    // another workstation wrote in between, after a commit and after a rollback alike.
+    // A statement of an ended transaction runs again in the next one and sees what another
+    // workstation wrote in between, after a commit and after a rollback alike.
     void nextTransactionSeesOtherWorkstationsRows()
     {
         TestDb t;
@@ -58,6 +59,27 @@ private slots:
             if (k != 5) tx.commit(); // the second ends in a rollback
             t.other().exec(QStringLiteral("insert into Probe (k) values (:k)"), {{QStringLiteral("k"), k}});
         }
+    }
+
+    // A SELECT a caller runs outside a transaction and drops unread is not kept: its cursor and
+    // its transaction end with the caller's query.
+    void aDroppedQueryHoldsNoTransaction()
+    {
+        TestDb t;
+        Db& db = t.db();
+        fill(db);
+        for (int i = 0; i < 2; ++i) {
+            QSqlQuery q = db.exec(kFrom, {{QStringLiteral("k"), 1}});
+            QVERIFY(q.next());
+        }
+        const QVariant me = db.scalar(QStringLiteral("select current_connection from rdb$database"));
+        QCOMPARE(
+            t.other()
+                .scalar(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id=:a "
+                                       "and mon$read_only=0"),
+                        {{QStringLiteral("a"), me}})
+                .toInt(),
+            0);
     }
 };
 
