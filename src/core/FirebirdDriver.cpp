@@ -285,7 +285,7 @@ protected:
         setAt(i);
         return true;
     }
-    bool fetchNext() override { return fetch(at() < 0 ? 0 : at() + 1); }
+    bool fetchNext() override { return at() != QSql::AfterLastRow && fetch(at() < 0 ? 0 : at() + 1); }
     bool fetchFirst() override { return fetch(0); }
     bool fetchPrevious() override { return fetch(at() - 1); }
     bool fetchLast() override
