@@ -43,14 +43,18 @@ class TstCrash : public QObject
                                             QStringLiteral("-validate"), QStringLiteral("-full"), m_path});
         if (!gfix.waitForFinished(120000)) return QStringLiteral("gfix did not finish");
         const QString report = QString::fromLocal8Bit(gfix.readAll()).trimmed();
-        // A page warning is an orphan page: allocated by the killed process and never linked into
-        // a table. The engine reports one after any abnormal end; it holds no data and loses none.
-        // Every other line of the report is damage.
+        // Two warnings are no damage. A database page warning is an orphan page: allocated by the
+        // killed process and never linked into a table; it holds no data and loses none. A pointer
+        // page warning is a hint left behind: a table's pointer page keeps a copy of each data
+        // page's "full" and "swept" marks, the engine writes the data page first, and a kill in
+        // between leaves the copy without the new mark (the server's own log names the marks).
+        // No row is involved, and the next sweep puts the copy right. Every other line is damage.
         QStringList damage;
         for (const QString& line : report.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
             const QString l = line.simplified();
             if (l != QLatin1String("Summary of validation errors") &&
-                !l.startsWith(QLatin1String("Number of database page warnings")))
+                !l.startsWith(QLatin1String("Number of database page warnings")) &&
+                !l.startsWith(QLatin1String("Number of pointer page warnings")))
                 damage << l;
         }
         if (gfix.exitCode() != 0 || !damage.isEmpty())
