@@ -150,8 +150,7 @@ void Db::forEach(const QString& sql, const Params& params,
     QSqlQuery q = run(sql, params, true);
     // Whatever happens in fn, the cursor is closed when this returns.
     const Finish finish{q};
-    // The driver describes the columns from the system tables on every record() call: the
-    // description is taken once and each row's values are set into it.
+    // The columns are described once and each row's values are set into that record.
     QSqlRecord row;
     bool described = false;
     while (q.next()) {

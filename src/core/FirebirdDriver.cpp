@@ -374,20 +374,19 @@ private:
         setAt(QSql::BeforeFirstRow);
     }
 
-    // Ends the transaction this result started for itself, if any.
+    // Ends the transaction this result started for itself, if any. A commit that fails rolls
+    // back and says why.
     bool endOwn(bool commit)
     {
         if (!m_ownTx) return true;
         ISC_STATUS_ARRAY st;
-        if (commit && !isc_commit_transaction(st, &m_ownTx)) return true;
-        const bool ok = !commit;
-        QSqlError error;
-        if (commit) error = errorOf("Unable to commit transaction", st, QSqlError::TransactionError);
-        ISC_STATUS_ARRAY ignored;
-        if (m_ownTx) isc_rollback_transaction(ignored, &m_ownTx);
+        if (commit) {
+            if (!isc_commit_transaction(st, &m_ownTx)) return true;
+            setLastError(errorOf("Unable to commit transaction", st, QSqlError::TransactionError));
+        }
+        isc_rollback_transaction(st, &m_ownTx);
         m_ownTx = 0;
-        if (!ok) setLastError(error);
-        return ok;
+        return !commit;
     }
 
     void closeCursor(bool commit)
