@@ -187,6 +187,29 @@ private slots:
         QCOMPARE(db.scalar(read).toInt(), 0);
     }
 
+    // Another workstation adds structure (what the login's steps do) to a table this one has
+    // statements prepared on; both go on working.
+    void anotherWorkstationAddsStructureUnderKeptStatements()
+    {
+        TestDb t;
+        Db& db = t.db();
+        db.execRaw(QStringLiteral("create table P (k integer not null, v integer)"));
+        db.execRaw(QStringLiteral("create table R (k integer not null primary key)"));
+        const QString read = QStringLiteral("select count(*) from P where k>=:k");
+        const QString add = QStringLiteral("insert into P (k, v) values (:k, 0)");
+        db.exec(add, {{QStringLiteral("k"), 1}});
+        QCOMPARE(db.scalar(read, {{QStringLiteral("k"), 0}}).toInt(), 1);
+        t.other().exec(QStringLiteral("insert into R (k) values (1)"));
+        for (const char* step : {"create index P_V_IDX on P (v)", "alter table P add w integer",
+                                 "alter table P add constraint P_K_UQ unique (k)",
+                                 "alter table P add constraint P_K_FK foreign key (k) references R (k)"})
+            t.other().execRaw(QString::fromLatin1(step));
+        QCOMPARE(db.scalar(read, {{QStringLiteral("k"), 0}}).toInt(), 1);
+        db.exec(QStringLiteral("insert into R (k) values (2)"));
+        db.exec(add, {{QStringLiteral("k"), 2}});
+        QCOMPARE(db.scalar(read, {{QStringLiteral("k"), 0}}).toInt(), 2);
+    }
+
     // An update with RETURNING gives one row either way; a query that may go back keeps its rows.
     void returningRowsAndScrolling()
     {
