@@ -1,5 +1,7 @@
 #include "core/FirebirdDriver.h"
 
+#include "core/FbStatus.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -21,24 +23,11 @@ constexpr unsigned short kDialect = SQL_DIALECT_V6;
 constexpr int kBlobChunk = 16384;
 const QDate kBaseDate(1858, 11, 17);
 
-// The client library's messages of a failed call, as QIBASE joins them; empty when it did not fail.
-QString statusText(const ISC_STATUS* status)
-{
-    if (status[0] != 1 || status[1] <= 0) return {};
-    QString out;
-    char buf[512];
-    const ISC_STATUS* s = status;
-    while (fb_interpret(buf, sizeof buf, &s)) {
-        if (!out.isEmpty()) out += QStringLiteral(" - ");
-        out += QString::fromUtf8(buf);
-    }
-    return out;
-}
-
 QSqlError errorOf(const char* what, const ISC_STATUS* status, QSqlError::ErrorType type)
 {
     const ISC_LONG code = isc_sqlcode(status);
-    return QSqlError(QCoreApplication::translate("FirebirdDriver", what), statusText(status), type,
+    return QSqlError(QCoreApplication::translate("FirebirdDriver", what),
+                     FbStatusText(status, QStringLiteral(" - ")), type,
                      code != -1 ? QString::number(code) : QString());
 }
 
@@ -114,6 +103,18 @@ qint64 scaled(const QVariant& v, short scale)
 {
     if (scale >= 0) return v.toLongLong();
     return qint64(std::floor(0.5 + v.toDouble() * std::pow(10.0, -scale)));
+}
+
+// Values sit unaligned in the client library's buffers: they are copied in and out.
+template <typename T> void put(char* d, T x)
+{
+    std::memcpy(d, &x, sizeof x);
+}
+template <typename T> T get(const char* d)
+{
+    T x;
+    std::memcpy(&x, d, sizeof x);
+    return x;
 }
 
 size_t aligned(size_t n)
@@ -467,72 +468,46 @@ private:
             const char* d = v.sqldata;
             const double factor = v.sqlscale < 0 ? std::pow(10.0, v.sqlscale) : 1;
             switch (v.sqltype & ~1) {
-            case SQL_VARYING: {
-                short n;
-                std::memcpy(&n, d, sizeof n);
-                row[i] = QString::fromUtf8(d + sizeof(short), n);
+            case SQL_VARYING:
+                row[i] = QString::fromUtf8(d + sizeof(short), get<short>(d));
                 break;
-            }
             case SQL_TEXT:
                 row[i] = QString::fromUtf8(d, v.sqllen);
                 break;
-            case SQL_SHORT: {
-                short x;
-                std::memcpy(&x, d, sizeof x);
-                row[i] = v.sqlscale < 0 ? QVariant(x * factor) : QVariant(int(x));
+            case SQL_SHORT:
+                row[i] = v.sqlscale < 0 ? QVariant(get<short>(d) * factor) : QVariant(int(get<short>(d)));
                 break;
-            }
-            case SQL_LONG: {
-                qint32 x;
-                std::memcpy(&x, d, sizeof x);
-                row[i] = v.sqlscale < 0 ? QVariant(x * factor) : QVariant(int(x));
+            case SQL_LONG:
+                row[i] = v.sqlscale < 0 ? QVariant(get<qint32>(d) * factor) : QVariant(int(get<qint32>(d)));
                 break;
-            }
-            case SQL_INT64: {
-                qint64 x;
-                std::memcpy(&x, d, sizeof x);
-                row[i] = v.sqlscale < 0 ? QVariant(double(x) * factor) : QVariant(x);
+            case SQL_INT64:
+                row[i] =
+                    v.sqlscale < 0 ? QVariant(double(get<qint64>(d)) * factor) : QVariant(get<qint64>(d));
                 break;
-            }
-            case SQL_FLOAT: {
-                float x;
-                std::memcpy(&x, d, sizeof x);
-                row[i] = double(x);
+            case SQL_FLOAT:
+                row[i] = double(get<float>(d));
                 break;
-            }
-            case SQL_DOUBLE: {
-                double x;
-                std::memcpy(&x, d, sizeof x);
-                row[i] = x;
+            case SQL_DOUBLE:
+                row[i] = get<double>(d);
                 break;
-            }
             case SQL_TIMESTAMP: {
-                ISC_TIMESTAMP ts;
-                std::memcpy(&ts, d, sizeof ts);
+                const auto ts = get<ISC_TIMESTAMP>(d);
                 row[i] = QDateTime(kBaseDate.addDays(ts.timestamp_date),
                                    QTime(0, 0).addMSecs(int(ts.timestamp_time / 10)));
                 break;
             }
-            case SQL_TYPE_DATE: {
-                ISC_DATE x;
-                std::memcpy(&x, d, sizeof x);
-                row[i] = kBaseDate.addDays(x);
+            case SQL_TYPE_DATE:
+                row[i] = kBaseDate.addDays(get<ISC_DATE>(d));
                 break;
-            }
-            case SQL_TYPE_TIME: {
-                ISC_TIME x;
-                std::memcpy(&x, d, sizeof x);
-                row[i] = QTime(0, 0).addMSecs(int(x / 10));
+            case SQL_TYPE_TIME:
+                row[i] = QTime(0, 0).addMSecs(int(get<ISC_TIME>(d) / 10));
                 break;
-            }
             case SQL_BOOLEAN:
-                row[i] = bool(*reinterpret_cast<const unsigned char*>(d));
+                row[i] = get<unsigned char>(d) != 0;
                 break;
             case SQL_BLOB: {
-                ISC_QUAD id;
-                std::memcpy(&id, d, sizeof id);
                 QByteArray bytes;
-                if (!readBlob(tr, id, bytes)) return false;
+                if (!readBlob(tr, get<ISC_QUAD>(d), bytes)) return false;
                 row[i] = bytes;
                 break;
             }
@@ -637,62 +612,43 @@ private:
             }
             *v.sqlind = 0;
             switch (v.sqltype & ~1) {
-            case SQL_VARYING: {
-                const short len = v.sqllen;
-                std::memcpy(d, &len, sizeof len);
-                std::memcpy(d + sizeof len, texts[size_t(i)].constData(), size_t(len));
+            case SQL_VARYING:
+                put(d, v.sqllen);
+                std::memcpy(d + sizeof(short), texts[size_t(i)].constData(), size_t(v.sqllen));
                 break;
-            }
-            case SQL_SHORT: {
-                const auto x = short(scaled(value, v.sqlscale));
-                std::memcpy(d, &x, sizeof x);
+            case SQL_SHORT:
+                put(d, short(scaled(value, v.sqlscale)));
                 break;
-            }
-            case SQL_LONG: {
-                const auto x = qint32(scaled(value, v.sqlscale));
-                std::memcpy(d, &x, sizeof x);
+            case SQL_LONG:
+                put(d, qint32(scaled(value, v.sqlscale)));
                 break;
-            }
-            case SQL_INT64: {
-                const qint64 x = scaled(value, v.sqlscale);
-                std::memcpy(d, &x, sizeof x);
+            case SQL_INT64:
+                put(d, scaled(value, v.sqlscale));
                 break;
-            }
-            case SQL_FLOAT: {
-                const auto x = float(value.toDouble());
-                std::memcpy(d, &x, sizeof x);
+            case SQL_FLOAT:
+                put(d, float(value.toDouble()));
                 break;
-            }
-            case SQL_DOUBLE: {
-                const double x = value.toDouble();
-                std::memcpy(d, &x, sizeof x);
+            case SQL_DOUBLE:
+                put(d, value.toDouble());
                 break;
-            }
             case SQL_TIMESTAMP: {
                 const QDateTime dt = value.toDateTime();
-                ISC_TIMESTAMP ts;
-                ts.timestamp_date = ISC_DATE(kBaseDate.daysTo(dt.date()));
-                ts.timestamp_time = toIscTime(dt.time());
-                std::memcpy(d, &ts, sizeof ts);
+                put(d, ISC_TIMESTAMP{ISC_DATE(kBaseDate.daysTo(dt.date())), toIscTime(dt.time())});
                 break;
             }
-            case SQL_TYPE_DATE: {
-                const auto x = ISC_DATE(kBaseDate.daysTo(value.toDate()));
-                std::memcpy(d, &x, sizeof x);
+            case SQL_TYPE_DATE:
+                put(d, ISC_DATE(kBaseDate.daysTo(value.toDate())));
                 break;
-            }
-            case SQL_TYPE_TIME: {
-                const ISC_TIME x = toIscTime(value.toTime());
-                std::memcpy(d, &x, sizeof x);
+            case SQL_TYPE_TIME:
+                put(d, toIscTime(value.toTime()));
                 break;
-            }
             case SQL_BOOLEAN:
-                *reinterpret_cast<unsigned char*>(d) = value.toBool() ? 1 : 0;
+                put(d, static_cast<unsigned char>(value.toBool() ? 1 : 0));
                 break;
             case SQL_BLOB: {
                 ISC_QUAD id{};
                 if (!writeBlob(tr, texts[size_t(i)], &id)) return false;
-                std::memcpy(d, &id, sizeof id);
+                put(d, id);
                 break;
             }
             default:

@@ -1,7 +1,7 @@
 #include "db/CreateDatabase.h"
 
+#include "core/FbStatus.h"
 #include "core/FirebirdDriver.h"
-#include "db/FbStatus.h"
 #include "db/ScriptRunner.h"
 #include "db/StructureSteps.h"
 #include "db/Upgrader.h"

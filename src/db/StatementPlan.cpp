@@ -1,6 +1,6 @@
 #include "db/StatementPlan.h"
 
-#include "db/FbStatus.h"
+#include "core/FbStatus.h"
 
 #include <QRegularExpression>
 #include <QSqlDriver>

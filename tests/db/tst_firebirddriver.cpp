@@ -14,17 +14,6 @@ class TstFirebirdDriver : public QObject
 {
     Q_OBJECT
 
-    // Write transactions this connection has open, seen from the other workstation.
-    static int openWriteTransactions(TestDb& t)
-    {
-        const QVariant me = t.db().scalar(QStringLiteral("select current_connection from rdb$database"));
-        return t.other()
-            .scalar(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id=:a and "
-                                   "mon$read_only=0"),
-                    {{QStringLiteral("a"), me}})
-            .toInt();
-    }
-
 private slots:
     void valuesComeBackAsTheProgramReadsThem_data()
     {
@@ -105,7 +94,7 @@ private slots:
                     .contains(QLatin1String("string right truncation")));
         QVERIFY(refused({{QStringLiteral("k"), 1}, {QStringLiteral("v"), QStringLiteral("x")}})
                     .contains(QLatin1String("violation of PRIMARY or UNIQUE KEY")));
-        QCOMPARE(openWriteTransactions(t), 0);
+        QCOMPARE(t.openWriteTransactions(), 0);
         db.exec(insert, {{QStringLiteral("k"), 2}, {QStringLiteral("v"), QStringLiteral("xyz")}});
         QCOMPARE(t.other().scalar(QStringLiteral("select count(*) from P")).toInt(), 2);
     }
@@ -139,7 +128,7 @@ private slots:
         }
         QCOMPARE(t.other().scalar(QStringLiteral("select count(*) from P")).toInt(), 5);
         count.finish(); // its cursor held a transaction of its own
-        QCOMPARE(openWriteTransactions(t), 0);
+        QCOMPARE(t.openWriteTransactions(), 0);
     }
 
     // A cursor still open when its transaction ends is closed with it, and the statement runs
@@ -163,7 +152,7 @@ private slots:
         QVERIFY(q.next());
         QCOMPARE(q.value(0).toInt(), 1);
         q.finish();
-        QCOMPARE(openWriteTransactions(t), 0);
+        QCOMPARE(t.openWriteTransactions(), 0);
     }
 
     // A statement that changes the structure lets go of the statements that use the table;

@@ -72,14 +72,7 @@ private slots:
             QSqlQuery q = db.exec(kFrom, {{QStringLiteral("k"), 1}});
             QVERIFY(q.next());
         }
-        const QVariant me = db.scalar(QStringLiteral("select current_connection from rdb$database"));
-        QCOMPARE(
-            t.other()
-                .scalar(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id=:a "
-                                       "and mon$read_only=0"),
-                        {{QStringLiteral("a"), me}})
-                .toInt(),
-            0);
+        QCOMPARE(t.openWriteTransactions(), 0);
     }
 };
 

@@ -56,6 +56,16 @@ TestDb::TestDb(const QString& connectionName) : m_db(connectionName)
     if (!error.isEmpty()) qFatal("Cannot open the test database: %s", qPrintable(error));
 }
 
+int TestDb::openWriteTransactions()
+{
+    const QVariant me = m_db.scalar(QStringLiteral("select current_connection from rdb$database"));
+    return other()
+        .scalar(QStringLiteral("select count(*) from mon$transactions where mon$attachment_id=:a and "
+                               "mon$read_only=0"),
+                {{QStringLiteral("a"), me}})
+        .toInt();
+}
+
 Db& TestDb::other()
 {
     if (!m_other) {

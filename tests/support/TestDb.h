@@ -25,6 +25,8 @@ public:
     QString path() const { return m_path; }
     // Another workstation: a second connection to the same file.
     Db& other();
+    // The write transactions db() has open, as the other workstation sees them.
+    int openWriteTransactions();
     void closeAll();
 
     static QString templatePath();
