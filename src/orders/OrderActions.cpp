@@ -72,7 +72,11 @@ int OrderActions::BeginSplit()
     if (!m_workflow.hasOrder() || m_workflow.CheckOrderStillOpen()) return 0;
     const int source = m_workflow.context().CurrentOrderId;
     m_workflow.UpdateAll();
+    // A percent discount is the table's rate: the part split off is charged at it too. A discount
+    // in money stays where it was given.
+    const OrderDiscount discount = m_workflow.discount();
     m_workflow.NewOrder(0);
+    if (discount.type == DiscountType::Percent && discount.fraction != 0) m_workflow.setDiscount(discount);
     return source;
 }
 

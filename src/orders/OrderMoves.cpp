@@ -8,6 +8,7 @@
 #include "orders/OrderLock.h"
 #include "orders/OrderNumbering.h"
 #include "orders/OrderRecords.h"
+#include "orders/Totals.h"
 
 #include <algorithm>
 
@@ -20,9 +21,6 @@ constexpr double kQtyEpsilon = 1e-9;
 const QString kSourceLine = QStringLiteral(
     "select itemid, qty, price, status, hostessid, comrate, comamount, addtime, rcvdtime, fnshtime, "
     "cookerid, notes from MenuItem where menuitemid=:menuitemid and orderid=:orderid");
-const QString kLineModifiers =
-    QStringLiteral("select modifierid, qty, price from MenuMod where menuitemid=:menuitemid "
-                   "order by menuitemid, menumodid");
 const QString kModifierCount = QStringLiteral("select count(*) from MenuMod where menuitemid=:menuitemid");
 // "+0": the order's own lines, not every line ever sold of the item.
 const QString kSameItemLines =
@@ -37,9 +35,6 @@ const QString kInsertPart = QStringLiteral(
     "insert into MenuItem (orderid, itemid, qty, price, status, hostessid, comrate, comamount, addtime, "
     "rcvdtime, fnshtime, cookerid, notes) values (:orderid, :itemid, :qty, :price, :status, :hostessid, "
     ":comrate, :comamount, :addtime, :rcvdtime, :fnshtime, :cookerid, :notes) returning menuitemid");
-const QString kInsertModifier =
-    QStringLiteral("insert into MenuMod (menuitemid, modifierid, qty, price) values "
-                   "(:menuitemid, :modifierid, :qty, :price)");
 
 const QString kSplitLines = QStringLiteral(
     "select MenuItem.menuitemid, Item.name, MenuItem.price, MenuItem.qty from MenuItem left join Item on "
@@ -64,9 +59,19 @@ const QString kMergePayments =
 // them, so that no folio loses a charge).
 const QString kMergePostings = QStringLiteral(
     "update ClientAccount set moveorderid=:neworderid where moveorderid=:oldorderid and movetypeid=0");
-const QString kMergePoints =
-    QStringLiteral("update loyaltypoint set orderid=:neworderid where orderid=:oldorderid");
+// The order's points, not those of a deposit with the same number (a deposit's keep its key in
+// cadepositid too).
+const QString kMergePoints = QStringLiteral(
+    "update loyaltypoint set orderid=:neworderid where orderid=:oldorderid and cadepositid is null");
 const QString kDeleteOrderRow = QStringLiteral("delete from SOrder where orderid=:orderid");
+const QString kOrderDiscount =
+    QStringLiteral("select disctypeid, discount, disc_perc from SOrder where orderid=:orderid");
+// A discount in money given to the merged order goes on being given: the order it joins takes
+// it on top of its own (a percent discount there takes the merged lines as they come).
+const QString kAddMoneyDiscount =
+    QStringLiteral("update SOrder set disctypeid=%1, discount=coalesce(discount, 0) + :discount, "
+                   "orderdiscid=null where orderid=:orderid and (disctypeid=%1 or coalesce(disc_perc, 0)=0)")
+        .arg(int(DiscountType::Currency));
 const QString kHasLine = QStringLiteral("select first 1 menuitemid from MenuItem where orderid=:orderid "
                                         "order by orderid, menuitemid");
 const QString kHasPayment = QStringLiteral("select first 1 orderpmntid from OrderPmnt where orderid=:orderid "
@@ -144,7 +149,6 @@ MoveResult MoveLineQty(Db& db, int from, int menuitemid, int to, double qty, con
     MoveResult result = MoveResult::Nothing;
     const bool open = writeTwoOpenOrders(db, from, to, [&] {
         result = MoveResult::Nothing;
-        const Params key{{QStringLiteral("menuitemid"), menuitemid}};
         const QList<QSqlRecord> rows = db.rows(
             kSourceLine, {{QStringLiteral("menuitemid"), menuitemid}, {QStringLiteral("orderid"), from}});
         if (rows.isEmpty()) return; // moved or removed on another workstation
@@ -162,9 +166,10 @@ MoveResult MoveLineQty(Db& db, int from, int menuitemid, int to, double qty, con
         const int itemid = line.value(QStringLiteral("itemid")).toInt();
         const double price = line.value(QStringLiteral("price")).toDouble();
         const int status = line.value(QStringLiteral("status")).toInt();
-        const QList<QSqlRecord> modifiers = db.rows(kLineModifiers, key);
+        // The modifiers stay with the line they were chosen for: a modifier is charged once
+        // whatever the line's quantity, so a copy on the moved part would charge it twice.
         int target = 0;
-        if (s.groupSameItems && modifiers.isEmpty() && itemMayGroup(db, itemid)) {
+        if (s.groupSameItems && itemMayGroup(db, itemid)) {
             for (const QSqlRecord& d : db.rows(
                      kSameItemLines, {{QStringLiteral("orderid"), to}, {QStringLiteral("itemid"), itemid}})) {
                 if (!SameMoney(d.value(1).toDouble(), price) || d.value(2).toInt() != status) continue;
@@ -187,12 +192,7 @@ MoveResult MoveLineQty(Db& db, int from, int menuitemid, int to, double qty, con
             for (const char* c : {"hostessid", "comrate", "comamount", "addtime", "rcvdtime", "fnshtime",
                                   "cookerid", "notes"})
                 p.insert(QString::fromUtf8(c), line.value(QString::fromUtf8(c)));
-            target = db.insertReturning(kInsertPart, p);
-            for (const QSqlRecord& m : modifiers)
-                db.exec(kInsertModifier, {{QStringLiteral("menuitemid"), target},
-                                          {QStringLiteral("modifierid"), m.value(0)},
-                                          {QStringLiteral("qty"), m.value(1)},
-                                          {QStringLiteral("price"), m.value(2)}});
+            db.insertReturning(kInsertPart, p);
         }
         db.exec(kTakeQty, {{QStringLiteral("qty"), qty}, {QStringLiteral("menuitemid"), menuitemid}});
     });
@@ -237,6 +237,11 @@ bool MergeOrders(Db& db, int from, int to)
     if (from == to) return false;
     return writeTwoOpenOrders(db, from, to, [&] {
         const Params p{{QStringLiteral("neworderid"), to}, {QStringLiteral("oldorderid"), from}};
+        const QList<QSqlRecord> discount = db.rows(kOrderDiscount, {{QStringLiteral("orderid"), from}});
+        if (!discount.isEmpty() && discount.first().value(0).toInt() == int(DiscountType::Currency) &&
+            discount.first().value(1).toDouble() != 0)
+            db.exec(kAddMoneyDiscount, {{QStringLiteral("discount"), discount.first().value(1)},
+                                        {QStringLiteral("orderid"), to}});
         db.exec(kMergeLines, p);
         db.exec(kMergePayments, p);
         db.exec(kMergePostings, p);

@@ -25,9 +25,9 @@ enum class MoveResult {
 
 // Moves qty of a line of order `from` to order `to`. A quantity at least as large as the line's
 // moves the whole line with its modifiers. A smaller one goes to a line of the destination with
-// the same item, price, status and worker (when lines of the item may be grouped and neither
-// has modifiers) or to a new line that carries them, with copies of the source line's modifiers;
-// the source line keeps the rest.
+// the same item, price, status and worker (when lines of the item may be grouped and that line
+// has no modifiers) or to a new line that carries them; the source line keeps the rest and its
+// modifiers, which are charged once whatever the quantity.
 MoveResult MoveLineQty(Db& db, int from, int menuitemid, int to, double qty, const LineMoveSettings& s);
 
 // A line as the split dialog lists it.

@@ -1,6 +1,8 @@
 #include "orders/Refunds.h"
 
 #include "core/Money.h"
+#include "core/Prompter.h"
+#include "core/Translation.h"
 #include "orders/OrderCodes.h"
 #include "orders/OrderLock.h"
 
@@ -22,12 +24,26 @@ const QString kSetRefund =
     QStringLiteral("update MenuItem set refundorderid=:refundorderid,%1 price=:price, "
                    "refundreason=:refundreason, qty=qty,  status=%2 where menuitemid=:menuitemid");
 
+// The line's modifiers are paid back with it: without them the refund would keep them charged.
+const QString kNegateModifiers =
+    QStringLiteral("update MenuMod set price=-abs(price) where menuitemid=:menuitemid");
+
 const QString kRefundedOrder = QStringLiteral("select * from sorder where orderid=:orderid");
+// Makes the refunded order this transaction's, so that two tills refunding it take turns.
+const QString kTakeRefunded = QStringLiteral("update SOrder set status = status where orderid = :orderid");
+const QString kRefundOf =
+    QStringLiteral("select first 1 orderno from SOrder where refundorderid=:orderid order by refundorderid");
+const QString kSoldGiftCard =
+    QStringLiteral("select giftcardid, code, amount, balance from giftcard where soitemid=:soitemid");
+// A refunded card is used up: nothing is left to spend on it.
+const QString kEndGiftCard =
+    QStringLiteral("update giftcard set balance=0, edate=:edate where giftcardid=:giftcardid");
 const QString kCopyHeader = QStringLiteral(
     "update sorder set tableid=:tableid, persons=:persons, partscount=:partscount, istaxfree=:istaxfree, "
     "chit=:chit, orderdiscid=:orderdiscid, disctypeid=:disctypeid, discount=:discount, "
     "disc_perc=:disc_perc, ordertypeid=:ordertypeid, clienttypeid=:clienttypeid, "
-    "clienttypeno=:clienttypeno, clientid=:clientid, refno=:refno where orderid=:orderid");
+    "clienttypeno=:clienttypeno, clientid=:clientid, refno=:refno, refundorderid=:refundorderid where "
+    "orderid=:orderid");
 const QString kRefundedLines =
     QStringLiteral("select menuitemid, itemid, price, qty, cost, serialn, expdate from menuitem "
                    "where orderid=:orderid order by orderid, menuitemid");
@@ -100,23 +116,52 @@ bool RefundLine(Db& db, int menuitemid, int refundorderid, std::optional<int> re
     }
     const QString sql = kSetRefund.arg(itemColumn).arg(code(LineStatus::Refund));
     bool found = false;
-    const bool open =
-        WriteOpenOrderOfLine(db, menuitemid, [&] { found = db.exec(sql, p).numRowsAffected() == 1; });
+    const bool open = WriteOpenOrderOfLine(db, menuitemid, [&] {
+        found = db.exec(sql, p).numRowsAffected() == 1;
+        if (found) db.exec(kNegateModifiers, {{QStringLiteral("menuitemid"), menuitemid}});
+    });
     return open && found;
 }
 
-int RefundOrder(Db& db, int orderid, const NewOrderFields& order)
+int RefundOrder(Db& db, Prompter& prompter, int orderid, const NewOrderFields& order)
 {
     int refund = 0;
+    QString refusal;
     RunInTransaction(db, [&] {
         refund = 0;
-        const QList<QSqlRecord> rows = db.rows(kRefundedOrder, {{QStringLiteral("orderid"), orderid}});
+        refusal.clear();
+        const Params key{{QStringLiteral("orderid"), orderid}};
+        if (db.exec(kTakeRefunded, key).numRowsAffected() != 1) return;
+        const QList<QSqlRecord> rows = db.rows(kRefundedOrder, key);
         if (rows.isEmpty()) return;
         const QSqlRecord& o = rows.first();
         if (o.value(QStringLiteral("status")).toInt() == code(OrderStatus::Open)) return;
+        const QVariant refundedBy = db.scalar(kRefundOf, key);
+        if (!refundedBy.isNull()) {
+            refusal = Translate(41003, QStringLiteral("This order has already been refunded by order %1."))
+                          .arg(refundedBy.toInt());
+            return;
+        }
+        const QList<QSqlRecord> lines = db.rows(kRefundedLines, key);
+        // A gift card sold with the order is taken back whole, or the sale is not refunded.
+        QList<int> cards;
+        for (const QSqlRecord& line : lines) {
+            for (const QSqlRecord& c :
+                 db.rows(kSoldGiftCard, {{QStringLiteral("soitemid"), line.value(0)}})) {
+                if (RoundMoney(c.value(3).toDouble() - c.value(2).toDouble()) < 0) {
+                    refusal =
+                        Translate(41004, QStringLiteral("The gift card %1 sold with this order has been "
+                                                        "used. The order cannot be refunded."))
+                            .arg(c.value(1).toString().trimmed());
+                    return;
+                }
+                cards << c.value(0).toInt();
+            }
+        }
         refund = InsertNewOrder(db, order);
         Params h{{QStringLiteral("orderid"), refund},
-                 {QStringLiteral("refno"), o.value(QStringLiteral("invno"))}};
+                 {QStringLiteral("refno"), o.value(QStringLiteral("invno"))},
+                 {QStringLiteral("refundorderid"), orderid}};
         for (const char* c :
              {"tableid", "persons", "partscount", "istaxfree", "chit", "orderdiscid", "disctypeid",
               "disc_perc", "ordertypeid", "clienttypeid", "clienttypeno", "clientid"})
@@ -125,7 +170,7 @@ int RefundOrder(Db& db, int orderid, const NewOrderFields& order)
         // discount follows the negated prices by itself.
         h.insert(QStringLiteral("discount"), negated(o.value(QStringLiteral("discount"))));
         db.exec(kCopyHeader, h);
-        for (const QSqlRecord& line : db.rows(kRefundedLines, {{QStringLiteral("orderid"), orderid}})) {
+        for (const QSqlRecord& line : lines) {
             const int newLine =
                 db.insertReturning(kInsertRefundLine, {{QStringLiteral("orderid"), refund},
                                                        {QStringLiteral("itemid"), line.value(1)},
@@ -146,7 +191,11 @@ int RefundOrder(Db& db, int orderid, const NewOrderFields& order)
                                                 {QStringLiteral("qty"), m.value(2)},
                                                 {QStringLiteral("cost"), m.value(3)}});
         }
+        for (const int card : cards)
+            db.exec(kEndGiftCard,
+                    {{QStringLiteral("edate"), order.sdate}, {QStringLiteral("giftcardid"), card}});
     });
+    if (!refusal.isEmpty()) prompter.error(refusal);
     return refund;
 }
 

@@ -10,6 +10,8 @@
 
 namespace velmora {
 
+class Prompter;
+
 // The "Refund Item" dialog's starting values for a line.
 struct RefundLineForm
 {
@@ -38,8 +40,8 @@ QList<RefundableLine> RefundableLines(Db& db, int orderid, int itemid, int menui
 bool OrderExists(Db& db, int orderid);
 
 // Makes the line a refund: status 4, price minus the (unsigned) price given, the refunded
-// order, line (when given) and reason; its quantity stays. False when the line's order is no
-// longer open (or the line is gone).
+// order, line (when given) and reason, and its modifiers paid back with it; its quantity stays. False when
+// the line's order is no longer open (or the line is gone).
 bool RefundLine(Db& db, int menuitemid, int refundorderid, std::optional<int> refundmenuitemid, double price,
                 const QString& reason);
 
@@ -47,8 +49,11 @@ bool RefundLine(Db& db, int menuitemid, int refundorderid, std::optional<int> re
 // `order` says) with the refunded order's table, parts, tax-free flag, discount, order type,
 // client type and client, its invoice number as reference, and for every line a refund line of
 // the same item and quantity at the negated price with negated modifiers. A currency discount is
-// negated with the prices, so the refund pays back what was paid. One transaction; returns the
-// refund order's key, or 0 when the order is open or gone.
-int RefundOrder(Db& db, int orderid, const NewOrderFields& order);
+// negated with the prices, so the refund pays back what was paid. The refund order names the
+// order it refunds, and an order is refunded once: a second refund is refused, as is the refund
+// of the sale of a gift card that has been spent from; the cards it sold are used up with the
+// refund. One transaction; returns the refund order's key, or 0 when the order is open, gone or
+// refused (the user is told why).
+int RefundOrder(Db& db, Prompter& prompter, int orderid, const NewOrderFields& order);
 
 } // namespace velmora

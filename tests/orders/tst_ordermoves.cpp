@@ -143,26 +143,124 @@ private slots:
                  lineQty + (destStatus >= 0 ? 1.0 : 0.0));
     }
 
-    void aMovedPartTakesCopiesOfItsModifiers()
+    // A modifier is charged once whatever its line's quantity: it stays with the part that keeps
+    // the line and moves only with the whole line.
+    void aModifierGoesWithItsLineOnce()
     {
         Orders o;
         const int from = AddOrder(o.db(), 1);
         const int to = AddOrder(o.db(), 2);
         const int line = AddLine(o.db(), from, o.steak, 2, 25);
         o.addModifier(line, 1, 2);
+        const QString modsOn = QStringLiteral(
+            "select count(*) from menumod where menuitemid in (select menuitemid from menuitem "
+            "where orderid=:id)");
 
         QCOMPARE(MoveLineQty(o.db(), from, line, to, 1, {}), MoveResult::Moved);
-        QCOMPARE(
-            o.count(QStringLiteral(
-                        "select count(*) from menumod where menuitemid in (select menuitemid from menuitem "
-                        "where orderid=:id) and qty=1 and price=2"),
-                    to),
-            1);
-        QCOMPARE(o.count(QStringLiteral("select count(*) from menumod where menuitemid=:id"), line), 1);
+        QCOMPARE(o.count(modsOn, to), 0);
+        QCOMPARE(o.count(modsOn, from), 1);
         // The whole rest moves with its modifier.
         QCOMPARE(MoveLineQty(o.db(), from, line, to, 1, {}), MoveResult::Moved);
         QCOMPARE(o.count(QStringLiteral("select count(*) from menuitem where orderid=:id"), to), 2);
-        QCOMPARE(o.count(QStringLiteral("select count(*) from menumod where menuitemid=:id"), line), 1);
+        QCOMPARE(o.count(modsOn, to), 1);
+    }
+
+    // Whatever moves between orders, the orders together charge what they charged before; a
+    // refund pays back exactly what the sale charged. The sale: two steaks at 25.00 with a
+    // pepper sauce at 2.00 and half a soup at 10.00 (57.00 before its discount); a second order at
+    // another table holds a soup at 10.00 with the same discount.
+    void movesAndRefundsKeepTheTotals_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<int>("discType"); // -1 none, 0 percent, 1 money
+        QTest::addColumn<double>("discount");
+        QTest::addColumn<double>("before"); // the sale's total
+        const QList<std::tuple<const char*, int, double, double>> discounts{
+            {"no discount", -1, 0.0, 57.0}, {"10 %", 0, 10.0, 51.3}, {"5.00 off", 1, 5.0, 52.0}};
+        for (const char* op : {"split one of two", "split the line of two", "split the half", "divide",
+                               "merge", "refund the order", "refund the line"})
+            for (const auto& [name, type, value, before] : discounts)
+                QTest::newRow(
+                    qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(op), QLatin1String(name))))
+                    << QString::fromLatin1(op) << type << value << before;
+    }
+
+    void movesAndRefundsKeepTheTotals()
+    {
+        QFETCH(QString, operation);
+        QFETCH(int, discType);
+        QFETCH(double, discount);
+        QFETCH(double, before);
+        Orders o;
+        const int sale = o.orderAt(o.table(QStringLiteral("T1")));
+        const int steaks = AddLine(o.db(), sale, o.steak, 2, 25);
+        o.addModifier(steaks, 1, 2);
+        const int soup = AddLine(o.db(), sale, o.soup, 0.5, 10);
+        OrderDiscount d;
+        d.type = discType == 1 ? DiscountType::Currency : DiscountType::Percent;
+        d.fraction = discType == 0 ? discount / 100 : 0;
+        d.amount = discType == 1 ? discount : 0;
+        const auto giveDiscount = [&](int orderid) {
+            o.show(orderid);
+            if (discType >= 0) o.wf->setDiscount(d);
+            o.wf->UpdateAll();
+        };
+        giveDiscount(sale);
+        QCOMPARE(o.total(sale), before);
+        const auto sumOfTotals = [&] {
+            return o.value(QStringLiteral("select sum(total) from sorder")).toDouble();
+        };
+
+        if (operation.startsWith(QStringLiteral("split"))) {
+            o.show(sale);
+            const int source = o.actions->BeginSplit();
+            const int part = o.ctx.CurrentOrderId;
+            const bool half = operation.endsWith(QStringLiteral("half"));
+            const double qty = operation.contains(QStringLiteral("one of")) ? 1 : half ? 0.5 : 2;
+            QCOMPARE(o.actions->SplitMove(source, half ? soup : steaks, part, qty), MoveResult::Moved);
+            o.actions->EndSplit(source, part);
+            QCOMPARE(o.value(QStringLiteral("select count(*) from sorder")).toInt(), 2);
+            QCOMPARE(sumOfTotals(), before);
+        } else if (operation == QStringLiteral("divide")) {
+            o.show(sale);
+            QCOMPARE(o.actions->Divide(2), DivideResult::Divided);
+            QCOMPARE(sumOfTotals(), before);
+        } else if (operation == QStringLiteral("merge")) {
+            const int there = o.orderAt(o.table(QStringLiteral("T2")));
+            AddLine(o.db(), there, o.soup, 1, 10);
+            // A money discount is the sale's alone; a percent discount is the same at both.
+            o.show(there);
+            if (discType == 0) o.wf->setDiscount(d);
+            o.wf->UpdateAll();
+            const double both = sumOfTotals();
+            o.show(sale);
+            o.prompter.answerYesNo(true);
+            QVERIFY(o.actions->TransferToTable(QStringLiteral("T2")));
+            QCOMPARE(o.value(QStringLiteral("select count(*) from sorder")).toInt(), 1);
+            QCOMPARE(o.total(there), both);
+        } else if (operation == QStringLiteral("refund the order")) {
+            o.db().exec(QStringLiteral("update sorder set status=1 where orderid=:o"),
+                        {{QStringLiteral("o"), sale}});
+            NewOrderFields f;
+            f.orderno = 9;
+            f.workerid = 1;
+            const int refund = RefundOrder(o.db(), o.prompter, sale, f);
+            QVERIFY(refund > 0);
+            o.show(refund);
+            o.wf->UpdateAll();
+            QCOMPARE(o.total(refund), -before);
+            QCOMPARE(o.total(sale), before);
+        } else {
+            // The steaks come back on another open order: the line and its sauce are paid back
+            // together, at the order's percent (a discount in money is never paid out).
+            const int back = o.orderAt(o.table(QStringLiteral("T2")));
+            const int returned = AddLine(o.db(), back, o.steak, 2, 25);
+            o.addModifier(returned, 1, 2);
+            QVERIFY(RefundLine(o.db(), returned, sale, steaks, 25, QStringLiteral("cold")));
+            giveDiscount(back);
+            QCOMPARE(o.total(back), discType == 0 ? -46.8 : -52.0);
+            QCOMPARE(o.total(sale), before);
+        }
     }
 
     void nothingMovesToOrFromAClosedOrder()
@@ -263,6 +361,12 @@ private slots:
                   {{QStringLiteral("clientid"), client},
                    {QStringLiteral("orderid"), order},
                    {QStringLiteral("points"), 2}});
+        // Points spent on a deposit with the order's number are the deposit's.
+        InsertRow(o.db(), QStringLiteral("loyaltypoint"), QStringLiteral("loyaltypointid"),
+                  {{QStringLiteral("clientid"), client},
+                   {QStringLiteral("orderid"), order},
+                   {QStringLiteral("cadepositid"), order},
+                   {QStringLiteral("points"), -10}});
         o.show(order);
         o.prompter.answerYesNo(true);
 
@@ -280,6 +384,8 @@ private slots:
                     there),
             1);
         QCOMPARE(o.count(QStringLiteral("select count(*) from loyaltypoint where orderid=:id"), there), 1);
+        QCOMPARE(o.count(QStringLiteral("select sum(points) from loyaltypoint where orderid=:id"), order),
+                 -10);
         QCOMPARE(o.value(QStringLiteral("select accountbalance from client where clientid=:c"),
                          {{QStringLiteral("c"), client}})
                      .toDouble(),
@@ -476,7 +582,7 @@ private slots:
         f.orderno = 9;
         f.workerid = 1;
         f.sdate = QDateTime(QDate(2024, 3, 2), QTime(10, 0));
-        const int refund = RefundOrder(o.db(), sold, f);
+        const int refund = RefundOrder(o.db(), o.prompter, sold, f);
         QVERIFY(refund > 0);
         o.show(refund);
         QCOMPARE(o.wf->totals().total, -paid);
@@ -497,7 +603,58 @@ private slots:
             o.count(QStringLiteral("select count(*) from menumod where menuitemid=:id and price=2"), line),
             1);
         // An open order is not refunded.
-        QCOMPARE(RefundOrder(o.db(), refund, f), 0);
+        QCOMPARE(RefundOrder(o.db(), o.prompter, refund, f), 0);
+    }
+
+    // A closed order is refunded once; the sale of a gift card is refunded only while the card
+    // holds what it was sold for, and the refund uses the card up.
+    void anOrderIsRefundedOnce()
+    {
+        Orders o;
+        const int card = AddItem(o.db(), QStringLiteral("Gift card"), 50,
+                                 {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("itemtype"), 1}});
+        const int sold = AddOrder(o.db(), 1, 1, 1);
+        const int line = AddLine(o.db(), sold, card, 1, 50, 8);
+        const int giftcard = InsertRow(o.db(), QStringLiteral("giftcard"), QStringLiteral("giftcardid"),
+                                       {{QStringLiteral("code"), QStringLiteral("GC-1")},
+                                        {QStringLiteral("amount"), 50},
+                                        {QStringLiteral("balance"), 30},
+                                        {QStringLiteral("sdate"), QDateTime(QDate(2024, 3, 1), QTime(12, 0))},
+                                        {QStringLiteral("soitemid"), line},
+                                        {QStringLiteral("status"), 0}});
+        NewOrderFields f;
+        f.orderno = 9;
+        f.workerid = 1;
+        f.sdate = QDateTime(QDate(2024, 3, 2), QTime(10, 0));
+        const auto cardState = [&] {
+            return o.db()
+                .rows(QStringLiteral("select balance, edate from giftcard where giftcardid=:g"),
+                      {{QStringLiteral("g"), giftcard}})
+                .first();
+        };
+
+        QCOMPARE(RefundOrder(o.db(), o.prompter, sold, f), 0);
+        QCOMPARE(
+            o.prompter.errors,
+            QStringList{QStringLiteral(
+                "The gift card GC-1 sold with this order has been used. The order cannot be refunded.")});
+        QCOMPARE(o.value(QStringLiteral("select count(*) from sorder")).toInt(), 1);
+        QCOMPARE(cardState().value(0).toDouble(), 30.0);
+
+        o.db().exec(QStringLiteral("update giftcard set balance=50 where giftcardid=:g"),
+                    {{QStringLiteral("g"), giftcard}});
+        const int refund = RefundOrder(o.db(), o.prompter, sold, f);
+        QVERIFY(refund > 0);
+        QCOMPARE(cardState().value(0).toDouble(), 0.0);
+        QVERIFY(!cardState().value(1).isNull());
+
+        // However the refund order stands, the sale is not refunded again.
+        o.db().exec(QStringLiteral("update sorder set status=1 where orderid=:o"),
+                    {{QStringLiteral("o"), refund}});
+        QCOMPARE(RefundOrder(o.db(), o.prompter, sold, f), 0);
+        QCOMPARE(o.prompter.errors.last(),
+                 QStringLiteral("This order has already been refunded by order 9."));
+        QCOMPARE(o.value(QStringLiteral("select count(*) from sorder")).toInt(), 2);
     }
 };
 
