@@ -154,6 +154,14 @@ QList<StructureStep> buildSteps()
          QStringLiteral("CREATE DESCENDING INDEX STAYRES_ID_DESC_IDX ON STAYRES (STAYRESID);")},
         {K::Index, QStringLiteral("STAY"), QStringLiteral("STAY_ID_DESC_IDX"),
          QStringLiteral("CREATE DESCENDING INDEX STAY_ID_DESC_IDX ON STAY (STAYID);")},
+        // The deposit a points movement belongs to (orders and deposits are numbered apart).
+        {K::Column, QStringLiteral("LOYALTYPOINT"), QStringLiteral("CADEPOSITID"),
+         QStringLiteral("ALTER TABLE LOYALTYPOINT ADD CADEPOSITID INTEGER;")},
+        // The order a refund order pays back: an order is refunded once, whichever till tries.
+        {K::Column, QStringLiteral("SORDER"), QStringLiteral("REFUNDORDERID"),
+         QStringLiteral("ALTER TABLE SORDER ADD REFUNDORDERID INTEGER;")},
+        {K::Index, QStringLiteral("SORDER"), QStringLiteral("SORDER_REFUNDORDERID_UNQ"),
+         QStringLiteral("CREATE UNIQUE INDEX SORDER_REFUNDORDERID_UNQ ON SORDER (REFUNDORDERID);")},
     };
 }
 

@@ -44,13 +44,14 @@ const QString kSetHostess =
     QStringLiteral("update MenuItem set hostessid=:hostessid where menuitemid=:menuitemid");
 const QString kLastLine = QStringLiteral("select max(menuitemid) from MenuItem where orderid=:orderid");
 
-// A line deleted while its stock is out (an order reopened by a copy that left it out) gives
-// it back; a stock error is traced and does not stop the deletion.
-void returnLineStock(Db& db, const StockSettings& stock, int menuitemid)
+// A line or modifier deleted while its stock is out (an order reopened by a copy that left it
+// out) gives it back; a stock error is traced and does not stop the deletion. A modifier gives
+// back all of its stock: what is left of it goes out again with the order's closing.
+void returnStock(Db& db, const StockSettings& stock, const std::function<void(TInvChange&)>& give)
 {
     try {
         TInvChange inv(db, stock);
-        ReturnStockOfLine(inv, menuitemid);
+        give(inv);
     } catch (const DbError& e) {
         if (e.isUpdateConflict()) throw;
         TraceMark(QStringLiteral("Error (DbError): ") + e.message());
@@ -329,7 +330,7 @@ bool OrderEngine::RemoveItemQty(int orderid, int menuitemid, bool force, double 
                                                    {QStringLiteral("keep"), qty + kQtyEpsilon}});
         if (taken.numRowsAffected() == 1) return;
         const std::optional<SaleItem> item = LoadSaleItem(m_db, line->itemid);
-        returnLineStock(m_db, m_settings.stock, menuitemid);
+        returnStock(m_db, m_settings.stock, [&](TInvChange& inv) { ReturnStockOfLine(inv, menuitemid); });
         m_db.exec(kDeleteLineMods, key);
         m_db.exec(kDeleteLine, key);
         if (m_settings.useGiftCards && item && item->isGiftCard())
@@ -360,7 +361,11 @@ void OrderEngine::RemoveItemCommand(int menuitemid)
 void OrderEngine::RemoveModifier(int menumodid)
 {
     const int orderid = m_ctx.CurrentOrderId;
-    if (!WriteOpenOrder(m_db, orderid, [&] { velmora::RemoveModifier(m_db, orderid, menumodid); })) {
+    if (!WriteOpenOrder(m_db, orderid, [&] {
+            returnStock(m_db, m_settings.stock,
+                        [&](TInvChange& inv) { ReturnStockOfModifier(inv, menumodid); });
+            velmora::RemoveModifier(m_db, orderid, menumodid);
+        })) {
         orderFoundClosed(orderid);
         return;
     }

@@ -416,12 +416,6 @@ void OrderWorkflow::TableChanged(std::optional<int> tableid)
     GetOrder();
 }
 
-void OrderWorkflow::applyTurnover(int clientId)
-{
-    if (m_settings.setClientDiscountOnTurnover && clientId > 0 && m_steps.turnoverDiscount)
-        m_steps.turnoverDiscount(clientId);
-}
-
 bool OrderWorkflow::CloseOrderWithPayment()
 {
     TraceMark(QStringLiteral("Close Order"));
@@ -468,21 +462,29 @@ bool OrderWorkflow::CloseOrderWithPayment()
     if (!printed) return false; // the bill did not print: the order stays open with its payments
 
     TraceMark(QStringLiteral("before MakeNewOrder"));
-    bool closed = false;
+    CloseResult closed = CloseResult::NotOpen;
     try {
-        closed = m_steps.closeOnce && m_steps.closeOnce(orderId);
+        if (m_steps.closeOnce) closed = m_steps.closeOnce(orderId);
     } catch (const DbError& e) {
         // Nothing of the closing was written: the order stays open and the user knows why.
         TraceMark(tracedError(e));
         m_prompter.error(Translate(14002, QStringLiteral("The order was not closed: ")) + e.message());
         return false;
     }
-    if (!closed) {
+    if (closed == CloseResult::NotPaid) {
+        // Lines came or went on another workstation after the payment: the order stays open
+        // with what was paid, and shows what is due now.
+        m_prompter.error(Translate(
+            41001, QStringLiteral("This order was changed on another workstation after the payment: what "
+                                  "was paid no longer matches its total. The order stays open.")));
+        if (m_ctx.CurrentOrderId == orderId && !CheckOrderStillOpen()) CalcTotal();
+        return false;
+    }
+    if (closed != CloseResult::Closed) {
         orderGone(true);
         return false;
     }
     m_ctx.blOrderOpened = false;
-    applyTurnover(clientId);
     m_ctx.CurrentOrderId = 0;
     TableChanged();
     return true;
@@ -492,6 +494,14 @@ bool OrderWorkflow::ReopenCurrentOrder()
 {
     if (!hasOrder() || m_ctx.blOrderOpened || !m_steps.reopen) return false;
     const int orderId = m_ctx.CurrentOrderId;
+    // A reconciled or z-closed order has been counted in a till or a day: reopening it would
+    // count its payments again.
+    const std::optional<int> status = ReadOrderStatus(m_db, orderId);
+    if (status && *status != code(OrderStatus::Closed) && *status != code(OrderStatus::Open)) {
+        m_prompter.error(Translate(41002, QStringLiteral("This order has been reconciled or closed with "
+                                                         "the end of day. It cannot be opened again.")));
+        return false;
+    }
     bool reopened = false;
     try {
         reopened = m_steps.reopen(orderId);
@@ -500,7 +510,6 @@ bool OrderWorkflow::ReopenCurrentOrder()
         m_prompter.error(e.message());
         return false;
     }
-    if (reopened) applyTurnover(m_header.clientid);
     GetOrder();
     return reopened;
 }
@@ -519,8 +528,9 @@ bool OrderWorkflow::DeleteCurrentOrder()
         m_prompter.error(e.message());
         return false;
     }
+    // The table's next open order, or an empty screen: a table whose last order went is free.
     m_ctx.CurrentOrderId = 0;
-    NewOrder(0);
+    GetOrder();
     return true;
 }
 

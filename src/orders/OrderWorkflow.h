@@ -30,7 +30,6 @@ struct OrderWorkflowSettings
     bool askForPrintBillAfterCloseOrder = true;
     bool printBillAfterCloseOrder = false;
     bool printInvoiceAfterCloseOrder = false;
-    bool setClientDiscountOnTurnover = false;
     OrderButtonSettings buttons;
 };
 
@@ -77,6 +76,12 @@ struct OrderHeader
     QString refno;
 };
 
+enum class CloseResult {
+    Closed,
+    NotOpen, // closed or deleted elsewhere meanwhile
+    NotPaid, // its payments no longer match its total (another till changed it after payment)
+};
+
 // What closing, reopening and deleting reach outside the order engine; the shell wires them.
 struct OrderWorkflowSteps
 {
@@ -88,15 +93,13 @@ struct OrderWorkflowSteps
     std::function<bool(int orderId)> printBill;
     std::function<bool()> billPrinterIsFiscal;
     std::function<void(int orderId)> printInvoice;
-    // The closing and reopening transactions; false when the order was not in the state they
-    // change (closed or deleted elsewhere). A database error comes out as DbError with nothing
-    // written.
-    std::function<bool(int orderId)> closeOnce;
+    // The closing and reopening transactions (which also recompute the client's turnover
+    // discount); reopening is false when the order was not closed (open, reconciled, z-closed or
+    // gone). A database error comes out as DbError with nothing written.
+    std::function<CloseResult(int orderId)> closeOnce;
     std::function<bool(int orderId)> reopen;
     // Removes the order with everything it wrote, in one transaction.
     std::function<void(int orderId)> deleteOrder;
-    // Recomputes a client's turnover discount after a close or reopen.
-    std::function<void(int clientId)> turnoverDiscount;
     // The order type and client type choices: the chosen key (0: none), or none on Cancel.
     std::function<std::optional<int>()> chooseOrderType;
     std::function<std::optional<int>()> chooseClientType;
@@ -153,7 +156,8 @@ public:
     bool CloseOrderWithPayment();
     // Open Order: reopens the shown closed order. True when reopened.
     bool ReopenCurrentOrder();
-    // Delete Order: asks, deletes, and starts a fresh order. True when deleted.
+    // Delete Order: asks, deletes, and shows the table's next open order (none: an empty screen,
+    // and the table is free). True when deleted.
     bool DeleteCurrentOrder();
     // The order-type, client-type and tax-free buttons.
     void ChooseOrderType();
@@ -184,7 +188,6 @@ private:
     void orderGone(bool tell);
     // Runs a write to the shown order while it is open; drops it otherwise.
     bool writeOrder(const std::function<void()>& work);
-    void applyTurnover(int clientId);
 
     Db& m_db;
     OrderContext& m_ctx;

@@ -137,46 +137,56 @@ int TotalPoints(Db& db, int clientId)
 }
 
 static const QString kAddPoints =
-    QStringLiteral("insert into loyaltypoint (clientid, orderid, points, sdate, efdate)  values "
-                   "(:clientid, :orderid, :points, :sdate, :efdate)");
+    QStringLiteral("insert into loyaltypoint (clientid, orderid, cadepositid, points, sdate, efdate)  values "
+                   "(:clientid, :orderid, :cadepositid, :points, :sdate, :efdate)");
 
-void AddPoints(Db& db, int clientId, int orderId, int points)
+QString PointsOwnerCondition(PointsOf kind)
+{
+    return kind == PointsOf::Deposit ? QStringLiteral("orderid=:orderid and cadepositid=:orderid")
+                                     : QStringLiteral("orderid=:orderid and cadepositid is null");
+}
+
+void AddPoints(Db& db, int clientId, int orderId, int points, PointsOf kind)
 {
     const QDateTime now = AppClock().now();
-    db.exec(kAddPoints, {{QStringLiteral("clientid"), clientId},
-                         {QStringLiteral("orderid"), orderId},
-                         {QStringLiteral("points"), points},
-                         {QStringLiteral("sdate"), now},
-                         {QStringLiteral("efdate"), now}});
+    db.exec(kAddPoints,
+            {{QStringLiteral("clientid"), clientId},
+             {QStringLiteral("orderid"), orderId},
+             {QStringLiteral("cadepositid"), kind == PointsOf::Deposit ? QVariant(orderId) : QVariant()},
+             {QStringLiteral("points"), points},
+             {QStringLiteral("sdate"), now},
+             {QStringLiteral("efdate"), now}});
 }
 
 static const QString kFindPointsRow = QStringLiteral(
-    "select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and points=:points "
-    "order by loyaltypointid desc");
+    "select first 1 loyaltypointid from loyaltypoint where %1 and points=:points order by loyaltypointid "
+    "desc");
+static const QString kFindClientPointsRow =
+    QStringLiteral("select first 1 loyaltypointid from loyaltypoint where clientid=:clientid and %1 and "
+                   "points=:points order by loyaltypointid desc");
 static const QString kDeletePointsRow =
     QStringLiteral("delete from loyaltypoint where loyaltypointid=:loyaltypointid");
 
-bool RemovePointsRow(Db& db, int orderId, int points)
+static bool removeFound(Db& db, const QVariant& id)
 {
-    const QVariant id =
-        db.scalar(kFindPointsRow, {{QStringLiteral("orderid"), orderId}, {QStringLiteral("points"), points}});
     if (id.isNull()) return false;
     db.exec(kDeletePointsRow, {{QStringLiteral("loyaltypointid"), id}});
     return true;
 }
 
-static const QString kFindClientPointsRow = QStringLiteral(
-    "select first 1 loyaltypointid from loyaltypoint where clientid=:clientid and orderid=:orderid and "
-    "points=:points order by loyaltypointid desc");
-
-bool RemovePoints(Db& db, int clientId, int orderId, int points)
+bool RemovePointsRow(Db& db, int orderId, int points, PointsOf kind)
 {
-    const QVariant id = db.scalar(kFindClientPointsRow, {{QStringLiteral("clientid"), clientId},
-                                                         {QStringLiteral("orderid"), orderId},
-                                                         {QStringLiteral("points"), points}});
-    if (id.isNull()) return false;
-    db.exec(kDeletePointsRow, {{QStringLiteral("loyaltypointid"), id}});
-    return true;
+    return removeFound(db,
+                       db.scalar(kFindPointsRow.arg(PointsOwnerCondition(kind)),
+                                 {{QStringLiteral("orderid"), orderId}, {QStringLiteral("points"), points}}));
+}
+
+bool RemovePoints(Db& db, int clientId, int orderId, int points, PointsOf kind)
+{
+    return removeFound(db, db.scalar(kFindClientPointsRow.arg(PointsOwnerCondition(kind)),
+                                     {{QStringLiteral("clientid"), clientId},
+                                      {QStringLiteral("orderid"), orderId},
+                                      {QStringLiteral("points"), points}}));
 }
 
 static const QString kPointsRows =

@@ -69,13 +69,20 @@ QString AccountMoveName(int movetypeid, double amount);
 
 // The sum of the client's points (0 without rows).
 int TotalPoints(Db& db, int clientId);
-void AddPoints(Db& db, int clientId, int orderId, int points);
-// Removes one movement of exactly these points for the order (the newest, by its key), whichever
-// client it was written for: the order's client may have changed since. False when there is none.
-bool RemovePointsRow(Db& db, int orderId, int points);
-// Removes one row of exactly these points for the client and order (the newest, by its key).
-// False when there is none.
-bool RemovePoints(Db& db, int clientId, int orderId, int points);
+// What a points movement belongs to. Orders and deposits are numbered by separate counters, so a
+// movement is found by its kind and key together: a deposit's movement keeps the deposit's key in
+// orderid too, and also in cadepositid, which an order's movement leaves empty.
+enum class PointsOf { Order, Deposit };
+void AddPoints(Db& db, int clientId, int orderId, int points, PointsOf kind = PointsOf::Order);
+// Removes one movement of exactly these points for the order or deposit (the newest, by its key),
+// whichever client it was written for: the order's client may have changed since. False when there
+// is none.
+bool RemovePointsRow(Db& db, int orderId, int points, PointsOf kind = PointsOf::Order);
+// Removes one row of exactly these points for the client and order or deposit (the newest, by its
+// key). False when there is none.
+bool RemovePoints(Db& db, int clientId, int orderId, int points, PointsOf kind = PointsOf::Order);
+// The condition, on loyaltypoint, that picks the movements of the order or deposit :orderid.
+QString PointsOwnerCondition(PointsOf kind);
 
 struct PointsRow
 {

@@ -95,7 +95,7 @@ bool CancelDeposit(Db& db, Prompter& prompter, int depositId)
                          !row.medianumber.isEmpty())
                     RestoreGiftCard(db, row.medianumber, row.net);
                 if (row.mediatype == code(MediaType::LoyaltyPoints))
-                    RemovePoints(db, clientId, depositId, -int(std::trunc(row.net)));
+                    RemovePoints(db, clientId, depositId, -int(std::trunc(row.net)), PointsOf::Deposit);
             }
             db.exec(kDeleteDeposit, {{QStringLiteral("cadepositid"), depositId}});
             db.exec(kDeletePayments, {{QStringLiteral("orderid"), depositId}});

@@ -28,7 +28,9 @@ const QString kPostings =
                    "moveorderid=:moveorderid and movetypeid=:movetypeid group by clientid");
 const QString kDeletePostings =
     QStringLiteral("delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
-const QString kDeletePoints = QStringLiteral("delete from loyaltypoint where orderid=:orderid");
+// The order's points, not those of a deposit with the same number.
+const QString kDeletePoints =
+    QStringLiteral("delete from loyaltypoint where %1").arg(PointsOwnerCondition(PointsOf::Order));
 } // namespace
 
 void DeleteOrder(Db& db, TInvChange& inv, int orderId)

@@ -1,6 +1,7 @@
 #include "payments/PaymentRows.h"
 
 #include "orders/OrderCodes.h"
+#include "orders/OrderLock.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -178,6 +179,19 @@ void StoreCardApproval(Db& db, int orderpmntid, const QString& authcode, const Q
                              {QStringLiteral("transid"), transid},
                              {QStringLiteral("medianumber"), medianumber},
                              {QStringLiteral("orderpmntid"), orderpmntid}});
+}
+
+static const QString kTotalAndPaid =
+    QStringLiteral(
+        "total, (select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.orderid = SOrder.orderid and "
+        "OrderPmnt.paidforid = %1)")
+        .arg(code(PaidFor::Order));
+
+std::optional<OrderDue> LockOpenOrderDue(Db& db, int orderId)
+{
+    const std::optional<QSqlRecord> locked = LockOpenOrderReading(db, orderId, kTotalAndPaid);
+    if (!locked) return std::nullopt;
+    return OrderDue{locked->value(1).toDouble(), locked->value(2).toDouble()};
 }
 
 } // namespace velmora

@@ -56,6 +56,15 @@ struct PaymentTotals
 QList<PaymentRow> LoadPaymentRows(Db& db, int orderId, int paidforid, std::optional<int> paidforid2);
 // The sums of the rows paying for exactly paidforid (0 without rows).
 PaymentTotals LoadPaymentTotals(Db& db, int orderId, int paidforid);
+
+// The open order's stored total and what its order payments (not those of tips) paid net, read
+// while taking its row for the running transaction; none when the order is not open.
+struct OrderDue
+{
+    double total = 0;
+    double paid = 0;
+};
+std::optional<OrderDue> LockOpenOrderDue(Db& db, int orderId);
 // The same sums over rows already read.
 PaymentTotals SumPaymentRows(const QList<PaymentRow>& rows, int paidforid);
 std::optional<PaymentRow> LoadPaymentRow(Db& db, int orderpmntid);

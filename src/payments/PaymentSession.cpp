@@ -8,6 +8,7 @@
 #include "core/Translation.h"
 #include "orders/OrderCodes.h"
 #include "orders/OrderLock.h"
+#include "orders/OrderRecords.h"
 #include "orders/Totals.h"
 #include "payments/AmountText.h"
 #include "payments/GiftCardLedger.h"
@@ -61,14 +62,13 @@ QString pointsGoneText()
         9064, QStringLiteral("This payment cannot be deleted: the loyalty points it used cannot be found."));
 }
 
+PointsOf pointsOf(bool deposit)
+{
+    return deposit ? PointsOf::Deposit : PointsOf::Order;
+}
+
 const QString kOrderTotal = QStringLiteral("select total from SOrder where orderid=:orderid");
 const QString kOrderWorker = QStringLiteral("select workerid from SOrder where orderid=:orderid");
-// Read with the order row taken: its total and what its payments (not those of tips) paid net.
-const QString kTotalAndPaid =
-    QStringLiteral(
-        "total, (select sum(OrderPmnt.net) from OrderPmnt where OrderPmnt.orderid = SOrder.orderid and "
-        "OrderPmnt.paidforid = %1)")
-        .arg(code(PaidFor::Order));
 } // namespace
 
 PaymentSessionSettings LoadPaymentSessionSettings(const TPrefs& prefs, const TGlobals& globals,
@@ -109,6 +109,7 @@ void PaymentSession::open(int orderId, int clientId, bool deposit)
     m_stayId = 0;
     m_stayChosen = false;
     m_figures = {};
+    m_clientCaption = ClientCaption(m_db, m_clientId);
 
     MethodFilter filter;
     filter.hasClient = m_clientId > 0;
@@ -381,10 +382,10 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
             [&] {
                 double due = m_figures.amountDue;
                 if (!m_deposit) {
-                    const auto locked = LockOpenOrderReading(m_db, m_orderId, kTotalAndPaid);
+                    const std::optional<OrderDue> locked = LockOpenOrderDue(m_db, m_orderId);
                     if (!locked) throw Refusal{closedElsewhereText()};
-                    total = locked->value(1).toDouble();
-                    due = RoundMoney(*total - locked->value(2).toDouble());
+                    total = locked->total;
+                    due = RoundMoney(locked->total - locked->paid);
                     if (const auto refusal = dueRefusal(amount, due)) throw Refusal{*refusal};
                 }
                 row.change = changeOf(amount, due);
@@ -396,7 +397,7 @@ bool PaymentSession::addRefreshed(const QString& amountPaid)
                                                               m_deposit ? -row.net : row.net);
                 if (media == code(MediaType::LoyaltyPoints)) {
                     if (TotalPoints(m_db, m_clientId) < row.net) throw Refusal{pointsShortText()};
-                    AddPoints(m_db, m_clientId, m_orderId, -int(std::trunc(row.net)));
+                    AddPoints(m_db, m_clientId, m_orderId, -int(std::trunc(row.net)), pointsOf(m_deposit));
                 }
                 if (giftCard) {
                     if (!RedeemGiftCard(m_db, giftCard->giftcardid, row.net))
@@ -471,7 +472,8 @@ bool PaymentSession::deleteRow(int orderpmntid)
                     throw Refusal{closedElsewhereText()};
                 reverseAccountPosting(row);
                 if (row.mediatype == code(MediaType::LoyaltyPoints) &&
-                    !RemovePointsRow(m_db, row.orderid, -int(std::trunc(row.net))))
+                    !RemovePointsRow(m_db, row.orderid, -int(std::trunc(row.net)),
+                                     pointsOf(row.paidforid == code(PaidFor::Deposit))))
                     throw Refusal{pointsGoneText()};
                 reverseGiftCard(row);
                 // Another workstation deleted it first: nothing to undo twice.

@@ -63,6 +63,8 @@ public:
     // ---- What the window shows
     int orderId() const { return m_orderId; }
     int clientId() const { return m_clientId; }
+    // The client paying, by name (and room, during a stay); empty without a client.
+    const QString& clientCaption() const { return m_clientCaption; }
     bool isDeposit() const { return m_deposit; }
     bool isRefund() const { return m_refund; }
     bool tipsPaidSeparately() const { return m_tipsSeparate; }
@@ -138,6 +140,7 @@ private:
 
     int m_orderId = 0;
     int m_clientId = 0;
+    QString m_clientCaption;
     bool m_deposit = false;
     bool m_refund = false;
     bool m_tipsSeparate = false;

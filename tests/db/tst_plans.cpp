@@ -127,6 +127,14 @@ private slots:
         row("orders of a period to delete",
             "select orderid from SOrder where edate Between :sdate and :edate order by edate, orderid");
         row("tables with open orders", "select distinct tableid from SOrder where status=0 and tableid > 0");
+        row("open orders of a table to delete",
+            "select count(*) from SOrder where status=0 and tableid=:tableid");
+        row("refund of an order",
+            "select first 1 orderno from SOrder where refundorderid=:orderid order by refundorderid");
+        row("stay of a staying client", "select max(stayid) from Stay where clientid=:clientid and status=0");
+        row("room of a stay",
+            "select first 1 Room.code from StayRoom join Room on Room.roomid = "
+            "StayRoom.roomid+0 where StayRoom.stayid=:stayid order by StayRoom.fromdate desc");
         row("gift card sold by a line",
             "update giftcard set sdate=null, soitemid=null where soitemid=:soitemid");
         row("modifiers of a deleted line", "delete from menumod where menuitemid=:menuitemid");
@@ -137,7 +145,8 @@ private slots:
                                     "moveorderid=:moveorderid and movetypeid=:movetypeid group by clientid");
         row("postings of a deleted order",
             "delete from ClientAccount where moveorderid=:moveorderid and movetypeid=:movetypeid");
-        row("points of a deleted order", "delete from loyaltypoint where orderid=:orderid");
+        row("points of a deleted order",
+            "delete from loyaltypoint where orderid=:orderid and cadepositid is null");
         // Moving lines, transfers, merges, splits, divisions and refunds.
         row("line to move",
             "select itemid, qty from MenuItem where menuitemid=:menuitemid and orderid=:orderid");
@@ -157,7 +166,8 @@ private slots:
                                "(OrderPmnt.paidforid=0 or OrderPmnt.paidforid=1)");
         row("merged postings", "update ClientAccount set moveorderid=:neworderid where "
                                "moveorderid=:oldorderid and movetypeid=0");
-        row("merged points", "update loyaltypoint set orderid=:neworderid where orderid=:oldorderid");
+        row("merged points", "update loyaltypoint set orderid=:neworderid where orderid=:oldorderid and "
+                             "cadepositid is null");
         row("an order has a line",
             "select first 1 menuitemid from MenuItem where orderid=:orderid order by orderid, menuitemid");
         row("an order has a payment", "select first 1 orderpmntid from OrderPmnt where orderid=:orderid "
@@ -324,8 +334,11 @@ private slots:
             "movetypeid=:movetypeid and moveorderid=:moveorderid and (abs(amount-:amount)<0.00001 or "
             "abs(amount+:amount)<0.00001) order by clientid, movetypeid, moveorderid, clientaccountid");
         row("points of an order",
-            "select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and "
-            "points=:points order by loyaltypointid desc");
+            "select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and cadepositid is null "
+            "and points=:points order by loyaltypointid desc");
+        row("points of a deposit",
+            "select first 1 loyaltypointid from loyaltypoint where orderid=:orderid and cadepositid=:orderid "
+            "and points=:points order by loyaltypointid desc");
         // Client accounts.
         row("movements of a posting by client", "select sum(amount) as sum_amount, clientid  from "
                                                 "ClientAccount  where moveorderid=:moveorderid and "
@@ -339,8 +352,8 @@ private slots:
                                   "clientid=:clientid order by "
                                   "sdate");
         row("client points of an order", "select first 1 loyaltypointid from loyaltypoint where "
-                                         "clientid=:clientid and orderid=:orderid and "
-                                         "points=:points order by loyaltypointid desc");
+                                         "clientid=:clientid and orderid=:orderid and cadepositid "
+                                         "is null and points=:points order by loyaltypointid desc");
         row("client's orders",
             "select orderid, sdate, status, total, invno from SOrder where clientid=:clientid "
             "and ordertype+0=1 order by sdate+0 desc");

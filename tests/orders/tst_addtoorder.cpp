@@ -219,6 +219,34 @@ private slots:
         QCOMPARE(inv.StockOnHandAt(wine, 1), 0.0);
     }
 
+    // The same for a modifier taken off a line: its stock comes back where it was taken.
+    void removedModifierGivesBackItsStock()
+    {
+        Screen sc;
+        const int ice = AddItem(sc.db(), QStringLiteral("Ice"), 0, flag("isstockitem"));
+        const int cola = AddItem(sc.db(), QStringLiteral("Cola"), 3);
+        const int modcat = AddModCat(sc.db(), QStringLiteral("Extras"));
+        const int onIce = AddModifier(sc.db(), modcat, QStringLiteral("On ice"), 0.5,
+                                      {{QStringLiteral("itemid"), ice}, {QStringLiteral("qty"), 1}});
+        sc.db().exec(QStringLiteral("insert into stockloc (stocklocid, name) values (2, 'Bar')"));
+        StockSettings bar;
+        bar.stockLocationId = 2;
+        TInvChange inv(sc.db(), bar);
+        inv.RecordStockChange(ice, StockChangeType::Received, {}, {}, 8, 0, 5);
+        const int line = AddLine(sc.db(), sc.ctx.CurrentOrderId, cola, 1, 3);
+        const int menumodid = InsertRow(sc.db(), QStringLiteral("menumod"), QStringLiteral("menumodid"),
+                                        {{QStringLiteral("menuitemid"), line},
+                                         {QStringLiteral("modifierid"), onIce},
+                                         {QStringLiteral("qty"), 1},
+                                         {QStringLiteral("price"), 0.5}});
+        StockOutForOrder(inv, sc.ctx.CurrentOrderId);
+        QCOMPARE(inv.StockOnHandAt(ice, 2), 4.0);
+        sc.engine.RemoveModifier(menumodid);
+        QCOMPARE(sc.count(QStringLiteral("select count(*) from menumod")), 0);
+        QCOMPARE(inv.StockOnHandAt(ice, 2), 5.0);
+        QCOMPARE(inv.StockOnHandAt(ice, 1), 0.0);
+    }
+
     void hooksAroundANewLine()
     {
         OrderEngineSettings s = plainSettings();

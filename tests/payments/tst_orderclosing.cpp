@@ -1,14 +1,20 @@
 #include "core/AppValues.h"
 #include "inventory/TInvChange.h"
 #include "payments/OrderClosing.h"
+#include "payments/ui/OrderScreenSteps.h"
+#include "settings/Prefs.h"
 #include "support/OrderRows.h"
+#include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
+
+#include <QScopeGuard>
 
 using namespace velmora;
 using velmora::test::AddItem;
 using velmora::test::AddLine;
 using velmora::test::AddOrder;
+using velmora::test::ScriptedPrompter;
 using velmora::test::TestDb;
 
 namespace {
@@ -64,9 +70,9 @@ private slots:
     {
         Till till;
         const QList<int> closed{1, 8, 1, 1, 0, 3, 2}, open{0, 2, 0, 0, 0, 0, 0};
-        QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::Closed);
         QCOMPARE(till.state(), closed);
-        QVERIFY(!CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::NotOpen);
         QCOMPARE(till.state(), closed);
 
         QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
@@ -75,7 +81,7 @@ private slots:
         QVERIFY(!ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state(), open);
 
-        QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::Closed);
         QCOMPARE(till.state(), closed);
         QCOMPARE(till.scalar(QStringLiteral("select count(*) from invchange where changetypeid=8")), 2);
         QCOMPARE(till.scalar(QStringLiteral("select count(*) from invchange where changetypeid=1")), 1);
@@ -85,10 +91,89 @@ private slots:
     {
         Till till;
         till.settings.useLoyaltyPointsProgram = false;
-        QVERIFY(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::Closed);
         QCOMPARE(till.state().at(5), 0);
         QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
         QCOMPARE(till.state().at(5), 0);
+    }
+
+    // Only a closed order reopens: a reconciled or z-closed one has been counted by a till or a
+    // day, and its payments would be counted again.
+    void onlyAClosedOrderReopens_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("reconciled") << 2;
+        QTest::newRow("z-closed") << 3;
+    }
+
+    void onlyAClosedOrderReopens()
+    {
+        QFETCH(int, status);
+        Till till;
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::Closed);
+        for (const char* table : {"sorder", "orderpmnt"})
+            till.t.db().exec(QStringLiteral("update %1 set status=:s where orderid=:o and status=1")
+                                 .arg(QLatin1String(table)),
+                             {{QStringLiteral("s"), status}, {QStringLiteral("o"), till.order}});
+        const QList<int> counted = till.state();
+
+        QVERIFY(!ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(till.state(), counted);
+        QCOMPARE(counted.first(), status);
+    }
+
+    // After payment the order closes only while its payments still cover its stored total.
+    void anOrderClosesOnlyPaidInFull()
+    {
+        Till till;
+        till.settings.paidInFull = true;
+        const QList<int> open = till.state();
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::NotPaid);
+        QCOMPARE(till.state(), open);
+        till.t.db().exec(
+            QStringLiteral("update orderpmnt set paid=30, net=30 where orderid=:o and paidforid=0"),
+            {{QStringLiteral("o"), till.order}});
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::Closed);
+    }
+
+    // The client's turnover discount follows each close and reopen, by the table as it is then.
+    void theTurnoverDiscountFollowsCloseAndReopen()
+    {
+        Till till;
+        till.settings.setClientDiscountOnTurnover = true;
+        till.settings.turnover = TTurnoverDiscount::FromText(QStringLiteral("20;5"));
+        const auto discount = [&] {
+            return till.t.db()
+                .scalar(QStringLiteral("select disc_perc from client where clientid=:c"),
+                        {{QStringLiteral("c"), till.client}})
+                .toDouble();
+        };
+        QCOMPARE(CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings), CloseResult::Closed);
+        QCOMPARE(discount(), 5.0);
+        till.settings.turnover = TTurnoverDiscount::FromText(QStringLiteral("20;7"));
+        QVERIFY(ReopenOrder(till.t.db(), till.inv, till.order, till.settings));
+        QCOMPARE(discount(), 7.0);
+    }
+
+    // The order screen's close takes the preferences as they are when it runs, not as they were
+    // when the screen was made.
+    void aChangedPreferenceReachesTheNextClose()
+    {
+        Till till;
+        const TPrefs prefs = Prefs();
+        const TGlobals globals = Globals();
+        const auto restore = qScopeGuard([&] {
+            Prefs() = prefs;
+            Globals() = globals;
+        });
+        Prefs().UseLoyaltyPointsProgram = false;
+        Globals().Takepayment = false;
+        ScriptedPrompter prompter;
+        const OrderWorkflowSteps steps = MakeOrderScreenSteps(till.t.db(), prompter, nullptr, {});
+        Prefs().UseLoyaltyPointsProgram = true;
+
+        QCOMPARE(steps.closeOnce(till.order), CloseResult::Closed);
+        QCOMPARE(till.state().at(5), 3);
     }
 
     // The other workstation closes the order after this one's transaction began: this one
@@ -98,14 +183,14 @@ private slots:
         Till till;
         TInvChange other(till.t.other(), StockSettings{});
         int attempts = 0;
-        bool mine = true, theirs = false;
+        CloseResult mine = CloseResult::Closed, theirs = CloseResult::NotOpen;
         RunInTransaction(till.t.db(), [&] {
             till.state();
             if (++attempts == 1) theirs = CloseOrderOnce(till.t.other(), other, till.order, till.settings);
             mine = CloseOrderOnce(till.t.db(), till.inv, till.order, till.settings);
         });
-        QVERIFY(theirs);
-        QVERIFY(!mine);
+        QCOMPARE(theirs, CloseResult::Closed);
+        QCOMPARE(mine, CloseResult::NotOpen);
         QCOMPARE(till.state(), (QList<int>{1, 8, 1, 1, 0, 3, 2}));
     }
 };

@@ -3,6 +3,7 @@
 #include "PaymentFixture.h"
 #include "inventory/StockMoves.h"
 #include "orders/OrderWorkflow.h"
+#include "payments/ClientLedger.h"
 #include "payments/OrderClosing.h"
 #include "payments/OrderDeletion.h"
 #include "support/OrderRows.h"
@@ -212,7 +213,7 @@ private slots:
             Db& other = s.f.t.other();
             TInvChange inv(other, StockSettings{});
             s.pay(orderId, 30);
-            return CloseOrderOnce(other, inv, orderId, OrderClosingSettings{true, 1});
+            return CloseOrderOnce(other, inv, orderId, OrderClosingSettings{true, 1}) == CloseResult::Closed;
         };
         wf.UpdateAll();
 
@@ -385,6 +386,8 @@ private slots:
             db.exec(
                 QStringLiteral("insert into loyaltypoint (clientid, orderid, points) values (:c, :o, :p)"),
                 {{QStringLiteral("c"), guest}, {QStringLiteral("o"), order}, {QStringLiteral("p"), points}});
+        // Points the guest spent on a deposit that happens to have the order's number.
+        AddPoints(db, guest, order, -10, PointsOf::Deposit);
         const int card = s.f.giftCard(QStringLiteral("GC1"), 50);
         db.exec(QStringLiteral("update giftcard set soitemid=:l where giftcardid=:g"),
                 {{QStringLiteral("l"), line}, {QStringLiteral("g"), card}});
@@ -405,16 +408,83 @@ private slots:
                  0);
         QCOMPARE(s.f.balance(guest), 0.0);
         QCOMPARE(s.f.balance(company), 0.0);
-        QCOMPARE(s.scalar(QStringLiteral("select count(*) from loyaltypoint where orderid=:o"), order), 0);
+        QCOMPARE(s.scalar(QStringLiteral("select sum(points) from loyaltypoint where orderid=:o"), order),
+                 -10);
+        QCOMPARE(TotalPoints(db, guest), -10);
         QVERIFY(db.scalar(QStringLiteral("select soitemid from giftcard where giftcardid=:g"),
                           {{QStringLiteral("g"), card}})
                     .isNull());
         TInvChange after(db, StockSettings{});
         QCOMPARE(after.StockOnHand(s.stockItem), 10.0);
-        // A fresh empty order takes its place on the screen.
-        QVERIFY(s.ctx.CurrentOrderId > order);
-        QVERIFY(s.ctx.blOrderOpened);
+        // No order takes its place: the table is free.
+        QCOMPARE(s.ctx.CurrentOrderId, 0);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from sorder")).toInt(), 0);
         QVERIFY(!wf.hasLines());
+    }
+
+    // Another till adds a line between this one's payment and its close (while the bill question
+    // is open): the close refuses, the order stays open with what was paid, and says so.
+    void aLineAddedAfterThePaymentStopsTheClose()
+    {
+        Screen s;
+        s.settings.printBillAfterCloseOrder = true;
+        OrderWorkflow& wf = s.make();
+        wf.steps().closeOnce = [&](int orderId) {
+            TInvChange inv(s.f.db(), StockSettings{});
+            OrderClosingSettings closing{true, 1};
+            closing.paidInFull = true;
+            return CloseOrderOnce(s.f.db(), inv, orderId, closing);
+        };
+        const int order = s.orderWithWine();
+        wf.steps().printBill = [&](int orderId) {
+            // The other till, as its screen does: the line, then the order's new total.
+            Db& other = s.f.t.other();
+            AddLine(other, orderId, s.stockItem, 1, 15);
+            other.exec(QStringLiteral("update sorder set total=45 where orderid=:o"),
+                       {{QStringLiteral("o"), orderId}});
+            return true;
+        };
+
+        QVERIFY(!wf.CloseOrderWithPayment());
+        QCOMPARE(
+            s.f.prompter.errors,
+            QStringList{QStringLiteral("This order was changed on another workstation after the payment: "
+                                       "what was paid no longer matches its total. The order stays open.")});
+        QCOMPARE(s.status(order), 0);
+        QCOMPARE(s.scalar(QStringLiteral("select max(status) from orderpmnt where orderid=:o"), order), 0);
+        QCOMPARE(s.stockRows(order), 0);
+        QCOMPARE(s.ctx.CurrentOrderId, order);
+        QCOMPARE(wf.totals().total, 45.0);
+        // Once the rest is paid the order closes.
+        wf.steps().takePayment = [&](int orderId, int) {
+            s.pay(orderId, 15);
+            return true;
+        };
+        wf.steps().printBill = [](int) { return true; };
+        QVERIFY(wf.CloseOrderWithPayment());
+        QCOMPARE(s.status(order), 1);
+    }
+
+    // A reconciled or z-closed order has been counted: Open Order says why it stays as it is.
+    void aReconciledOrderIsNotReopened()
+    {
+        Screen s;
+        OrderWorkflow& wf = s.make();
+        const int order = s.orderWithWine();
+        QVERIFY(wf.CloseOrderWithPayment());
+        s.f.db().exec(QStringLiteral("update sorder set status=2 where orderid=:o"),
+                      {{QStringLiteral("o"), order}});
+        s.f.db().exec(QStringLiteral("update orderpmnt set status=2 where orderid=:o"),
+                      {{QStringLiteral("o"), order}});
+        s.ctx.CurrentOrderId = order;
+        wf.GetOrder();
+
+        QVERIFY(!wf.ReopenCurrentOrder());
+        QCOMPARE(s.f.prompter.errors, QStringList{QStringLiteral("This order has been reconciled or closed "
+                                                                 "with the end of day. It cannot be opened "
+                                                                 "again.")});
+        QCOMPARE(s.status(order), 2);
+        QCOMPARE(s.scalar(QStringLiteral("select min(status) from orderpmnt where orderid=:o"), order), 2);
     }
 };
 

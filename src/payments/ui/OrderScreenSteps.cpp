@@ -37,7 +37,7 @@ bool PrintOrderBill(const Db& db, Prompter& prompter, const OrderScreenDevices& 
 }
 
 OrderWorkflowSteps MakeOrderScreenSteps(Db& db, Prompter& prompter, QWidget* parent,
-                                        OrderScreenDevices devices, OrderClosingSettings closing)
+                                        OrderScreenDevices devices)
 {
     OrderWorkflowSteps s;
     s.displayEvent = devices.customerDisplay;
@@ -51,13 +51,14 @@ OrderWorkflowSteps MakeOrderScreenSteps(Db& db, Prompter& prompter, QWidget* par
             devices.openCashDrawer();
         return true;
     };
-    s.closeOnce = [&db, closing](int orderId) {
+    // The settings as they are now: the preferences may have changed since the screen was made.
+    s.closeOnce = [&db](int orderId) {
         TInvChange inv(db, LoadStockSettings(Prefs(), Current()));
-        return CloseOrderOnce(db, inv, orderId, closing);
+        return CloseOrderOnce(db, inv, orderId, LoadOrderClosingSettings(Prefs(), Globals(), Current()));
     };
-    s.reopen = [&db, closing](int orderId) {
+    s.reopen = [&db](int orderId) {
         TInvChange inv(db, LoadStockSettings(Prefs(), Current()));
-        return ReopenOrder(db, inv, orderId, closing);
+        return ReopenOrder(db, inv, orderId, LoadOrderClosingSettings(Prefs(), Globals(), Current()));
     };
     s.deleteOrder = [&db](int orderId) {
         TInvChange inv(db, LoadStockSettings(Prefs(), Current()));

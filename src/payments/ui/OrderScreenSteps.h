@@ -32,6 +32,6 @@ bool PrintOrderBill(const Db& db, Prompter& prompter, const OrderScreenDevices& 
 // The bill printed by the close opens the drawer afterwards when the drawer opens "after printing
 // of the bill"; Print Bill does that itself.
 OrderWorkflowSteps MakeOrderScreenSteps(Db& db, Prompter& prompter, QWidget* parent,
-                                        OrderScreenDevices devices, OrderClosingSettings closing);
+                                        OrderScreenDevices devices);
 
 } // namespace velmora

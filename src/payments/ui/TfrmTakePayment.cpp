@@ -61,6 +61,12 @@ TfrmTakePayment::TfrmTakePayment(PaymentSession& session, QWidget* parent)
     setWindowTitle(Translate(9010, QStringLiteral("Take Payment")));
 
     auto* top = new QVBoxLayout(this);
+    // Who pays, so that nobody charges the wrong guest.
+    auto* client = new QLabel(
+        Translate(14039, QStringLiteral("Client")) + QStringLiteral(": ") + m_session.clientCaption(), this);
+    client->setObjectName(QStringLiteral("lblClient"));
+    client->setVisible(!m_session.clientCaption().isEmpty());
+    top->addWidget(client);
 
     m_methodsPanel = new QWidget(this);
     m_methodsPanel->setObjectName(QStringLiteral("pnlMethods"));
