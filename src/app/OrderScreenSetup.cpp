@@ -14,9 +14,7 @@
 #include "orders/ui/TfrmOrders.h"
 #include "orders/ui/TfrmTables.h"
 #include "orders/ui/TfrmTablesPlan.h"
-#include "payments/OrderClosing.h"
 #include "payments/PaymentHooks.h"
-#include "payments/TurnoverDiscount.h"
 #include "payments/ui/OrderScreenSteps.h"
 #include "payments/ui/TfrmClients.h"
 #include "printing/BillDevices.h"
@@ -96,25 +94,32 @@ OrdersRowLook rowLook(qint32 fill, qint32 selFill, const std::optional<TFontSett
     return look;
 }
 
-TfrmOrdersSetup loadOrdersListSetup()
+// What the orders list shows and allows the worker logged on now.
+void ordersListWorker(TfrmOrdersSetup& s)
 {
-    const TPrefs& p = Prefs();
     const TGlobals& g = Globals();
     const LogOnValues& l = LogOn();
-    TfrmOrdersSetup s;
-    for (int i = 0; i < 4; ++i)
-        s.filter.statuses[size_t(i)] =
-            Settings().readBool(kOrdersSection, QString::fromLatin1(kStatusKeys[i]), true);
-    s.filter.period = OrdersPeriod(std::clamp(g.OrderFilterPeriod, 0, int(OrdersPeriod::CurrentYear)));
     s.filter.workerId = Current().workerId;
     s.filter.ownOrdersOnly = ownOrdersOnly();
     s.showClosedOrders = g.ShowClosedOrders;
-    s.showDailyTotals = p.ShowDailyTotals;
     s.showDeleteOrder =
         g.ShowDeleteOrder && (g.OnlyAdminsCanDeleteOrder ? l.isAdmin : l.rights.has(Right::DeleteOrder));
     s.showRefundOrder = g.ShowRefundOrder && l.rights.has(Right::RefundOrder);
     s.showNewOrder = l.rights.has(Right::NewOrder);
     s.showTransfer = l.rights.has(Right::TransferToWorker);
+}
+
+TfrmOrdersSetup loadOrdersListSetup()
+{
+    const TPrefs& p = Prefs();
+    const TGlobals& g = Globals();
+    TfrmOrdersSetup s;
+    for (int i = 0; i < 4; ++i)
+        s.filter.statuses[size_t(i)] =
+            Settings().readBool(kOrdersSection, QString::fromLatin1(kStatusKeys[i]), true);
+    s.filter.period = OrdersPeriod(std::clamp(g.OrderFilterPeriod, 0, int(OrdersPeriod::CurrentYear)));
+    ordersListWorker(s);
+    s.showDailyTotals = p.ShowDailyTotals;
     s.open = rowLook(p.OrdersOpenNormalFillColor, p.OrdersOpenSelFillColor, p.OrdersOpenNormalFont,
                      p.OrdersOpenSelFont);
     s.closed = rowLook(p.OrdersClosedNormalFillColor, p.OrdersClosedSelFillColor, p.OrdersClosedNormalFont,
@@ -147,7 +152,6 @@ TfrmOrderSetup LoadOrderScreenSetup()
     w.askForPrintBillAfterCloseOrder = g.AskForPrintBillAfterCloseOrder;
     w.printBillAfterCloseOrder = g.PrintBillAfterCloseOrder;
     w.printInvoiceAfterCloseOrder = g.PrintInvoiceAfterCloseOrder;
-    w.setClientDiscountOnTurnover = p.SetClientDiscountOnTurnover;
     w.buttons.showPrintBillButton = p.ShowPrintBillButton;
     w.buttons.showPrintInvoiceButton = p.ShowPrintInvoiceButton;
     w.buttons.showDeleteOrder = g.ShowDeleteOrder;
@@ -192,8 +196,7 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
     };
     devices.openBillConfig = [&main, &db] { TfrmBillConfig(0, db, &main).exec(); };
     devices.workerId = [] { return Current().workerId; };
-    OrderWorkflowSteps steps =
-        MakeOrderScreenSteps(db, AppPrompter(), &main, devices, LoadOrderClosingSettings(Prefs(), Current()));
+    OrderWorkflowSteps steps = MakeOrderScreenSteps(db, AppPrompter(), &main, devices);
     // Print Invoice: the invoice (or a chosen template) in the preview, from which it prints or
     // goes to PDF.
     const auto printInvoice = [&main, &db](int orderId) {
@@ -205,10 +208,6 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         });
     };
     steps.printInvoice = printInvoice;
-    // A client's discount follows the turnover of the client's orders after each close and reopen.
-    steps.turnoverDiscount = [&db](int clientId) {
-        GuardDb([&] { UpdateTurnoverDiscount(db, clientId, TTurnoverDiscount(Prefs().TurnoverDiscount)); });
-    };
 
     TfrmOrderHooks hooks;
     hooks.openCashDrawer = devices.openCashDrawer;
@@ -308,7 +307,7 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
                 f.workerid = Current().workerId;
                 f.workstationid = Current().workstationId;
                 f.sdate = AppClock().now();
-                refund = RefundOrder(db, orderId, f);
+                refund = RefundOrder(db, AppPrompter(), orderId, f);
             });
             if (refund <= 0) return;
             main.ShowChildWindow(order);
@@ -322,6 +321,7 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
             return w->workerid;
         };
         h.status = [&main](const QString& text) { main.setStatusText(0, text); };
+        h.currentWorker = ordersListWorker;
         h.remember = [](const OrdersFilter& f, int) {
             for (int i = 0; i < 4; ++i)
                 Settings().writeBool(kOrdersSection, QString::fromLatin1(kStatusKeys[i]),
@@ -363,7 +363,6 @@ void ShowWindowAfterLogin(TfrmMain& main)
     TfrmOrder* order = screen();
     if (!order) return;
     order->applySetup(LoadOrderScreenSetup());
-    if (TfrmOrders* list = ordersList()) list->setWorkerId(Current().workerId, ownOrdersOnly());
     // Selling is what most workers log in for; a front-desk worker who does not sell gets the
     // stays.
     if (LogOn().rights.has(Right::NewOrder) || LogOn().rights.has(Right::Orders)) {

@@ -1,6 +1,7 @@
 #include "orders/OrderRecords.h"
 
 #include "core/Flags.h"
+#include "core/Translation.h"
 #include "orders/OrderCodes.h"
 
 namespace velmora {
@@ -58,6 +59,36 @@ std::optional<int> ReadOrderStatus(Db& db, int orderid)
     const QList<QSqlRecord> rows = db.rows(kOrderStatus, {{QStringLiteral("orderid"), orderid}});
     if (rows.isEmpty()) return std::nullopt;
     return rows.first().value(0).toInt();
+}
+
+namespace {
+const QString kClientName =
+    QStringLiteral("select fname, lname, company from Client where clientid=:clientid");
+// Stay status 0: checked in. The client's latest stay, then the room the client moved into last.
+const QString kClientStay =
+    QStringLiteral("select max(stayid) from Stay where clientid=:clientid and status=0");
+const QString kStayRoom = QStringLiteral(
+    "select first 1 Room.code from StayRoom join Room on Room.roomid = StayRoom.roomid+0 where "
+    "StayRoom.stayid=:stayid order by StayRoom.fromdate desc");
+} // namespace
+
+QString ClientCaption(const Db& db, int clientid)
+{
+    if (clientid <= 0) return {};
+    const Params key{{QStringLiteral("clientid"), clientid}};
+    const QList<QSqlRecord> rows = db.rows(kClientName, key);
+    if (rows.isEmpty()) return {};
+    const QSqlRecord& r = rows.first();
+    QString name =
+        (r.value(0).toString().trimmed() + QLatin1Char(' ') + r.value(1).toString().trimmed()).trimmed();
+    const QString company = r.value(2).toString().trimmed();
+    if (!company.isEmpty()) name += QStringLiteral(" (") + company + QLatin1Char(')');
+    const QVariant stay = db.scalar(kClientStay, key);
+    const QString room = stay.isNull()
+                             ? QString()
+                             : db.scalar(kStayRoom, {{QStringLiteral("stayid"), stay}}).toString().trimmed();
+    if (!room.isEmpty()) name += Translate(41007, QStringLiteral(", room ")) + room;
+    return name;
 }
 
 int OrderPartsCount(Db& db, int orderid)

@@ -44,6 +44,11 @@ std::optional<int> ReadOrderStatus(Db& db, int orderid);
 // The number of parts the order is divided into (1 when it is not, or has no row).
 int OrderPartsCount(Db& db, int orderid);
 
+// The order's client as the order screen and the payment window name it, so that nobody charges
+// the wrong guest: "First Last (Company)", and ", room 12" while the client stays in room 12.
+// Empty for no client (or one that is gone).
+QString ClientCaption(const Db& db, int clientid);
+
 // One line of an order (qryOrderLookup).
 struct OrderLine
 {

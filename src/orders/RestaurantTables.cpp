@@ -14,6 +14,8 @@ const QString kDelete = QStringLiteral("DELETE FROM RTable WHERE tableid = :tabl
 const QString kPosition =
     QStringLiteral("update RTable set postop=:postop, posleft=:posleft where tableid=:tableid");
 const QString kBusy = QStringLiteral("select distinct tableid from SOrder where status=%1 and tableid > 0");
+const QString kOpenOrdersOfTable =
+    QStringLiteral("select count(*) from SOrder where status=%1 and tableid=:tableid");
 const QString kFirst = QStringLiteral("select first 1 tableid from RTable order by tableid");
 
 bool codeTaken(Db& db, const QString& code, int tableid)
@@ -68,9 +70,15 @@ bool RenameTable(Db& db, int tableid, const QString& code)
     return renamed;
 }
 
-void DeleteTable(Db& db, int tableid)
+int DeleteTable(Db& db, int tableid)
 {
-    db.exec(kDelete, {{QStringLiteral("tableid"), tableid}});
+    int open = 0;
+    RunInTransaction(db, [&] {
+        const Params key{{QStringLiteral("tableid"), tableid}};
+        open = db.scalar(kOpenOrdersOfTable.arg(code(OrderStatus::Open)), key).toInt();
+        if (open == 0) db.exec(kDelete, key);
+    });
+    return open;
 }
 
 void StoreTablePosition(Db& db, int tableid, QPoint topLeft)

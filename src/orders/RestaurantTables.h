@@ -37,7 +37,8 @@ QPoint SnapTilePosition(QPoint dropPoint);
 int AddTable(Db& db, const QString& code);
 // Renames a table; false when another table has the code already (nothing written).
 bool RenameTable(Db& db, int tableid, const QString& code);
-void DeleteTable(Db& db, int tableid);
+// Deletes a table that has no open order; otherwise deletes nothing and returns how many it has.
+int DeleteTable(Db& db, int tableid);
 void StoreTablePosition(Db& db, int tableid, QPoint topLeft);
 
 // The keys of the tables that have at least one open order.

@@ -269,6 +269,7 @@ BillSnapshot LoadBillSnapshot(const Db& db, int orderId, const BillLoadOptions& 
     db.forEach(linesStatement(options), params, [&](const QSqlRecord& r) {
         BillLine l;
         l.menuitemid = r.value(QStringLiteral("menuitemid")).toInt();
+        if (options.onlyNewItems && options.newLines && !options.newLines->contains(l.menuitemid)) return;
         l.itemid = r.value(QStringLiteral("itemid")).toInt();
         l.name = text(r, "name");
         l.altName = text(r, "altname");

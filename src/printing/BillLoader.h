@@ -6,6 +6,9 @@
 #include "printing/BillSnapshot.h"
 #include "settings/Prefs.h"
 
+#include <QSet>
+#include <optional>
+
 namespace velmora {
 
 struct BillLoadOptions
@@ -15,6 +18,9 @@ struct BillLoadOptions
     bool onlyNewItems = false;
     bool showCategories = true;
     bool inOrderWindow = true;
+    // With onlyNewItems: the new lines as the caller read them, the only ones printed (a line
+    // another workstation adds meanwhile waits for the next ticket). None: every new line.
+    std::optional<QSet<int>> newLines{};
 };
 
 // What a bill takes from the workstation's settings: the property's names, taxes, currency and

@@ -12,6 +12,9 @@ const QString kInsert =
 const QString kUpdate = QStringLiteral(
     "update NPrinter set ldn=:ldn, cntype=:cntype, locname=:locname where nprinterid=:nprinterid");
 const QString kDelete = QStringLiteral("delete from NPrinter where nprinterid=:nprinterid");
+// A category's tickets go to its printer: without it they would be marked sent unprinted.
+const QString kCategoriesOf =
+    QStringLiteral("select name from ItemCat where nprinterid=:nprinterid order by itemcatid");
 
 Params rowParams(const NPrinterRow& row)
 {
@@ -44,9 +47,13 @@ void UpdateNPrinter(const Db& db, const NPrinterRow& row)
     db.exec(kUpdate, p);
 }
 
-void DeleteNPrinter(const Db& db, int nprinterId)
+QStringList DeleteNPrinter(const Db& db, int nprinterId)
 {
-    db.exec(kDelete, {{QStringLiteral("nprinterid"), nprinterId}});
+    QStringList users;
+    const Params key{{QStringLiteral("nprinterid"), nprinterId}};
+    db.forEach(kCategoriesOf, key, [&](const QSqlRecord& r) { users << r.value(0).toString().trimmed(); });
+    if (users.isEmpty()) db.exec(kDelete, key);
+    return users;
 }
 
 QString LocalPrinterName(const QString& ldn, const QString& hostName)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace velmora {
 
@@ -24,8 +25,9 @@ struct NPrinterRow
 QList<NPrinterRow> ListNPrinters(const Db& db);
 int InsertNPrinter(const Db& db, const NPrinterRow& row);
 void UpdateNPrinter(const Db& db, const NPrinterRow& row);
-// Categories that named it print nothing from then on.
-void DeleteNPrinter(const Db& db, int nprinterId);
+// Deletes a printer that no category prints to; otherwise deletes nothing and returns the names
+// of the categories that do.
+QStringList DeleteNPrinter(const Db& db, int nprinterId);
 
 // The name a system printer is opened by: a printer shared by this very computer
 // ("\\host\name", host in any letter case) is addressed by its local name.

@@ -100,6 +100,9 @@ PrintNotificationsResult PrintNotifications(Db& db, const PrintNotificationsRequ
             ticket.workerId = request.workerId;
             ticket.inOrderWindow = request.inOrderWindow;
             ticket.nprinter = p;
+            // The ticket prints the lines that are marked sent once it printed, read once above.
+            const QList<int> lines = linesByPrinter.value(p.id);
+            ticket.newLines = QSet<int>(lines.cbegin(), lines.cend());
             ticket.settings = request.settings;
             // A printer that fails has shown its own error; the others still print.
             if (PrintTemplate(db, ticket, printer, prompter))

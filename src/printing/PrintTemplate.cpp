@@ -55,6 +55,7 @@ bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinte
     options.workerId = request.workerId;
     options.nprinterId = bill ? 0 : request.nprinter.id;
     options.onlyNewItems = !bill && cfg.PrintOnlyNewItems;
+    options.newLines = request.newLines;
     options.showCategories = cfg.ShowCategories;
     options.inOrderWindow = request.inOrderWindow;
     const BillSnapshot s = LoadBillSnapshot(db, request.orderId, options, request.settings);

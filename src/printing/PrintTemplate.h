@@ -20,12 +20,13 @@ struct PrintTemplateRequest
 {
     PrintMode mode = PrintMode::Bill;
     int orderId = 0;
-    int workerId = 0;             // the logged-in worker
-    bool inOrderWindow = true;    // the order is loaded in the order window
-    NotificationPrinter nprinter; // notification mode: the printer row
-    QString dataDir;              // where "billtemp.cfg" is; empty: the data folder
-    BillSettings settings;        // the property and formats of the document
-    TBillConfig billConfig;       // bill mode: the bill printer keys as stored (LoadBillPrintSettings)
+    int workerId = 0;                  // the logged-in worker
+    bool inOrderWindow = true;         // the order is loaded in the order window
+    NotificationPrinter nprinter;      // notification mode: the printer row
+    std::optional<QSet<int>> newLines; // notification mode: the new lines read for the ticket
+    QString dataDir;                   // where "billtemp.cfg" is; empty: the data folder
+    BillSettings settings;             // the property and formats of the document
+    TBillConfig billConfig;            // bill mode: the bill printer keys as stored (LoadBillPrintSettings)
 };
 
 // The printer and pole display keys of section "frmBillConfig" as they are in the store now.

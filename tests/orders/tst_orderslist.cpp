@@ -7,7 +7,9 @@
 #include "support/TestDb.h"
 #include "support/TestMain.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -258,6 +260,88 @@ private slots:
         w.setPeriod(OrdersPeriod::AllDates);
         QCOMPARE(w.rows().size(), 1);
         QCOMPARE(w.rows().first().client, QStringLiteral("Kate O'Brien 100%"));
+    }
+
+    // A manager opens the list, logs off, and a waiter without the rights logs on: the list,
+    // shown again, offers the waiter none of the manager's buttons, and the operations refuse.
+    void theButtonsFollowTheWorkerLoggedOnNow()
+    {
+        History h;
+        ScriptedPrompter prompter;
+        bool manager = true;
+        int deleted = 0, refunded = 0, chosen = 0, created = 0;
+        TfrmOrdersHooks hooks;
+        hooks.today = [] { return QDate(2025, 1, 1); };
+        hooks.deleteOrder = [&](int) { ++deleted; };
+        hooks.refundOrder = [&](int) { ++refunded; };
+        hooks.newOrder = [&] { ++created; };
+        hooks.chooseWorker = [&]() -> std::optional<int> {
+            ++chosen;
+            return std::nullopt;
+        };
+        hooks.currentWorker = [&](TfrmOrdersSetup& s) {
+            s.filter.workerId = manager ? 1 : 2;
+            s.showDeleteOrder = s.showRefundOrder = s.showNewOrder = s.showTransfer = manager;
+        };
+        TfrmOrders w(h.t.db(), prompter, TfrmOrdersSetup{}, hooks);
+        const QStringList names{QStringLiteral("btnDeleteOrder"), QStringLiteral("btnDeleteOrders"),
+                                QStringLiteral("btnRefundOrder"), QStringLiteral("btnTransfer"),
+                                QStringLiteral("btnNewOrder")};
+        const auto visible = [&] {
+            QStringList out;
+            for (const QString& n : names)
+                if (w.findChild<QPushButton*>(n)->isVisible()) out << n;
+            return out;
+        };
+        w.show();
+        QCOMPARE(visible(), names);
+
+        w.hide();
+        manager = false;
+        w.show();
+        QCOMPARE(visible(), QStringList{});
+        w.selectOrder(w.rows().first().orderid);
+        w.deleteOrderClicked();
+        w.refundOrderClicked();
+        w.transferClicked();
+        w.findChild<QPushButton*>(QStringLiteral("btnNewOrder"))->click();
+        QCOMPARE(deleted + refunded + chosen + created, 0);
+        QVERIFY(prompter.shown.isEmpty());
+    }
+
+    // Handing the orders over says "Done!" only when it was done; a row's pop-up menu shows it.
+    void transferSaysDoneOnlyWhenDone()
+    {
+        History h;
+        ScriptedPrompter prompter;
+        int shown = 0;
+        TfrmOrdersSetup setup;
+        setup.showTransfer = true;
+        setup.filter.workerId = 2;
+        TfrmOrdersHooks hooks;
+        hooks.today = [] { return QDate(2025, 1, 1); };
+        hooks.showOrder = [&](int orderId, int) { shown = orderId; };
+        hooks.chooseWorker = [] { return std::optional<int>(4); };
+        TfrmOrders w(h.t.db(), prompter, setup, hooks);
+        w.show();
+        h.t.db().execRaw(QStringLiteral("CREATE EXCEPTION TST_NO_TRANSFER 'no transfer'"));
+        h.t.db().execRaw(QStringLiteral("CREATE TRIGGER TST_NO_TRANSFER_BU FOR SORDER BEFORE UPDATE AS BEGIN "
+                                        "EXCEPTION TST_NO_TRANSFER; END"));
+        w.transferClicked();
+        QCOMPARE(prompter.errors.size(), 1);
+        QVERIFY(!prompter.shown.contains(QStringLiteral("Done!")));
+        h.t.db().execRaw(QStringLiteral("DROP TRIGGER TST_NO_TRANSFER_BU"));
+        w.transferClicked();
+        QCOMPARE(prompter.shown.last(), QStringLiteral("Done!"));
+
+        auto* menu = w.findChild<QMenu*>(QStringLiteral("mnuOrders"));
+        QVERIFY(menu);
+        QAction* show = menu->findChild<QAction*>(QStringLiteral("actShowOrder"));
+        QVERIFY(show);
+        QCOMPARE(show->text(), QStringLiteral("&Show Order"));
+        w.selectOrder(w.rows().first().orderid);
+        show->trigger();
+        QCOMPARE(shown, w.rows().first().orderid);
     }
 };
 

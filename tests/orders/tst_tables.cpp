@@ -113,6 +113,29 @@ private slots:
         QVERIFY(!w.findChild<QPushButton*>(QStringLiteral("btnDelete"))->isEnabled());
     }
 
+    // A table with open orders stays, and the window says how many it has.
+    void aTableWithOpenOrdersIsNotDeleted()
+    {
+        TestDb t;
+        ScriptedPrompter prompter;
+        const int busy = AddTable(t.db(), QStringLiteral("T1"));
+        openOrderAt(t.db(), busy);
+        openOrderAt(t.db(), busy);
+        QCOMPARE(DeleteTable(t.db(), busy), 2);
+        TfrmTables w(t.db(), prompter);
+        w.show();
+        w.findChild<QTableWidget*>(QStringLiteral("grdTables"))->setCurrentCell(0, 0);
+        prompter.answerYesNo(true);
+        w.deleteClicked();
+        QCOMPARE(prompter.errors,
+                 QStringList{QStringLiteral("The table \"T1\" has 2 open orders and cannot be "
+                                            "deleted. Close or move them first.")});
+        QCOMPARE(w.tables().size(), 1);
+        t.db().exec(QStringLiteral("update sorder set status=1"));
+        QCOMPARE(DeleteTable(t.db(), busy), 0);
+        QCOMPARE(t.db().scalar(QStringLiteral("select count(*) from rtable")).toInt(), 0);
+    }
+
     void aDraggedTileKeepsItsPlace()
     {
         TestDb t;

@@ -5,6 +5,7 @@
 #include "support/WidgetFinder.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -99,6 +100,37 @@ private slots:
         QCOMPARE(child<QPushButton>(w, "btnOpenCashDrawer")->isVisible(), drawer);
         QCOMPARE(child<QLineEdit>(w, "edtTotalDue")->isVisible(), !deposit);
         QCOMPARE(child<QWidget>(w, "pnlMethods")->isEnabled(), mode != QLatin1String("refund"));
+    }
+
+    // The window names who pays: the client, the company, and the room while the client stays.
+    void theWindowNamesTheClient()
+    {
+        PaymentFixture f;
+        const int client = f.client();
+        f.db().exec(QStringLiteral("update client set lname='Lee', company='Acme' where clientid=:c"),
+                    {{QStringLiteral("c"), client}});
+        const auto caption = [&](int clientId) {
+            PaymentSession s(f.db(), f.prompter, f.settings, f.hooks);
+            s.open(f.order(20, clientId), clientId, false);
+            TfrmTakePayment w(s);
+            w.show();
+            auto* label = child<QLabel>(w, "lblClient");
+            return label->isVisible() ? label->text() : QString();
+        };
+        QCOMPARE(caption(0), QString());
+        QCOMPARE(caption(client), QStringLiteral("Client: Guest Lee (Acme)"));
+        const int room =
+            f.db().insertReturning(QStringLiteral("insert into Room (code) values ('12') returning roomid"));
+        const int stay = f.db().insertReturning(
+            QStringLiteral("insert into Stay (clientid, status) values (:c, 0) returning stayid"),
+            {{QStringLiteral("c"), client}});
+        f.db().exec(QStringLiteral("insert into StayRoom (stayid, roomid, fromdate) values (:s, :r, "
+                                   "current_timestamp)"),
+                    {{QStringLiteral("s"), stay}, {QStringLiteral("r"), room}});
+        QCOMPARE(caption(client), QStringLiteral("Client: Guest Lee (Acme), room 12"));
+        // A guest who has left is named without a room.
+        f.db().exec(QStringLiteral("update Stay set status=1"));
+        QCOMPARE(caption(client), QStringLiteral("Client: Guest Lee (Acme)"));
     }
 
     void typingAndOkRecordTheCashPayment()

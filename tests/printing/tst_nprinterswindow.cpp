@@ -65,7 +65,19 @@ private slots:
         QCOMPARE(child<QLineEdit>(&w, "edtLocation")->text(), QString(QStringLiteral("Bar")));
         QCOMPARE(ListNPrinters(t.db()).first().locname, QString(QStringLiteral("Bar")));
 
-        // Delete asks nothing.
+        // A printer a category prints to stays, and the window names the category.
+        t.db().exec(
+            QStringLiteral("insert into ItemCat (itemcatid, name, nprinterid) values (1, 'Grill', :p)"),
+            {{QStringLiteral("p"), rows.first().nprinterid}});
+        click(&w, "btnDelete");
+        QCOMPARE(prompter.errors, QStringList{QStringLiteral("This printer prints the tickets of these "
+                                                             "categories: Grill. Choose another printer for "
+                                                             "them first.")});
+        QCOMPARE(ListNPrinters(t.db()).size(), 1);
+        t.db().exec(QStringLiteral("update ItemCat set nprinterid=null"));
+        prompter.shown.clear();
+
+        // Otherwise Delete asks nothing.
         click(&w, "btnDelete");
         QVERIFY(ListNPrinters(t.db()).isEmpty());
         QCOMPARE(child<QTableView>(&w, "grdNPrinters")->model()->rowCount(), 0);

@@ -177,6 +177,34 @@ private slots:
         QCOMPARE(m_output.jobs.isEmpty(), onlyNew);
     }
 
+    // Another till adds a drink while the kitchen's ticket prints: the bar's ticket prints the
+    // lines read as new, which are the lines marked sent; the new drink waits for the next run.
+    void aLineAddedWhileTicketsPrintWaitsForTheNextRun()
+    {
+        Restaurant r;
+        r.setPrintOnlyNewItems(1, true);
+        r.setPrintOnlyNewItems(2, true);
+        ScriptedPrompter prompter;
+        TPOSPrinter printer;
+        m_output.afterPrint = [&](const PageJob&) {
+            m_output.afterPrint = nullptr;
+            r.t.other().exec(
+                QStringLiteral("insert into MenuItem (orderid, itemid, qty, price, status) values "
+                               "(:o, 2, 1, 1, 0)"),
+                {{QStringLiteral("o"), r.orderId}});
+        };
+        const auto noHook = qScopeGuard([this] { m_output.afterPrint = nullptr; });
+
+        QCOMPARE(r.print(printer, prompter).linesSent, 4);
+        QCOMPARE(m_output.jobs.size(), 2);
+        QCOMPARE(m_output.jobs.last().text.count(QStringLiteral("House wine")), 1);
+        QCOMPARE(r.lines(0), QStringList{QStringLiteral("House wine")});
+        m_output.jobs.clear();
+        QCOMPARE(r.print(printer, prompter).linesSent, 1);
+        QCOMPARE(tickets(), QStringList{QStringLiteral("bar: House wine")});
+        QVERIFY(r.lines(0).isEmpty());
+    }
+
     void aPrinterThatFailsKeepsItsLinesNewUntilItPrints()
     {
         PrinterSim sim;

@@ -4,6 +4,7 @@
 #include "printing/ui/QtPageOutput.h"
 
 #include <QList>
+#include <functional>
 
 namespace velmora::test {
 
@@ -13,9 +14,13 @@ public:
     bool print(PageModule module, const PageJob& job, QString& error) override
     {
         jobs << job;
-        return m_pdf.print(module, job, error);
+        const bool printed = m_pdf.print(module, job, error);
+        if (afterPrint) afterPrint(job);
+        return printed;
     }
     QList<PageJob> jobs;
+    // Runs after each job, as if something happened elsewhere while the printer printed.
+    std::function<void(const PageJob&)> afterPrint;
 
 private:
     QtPageOutput m_pdf;

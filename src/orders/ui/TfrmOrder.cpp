@@ -347,9 +347,14 @@ void TfrmOrder::refresh()
     m_startTime->setText(h.sdate.toString(QStringLiteral("hh:mm")));
     m_startTime->setToolTip(QLocale().toString(h.sdate.date(), QStringLiteral("dddd, MMMM d, yyyy")));
     m_serviceTime->setText(w.serviceTime(QDateTime::currentDateTime()));
-    m_clientLabel->setText(h.clientid > 0 ? Translate(14039, QStringLiteral("Client")) +
-                                                QStringLiteral(": ") + QString::number(h.clientid)
-                                          : QString());
+    if (h.clientid != m_captionClientId) {
+        m_captionClientId = h.clientid;
+        QString caption;
+        if (h.clientid > 0) GuardDb(m_prompter, [&] { caption = ClientCaption(m_db, h.clientid); });
+        m_clientLabel->setText(h.clientid > 0 ? Translate(14039, QStringLiteral("Client")) +
+                                                    QStringLiteral(": ") + caption
+                                              : QString());
+    }
     QString typeName;
     if (h.ordertypeid > 0)
         for (const NamedRow& r : LoadNamedRows(m_db, NamedTable::OrderType))

@@ -161,6 +161,7 @@ private:
     QLabel* m_startTime = nullptr;
     QLabel* m_serviceTime = nullptr;
     QLabel* m_clientLabel = nullptr;
+    int m_captionClientId = -1; // the client the label names
     QLabel* m_orderTypeLabel = nullptr;
     QLabel* m_tableLabel = nullptr;
     QTreeWidget* m_lines = nullptr;

@@ -126,6 +126,19 @@ TfrmOrders::TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOr
     }
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TfrmOrders::sortBy);
     connect(m_grid, &QTableWidget::itemSelectionChanged, this, &TfrmOrders::enableButtons);
+    // The pop-up menu of a row.
+    m_grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    auto* popup = new QMenu(m_grid);
+    popup->setObjectName(QStringLiteral("mnuOrders"));
+    QAction* showFromMenu = popup->addAction(Translate(14115, QStringLiteral("&Show Order")));
+    showFromMenu->setObjectName(QStringLiteral("actShowOrder"));
+    connect(showFromMenu, &QAction::triggered, this, &TfrmOrders::showOrderClicked);
+    connect(m_grid, &QWidget::customContextMenuRequested, this,
+            [this, popup, showFromMenu](const QPoint& at) {
+                if (m_grid->rowAt(at.y()) < 0) return;
+                showFromMenu->setEnabled(m_buttons.value(QStringLiteral("btnShowOrder"))->isEnabled());
+                popup->popup(m_grid->viewport()->mapToGlobal(at));
+            });
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row, int) {
         if (row >= 0 && row < m_rows.size() && m_rows[row].status == code(OrderStatus::Open))
             showOrderClicked();
@@ -143,7 +156,8 @@ TfrmOrders::TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOr
     auto* newOrder = new QPushButton(Translate(14116, QStringLiteral("&New Order")), this);
     newOrder->setObjectName(QStringLiteral("btnNewOrder"));
     connect(newOrder, &QPushButton::clicked, this, [this] {
-        if (m_hooks.newOrder) m_hooks.newOrder();
+        takeCurrentWorker();
+        if (m_hooks.newOrder && m_setup.showNewOrder) m_hooks.newOrder();
     });
     buttons->addWidget(newOrder);
     m_buttons.insert(QStringLiteral("btnNewOrder"), newOrder);
@@ -194,10 +208,10 @@ void TfrmOrders::buildFilterMenu()
     }
 }
 
-void TfrmOrders::setWorkerId(int workerId, bool ownOrdersOnly)
+void TfrmOrders::takeCurrentWorker()
 {
-    m_setup.filter.workerId = workerId;
-    m_setup.filter.ownOrdersOnly = ownOrdersOnly;
+    if (m_hooks.currentWorker) m_hooks.currentWorker(m_setup);
+    enableButtons();
 }
 
 QString TfrmOrders::filterLabel() const
@@ -326,6 +340,7 @@ void TfrmOrders::showOrderClicked()
 {
     const int row = m_grid->currentRow();
     if (row < 0 || row >= m_rows.size() || !m_hooks.showOrder) return;
+    takeCurrentWorker();
     const OrdersListRow& r = m_rows[row];
     if (r.status != code(OrderStatus::Open) && !m_setup.showClosedOrders) return;
     m_setup.lastListedOrderId = r.orderid;
@@ -334,8 +349,9 @@ void TfrmOrders::showOrderClicked()
 
 void TfrmOrders::deleteOrderClicked()
 {
+    takeCurrentWorker();
     const int id = selectedOrderId();
-    if (!id || !m_hooks.deleteOrder) return;
+    if (!id || !m_hooks.deleteOrder || !m_setup.showDeleteOrder) return;
     if (!m_prompter.yesNo(Translate(14003, QStringLiteral("Confirmation")),
                           Translate(14004, QStringLiteral("Are you sure you want to delete this order?"))))
         return;
@@ -345,7 +361,8 @@ void TfrmOrders::deleteOrderClicked()
 
 void TfrmOrders::deleteOrdersClicked()
 {
-    if (!m_hooks.deleteOrder) return;
+    takeCurrentWorker();
+    if (!m_hooks.deleteOrder || !m_setup.showDeleteOrder) return;
     QDialog dialog(this);
     dialog.setObjectName(QStringLiteral("frmDeleteOrders"));
     dialog.setWindowTitle(Translate(14099, QStringLiteral("Delete Orders")));
@@ -376,25 +393,29 @@ void TfrmOrders::deleteOrdersClicked()
 
 void TfrmOrders::refundOrderClicked()
 {
+    takeCurrentWorker();
     const int id = selectedOrderId();
-    if (!id || !m_hooks.refundOrder) return;
+    if (!id || !m_hooks.refundOrder || !m_setup.showRefundOrder) return;
     m_hooks.refundOrder(id);
     RefreshOrdersList();
 }
 
 void TfrmOrders::transferClicked()
 {
-    if (!m_hooks.chooseWorker) return;
+    takeCurrentWorker();
+    if (!m_hooks.chooseWorker || !m_setup.showTransfer) return;
     const std::optional<int> worker = m_hooks.chooseWorker();
     if (!worker || *worker == m_setup.filter.workerId) return;
-    GuardDb(m_prompter, [&] { TransferOpenOrders(m_db, m_setup.filter.workerId, *worker); });
+    const bool done =
+        GuardDb(m_prompter, [&] { TransferOpenOrders(m_db, m_setup.filter.workerId, *worker); });
     RefreshOrdersList();
-    m_prompter.information(Translate(14127, QStringLiteral("Done!")));
+    if (done) m_prompter.information(Translate(14127, QStringLiteral("Done!")));
 }
 
 void TfrmOrders::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    if (m_hooks.currentWorker) m_hooks.currentWorker(m_setup);
     RefreshOrdersList();
     if (m_setup.showDailyTotals && m_hooks.status) {
         DailyTotals t;

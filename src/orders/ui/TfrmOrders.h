@@ -63,6 +63,10 @@ struct TfrmOrdersHooks
     // The filter and the selected order, kept in the settings.
     std::function<void(const OrdersFilter&, int lastListedOrderId)> remember;
     std::function<QDate()> today;
+    // Sets what depends on the worker logged on now (whose orders, the buttons by right); asked
+    // each time the list is shown and before each operation, since workers log on and off while
+    // the window lives.
+    std::function<void(TfrmOrdersSetup&)> currentWorker;
 };
 
 class TfrmOrders : public QWidget
@@ -72,7 +76,6 @@ public:
     TfrmOrders(Db& db, Prompter& prompter, TfrmOrdersSetup setup, TfrmOrdersHooks hooks,
                QWidget* parent = nullptr);
 
-    void setWorkerId(int workerId, bool ownOrdersOnly);
     void RefreshOrdersList();
     const QList<OrdersListRow>& rows() const { return m_rows; }
     const OrdersFilter& filter() const { return m_setup.filter; }
@@ -100,6 +103,7 @@ private:
     void enableButtons();
     void sortBy(int column);
     void buildFilterMenu();
+    void takeCurrentWorker();
 
     Db& m_db;
     Prompter& m_prompter;

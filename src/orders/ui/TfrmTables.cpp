@@ -128,7 +128,13 @@ void TfrmTables::deleteClicked()
     const QString question = Translate(681, QStringLiteral("Delete table")) + u' ' + u'"' +
                              m_rows[row].code.trimmed() + u'"' + u'?';
     if (!m_prompter.yesNo(Translate(14067, QStringLiteral("Warning")), question)) return;
-    GuardDb(m_prompter, [&] { DeleteTable(m_db, m_rows[row].tableid); });
+    int open = 0;
+    GuardDb(m_prompter, [&] { open = DeleteTable(m_db, m_rows[row].tableid); });
+    if (open > 0)
+        m_prompter.error(Translate(41005, QStringLiteral("The table \"%1\" has %2 open orders and cannot be "
+                                                         "deleted. Close or move them first."))
+                             .arg(m_rows[row].code.trimmed())
+                             .arg(open));
     reload(row);
 }
 

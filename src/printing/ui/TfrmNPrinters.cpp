@@ -229,7 +229,15 @@ void TfrmNPrinters::remove()
     const int row = m_shownRow;
     if (!m_model->hasRow(row)) return;
     const int id = m_model->row(row).nprinterid;
-    if (id != 0 && !GuardDb(m_prompter, [&] { DeleteNPrinter(m_db, id); })) return;
+    QStringList users;
+    if (id != 0 && !GuardDb(m_prompter, [&] { users = DeleteNPrinter(m_db, id); })) return;
+    if (!users.isEmpty()) {
+        m_prompter.error(
+            Translate(41006, QStringLiteral("This printer prints the tickets of these categories: "
+                                            "%1. Choose another printer for them first."))
+                .arg(users.join(QStringLiteral(", "))));
+        return;
+    }
     const QList<NPrinterRow>& rows = m_model->rows();
     reload(rows.value(row + 1, rows.value(row - 1)).nprinterid);
 }
