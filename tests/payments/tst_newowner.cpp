@@ -203,7 +203,7 @@ private slots:
         OrderScreenDevices d;
         d.workerId = [] { return 1; };
         d.dataDir = data;
-        TfrmOrder screen(db, p, setup, MakeOrderScreenSteps(db, p, nullptr, d, {}), {});
+        TfrmOrder screen(db, p, setup, MakeOrderScreenSteps(db, p, nullptr, d), {});
         screen.resize(1024, 700);
         screen.show();
 

@@ -82,7 +82,7 @@ private slots:
         d.openCashDrawer = [&] { OpenCashDrawer(drawer, Globals().BillConfig, f.prompter); };
         d.workerId = [] { return 1; };
         d.dataDir = dir;
-        TfrmOrder screen(db, f.prompter, setup, MakeOrderScreenSteps(db, f.prompter, nullptr, d, {}), {});
+        TfrmOrder screen(db, f.prompter, setup, MakeOrderScreenSteps(db, f.prompter, nullptr, d), {});
         screen.resize(1024, 700);
         screen.show();
         QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), QStringLiteral("new"));
