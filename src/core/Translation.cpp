@@ -1,8 +1,12 @@
 #include "core/Translation.h"
 
+#include "core/TranslationMemory.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace velmora {
 
@@ -111,8 +115,47 @@ Translator& AppTranslator()
     return t;
 }
 
+namespace {
+// The numbered texts asked for so far with their English fallbacks, kept beside the process
+// translator. Texts are asked for from the report server's thread too.
+struct AskedTexts
+{
+    QMutex lock;
+    QHash<int, QString> fallbacks;
+};
+AskedTexts& asked()
+{
+    static AskedTexts a;
+    return a;
+}
+} // namespace
+
+QHash<QString, int> ShownTexts()
+{
+    AskedTexts& a = asked();
+    const QMutexLocker lock(&a.lock);
+    QHash<QString, int> shown;
+    for (auto it = a.fallbacks.cbegin(); it != a.fallbacks.cend(); ++it) {
+        const QString t = AppTranslator().text(it.key(), it.value());
+        if (!t.isEmpty()) shown.insert(t, it.key());
+    }
+    return shown;
+}
+
+QString AskedFallback(int number)
+{
+    AskedTexts& a = asked();
+    const QMutexLocker lock(&a.lock);
+    return a.fallbacks.value(number);
+}
+
 QString Translate(int number, const QString& fallback)
 {
+    if (number > 0) {
+        AskedTexts& a = asked();
+        const QMutexLocker lock(&a.lock);
+        if (!a.fallbacks.contains(number)) a.fallbacks.insert(number, fallback);
+    }
     return AppTranslator().text(number, fallback);
 }
 

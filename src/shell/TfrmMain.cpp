@@ -1,6 +1,7 @@
 #include "shell/TfrmMain.h"
 
 #include "core/Translation.h"
+#include "core/TranslationMemory.h"
 #include "core/ui/WindowTranslator.h"
 #include "security/LogOn.h"
 #include "settings/Prefs.h"
@@ -315,10 +316,13 @@ void TfrmMain::buildLanguageMenu()
         a->setChecked(f.name == AppTranslator().currentLanguage());
         m_languageGroup->addAction(a);
         connect(a, &QAction::triggered, this, [this, name = f.name] {
+            // What the windows show now, to find their texts again in the new language.
+            const QHash<QString, int> shown = ShownTexts();
             if (!AppTranslator().load(name)) return;
             Globals().Language = name;
-            retranslate();
+            RetranslateShownTexts(shown);
             TranslateAllWindows();
+            retranslate();
         });
     }
 }

@@ -1,4 +1,5 @@
 #include "core/Translation.h"
+#include "core/TranslationMemory.h"
 #include "core/ui/WindowTranslator.h"
 #include "support/TestMain.h"
 
@@ -114,6 +115,36 @@ private slots:
         QVERIFY(t.load(QStringLiteral("English")));
         QCOMPARE(t.text(8233, QStringLiteral("Password is incorrect!")),
                  QStringLiteral("Password is incorrect!"));
+    }
+
+    // A window built before a change of language shows the new language's texts at once, and
+    // the earlier ones again when the language changes back; other texts stay as they are.
+    void openWindowsTakeANewLanguageAtOnce()
+    {
+        Translator& t = AppTranslator();
+        t.scan(m_dir);
+        QVERIFY(t.load(QStringLiteral("English")));
+        QWidget w;
+        auto* label = new QLabel(Translate(10, QStringLiteral("Error when trying to connect to DB:")), &w);
+        auto* button = new QPushButton(Translate(999, QStringLiteral("Not in any file")), &w);
+        auto* data = new QLabel(QStringLiteral("Table 12"), &w);
+        auto* tabs = new QTabWidget(&w);
+        tabs->addTab(new QWidget, Translate(10, QStringLiteral("Error when trying to connect to DB:")));
+
+        const QHash<QString, int> english = ShownTexts();
+        QVERIFY(t.load(QStringLiteral("Deutsch")));
+        RetranslateShownTexts(english);
+        QCOMPARE(label->text(), QStringLiteral("Fehler beim Verbinden:"));
+        QCOMPARE(tabs->tabText(0), QStringLiteral("Fehler beim Verbinden:"));
+        QCOMPARE(button->text(), QStringLiteral("Not in any file"));
+        QCOMPARE(data->text(), QStringLiteral("Table 12"));
+
+        const QHash<QString, int> german = ShownTexts();
+        QCOMPARE(german.value(QStringLiteral("Fehler beim Verbinden:")), 10);
+        QVERIFY(t.load(QStringLiteral("English")));
+        RetranslateShownTexts(german);
+        QCOMPARE(label->text(), QStringLiteral("Error when trying to connect to DB:"));
+        QCOMPARE(button->text(), QStringLiteral("Not in any file"));
     }
 
     void translatesWindowByNameTagAndParts()
