@@ -87,7 +87,7 @@ QString ClientCaption(const Db& db, int clientid)
     const QString room = stay.isNull()
                              ? QString()
                              : db.scalar(kStayRoom, {{QStringLiteral("stayid"), stay}}).toString().trimmed();
-    if (!room.isEmpty()) name += Translate(41007, QStringLiteral(", room ")) + room;
+    if (!room.isEmpty()) name += Translate(41007, QStringLiteral(", room %1")).arg(room);
     return name;
 }
 
