@@ -1,6 +1,8 @@
 #include "SecurityFixture.h"
 #include "core/AppValues.h"
+#include "core/Trace.h"
 #include "security/LogOn.h"
+#include "security/LoginThrottle.h"
 #include "security/WorkerLogin.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
@@ -222,6 +224,60 @@ private slots:
         QVERIFY(CheckPassword(storedPassword(t.db(), f.twin1), QStringLiteral("7777")).matches);
         QCOMPARE(storedPassword(t.db(), f.maria), maria);
         QCOMPARE(HashPlainPasswords(t.db()), 0);
+    }
+
+    void wrongLoginsAfterTheFifthWaitLongerEachTime()
+    {
+        QString file;
+        {
+            TestDb t(QStringLiteral("fixture"));
+            SecurityFixture f(t.db());
+            file = t.path() + QStringLiteral(".throttle.fdb");
+            t.closeAll();
+            QVERIFY(QFile::copy(t.path(), file));
+        }
+        ScriptedPrompter p;
+        TfrmDM dm(p, QStringLiteral("throttle-co"));
+        MemoryLoginSettings settings;
+        CurrentIds ids;
+        FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        LoginThrottle throttle(clock);
+        LoginFlow flow(dm, settings, p, ids);
+        flow.setThrottle(&throttle);
+        QStringList traces;
+        SetTraceSink([&](const QString& m) { traces << m; });
+        const IdentifyRequest wrong = typed(QStringLiteral("maria"), QStringLiteral("secret-guess"));
+        const IdentifyRequest right = typed(QStringLiteral("maria"), QStringLiteral("1111"));
+        const QString wait = QStringLiteral("Too many wrong logins. Please wait %1 seconds and try again.");
+
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(flow.attempt(file, wrong).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(flow.attempt(file, typed(QStringLiteral("mallory"), QStringLiteral("x"))).outcome,
+                 IdentifyOutcome::UnknownUser);
+        QCOMPARE(p.errors.size(), 5);
+        // The sixth attempt is not even checked, right password or not, until the wait is over.
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), wait.arg(5));
+        clock.advanceSecs(3);
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), wait.arg(2));
+        clock.advanceSecs(2);
+        QCOMPARE(flow.attempt(file, wrong).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), wait.arg(10));
+        clock.advanceSecs(10);
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::LoggedIn);
+        // A success starts the count again.
+        QCOMPARE(flow.attempt(file, wrong).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), kPasswordIncorrect);
+        SetTraceSink({});
+        QVERIFY(traces.contains(QStringLiteral("login failed: 6 in a row")));
+        QVERIFY(traces.contains(QStringLiteral("login refused: 5 s to wait")));
+        for (const QString& t : traces)
+            QVERIFY2(!t.contains(QLatin1String("secret-guess")) && !t.contains(QLatin1String("1111")) &&
+                         !t.contains(QLatin1String("mallory")),
+                     qPrintable(t));
+        dm.Disconnect();
     }
 
     void loginFlowOpensChecksAndRemembersTheDatabase()
