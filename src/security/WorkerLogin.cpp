@@ -191,6 +191,8 @@ IdentifyResult LoginFlow::attempt(const QString& databaseField, const IdentifyRe
     IdentifyResult r{IdentifyOutcome::NotConnected, {}};
     const bool ran = GuardDb(m_prompter, [&] {
         if (!m_dm.OpenDatabase(databaseField) || !CheckDatabaseVersion(m_dm.co(), m_prompter)) return;
+        // Part of bringing an older database up to date: its plain passwords become hashes.
+        HashPlainPasswords(m_dm.co());
         r = IdentifyWorker(m_dm.co(), request, m_prompter);
     });
     if (!ran) r = {IdentifyOutcome::NotConnected, {}};

@@ -117,16 +117,23 @@ private slots:
         QCOMPARE(storedPassword(t.db(), f.admin), before);
     }
 
-    void plainStoredPasswordIsHashedAtTheFirstLogin()
+    // A plain value written into the table is no way in; an older database's plain values are
+    // hashed when the login opens it, and then serve.
+    void plainStoredPasswordIsRefusedUntilTheDatabaseIsOpenedByTheLogin()
     {
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
+        t.db().exec(QStringLiteral("update Worker set pwd='admin' where workerid=:id"),
+                    {{QStringLiteral("id"), f.admin}});
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin")), p).outcome,
+                 IdentifyOutcome::WrongPassword);
+        QCOMPARE(storedPassword(t.db(), f.admin), QStringLiteral("admin"));
+        QCOMPARE(HashPlainPasswords(t.db()), 1);
         QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin")), p).outcome,
                  IdentifyOutcome::LoggedIn);
         const QString stored = storedPassword(t.db(), f.admin);
         QVERIFY(IsPasswordHash(stored));
-        QVERIFY(CheckPassword(stored, QStringLiteral("admin")).matches);
         QVERIFY(LogOn().isAdmin);
         // No role: the default set, with the stays window after log on.
         QCOMPARE(LogOn().rights, DefaultRights());
@@ -218,6 +225,11 @@ private slots:
     {
         TestDb t;
         SecurityFixture f(t.db());
+        for (const int worker : {f.admin, f.twin1})
+            t.db().exec(QStringLiteral("update Worker set pwd=:pwd where workerid=:id"),
+                        {{QStringLiteral("pwd"),
+                          worker == f.admin ? QStringLiteral("admin") : QStringLiteral("7777")},
+                         {QStringLiteral("id"), worker}});
         const QString maria = storedPassword(t.db(), f.maria);
         QCOMPARE(HashPlainPasswords(t.db()), 2); // admin, twin1
         QVERIFY(IsPasswordHash(storedPassword(t.db(), f.admin)));
