@@ -45,8 +45,10 @@
 #include "printing/ui/TfrmBillConfig.h"
 #include "printing/ui/TfrmNPrinters.h"
 #include "printing/ui/TfrmTempates.h"
+#include "reports/ReportServerThread.h"
 #include "reports/TIntServer.h"
 #include "security/LogOn.h"
+#include "security/LoginThrottle.h"
 #include "security/PrefsLoginSettings.h"
 #include "security/WorkerLogin.h"
 #include "security/ui/TfrmLogin.h"
@@ -199,19 +201,35 @@ ReportSettings reportSettings()
     return MakeReportSettings(Globals(), Prefs(), LocaleOfLanguage(locales));
 }
 
-// The report server lives as long as the main window. It has a database handle of its own on the
-// program's connection, without the reconnecting dialogue: a failing page never asks the user
-// anything.
+// The report server lives as long as the main window, on a thread of its own with a connection
+// of its own that copies the program's. It listens on this computer only unless Main/WebServerBind
+// names an address (or "*" for every one); beyond this computer its pages ask for a worker's login.
 void startReportServer(TfrmMain& main, TfrmDM& dm)
 {
-    static bool started = false;
-    if (started || !Prefs().UseWebServer) return;
-    started = true;
-    static Db reportDb(dm.co().connectionName());
-    auto* server = new TIntServer(reportDb, reportSettings(), AppClock(), {}, &main);
+    static std::unique_ptr<ReportServerThread> server;
+    if (server || !Prefs().UseWebServer) return;
     const int port =
         Settings().readInteger(QStringLiteral("Main"), QStringLiteral("WebServerPort"), kReportServerPort);
-    if (!server->Start(QHostAddress::Any, quint16(port)))
+    const QString bind = Settings().readString(QStringLiteral("Main"), QStringLiteral("WebServerBind"), {});
+    const QHostAddress address = ReportServerAddress(bind);
+    if (address.isNull()) {
+        AppPrompter().error(
+            Translate(43002,
+                      QStringLiteral("The internal web server cannot listen on \"%1\": not an address."))
+                .arg(bind));
+        return;
+    }
+    ReportAccess access;
+    access.requireLogin = ListensBeyondThisComputer(address);
+    access.checkLogin = WorkerMayViewReports;
+    server = std::make_unique<ReportServerThread>(
+        dm.co().connectionName(), [settings = reportSettings(), access](const Db& db) {
+            auto s = std::make_unique<TIntServer>(db, settings, AppClock());
+            s->SetAccess(access);
+            return std::unique_ptr<TWebServer>(std::move(s));
+        });
+    QObject::connect(&main, &QObject::destroyed, [] { server.reset(); });
+    if (!server->Start(address, quint16(port)))
         AppPrompter().error(
             Translate(16012, QStringLiteral("The internal web server could not listen on port %1: %2"))
                 .arg(port)
@@ -244,6 +262,8 @@ void wire()
         SecurityHooks().askClockIn = [&dm] { ClockInQuestionCommand(dm.co(), nullptr); };
         SecurityHooks().askClockOut = [&dm] { ClockOutQuestionCommand(dm.co(), nullptr); };
         LoginFlow flow(dm, loginSettings(), AppPrompter(), Current());
+        static LoginThrottle throttle(AppClock());
+        flow.setThrottle(&throttle);
         return RunLogin(flow, relogin);
     };
     h.applyRights = [](TfrmMain& main, TfrmDM&) {

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace velmora {
@@ -40,7 +42,10 @@ QString DataDir()
         if (docs.isEmpty()) docs = QDir::homePath();
         dir = docs + QStringLiteral("/Velmora");
     }
-    QDir().mkpath(dir);
+    // The folder holds the settings and their passwords: a new one is its user's alone.
+    if (!QFileInfo::exists(dir) && QDir().mkpath(dir))
+        QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser |
+                                       QFile::WriteUser | QFile::ExeUser);
     return withSlash(dir);
 }
 

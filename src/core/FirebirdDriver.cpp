@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -12,7 +13,9 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -99,10 +102,107 @@ ISC_TIME toIscTime(QTime t)
     return ISC_TIME(QTime(0, 0).msecsTo(t)) * 10;
 }
 
-qint64 scaled(const QVariant& v, short scale)
+// The column the i-th "?" of a statement is compared with or assigned to ("col = ?", "col > ?"), or
+// stands for in the VALUES of an INSERT with a column list; empty when the text does not say.
+QString columnOfParameter(const QString& sql, int index)
 {
-    if (scale >= 0) return v.toLongLong();
-    return qint64(std::floor(0.5 + v.toDouble() * std::pow(10.0, -scale)));
+    qsizetype at = -1;
+    int seen = -1;
+    QChar quote;
+    for (qsizetype i = 0; i < sql.size() && seen < index; ++i) {
+        const QChar c = sql[i];
+        if (!quote.isNull()) {
+            if (c == quote) quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            ++seen;
+            at = i;
+        }
+    }
+    if (seen != index) return {};
+    static const QRegularExpression compared(
+        QStringLiteral("([A-Za-z_][A-Za-z0-9_$]*)\\s*(=|<>|!=|<=|>=|<|>)\\s*$"));
+    const QRegularExpressionMatch m = compared.match(sql.left(at));
+    if (m.hasMatch()) return m.captured(1);
+    static const QRegularExpression insert(
+        QStringLiteral("^\\s*insert\\s+into\\s+\\S+\\s*\\(([^)]*)\\)\\s*values\\s*\\("),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch ins = insert.match(sql);
+    if (!ins.hasMatch() || at < ins.capturedEnd()) return {};
+    // The place of the "?" among the values at the top level of their brackets.
+    int depth = 0;
+    int item = 0;
+    for (qsizetype i = ins.capturedEnd(); i < at; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('('))
+            ++depth;
+        else if (c == QLatin1Char(')'))
+            --depth;
+        else if (c == QLatin1Char(',') && depth == 0)
+            ++item;
+    }
+    return ins.captured(1).split(QLatin1Char(',')).value(item).trimmed();
+}
+
+// A value bound to a numeric parameter as a number: text counts only when it reads as one whole.
+std::optional<double> numberOf(const QVariant& v)
+{
+    bool ok = true;
+    double x = 0;
+    if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray)
+        x = v.toString().trimmed().toDouble(&ok);
+    else if (v.canConvert<double>())
+        x = v.toDouble(&ok);
+    else
+        ok = false;
+    if (!ok || !std::isfinite(x)) return std::nullopt;
+    return x;
+}
+
+// The integer an exact or a scaled numeric column of the given width stores for v, or nothing when
+// v is not a number or does not fit: a value is never stored wrapped.
+std::optional<qint64> scaled(const QVariant& v, short scale, int type)
+{
+    const qint64 hi = type == SQL_SHORT  ? std::numeric_limits<qint16>::max()
+                      : type == SQL_LONG ? std::numeric_limits<qint32>::max()
+                                         : std::numeric_limits<qint64>::max();
+    const qint64 lo = -hi - 1;
+    if (scale >= 0) {
+        // Whole numbers are taken exactly, so a 64-bit key does not pass through a double.
+        bool exact = false;
+        qint64 n = 0;
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Bool:
+            n = v.toLongLong(&exact);
+            break;
+        case QMetaType::UInt:
+        case QMetaType::ULongLong: {
+            const qulonglong u = v.toULongLong(&exact);
+            if (exact && u > qulonglong(hi)) return std::nullopt;
+            n = qint64(u);
+            break;
+        }
+        case QMetaType::QString:
+            n = v.toString().trimmed().toLongLong(&exact);
+            break;
+        default:
+            break;
+        }
+        if (exact) {
+            if (n < lo || n > hi) return std::nullopt;
+            return n;
+        }
+    }
+    const auto x = numberOf(v);
+    if (!x) return std::nullopt;
+    const double s = scale >= 0 ? std::round(*x) : std::floor(0.5 + *x * std::pow(10.0, -scale));
+    // 2^63 is the first double past the 64-bit range.
+    if (s < double(lo) || s >= -double(lo) || s > double(hi)) return std::nullopt;
+    return qint64(s);
 }
 
 // Values sit unaligned in the client library's buffers: they are copied in and out.
@@ -562,6 +662,23 @@ private:
         return true;
     }
 
+    // A value that is not a number, or does not fit its numeric column, is refused by the column's
+    // name (the parameter's where the server gives none) instead of being stored converted.
+    bool refuseNumber(int i, const QVariant& value)
+    {
+        const XSQLVAR& v = m_inTypes[size_t(i)];
+        QString name = QString::fromUtf8(v.sqlname, v.sqlname_length).trimmed();
+        if (name.isEmpty()) name = columnOfParameter(m_sql, i);
+        if (name.isEmpty()) name = boundValueName(i);
+        if (name.isEmpty() || name.startsWith(QLatin1Char('?'))) name = QString::number(i + 1);
+        setLastError(QSqlError(
+            QCoreApplication::translate("FirebirdDriver", "Unable to bind value"),
+            QCoreApplication::translate("FirebirdDriver", "Value \"%1\" is not a number that fits column %2")
+                .arg(value.toString(), name),
+            QSqlError::StatementError));
+        return false;
+    }
+
     // Puts the bound values into the input area, each as the type the statement asks for.
     // Texts go as they are long (the server checks the column's length).
     bool bind(isc_tr_handle* tr)
@@ -617,20 +734,30 @@ private:
                 std::memcpy(d + sizeof(short), texts[size_t(i)].constData(), size_t(v.sqllen));
                 break;
             case SQL_SHORT:
-                put(d, short(scaled(value, v.sqlscale)));
-                break;
             case SQL_LONG:
-                put(d, qint32(scaled(value, v.sqlscale)));
+            case SQL_INT64: {
+                const auto n = scaled(value, v.sqlscale, v.sqltype & ~1);
+                if (!n) return refuseNumber(i, value);
+                if ((v.sqltype & ~1) == SQL_SHORT)
+                    put(d, qint16(*n));
+                else if ((v.sqltype & ~1) == SQL_LONG)
+                    put(d, qint32(*n));
+                else
+                    put(d, *n);
                 break;
-            case SQL_INT64:
-                put(d, scaled(value, v.sqlscale));
-                break;
+            }
             case SQL_FLOAT:
-                put(d, float(value.toDouble()));
+            case SQL_DOUBLE: {
+                const auto x = numberOf(value);
+                const bool isFloat = (v.sqltype & ~1) == SQL_FLOAT;
+                if (!x || (isFloat && std::abs(*x) > double(std::numeric_limits<float>::max())))
+                    return refuseNumber(i, value);
+                if (isFloat)
+                    put(d, float(*x));
+                else
+                    put(d, *x);
                 break;
-            case SQL_DOUBLE:
-                put(d, value.toDouble());
-                break;
+            }
             case SQL_TIMESTAMP: {
                 const QDateTime dt = value.toDateTime();
                 put(d, ISC_TIMESTAMP{ISC_DATE(kBaseDate.daysTo(dt.date())), toIscTime(dt.time())});

@@ -7,6 +7,9 @@
 #include "printing/BillLoader.h"
 #include "printing/TPOSPrinter.h"
 #include "printing/TemplateEngine.h"
+#include "printing/TemplateStore.h"
+
+#include <QFileInfo>
 
 namespace velmora {
 
@@ -33,10 +36,11 @@ bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinte
                    Prompter& prompter, const PrintTemplateHooks& hooks)
 {
     const bool bill = request.mode == PrintMode::Bill;
+    const QString dataDir = request.dataDir.isEmpty() ? DataDir() : request.dataDir;
     QString tmpl;
     TBillConfig cfg;
     if (bill) {
-        tmpl = LoadBillTemplate(request.dataDir.isEmpty() ? DataDir() : request.dataDir);
+        tmpl = LoadBillTemplate(dataDir);
         cfg = request.billConfig;
     } else {
         const NotificationPrinter& n = request.nprinter;
@@ -62,6 +66,16 @@ bool PrintTemplate(const Db& db, const PrintTemplateRequest& request, TPOSPrinte
     if (!bill && s.lines.isEmpty()) return true; // nothing of this order for that printer
 
     const TemplateOutput out = ExpandTemplate(tmpl, s, bill ? TemplateKind::Bill : TemplateKind::Ticket, cfg);
+    // A script stopped at a limit leaves a partial document: nothing of it is printed.
+    if (out.scriptLimitReached) {
+        const QString name =
+            bill ? QFileInfo(BillTemplateFile(dataDir)).fileName() : request.nprinter.ldn.trimmed();
+        prompter.error(
+            Translate(43001,
+                      QStringLiteral("The template %1 was stopped at a limit: %2. Nothing was printed."))
+                .arg(name, out.scriptError));
+        return false;
+    }
 
     if (bill) {
         if (hooks.customerDisplay) hooks.customerDisplay(QStringLiteral("OnPrintBill"));

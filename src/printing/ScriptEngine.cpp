@@ -1,7 +1,9 @@
 #include "printing/ScriptEngine.h"
 
 #include <QRegularExpression>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <lua.hpp>
@@ -17,16 +19,20 @@ namespace {
 constexpr char kChunkName[] = "=template";
 constexpr int kHookEvery = 1000; // instructions between two calls of the count hook
 constexpr std::size_t kClosingSlack = 64 * 1024;
+constexpr std::size_t kMaxPatternLength = 256;
 
 struct Run
 {
     std::size_t used = 0;
     std::size_t limit = 0;
-    qint64 hookCallsLeft = 0;
+    qint64 instructionsLeft = 0; // the VM's instructions and the library's work both count here
     qint64 instructions = 0;
+    qint64 milliseconds = 0;
+    std::chrono::steady_clock::time_point deadline;
     std::size_t outputLimit = 0;
     std::string output;
-    bool aborted = false; // a limit was reached: nothing may catch the error any more
+    bool aborted = false;  // a limit was reached: nothing may catch the error any more
+    bool limitHit = false; // a limit refused something, caught or not
     bool memoryError = false;
     int line = 0;       // where the error was raised, when known
     int memoryLine = 0; // where memory was last refused
@@ -78,12 +84,38 @@ void* allocate(void* ud, void* ptr, std::size_t osize, std::size_t nsize)
     std::abort(); // not reached
 }
 
-void countHook(lua_State* L, lua_Debug*)
+// Ends the run at a limit; nothing may catch it any more. The message names the limit.
+[[noreturn]] void abortRun(lua_State* L, const char* what, qint64 limit, const char* unit)
 {
     Run& r = runOf(L);
-    if (--r.hookCallsLeft >= 0 && !r.aborted) return;
-    r.aborted = true;
-    raiseAt(L, "the script runs too long");
+    r.aborted = r.limitHit = true;
+    char message[128];
+    std::snprintf(message, sizeof message, "%s (more than %lld %s)", what, static_cast<long long>(limit),
+                  unit);
+    raiseAt(L, message);
+}
+
+void checkLimits(lua_State* L)
+{
+    Run& r = runOf(L);
+    if (r.aborted || r.instructionsLeft < 0)
+        abortRun(L, "the script runs too long", r.instructions, "instructions");
+    if (std::chrono::steady_clock::now() > r.deadline)
+        abortRun(L, "the script runs too long", r.milliseconds, "ms");
+}
+
+void countHook(lua_State* L, lua_Debug*)
+{
+    runOf(L).instructionsLeft -= kHookEvery;
+    checkLimits(L);
+}
+
+// Work done inside the library, where the count hook does not reach, is charged before it is done.
+void charge(lua_State* L, double units)
+{
+    Run& r = runOf(L);
+    r.instructionsLeft -= units > double(r.instructions) ? r.instructions + 1 : qint64(units);
+    checkLimits(L);
 }
 
 int luaPuts(lua_State* L)
@@ -93,10 +125,8 @@ int luaPuts(lua_State* L)
     for (int i = 1; i <= n; ++i) {
         std::size_t len = 0;
         const char* s = luaL_tolstring(L, i, &len);
-        if (r.output.size() + len > r.outputLimit) {
-            r.aborted = true;
-            raiseAt(L, "the script writes too much");
-        }
+        if (r.output.size() + len > r.outputLimit)
+            abortRun(L, "the script writes too much", qint64(r.outputLimit), "bytes");
         r.output.append(s, len);
         lua_pop(L, 1);
     }
@@ -126,7 +156,8 @@ int luaReadOnly(lua_State* L)
     return luaL_error(L, "the values of the document are read-only");
 }
 
-// Pattern items that repeat ("*", "+", "-" and "%b"); sets and escapes are skipped.
+// Pattern items that may match more than one way or more than one character ("*", "+", "-", "?",
+// "%b" and a back reference "%1".."%9"); sets and other escapes are skipped.
 int repeatingItems(const char* p, std::size_t len)
 {
     int count = 0;
@@ -137,6 +168,7 @@ int repeatingItems(const char* p, std::size_t len)
                 ++count;
                 i += 3;
             } else {
+                if (i + 1 < len && p[i + 1] >= '1' && p[i + 1] <= '9') ++count;
                 ++i;
             }
         } else if (c == '[') {
@@ -147,7 +179,7 @@ int repeatingItems(const char* p, std::size_t len)
                 if (i < len && p[i] == '%') ++i;
                 ++i;
             } while (i < len && p[i] != ']');
-        } else if (c == '*' || c == '+' || c == '-') {
+        } else if (c == '*' || c == '+' || c == '-' || c == '?') {
             ++count;
         }
     }
@@ -157,7 +189,7 @@ int repeatingItems(const char* p, std::size_t len)
 // string.find, match, gmatch and gsub. A search tries every start and backtracks over every
 // repeating item, so its worst case grows as the subject length to the power of (items + 1);
 // when that exceeds the instruction budget the search is refused instead of running unchecked
-// inside the library.
+// inside the library. Every search is charged for reading the pattern at each start.
 int luaGuardedPattern(lua_State* L)
 {
     std::size_t subjectLen = 0;
@@ -166,11 +198,19 @@ int luaGuardedPattern(lua_State* L)
     const char* pattern = luaL_checklstring(L, 2, &patternLen);
     const bool plainFind = lua_toboolean(L, lua_upvalueindex(2)) && lua_toboolean(L, 4);
     if (!plainFind) {
+        Run& r = runOf(L);
+        if (patternLen > kMaxPatternLength) {
+            r.limitHit = true;
+            return luaL_error(L, "the pattern is too long (more than %d characters)", int(kMaxPatternLength));
+        }
         const int items = repeatingItems(pattern, patternLen);
         const double work = std::pow(double(subjectLen) + 1, items + 1);
-        if (work > double(runOf(L).instructions))
+        if (work > double(r.instructions)) {
+            r.limitHit = true;
             return luaL_error(L, "the pattern is too complex for a text of this length");
+        }
     }
+    charge(L, (double(subjectLen) + 1) * (double(patternLen) + 1));
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
@@ -186,11 +226,87 @@ int luaGuardedCount(lua_State* L)
     const lua_Integer from = first == last ? 1 : luaL_checkinteger(L, first);
     const lua_Integer to = luaL_checkinteger(L, last);
     const double count = double(to) - double(from) + 1;
-    if (count > double(runOf(L).instructions)) return luaL_error(L, "too many repetitions");
+    Run& r = runOf(L);
+    if (count > double(r.instructions)) {
+        r.limitHit = true;
+        return luaL_error(L, "too many repetitions");
+    }
+    if (first == last) {
+        // rep(s, n, sep): the text it builds is held to the memory left before it is built.
+        std::size_t len = 0;
+        std::size_t sepLen = 0;
+        luaL_checklstring(L, 1, &len);
+        luaL_optlstring(L, 3, "", &sepLen);
+        const double bytes = count * double(len + sepLen);
+        if (bytes > double(r.limit - std::min(r.limit, r.used))) {
+            r.aborted = r.memoryError = r.limitHit = true;
+            r.memoryLine = currentLine(L, 0);
+            return luaL_error(L, "the script uses too much memory");
+        }
+        charge(L, count + bytes);
+    } else {
+        charge(L, count);
+    }
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
     return lua_gettop(L);
+}
+
+// Any other library function: charged by the sizes of the texts and tables it is given and of the
+// texts it gives back, which is what its work inside the library grows with.
+double sizeOf(lua_State* L, int index)
+{
+    switch (lua_type(L, index)) {
+    case LUA_TSTRING:
+        return double(lua_rawlen(L, index));
+    case LUA_TTABLE: {
+        const double n = double(lua_rawlen(L, index));
+        return n * (1 + std::log2(n + 1)); // sorting is the costliest work on a table
+    }
+    default:
+        return 1;
+    }
+}
+
+int luaCharged(lua_State* L)
+{
+    double units = 1;
+    const int args = lua_gettop(L);
+    for (int i = 1; i <= args; ++i)
+        units += sizeOf(L, i);
+    charge(L, units);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, args, LUA_MULTRET);
+    const int results = lua_gettop(L);
+    double produced = results;
+    for (int i = 1; i <= results; ++i)
+        if (lua_type(L, i) == LUA_TSTRING) produced += double(lua_rawlen(L, i));
+    charge(L, produced);
+    return results;
+}
+
+// Wraps every function of a library that no more particular guard holds.
+void chargeLibrary(lua_State* L, const char* library)
+{
+    lua_getglobal(L, library);
+    lua_pushnil(L);
+    while (lua_next(L, -2)) {
+        // A function that already has a guard of its own holds the original as an upvalue.
+        const bool guarded = lua_tocfunction(L, -1) == nullptr || lua_getupvalue(L, -1, 1) != nullptr;
+        if (guarded && lua_tocfunction(L, -1) == nullptr) {
+            lua_pop(L, 1);
+        } else if (guarded) {
+            lua_pop(L, 2); // the upvalue and the function
+        } else {
+            lua_pushvalue(L, -2); // the key
+            lua_insert(L, -2);
+            lua_pushcclosure(L, luaCharged, 1);
+            lua_rawset(L, -4);
+        }
+    }
+    lua_pop(L, 1);
 }
 
 // The collector runs finalizers with the hooks switched off, so a finalizer could loop beyond any
@@ -263,6 +379,8 @@ void openSandbox(lua_State* L)
     }
     wrap(L, LUA_STRLIBNAME, "rep", luaGuardedCount, {2, 2});  // rep(s, n): n times
     wrap(L, LUA_TABLIBNAME, "move", luaGuardedCount, {2, 3}); // move(a, f, e, ...): e - f + 1
+    for (const char* library : {LUA_STRLIBNAME, LUA_TABLIBNAME, LUA_UTF8LIBNAME})
+        chargeLibrary(L, library);
 }
 
 void pushValue(lua_State* L, const QVariant& v)
@@ -404,7 +522,9 @@ ScriptResult RunTemplateScript(const QString& program, const QVariantHash& value
     Run run;
     run.limit = limits.memoryBytes;
     run.instructions = limits.instructions;
-    run.hookCallsLeft = limits.instructions / kHookEvery;
+    run.instructionsLeft = limits.instructions;
+    run.milliseconds = limits.milliseconds;
+    run.deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limits.milliseconds);
     run.outputLimit = std::size_t(std::max<qint64>(0, limits.outputBytes));
     lua_State* L = lua_newstate(allocate, &run);
     if (!L) {
@@ -449,7 +569,9 @@ ScriptResult RunTemplateScript(const QString& program, const QVariantHash& value
     if (status != LUA_OK) {
         result.ok = false;
         if (status == LUA_ERRMEM || run.memoryError) {
-            raw = QStringLiteral("the script uses too much memory");
+            run.limitHit = true;
+            raw = QStringLiteral("the script uses too much memory (more than %1 bytes)")
+                      .arg(limits.memoryBytes);
             run.line = run.memoryLine;
         } else if (lua_type(L, -1) == LUA_TSTRING) {
             raw = QString::fromUtf8(lua_tostring(L, -1));
@@ -459,11 +581,12 @@ ScriptResult RunTemplateScript(const QString& program, const QVariantHash& value
         splitMessage(raw, run.line, result.message);
         if (run.line == 0 && !loaded) run.line = deepestNestingLine(code);
         result.line = run.line;
+        result.limitReached = run.limitHit;
     }
     result.output = QString::fromUtf8(run.output.data(), qsizetype(run.output.size()));
     run.limit = run.used + kClosingSlack;
     run.aborted = true;
-    run.hookCallsLeft = 0;
+    run.instructionsLeft = -1;
     lua_sethook(L, countHook, LUA_MASKCOUNT, 1);
     return result;
 }

@@ -5,9 +5,11 @@
 // io, os, debug, collectgarbage, rawset, rawget, print, xpcall or string.dump. puts(...) writes its
 // arguments to the output without adding a line break. The values of the document are read-only:
 // tags.total (or just total) and the like; numbers are numbers. Every run has its own state and
-// stops with an error when it uses more memory, instructions or output than its limits allow; a
-// pattern search whose worst case would outlast the instruction budget is refused, and so are
-// finalizers ("__gc"), which the collector runs beyond the reach of the budget.
+// stops with an error when it uses more memory, instructions, output or time than its limits
+// allow. Work done inside the libraries counts against the instruction budget by the sizes of what
+// a call is given and gives back; a pattern longer than 256 characters, or a pattern search whose
+// worst case would outlast the instruction budget, is refused, and so are finalizers ("__gc"),
+// which the collector runs beyond the reach of the budget.
 #pragma once
 
 #include <QString>
@@ -21,14 +23,16 @@ struct ScriptLimits
     std::size_t memoryBytes = 16 * 1024 * 1024;
     qint64 instructions = 20'000'000;
     qint64 outputBytes = 1024 * 1024;
+    qint64 milliseconds = 2000; // wall-clock time of the whole run
 };
 
 struct ScriptResult
 {
     bool ok = true;
     QString output;
-    int line = 0;    // line of the program where it failed; 0 when not known
-    QString message; // why it failed, without the line
+    int line = 0;              // line of the program where it failed; 0 when not known
+    QString message;           // why it failed, without the line
+    bool limitReached = false; // it failed at one of its limits (the message names it)
     // "line N: message", when not ok
     QString error() const;
 };

@@ -132,6 +132,7 @@ TemplateOutput runScripts(const QString& expanded, const ProtectedTemplate& p, c
         if (r.line > 0) r.line = templateLineOf(r.line, spans);
         TraceMark(QStringLiteral("TemplateScript: ") + r.error());
         out.scriptError = r.error();
+        out.scriptLimitReached = r.limitReached;
         out.text += kCrLf + QStringLiteral("Script error: ") + r.error();
     }
     return out;

@@ -25,7 +25,8 @@ inline bool IsFixedWidthKind(TemplateKind k)
 struct TemplateOutput
 {
     QString text;
-    QString scriptError; // empty when the script blocks ran (or there were none)
+    QString scriptError;             // empty when the script blocks ran (or there were none)
+    bool scriptLimitReached = false; // a script block was stopped at one of its limits
 };
 
 // The template of "billtemp.cfg" when the file does not exist, and of a notification printer

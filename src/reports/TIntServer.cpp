@@ -51,8 +51,51 @@ TIntServer::TIntServer(const Db& db, ReportSettings settings, const Clock& clock
 {
 }
 
+std::optional<QPair<QString, QString>> BasicCredentials(const QByteArray& authorization)
+{
+    const QByteArray value = authorization.trimmed();
+    if (!value.toLower().startsWith("basic ")) return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(value.mid(6).trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    const QString text = QString::fromUtf8(*decoded);
+    const qsizetype colon = text.indexOf(QLatin1Char(':'));
+    if (colon < 0) return std::nullopt;
+    return QPair<QString, QString>(text.left(colon), text.mid(colon + 1));
+}
+
+QHostAddress ReportServerAddress(const QString& bindSetting)
+{
+    const QString text = bindSetting.trimmed();
+    if (text.isEmpty()) return QHostAddress(QHostAddress::LocalHost);
+    if (text == QLatin1String("*")) return QHostAddress(QHostAddress::Any);
+    return QHostAddress(text);
+}
+
+bool ListensBeyondThisComputer(const QHostAddress& address)
+{
+    return !address.isLoopback();
+}
+
+bool TIntServer::admitted(const TWebRequest& request) const
+{
+    if (!m_access.requireLogin) return true;
+    const auto credentials = BasicCredentials(request.authorization);
+    return credentials && !credentials->first.isEmpty() && m_access.checkLogin &&
+           m_access.checkLogin(m_db, credentials->first, credentials->second);
+}
+
 void TIntServer::HandleRequest(const TWebRequest& request, TWebResponse& response)
 {
+    if (!admitted(request)) {
+        // Nothing of the hotel's data, not even which reports there are.
+        response.status = 401;
+        response.headers.append({QByteArrayLiteral("WWW-Authenticate"),
+                                 QByteArrayLiteral("Basic realm=\"Velmora reports\", charset=\"UTF-8\"")});
+        response.content = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Login"
+                                          "</title></head><body><p>Please log in.</p></body></html>");
+        return;
+    }
     AnswerReportRequest(request, response, m_db, m_settings, m_clock.now());
 }
 

@@ -6,6 +6,10 @@
 #include "reports/ReportSettings.h"
 #include "reports/TWebServer.h"
 
+#include <QPair>
+#include <functional>
+#include <optional>
+
 namespace velmora {
 
 class Db;
@@ -28,6 +32,24 @@ ReportDateChoice ChooseReportDate(const TWebRequest& request, const ReportSettin
 void AnswerReportRequest(const TWebRequest& request, TWebResponse& response, const Db& db,
                          const ReportSettings& settings, const QDateTime& now);
 
+// Who may read the pages. A server that listens beyond this computer asks for a worker's login
+// (HTTP basic); checkLogin says whether the login and password are a worker's who may see reports.
+struct ReportAccess
+{
+    bool requireLogin = false;
+    std::function<bool(const Db& db, const QString& login, const QString& password)> checkLogin;
+};
+
+// The login and password of a basic "Authorization" header; nothing when there is none.
+std::optional<QPair<QString, QString>> BasicCredentials(const QByteArray& authorization);
+
+// The address the setting Main/WebServerBind names: empty is this computer only (loopback), "*"
+// every address; a null address when the text is none.
+QHostAddress ReportServerAddress(const QString& bindSetting);
+
+// Whether a server listening on address is open to other computers, and so asks for a login.
+bool ListensBeyondThisComputer(const QHostAddress& address);
+
 class TIntServer : public TWebServer
 {
     Q_OBJECT
@@ -36,10 +58,15 @@ public:
     TIntServer(const Db& db, ReportSettings settings, const Clock& clock, WebServerLimits limits = {},
                QObject* parent = nullptr);
 
+    void SetAccess(ReportAccess access) { m_access = std::move(access); }
+
 protected:
     void HandleRequest(const TWebRequest& request, TWebResponse& response) override;
 
 private:
+    bool admitted(const TWebRequest& request) const;
+
+    ReportAccess m_access;
     const Db& m_db;
     ReportSettings m_settings;
     const Clock& m_clock;

@@ -2,29 +2,42 @@
 
 namespace velmora {
 
-TTemplateEngine::TTemplateEngine(QString tmpl) : m_template(std::move(tmpl)), m_text(m_template) {}
+TTemplateEngine::TTemplateEngine(QString tmpl) : m_template(std::move(tmpl)) {}
 
 void TTemplateEngine::Reset()
 {
-    m_text = m_template;
+    m_values.clear();
 }
 
 void TTemplateEngine::SetValue(const QString& name, const QString& value)
 {
-    const QString placeholder = QStringLiteral("{$") + name + QLatin1Char('}');
-    qsizetype at = m_text.indexOf(placeholder);
-    if (at < 0) return;
+    if (!m_values.contains(name)) m_values.insert(name, value);
+}
+
+QString TTemplateEngine::GetText() const
+{
+    const QStringView text(m_template);
+    const QLatin1StringView open("{$");
     QString out;
-    out.reserve(m_text.size() + value.size());
+    out.reserve(text.size());
     qsizetype from = 0;
+    qsizetype at = text.indexOf(open);
     while (at >= 0) {
-        out += QStringView(m_text).mid(from, at - from);
-        out += value;
-        from = at + placeholder.size();
-        at = m_text.indexOf(placeholder, from);
+        const qsizetype close = text.indexOf(QLatin1Char('}'), at + open.size());
+        if (close < 0) break;
+        const auto value =
+            m_values.constFind(text.mid(at + open.size(), close - at - open.size()).toString());
+        if (value != m_values.constEnd()) {
+            out += text.mid(from, at - from);
+            out += *value;
+            from = close + 1;
+            at = text.indexOf(open, from);
+        } else {
+            at = text.indexOf(open, at + 1);
+        }
     }
-    out += QStringView(m_text).mid(from);
-    m_text = out;
+    out += text.mid(from);
+    return out;
 }
 
 } // namespace velmora

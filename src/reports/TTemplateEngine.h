@@ -2,6 +2,7 @@
 // There are no loops or conditions; a report fills a row template once per row.
 #pragma once
 
+#include <QHash>
 #include <QString>
 
 namespace velmora {
@@ -11,16 +12,17 @@ class TTemplateEngine
 public:
     explicit TTemplateEngine(QString tmpl = {});
 
-    // Back to the template as given.
+    // Back to the template as given, with no values.
     void Reset();
-    // Replaces every "{$name}" of the current text by value in one left-to-right pass: text that
-    // a replacement inserts is not searched again.
+    // Gives "{$name}" its value; a name given twice keeps its first value.
     void SetValue(const QString& name, const QString& value);
-    QString GetText() const { return m_text; }
+    // The template read once from left to right with every placeholder that has a value replaced.
+    // Inserted values are never read as template, so a value holding "{$total}" shows as typed.
+    QString GetText() const;
 
 private:
     QString m_template;
-    QString m_text;
+    QHash<QString, QString> m_values;
 };
 
 } // namespace velmora

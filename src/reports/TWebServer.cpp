@@ -7,13 +7,18 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace velmora {
 
 namespace {
 
 // Watches one connection for the limits. Its read slot is connected before the library's, so it
-// sees every piece of data first and can refuse it before the library keeps it.
+// sees every piece of data first and can refuse it before the library keeps it. Neither clock
+// restarts on data: a sender of a byte now and then is closed like a silent one.
 class ConnectionGuard : public QObject
 {
 public:
@@ -21,20 +26,31 @@ public:
         : QObject(socket), m_socket(socket), m_limits(limits)
     {
         setObjectName(QStringLiteral("connectionGuard"));
-        m_idle.setSingleShot(true);
+        for (QTimer* t : {&m_idle, &m_request}) {
+            t->setSingleShot(true);
+            connect(t, &QTimer::timeout, this, [this] { m_socket->abort(); });
+        }
         m_idle.setInterval(limits.idleTimeoutMs);
-        connect(&m_idle, &QTimer::timeout, this, [this] { m_socket->disconnectFromHost(); });
+        m_request.setInterval(limits.requestTimeoutMs);
         connect(socket, &QTcpSocket::readyRead, this, &ConnectionGuard::onData);
         m_idle.start();
     }
 
     // A response went out: the next request starts from nothing.
-    void answered() { m_received = 0; }
+    void answered()
+    {
+        m_received = 0;
+        m_request.stop();
+        m_idle.start();
+    }
 
 private:
     void onData()
     {
-        m_idle.start();
+        if (m_received == 0 && !m_request.isActive()) {
+            m_idle.stop();
+            m_request.start();
+        }
         m_received += m_socket->bytesAvailable();
         if (m_received <= m_limits.maxRequestBytes) return;
         m_socket->readAll();
@@ -46,31 +62,61 @@ private:
     QTcpSocket* m_socket;
     WebServerLimits m_limits;
     QTimer m_idle;
+    QTimer m_request;
     qint64 m_received = 0;
 };
 
 class GuardedTcpServer : public QTcpServer
 {
 public:
-    GuardedTcpServer(const WebServerLimits& limits, QObject* parent) : QTcpServer(parent), m_limits(limits) {}
+    GuardedTcpServer(const WebServerLimits& limits, QObject* parent)
+        : QTcpServer(parent), m_limits(limits), m_cap(ConnectionCap(limits))
+    {
+    }
+
+    int open() const { return m_open; }
 
 protected:
     void incomingConnection(qintptr handle) override
     {
+        if (m_open >= m_cap) {
+            // Refused at once, before any object is made for it.
+            static const char busy[] = "HTTP/1.1 503 Service Unavailable\r\nConnection: close\r\n"
+                                       "Content-Length: 0\r\n\r\n";
+            (void)::send(int(handle), busy, sizeof busy - 1, MSG_DONTWAIT | MSG_NOSIGNAL);
+            ::close(int(handle));
+            return;
+        }
         auto* socket = new QTcpSocket(this);
         if (!socket->setSocketDescriptor(handle)) {
             delete socket;
+            ::close(int(handle));
             return;
         }
+        ++m_open;
+        // The descriptor is let go when the socket closes, whoever closes it.
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QObject::destroyed, this, [this] { --m_open; });
         new ConnectionGuard(socket, m_limits);
         addPendingConnection(socket);
     }
 
 private:
     WebServerLimits m_limits;
+    int m_cap;
+    int m_open = 0;
 };
 
 } // namespace
+
+int ConnectionCap(const WebServerLimits& limits)
+{
+    rlimit files{};
+    int share = limits.maxConnections;
+    if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        share = int(std::min<rlim_t>(rlim_t(share), files.rlim_cur / 4));
+    return std::max(1, share);
+}
 
 void TWebServer::send(const QHttpServerRequest& request, QTcpSocket* socket, const TWebResponse& response)
 {
@@ -126,6 +172,12 @@ quint16 TWebServer::Port() const
     return IsListening() ? m_listener->serverPort() : 0;
 }
 
+int TWebServer::OpenConnections() const
+{
+    const auto* guarded = static_cast<const GuardedTcpServer*>(m_listener.data());
+    return guarded ? guarded->open() : 0;
+}
+
 TWebRequest ToWebRequest(const QHttpServerRequest& request)
 {
     TWebRequest r;
@@ -143,6 +195,7 @@ TWebRequest ToWebRequest(const QHttpServerRequest& request)
     r.accept = request.value(QByteArrayLiteral("Accept"));
     r.referer = request.value(QByteArrayLiteral("Referer"));
     r.cookie = request.value(QByteArrayLiteral("Cookie"));
+    r.authorization = request.value(QByteArrayLiteral("Authorization"));
     r.peerAddress = request.remoteAddress();
     return r;
 }

@@ -1,8 +1,9 @@
-// A small HTTP server on the user-interface thread over Qt's HTTP server: a subclass answers a
-// TWebRequest by filling a TWebResponse. The parsing of requests is the library's; this adds
-// what it lacks for a server open to the hotel's network: a cap on what one request may send,
-// a time-out for connections that send nothing, and an answer of 500 (connection closed) when
-// the handler fails.
+// A small HTTP server over Qt's HTTP server: a subclass answers a TWebRequest by filling a
+// TWebResponse. The parsing of requests is the library's; this adds what it lacks for a server
+// open to the hotel's network: a cap on what one request may send, on how long it may take to
+// arrive and on how many connections are held at once, a time-out for connections that send
+// nothing, and an answer of 500 (connection closed) when the handler fails. The program runs it
+// on a thread of its own (ReportServerThread), so that no client can hold up the windows.
 #pragma once
 
 #include <QAbstractHttpServer>
@@ -31,6 +32,7 @@ struct TWebRequest
     QByteArray accept;
     QByteArray referer;
     QByteArray cookie;
+    QByteArray authorization;
     QHostAddress peerAddress;
 };
 
@@ -48,9 +50,17 @@ struct WebServerLimits
 {
     // Head and body of one request together.
     qint64 maxRequestBytes = 64 * 1024;
-    // A connection that sends nothing for this long is closed, half a request or none.
+    // A connection that starts no request for this long is closed.
     int idleTimeoutMs = 10000;
+    // A request must have arrived whole this long after its first byte; a slow sender is closed.
+    int requestTimeoutMs = 10000;
+    // Connections held at once; more are refused as they come. Never more than a quarter of the
+    // file descriptors the process may open, so the till can still open its files and printers.
+    int maxConnections = 64;
 };
+
+// The connections a server with these limits holds at most in this process.
+int ConnectionCap(const WebServerLimits& limits);
 
 class TWebServer : public QAbstractHttpServer
 {
@@ -66,6 +76,8 @@ public:
     bool IsListening() const;
     quint16 Port() const;
     QString ErrorString() const { return m_error; }
+    // Connections open now (accepted and not yet closed).
+    int OpenConnections() const;
 
 protected:
     virtual void HandleRequest(const TWebRequest& request, TWebResponse& response) = 0;

@@ -54,8 +54,8 @@ PasswordCheck CheckPassword(const QString& stored, const QString& typed)
         const QByteArray digest = QByteArray::fromBase64(stored.mid(20).toLatin1());
         return {sameBytes(derive(typed, salt), digest), false};
     }
-    const bool same = sameBytes(stored.toUtf8(), typed.toUtf8());
-    return {same, same};
+    // Anyone who can write the table can write plain text: only "no password" is taken as it is.
+    return {stored.isEmpty() && typed.isEmpty(), false};
 }
 
 } // namespace velmora

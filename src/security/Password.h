@@ -15,13 +15,14 @@ bool IsPasswordHash(const QString& stored);
 struct PasswordCheck
 {
     bool matches = false;
-    // The stored value was plain text (an older or synchronised database): it matched and
-    // should be replaced by its hash now.
+    // Kept for callers that replace a matched value by its hash; a plain value never matches.
     bool needsRehash = false;
 };
 
-// Compares typed with the stored value in constant time. A stored value that is not a hash
-// is compared as plain text (NULL reads as empty).
+// Compares typed with the stored value in constant time. A stored value that is not a hash never
+// matches, so that a plain password written into the table by hand is no way in; an empty one
+// (NULL reads as empty) is a worker without a password and matches an empty one. Plain values
+// left by an older or synchronised database are hashed when it is opened (HashPlainPasswords).
 PasswordCheck CheckPassword(const QString& stored, const QString& typed);
 
 } // namespace velmora

@@ -7,7 +7,9 @@
 #include "core/Translation.h"
 #include "db/VersionCheck.h"
 #include "security/LogOn.h"
+#include "security/LoginThrottle.h"
 #include "security/Password.h"
+#include "security/Rights.h"
 
 namespace velmora {
 
@@ -136,6 +138,20 @@ IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prom
     return result;
 }
 
+bool WorkerMayViewReports(const Db& db, const QString& login, const QString& password)
+{
+    const auto worker = firstExact(db, kWorkerByLogin, QStringLiteral("login"), login, "login");
+    if (!worker) return false;
+    const PasswordCheck c = CheckPassword(worker->value(QStringLiteral("pwd")).toString(), password);
+    // Only a hash counts here: a plain stored value may have been written by anyone.
+    if (!c.matches || c.needsRehash || password.isEmpty()) return false;
+    if (IsFlagSet(worker->value(QStringLiteral("isadmin")))) return true;
+    const QVariant role = worker->value(QStringLiteral("secroleid"));
+    const QVariant rights =
+        role.isNull() ? QVariant() : db.scalar(kRoleRights, {{QStringLiteral("secroleid"), role}});
+    return ParseRights(rights).has(Right::ViewReports);
+}
+
 int HashPlainPasswords(const Db& db)
 {
     int n = 0;
@@ -161,16 +177,34 @@ IdentifyResult LoginFlow::attempt(const QString& databaseField, const IdentifyRe
         LogOn().loginName = request.userName;
         return {IdentifyOutcome::NoDatabase, {}};
     }
+    if (const int wait = m_throttle ? m_throttle->SecondsToWait() : 0; wait > 0) {
+        // Nothing is checked while the workstation waits, and nothing typed is traced.
+        TraceMark(QStringLiteral("login refused: %1 s to wait").arg(wait));
+        m_prompter.error(
+            Translate(43003, QStringLiteral("Too many wrong logins. Please wait %1 seconds and try again."))
+                .arg(wait));
+        LogOn().loginName = request.userName;
+        return {IdentifyOutcome::WrongPassword, {}};
+    }
     // A database error anywhere here (a file that is not one of ours, a version that is not a
     // number, an upgrade step that fails, a dropped connection) is shown and the login stays.
     IdentifyResult r{IdentifyOutcome::NotConnected, {}};
     const bool ran = GuardDb(m_prompter, [&] {
         if (!m_dm.OpenDatabase(databaseField) || !CheckDatabaseVersion(m_dm.co(), m_prompter)) return;
+        // Part of bringing an older database up to date: its plain passwords become hashes.
+        HashPlainPasswords(m_dm.co());
         r = IdentifyWorker(m_dm.co(), request, m_prompter);
     });
     if (!ran) r = {IdentifyOutcome::NotConnected, {}};
     if (r.outcome == IdentifyOutcome::NotConnected) LogOn().loginName = request.userName;
+    const bool refused = r.outcome == IdentifyOutcome::WrongPassword ||
+                         r.outcome == IdentifyOutcome::UnknownUser || r.outcome == IdentifyOutcome::NoMatch;
+    if (refused && m_throttle) {
+        m_throttle->Failed();
+        TraceMark(QStringLiteral("login failed: %1 in a row").arg(m_throttle->FailuresInARow()));
+    }
     if (r.outcome == IdentifyOutcome::LoggedIn) {
+        if (m_throttle) m_throttle->Succeeded();
         m_ids.workerId = LogOn().workerId;
         m_settings.writeAltDb(databaseField);
     }

@@ -10,6 +10,7 @@
 
 namespace velmora {
 
+class LoginThrottle;
 class Prompter;
 
 enum class LoginMode { Typed = 0, Barcode = 1, SwipeCard = 2 };
@@ -44,6 +45,10 @@ struct IdentifyResult
 // success).
 IdentifyResult IdentifyWorker(const Db& db, const IdentifyRequest& request, Prompter& prompter);
 
+// Whether login and password are a worker's who may read the reports (an administrator or a
+// worker whose role grants ViewReports). Asks nothing and changes nothing.
+bool WorkerMayViewReports(const Db& db, const QString& login, const QString& password);
+
 // Replaces every stored password that is not a hash by its hash (after an import or a merge).
 int HashPlainPasswords(const Db& db);
 
@@ -76,8 +81,11 @@ public:
     void completeLogin();
 
     LoginSettings& settings() { return m_settings; }
+    // The workstation's count of wrong logins; without one no attempt waits.
+    void setThrottle(LoginThrottle* throttle) { m_throttle = throttle; }
 
 private:
+    LoginThrottle* m_throttle = nullptr;
     TfrmDM& m_dm;
     LoginSettings& m_settings;
     Prompter& m_prompter;

@@ -10,9 +10,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <nettle/blowfish.h>
 #include <nettle/cbc.h>
+#include <unistd.h>
 
 namespace velmora {
 
@@ -77,22 +81,136 @@ std::optional<QByteArray> decipher(const QByteArray& bytes)
     return plain;
 }
 
-// Writes bytes to path through a temporary file in the same folder.
-bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error,
-                     const std::function<void()>& beforeRename = {})
+// A complete copy of the bytes in a temporary file beside its target, flushed to disk and read back.
+// Removed again unless it was moved over its target.
+class StagedCopy
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) {
-        if (error) *error = f.errorString();
-        f.cancelWriting();
-        return false;
+public:
+    StagedCopy(const QString& target, const QByteArray& bytes) : m_target(target)
+    {
+        // QTemporaryFile creates the file readable by its user only.
+        QTemporaryFile f(target + QStringLiteral(".XXXXXX"));
+        f.setAutoRemove(false);
+        if (!f.open()) {
+            m_error = f.errorString();
+            return;
+        }
+        m_temp = f.fileName();
+        // A full file system may only show at the flush or at the sync: each is checked.
+        if (f.write(bytes) != bytes.size() || !f.flush()) {
+            m_error = f.errorString();
+            return;
+        }
+        if (::fsync(f.handle()) != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        f.close();
+        QFile back(m_temp);
+        if (!back.open(QIODevice::ReadOnly) || back.readAll() != bytes) {
+            m_error = back.error() != QFileDevice::NoError
+                          ? back.errorString()
+                          : QStringLiteral("the written copy reads back differently");
+            return;
+        }
+        m_ready = true;
     }
-    if (beforeRename) beforeRename();
-    if (!f.commit()) {
-        if (error) *error = f.errorString();
-        return false;
+    ~StagedCopy()
+    {
+        if (!m_temp.isEmpty()) QFile::remove(m_temp);
     }
-    return true;
+    StagedCopy(const StagedCopy&) = delete;
+    StagedCopy& operator=(const StagedCopy&) = delete;
+
+    bool ready() const { return m_ready; }
+    QString error() const { return m_error; }
+
+    // Moves the copy over its target in one step: the target is either the old file or the new.
+    bool replaceTarget()
+    {
+        if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return false;
+        }
+        m_temp.clear();
+        syncFolder(m_target);
+        return true;
+    }
+
+private:
+    static void syncFolder(const QString& path)
+    {
+        const int fd =
+            ::open(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0) return;
+        ::fsync(fd);
+        ::close(fd);
+    }
+
+    QString m_target;
+    QString m_temp;
+    QString m_error;
+    bool m_ready = false;
+};
+
+// The passwords among the settings. They are kept out of the sealed file, in a file of their own
+// readable by the user only: the seal's key is in the program, so it hides nothing from anyone
+// who has the program.
+struct SecretSetting
+{
+    const char* section;
+    const char* key;
+    int field; // the ";"-separated field that is secret, or -1 for the whole value
+};
+constexpr SecretSetting kSecrets[] = {{"Database", "Alt_db", 4},
+                                      {"Main", "EmailPassword", -1},
+                                      {"Main", "FTPUserPassword", -1},
+                                      {"Main", "CCClientServerPassword", -1}};
+
+QString secretOf(const QString& value, int field)
+{
+    return field < 0 ? value : value.split(QLatin1Char(';')).value(field);
+}
+
+QString withSecret(const QString& value, int field, const QString& secret)
+{
+    if (field < 0) return secret;
+    QStringList parts = value.split(QLatin1Char(';'));
+    if (secret.isEmpty() && parts.size() <= field) return value;
+    while (parts.size() <= field)
+        parts.append(QString());
+    parts[field] = secret;
+    while (!parts.isEmpty() && parts.last().isEmpty())
+        parts.removeLast();
+    return parts.join(QLatin1Char(';'));
+}
+
+// Moves the secrets of store into secrets; store keeps everything else.
+void takeSecrets(TBrenloMemIniFile& store, TBrenloMemIniFile& secrets)
+{
+    for (const SecretSetting& s : kSecrets) {
+        const QString section = QString::fromLatin1(s.section);
+        const QString key = QString::fromLatin1(s.key);
+        if (!store.valueExists(section, key)) continue;
+        const QString value = store.readString(section, key, {});
+        const QString secret = secretOf(value, s.field);
+        if (secret.isEmpty()) continue;
+        secrets.writeString(section, key, secret);
+        store.writeString(section, key, withSecret(value, s.field, {}));
+    }
+}
+
+// Puts the secrets read from their file back among the settings.
+void giveSecrets(const TBrenloMemIniFile& secrets, TBrenloMemIniFile& store)
+{
+    for (const SecretSetting& s : kSecrets) {
+        const QString section = QString::fromLatin1(s.section);
+        const QString key = QString::fromLatin1(s.key);
+        if (!secrets.valueExists(section, key)) continue;
+        const QString value = store.readString(section, key, {});
+        if (!secretOf(value, s.field).isEmpty()) continue; // an older file that still holds its own
+        store.writeString(section, key, withSecret(value, s.field, secrets.readString(section, key, {})));
+    }
 }
 
 std::optional<QString> readSettingsText(const QString& path)
@@ -135,6 +253,12 @@ SettingsLoad LoadSettingsFile(const QString& path, TBrenloMemIniFile& store)
     const auto text = readSettingsText(path);
     if (!text) return SettingsLoad::Corrupt;
     store.setText(*text);
+    QFile secretsFile(SettingsSecretsFile(path));
+    if (secretsFile.open(QIODevice::ReadOnly)) {
+        TBrenloMemIniFile secrets;
+        secrets.setText(QString::fromUtf8(secretsFile.readAll()));
+        giveSecrets(secrets, store);
+    }
     return SettingsLoad::Loaded;
 }
 
@@ -146,6 +270,11 @@ QString SettingsDamagedFile(const QString& path)
 {
     return path + QStringLiteral(".damaged");
 }
+QString SettingsSecretsFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.path() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".secrets");
+}
 
 bool SaveSettingsFile(const TBrenloMemIniFile& store, QString* error,
                       const std::function<void()>& beforeRename)
@@ -155,17 +284,46 @@ bool SaveSettingsFile(const TBrenloMemIniFile& store, QString* error,
         if (error) *error = QStringLiteral("no file name");
         return false;
     }
-    const QByteArray sealed = SealSettingsText(store.text());
-    return writeAtomically(path, sealed, error, [&] {
-        // The previous file becomes the backup only while the new one is safely on disk beside it.
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    // The folder holds secrets: only its user may look into it.
+    QFile::setPermissions(QFileInfo(path).absolutePath(), QFile::ReadOwner | QFile::WriteOwner |
+                                                              QFile::ExeOwner | QFile::ReadUser |
+                                                              QFile::WriteUser | QFile::ExeUser);
+    TBrenloMemIniFile open;
+    open.setText(store.text());
+    TBrenloMemIniFile secrets;
+    takeSecrets(open, secrets);
+    const QString secretsPath = SettingsSecretsFile(path);
+    std::optional<StagedCopy> nextSecrets;
+    if (!secrets.sections().isEmpty() || QFileInfo::exists(secretsPath)) {
+        nextSecrets.emplace(secretsPath, secrets.text().toUtf8());
+        if (!nextSecrets->ready()) return fail(nextSecrets->error());
+    }
+    StagedCopy next(path, SealSettingsText(open.text()));
+    if (!next.ready()) return fail(next.error());
+    // The previous file becomes the backup only when it is itself a readable settings file, and
+    // only once the new one is safely on disk beside it. An older file's passwords stay out of it.
+    std::optional<StagedCopy> backup;
+    if (const auto previous = readSettingsText(path)) {
+        TBrenloMemIniFile before;
+        before.setText(*previous);
+        TBrenloMemIniFile dropped;
+        takeSecrets(before, dropped);
         QFile old(path);
-        if (old.open(QIODevice::ReadOnly)) {
-            const QByteArray previous = old.readAll();
-            old.close();
-            if (readSettingsText(path)) writeAtomically(SettingsBackupFile(path), previous, nullptr);
-        }
-        if (beforeRename) beforeRename();
-    });
+        const QByteArray bytes = !dropped.sections().isEmpty()   ? SealSettingsText(before.text())
+                                 : old.open(QIODevice::ReadOnly) ? old.readAll()
+                                                                 : QByteArray();
+        backup.emplace(SettingsBackupFile(path), bytes);
+        if (!backup->ready()) return fail(backup->error());
+    }
+    if (backup && !backup->replaceTarget()) return fail(backup->error());
+    if (beforeRename) beforeRename();
+    if (nextSecrets && !nextSecrets->replaceTarget()) return fail(nextSecrets->error());
+    if (!next.replaceTarget()) return fail(next.error());
+    return true;
 }
 
 bool LoadSettingsAtStart(const QString& path, TBrenloMemIniFile& store)

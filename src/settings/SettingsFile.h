@@ -3,7 +3,8 @@
 // Sealed form: one line "<cipher>;<digest>". cipher is the Base64 text of the ini text (UTF-8)
 // enciphered with Blowfish in CBC mode under the fixed program key, a random 8-byte IV first and
 // PKCS#7 padding; digest is the Base64 text of the MD5 of the cipher text (as characters).
-// A file whose text contains "[Main]" is taken as plain ini text.
+// A file whose text contains "[Main]" is taken as plain ini text. The seal keeps the file from
+// being edited by hand; it is no protection, so no password is sealed (see SettingsSecretsFile).
 #pragma once
 
 #include "settings/BrenloMemIniFile.h"
@@ -28,10 +29,17 @@ SettingsLoad LoadSettingsFile(const QString& path, TBrenloMemIniFile& store);
 // The copy of the previous file kept by every save, and where a damaged file is moved aside.
 QString SettingsBackupFile(const QString& path);
 QString SettingsDamagedFile(const QString& path);
+// The passwords among the settings (the database field's password, the e-mail, FTP and card
+// server passwords): a plain ini file beside the settings ("default.secrets"), readable by its
+// user only. Loading puts them back among the settings; saving takes them out again.
+QString SettingsSecretsFile(const QString& path);
 
-// Writes the store sealed to its file name: a temporary file in the same folder renamed over the
-// old one, after the old one was copied to the backup. beforeRename runs between the two (tests
-// throw from it to play a crash). False with a reason when nothing was replaced.
+// Writes the store sealed to its file name, its secrets to their own file: each a complete copy
+// in a temporary file of the same folder, flushed and read back, then renamed over the old one,
+// after the old one was copied to the backup. Every file is made readable by its user only, and
+// so is the folder. beforeRename runs before the renames of the new files (tests throw from it
+// to play a crash). False with the system's reason when writing failed: then the old files and
+// the backup are as they were.
 bool SaveSettingsFile(const TBrenloMemIniFile& store, QString* error = nullptr,
                       const std::function<void()>& beforeRename = {});
 

@@ -6,6 +6,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <limits>
 
 using namespace velmora;
 using test::TestDb;
@@ -71,6 +72,71 @@ private slots:
             QCOMPARE(db.scalar(QStringLiteral("select k from V where x=:x"), {{QStringLiteral("x"), back}})
                          .toInt(),
                      1);
+    }
+
+    // A number is stored as given or refused by its column's name: never wrapped, never read
+    // from text that is not a number.
+    void numbersThatDoNotFitTheirColumnAreRefused_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("stored"); // invalid: refused
+        const QVariant refused;
+        QTest::newRow("smallint over") << "smallint" << QVariant(40000) << refused;
+        QTest::newRow("smallint under") << "smallint" << QVariant(-32769) << refused;
+        QTest::newRow("smallint top") << "smallint" << QVariant(32767) << QVariant(32767);
+        QTest::newRow("smallint bottom") << "smallint" << QVariant(-32768) << QVariant(-32768);
+        QTest::newRow("integer over") << "integer" << QVariant(Q_INT64_C(3000000000)) << refused;
+        QTest::newRow("integer top") << "integer" << QVariant(2147483647) << QVariant(2147483647);
+        QTest::newRow("integer from huge unsigned")
+            << "integer" << QVariant(Q_UINT64_C(18446744073709551615)) << refused;
+        QTest::newRow("integer from large double") << "integer" << QVariant(3.0e9) << refused;
+        QTest::newRow("bigint from huge double") << "bigint" << QVariant(1.0e19) << refused;
+        QTest::newRow("bigint exact")
+            << "bigint" << QVariant(Q_INT64_C(9007199254740993)) << QVariant(Q_INT64_C(9007199254740993));
+        QTest::newRow("scaled over") << "numeric(4,2)" << QVariant(327.68) << refused;
+        QTest::newRow("scaled top") << "numeric(4,2)" << QVariant(327.67) << QVariant(327.67);
+        QTest::newRow("integer from text") << "integer" << QVariant(QStringLiteral(" 12 ")) << QVariant(12);
+        QTest::newRow("integer from letters") << "integer" << QVariant(QStringLiteral("abc")) << refused;
+        QTest::newRow("integer from empty text") << "integer" << QVariant(QStringLiteral("")) << refused;
+        QTest::newRow("double from letters")
+            << "double precision" << QVariant(QStringLiteral("abc")) << refused;
+        QTest::newRow("double not finite")
+            << "double precision" << QVariant(std::numeric_limits<double>::infinity()) << refused;
+        QTest::newRow("float over") << "float" << QVariant(1.0e39) << refused;
+    }
+    void numbersThatDoNotFitTheirColumnAreRefused()
+    {
+        QFETCH(QString, type);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, stored);
+        TestDb t;
+        Db& db = t.db();
+        db.execRaw(QStringLiteral("create table N (k integer, amount %1)").arg(type));
+        QString error;
+        try {
+            db.exec(QStringLiteral("insert into N (k, amount) values (1, :v)"),
+                    {{QStringLiteral("v"), value}});
+        } catch (const DbError& e) {
+            error = e.message();
+        }
+        const QVariant back = db.scalar(QStringLiteral("select amount from N where k=1"));
+        if (!stored.isValid()) {
+            QVERIFY2(error.contains(QLatin1String("column amount")), qPrintable(error));
+            QVERIFY(back.isNull());
+            try {
+                db.exec(QStringLiteral("update N set amount = :v where k = 1"),
+                        {{QStringLiteral("v"), value}});
+                QFAIL("the update was not refused");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains(QLatin1String("column amount")), qPrintable(e.message()));
+            }
+            QCOMPARE(t.openWriteTransactions(), 0);
+            return;
+        }
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(back.toDouble(), stored.toDouble());
+        QCOMPARE(back.toLongLong(), stored.toLongLong());
     }
 
     // A refused statement reports the server's words and leaves nothing open: the next

@@ -3,6 +3,7 @@
 #include "core/Trace.h"
 #include "printing/PrintTemplate.h"
 #include "printing/TPOSPrinter.h"
+#include "printing/TemplateStore.h"
 #include "printing/ui/QtPageOutput.h"
 #include "support/RecordingOutput.h"
 #include "support/ScriptedPrompter.h"
@@ -107,6 +108,30 @@ private slots:
         for (const char* part : {"Table", "Grilled salmon", "Soup <hot>", "Postcard", "Total net", "$ 26.17"})
             QVERIFY2(text.contains(QLatin1String(part)), qPrintable(text));
         QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("bill.pdf"))).size() > 0);
+    }
+
+    void aBillWhoseScriptHitsALimitIsNotPrinted()
+    {
+        TestDb t;
+        const int orderId = insertOrder(t.db());
+        QTemporaryDir dataDir;
+        QVERIFY(SaveBillTemplate(dataDir.path() + u'/',
+                                 QStringLiteral("Total <total>\r\n<% while true do end %>\r\nThank you")));
+        ScriptedPrompter prompter;
+        TPOSPrinter printer;
+        PrintTemplateRequest request;
+        request.orderId = orderId;
+        request.dataDir = dataDir.path() + u'/';
+        request.billConfig = billPrinter(pdf(QStringLiteral("stopped.pdf")));
+
+        QVERIFY(!PrintTemplate(t.db(), request, printer, prompter, hooks()));
+        QCOMPARE(prompter.errors.size(), 1);
+        QVERIFY2(prompter.errors.first().startsWith(
+                     QLatin1String("The template billtemp.cfg was stopped at a limit:")),
+                 qPrintable(prompter.errors.first()));
+        QVERIFY(prompter.errors.first().contains(QLatin1String("instructions")));
+        QVERIFY(m_output.jobs.isEmpty());
+        QVERIFY(m_steps.isEmpty()); // no drawer opened for a bill that did not print
     }
 
     void withoutABillPrinterTheUserIsSentToTheSettings()

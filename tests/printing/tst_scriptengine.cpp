@@ -1,6 +1,8 @@
 #include "printing/ScriptEngine.h"
 #include "support/TestMain.h"
 
+#include <limits>
+
 using namespace velmora;
 
 class TstScriptEngine : public QObject
@@ -129,6 +131,59 @@ private slots:
         const ScriptResult r = RunTemplateScript(program, {}, limits);
         QVERIFY(!r.ok);
         QVERIFY2(r.error().startsWith(error), qPrintable(r.error()));
+    }
+
+    // Work inside the libraries counts against the limits: each of these ran for minutes or hours
+    // when only the instructions of the script itself were counted.
+    void libraryWorkIsHeldToTheLimits_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::addColumn<qint64>("milliseconds");
+        QTest::addColumn<QString>("error");
+        const QString longText = QStringLiteral("local s = (\"a\"):rep(200000)\n");
+        const QString instructions =
+            QStringLiteral("the script runs too long (more than 20000000 instructions)");
+        QTest::newRow("optional items backtrack")
+            << longText + QStringLiteral("puts(s:match((\"a?\"):rep(20) .. (\"a\"):rep(20) .. \"b\"))")
+            << qint64(2000) << QStringLiteral("line 2: the pattern is too complex for a text of this length");
+        QTest::newRow("pattern too long")
+            << longText + QStringLiteral("puts(s:match((\"a\"):rep(300)))") << qint64(2000)
+            << QStringLiteral("line 2: the pattern is too long (more than 256 characters)");
+        QTest::newRow("a hundred long finds")
+            << longText + QStringLiteral("for i = 1, 100 do s:find((\"a\"):rep(100) .. \"b\") end")
+            << qint64(2000) << QStringLiteral("line 2: ") + instructions;
+        QTest::newRow("millions of short finds")
+            << longText + QStringLiteral("for i = 1, 4000000 do s:find(\"ab\") end") << qint64(2000)
+            << QStringLiteral("line 2: ") + instructions;
+        QTest::newRow("gsub over and over")
+            << longText + QStringLiteral("for i = 1, 4000000 do s:gsub(\"b\", \"c\") end") << qint64(2000)
+            << QStringLiteral("line 2: ") + instructions;
+        QTest::newRow("upper over and over")
+            << longText + QStringLiteral("for i = 1, 4000000 do s = s:upper() end") << qint64(2000)
+            << QStringLiteral("line 2: ") + instructions;
+        QTest::newRow("sorting over and over")
+            << QStringLiteral("local t = {}\nfor i = 1, 100000 do t[i] = -i end\n"
+                              "for i = 1, 4000000 do table.sort(t) end")
+            << qint64(2000) << QStringLiteral("line 3: ") + instructions;
+        QTest::newRow("rep beyond the memory")
+            << QStringLiteral("puts(1)\nlocal s = (\"xx\"):rep(10000000)") << qint64(2000)
+            << QStringLiteral("line 2: the script uses too much memory (more than 16777216 bytes)");
+        QTest::newRow("wall clock") << QStringLiteral("puts(1)\nwhile true do end") << qint64(200)
+                                    << QStringLiteral("line 2: the script runs too long (more than 200 ms)");
+    }
+    void libraryWorkIsHeldToTheLimits()
+    {
+        QFETCH(QString, program);
+        QFETCH(qint64, milliseconds);
+        QFETCH(QString, error);
+        ScriptLimits limits;
+        limits.milliseconds = milliseconds;
+        // The clock case has instructions enough to run on until the clock stops it.
+        if (milliseconds < 2000) limits.instructions = std::numeric_limits<qint64>::max() / 2;
+        const ScriptResult r = RunTemplateScript(program, {}, limits);
+        QVERIFY(!r.ok);
+        QCOMPARE(r.error(), error);
+        QVERIFY(r.limitReached);
     }
 
     void deepNestingIsASyntaxError()

@@ -3,15 +3,24 @@
 // mutated good requests. The server stays up and answers a good request afterwards, keeps no
 // connection it was done with, its memory stays bounded and it serves nothing but its pages.
 // VELMORA_RELIABILITY_FUZZ sets how many requests (300 by default), VELMORA_RELIABILITY_SEED the
-// random stream.
+// random stream. Run as the program runs it, on its own thread, the server also meets a crowd of
+// idle connections, senders of a byte now and then and a stream of good requests from another
+// process, while the window thread's timer keeps its rate; VELMORA_RELIABILITY_CROWD sets the
+// crowd and VELMORA_RELIABILITY_SECONDS how long (300 connections for 3 s by default, 1100 for
+// 10 s in the long run).
 #include "core/Clock.h"
+#include "reports/ReportServerThread.h"
 #include "reports/TIntServer.h"
 #include "support/TestMain.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <memory>
+#include <sys/resource.h>
 #include <vector>
 
 using namespace velmora;
@@ -37,6 +46,64 @@ qint64 VmRssKb()
 }
 
 const QByteArray kSecret = "velmora-secret-3f9c1a";
+
+// The load from another process: an idle crowd, slow senders that reconnect when closed, and
+// eight clients asking for a page again and again. Prints what it saw at the end.
+const char kLoad[] = R"(
+import resource, socket, sys, threading, time
+soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+resource.setrlimit(resource.RLIMIT_NOFILE, (min(hard, 8192), hard))
+port, crowd, seconds = int(sys.argv[1]), int(sys.argv[2]), float(sys.argv[3])
+stats = {"held": 0, "pages": 0, "refused": 0, "slowclosed": 0}
+lock = threading.Lock()
+def count(key):
+    with lock:
+        stats[key] += 1
+held = []
+for i in range(crowd):
+    s = socket.socket()
+    s.settimeout(5)
+    try:
+        s.connect(("127.0.0.1", port))
+        held.append(s)
+    except OSError:
+        s.close()
+stats["held"] = len(held)
+end = time.time() + seconds
+def slow():
+    request = b"GET /reslist HTTP/1.1\r\nHost: x\r\n\r\n"
+    while time.time() < end:
+        try:
+            s = socket.create_connection(("127.0.0.1", port), timeout=5)
+            for b in request:
+                s.send(bytes([b]))
+                time.sleep(0.5)
+                if time.time() > end:
+                    break
+        except OSError:
+            count("slowclosed")
+def pages():
+    while time.time() < end:
+        try:
+            s = socket.create_connection(("127.0.0.1", port), timeout=5)
+            s.sendall(b"GET /reslist HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+            data = b""
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                data += chunk
+            s.close()
+            count("pages" if data.startswith(b"HTTP/1.1 200") else "refused")
+        except OSError:
+            count("refused")
+threads = [threading.Thread(target=slow) for i in range(4)] + [threading.Thread(target=pages) for i in range(8)]
+for t in threads:
+    t.start()
+for t in threads:
+    t.join()
+print(" ".join("%s=%d" % kv for kv in sorted(stats.items())), flush=True)
+)";
 
 // One connection with what it sent and what came back.
 struct Exchange
@@ -327,6 +394,66 @@ private slots:
 #endif
         QVERIFY2(after - before < kSlackKb,
                  qPrintable(QStringLiteral("VmRSS grew by %1 kB").arg(after - before)));
+    }
+
+    // The window thread's one-second timer (here a tenth of a second, to count more often) keeps
+    // its rate while the server, on its thread, is under a crowd, slow senders and a stream of
+    // pages; the till can still open a file and a port, and the server holds no more than its cap.
+    void crowdsAndSlowSendersLeaveTheWindowThreadItsPace()
+    {
+        TestDb db;
+        rlimit files{};
+        getrlimit(RLIMIT_NOFILE, &files);
+        const rlimit saved = files;
+        files.rlim_cur = std::min<rlim_t>(1024, files.rlim_max); // a till's usual limit
+        setrlimit(RLIMIT_NOFILE, &files);
+        const FixedClock clock(QDateTime(QDate(2026, 6, 15), QTime(10, 0)));
+        ReportSettings settings;
+        settings.shortDateFormat = QStringLiteral("dd/MM/yyyy");
+        WebServerLimits limits;
+        limits.requestTimeoutMs = 2000;
+        limits.idleTimeoutMs = 2000;
+        ReportServerThread server(db.db().connectionName(), [&](const Db& d) {
+            return std::unique_ptr<TWebServer>(std::make_unique<TIntServer>(d, settings, clock, limits));
+        });
+        QVERIFY(server.Start(QHostAddress::LocalHost, 0));
+
+        // The long run (a large fuzz count) meets the full crowd for longer.
+        const bool longRun = EnvCount("VELMORA_RELIABILITY_FUZZ", 300) >= 1000;
+        const int crowd = EnvCount("VELMORA_RELIABILITY_CROWD", longRun ? 1100 : 300);
+        const int seconds = EnvCount("VELMORA_RELIABILITY_SECONDS", longRun ? 10 : 3);
+        constexpr int kTickMs = 100;
+        int ticks = 0;
+        QTimer windowTimer;
+        connect(&windowTimer, &QTimer::timeout, [&] { ++ticks; });
+        QProcess load;
+        load.start(QStringLiteral("python3"),
+                   {QStringLiteral("-c"), QString::fromUtf8(kLoad), QString::number(server.Port()),
+                    QString::number(crowd), QString::number(seconds)});
+        QVERIFY(load.waitForStarted());
+        QElapsedTimer elapsed;
+        elapsed.start();
+        windowTimer.start(kTickMs);
+        int most = 0;
+        bool tillWorks = true;
+        while (load.state() == QProcess::Running && elapsed.elapsed() < (seconds + 60) * 1000) {
+            QTest::qWait(200);
+            most = std::max(most, server.OpenConnections());
+            QFile file(TestTmpDir() + QStringLiteral("/till-file"));
+            QTcpServer port;
+            tillWorks = tillWorks && file.open(QIODevice::WriteOnly) && port.listen(QHostAddress::LocalHost);
+        }
+        windowTimer.stop();
+        const qint64 ms = elapsed.elapsed();
+        setrlimit(RLIMIT_NOFILE, &saved);
+        const QByteArray seen = load.readAllStandardOutput().trimmed();
+        const double rate = double(ticks) / (double(ms) / kTickMs);
+        qInfo("window timer: %d of %lld ticks (%.0f%%) over %lld ms; most connections held %d; load: %s",
+              ticks, ms / kTickMs, rate * 100, ms, most, seen.constData());
+        QVERIFY(tillWorks);
+        QVERIFY(most <= limits.maxConnections);
+        QVERIFY2(seen.contains("pages="), seen.constData());
+        QVERIFY2(rate > 0.5, qPrintable(QString::number(rate)));
     }
 };
 

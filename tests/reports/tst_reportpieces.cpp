@@ -70,6 +70,26 @@ private slots:
         QCOMPARE(e.GetText(), tmpl);
     }
 
+    void aValueNeverFillsInAnotherField_data()
+    {
+        QTest::addColumn<bool>("nameFirst");
+        QTest::newRow("name set before the total") << true;
+        QTest::newRow("name set after the total") << false;
+    }
+    void aValueNeverFillsInAnotherField()
+    {
+        QFETCH(bool, nameFirst);
+        TTemplateEngine e(QStringLiteral("<td>{$name}</td><td>{$total}</td>"));
+        const auto name = [&] { e.SetValue(QStringLiteral("name"), QStringLiteral("X{$total}")); };
+        if (nameFirst) name();
+        e.SetValue(QStringLiteral("total"), QStringLiteral("99.00"));
+        if (!nameFirst) name();
+        QCOMPARE(e.GetText(), QStringLiteral("<td>X{$total}</td><td>99.00</td>"));
+        e.Reset();
+        e.SetValue(QStringLiteral("total"), QStringLiteral("1.00"));
+        QCOMPARE(e.GetText(), QStringLiteral("<td>{$name}</td><td>1.00</td>"));
+    }
+
     void formFieldDecodes_data()
     {
         QTest::addColumn<QByteArray>("encoded");

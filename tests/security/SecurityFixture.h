@@ -28,15 +28,15 @@ struct SecurityFixture
         };
         waiterRole = db.insertReturning(QStringLiteral(
             "insert into secrole (name, paramvalues) values ('Waiter', '12') returning secroleid"));
-        // A plain stored password, as in the demonstration database.
-        admin = worker(QStringLiteral("'admin', 'admin', '1', '0', '1', '1', NULL, 'B-100', '%1'")
-                           .arg(CardHash(AdminCard())));
+        admin = worker(QStringLiteral("'admin', '%1', '1', '0', '1', '1', NULL, 'B-100', '%2'")
+                           .arg(HashPassword(QStringLiteral("admin")), CardHash(AdminCard())));
         maria = worker(QStringLiteral("'maria', '%1', '0', '1', '0', '0', %2, NULL, NULL")
                            .arg(HashPassword(QStringLiteral("1111")))
                            .arg(waiterRole));
         peter = worker(QStringLiteral("'peter', '%1', '0', '0', '0', '0', 999, '', NULL")
                            .arg(HashPassword(QStringLiteral("4444"))));
-        twin1 = worker(QStringLiteral("'twin1', '7777', '0', '0', '0', '0', NULL, NULL, NULL"));
+        twin1 = worker(QStringLiteral("'twin1', '%1', '0', '0', '0', '0', NULL, NULL, NULL")
+                           .arg(HashPassword(QStringLiteral("7777"))));
         twin2 = worker(QStringLiteral("'twin2', '%1', '0', '0', '0', '0', NULL, NULL, NULL")
                            .arg(HashPassword(QStringLiteral("7777"))));
     }

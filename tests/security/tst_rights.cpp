@@ -95,13 +95,11 @@ private slots:
         QVERIFY(CheckPassword(HashPassword(QStringLiteral("pässwörd")), QStringLiteral("pässwörd")).matches);
     }
 
-    void plainStoredPasswordMatchesOnceAndAsksForItsHash()
+    void plainStoredPasswordNeverMatches()
     {
         const PasswordCheck plain = CheckPassword(QStringLiteral("admin"), QStringLiteral("admin"));
-        QVERIFY(plain.matches);
-        QVERIFY(plain.needsRehash);
-        QVERIFY(!CheckPassword(QStringLiteral("admin"), QStringLiteral("admi")).matches);
-        QVERIFY(!CheckPassword(QStringLiteral("admin"), QStringLiteral("admin ")).matches);
+        QVERIFY(!plain.matches);
+        QVERIFY(!CheckPassword(QStringLiteral("admin"), QString()).matches);
         // A NULL password reads as empty, as it always did.
         QVERIFY(CheckPassword(QString(), QString()).matches);
         // Text that only looks like a hash is still plain text.

@@ -206,12 +206,15 @@ private slots:
         QVERIFY(child<QLineEdit>(&w, "edPassword")->isReadOnly());
         QVariantMap admin = LoadWorkers(t.db()).first();
         QCOMPARE(admin.value(QStringLiteral("login")).toString(), QStringLiteral("admin"));
+        const auto adminPassword = [&] {
+            return t.db()
+                .scalar(QStringLiteral("select pwd from Worker where workerid=:id"),
+                        {{QStringLiteral("id"), f.admin}})
+                .toString();
+        };
+        const QString before = adminPassword();
         QVERIFY(!SaveWorkerAs(t.db(), p, admin, QStringLiteral("mine"), LogOn()));
-        QCOMPARE(t.db()
-                     .scalar(QStringLiteral("select pwd from Worker where workerid=:id"),
-                             {{QStringLiteral("id"), f.admin}})
-                     .toString(),
-                 QStringLiteral("admin"));
+        QCOMPARE(adminPassword(), before);
         // Other fields of the administrator may still be kept up to date.
         QTest::keyClicks(child<QLineEdit>(&w, "edPhone"), QStringLiteral("555"));
         click(&w, "btSave");

@@ -1,6 +1,8 @@
 #include "SecurityFixture.h"
 #include "core/AppValues.h"
+#include "core/Trace.h"
 #include "security/LogOn.h"
+#include "security/LoginThrottle.h"
 #include "security/WorkerLogin.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
@@ -115,16 +117,23 @@ private slots:
         QCOMPARE(storedPassword(t.db(), f.admin), before);
     }
 
-    void plainStoredPasswordIsHashedAtTheFirstLogin()
+    // A plain value written into the table is no way in; an older database's plain values are
+    // hashed when the login opens it, and then serve.
+    void plainStoredPasswordIsRefusedUntilTheDatabaseIsOpenedByTheLogin()
     {
         ScriptedPrompter p;
         TestDb t;
         SecurityFixture f(t.db());
+        t.db().exec(QStringLiteral("update Worker set pwd='admin' where workerid=:id"),
+                    {{QStringLiteral("id"), f.admin}});
+        QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin")), p).outcome,
+                 IdentifyOutcome::WrongPassword);
+        QCOMPARE(storedPassword(t.db(), f.admin), QStringLiteral("admin"));
+        QCOMPARE(HashPlainPasswords(t.db()), 1);
         QCOMPARE(IdentifyWorker(t.db(), typed(QStringLiteral("admin"), QStringLiteral("admin")), p).outcome,
                  IdentifyOutcome::LoggedIn);
         const QString stored = storedPassword(t.db(), f.admin);
         QVERIFY(IsPasswordHash(stored));
-        QVERIFY(CheckPassword(stored, QStringLiteral("admin")).matches);
         QVERIFY(LogOn().isAdmin);
         // No role: the default set, with the stays window after log on.
         QCOMPARE(LogOn().rights, DefaultRights());
@@ -216,12 +225,71 @@ private slots:
     {
         TestDb t;
         SecurityFixture f(t.db());
+        for (const int worker : {f.admin, f.twin1})
+            t.db().exec(QStringLiteral("update Worker set pwd=:pwd where workerid=:id"),
+                        {{QStringLiteral("pwd"),
+                          worker == f.admin ? QStringLiteral("admin") : QStringLiteral("7777")},
+                         {QStringLiteral("id"), worker}});
         const QString maria = storedPassword(t.db(), f.maria);
         QCOMPARE(HashPlainPasswords(t.db()), 2); // admin, twin1
         QVERIFY(IsPasswordHash(storedPassword(t.db(), f.admin)));
         QVERIFY(CheckPassword(storedPassword(t.db(), f.twin1), QStringLiteral("7777")).matches);
         QCOMPARE(storedPassword(t.db(), f.maria), maria);
         QCOMPARE(HashPlainPasswords(t.db()), 0);
+    }
+
+    void wrongLoginsAfterTheFifthWaitLongerEachTime()
+    {
+        QString file;
+        {
+            TestDb t(QStringLiteral("fixture"));
+            SecurityFixture f(t.db());
+            file = t.path() + QStringLiteral(".throttle.fdb");
+            t.closeAll();
+            QVERIFY(QFile::copy(t.path(), file));
+        }
+        ScriptedPrompter p;
+        TfrmDM dm(p, QStringLiteral("throttle-co"));
+        MemoryLoginSettings settings;
+        CurrentIds ids;
+        FixedClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        LoginThrottle throttle(clock);
+        LoginFlow flow(dm, settings, p, ids);
+        flow.setThrottle(&throttle);
+        QStringList traces;
+        SetTraceSink([&](const QString& m) { traces << m; });
+        const IdentifyRequest wrong = typed(QStringLiteral("maria"), QStringLiteral("secret-guess"));
+        const IdentifyRequest right = typed(QStringLiteral("maria"), QStringLiteral("1111"));
+        const QString wait = QStringLiteral("Too many wrong logins. Please wait %1 seconds and try again.");
+
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(flow.attempt(file, wrong).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(flow.attempt(file, typed(QStringLiteral("mallory"), QStringLiteral("x"))).outcome,
+                 IdentifyOutcome::UnknownUser);
+        QCOMPARE(p.errors.size(), 5);
+        // The sixth attempt is not even checked, right password or not, until the wait is over.
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), wait.arg(5));
+        clock.advanceSecs(3);
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), wait.arg(2));
+        clock.advanceSecs(2);
+        QCOMPARE(flow.attempt(file, wrong).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), wait.arg(10));
+        clock.advanceSecs(10);
+        QCOMPARE(flow.attempt(file, right).outcome, IdentifyOutcome::LoggedIn);
+        // A success starts the count again.
+        QCOMPARE(flow.attempt(file, wrong).outcome, IdentifyOutcome::WrongPassword);
+        QCOMPARE(p.errors.last(), kPasswordIncorrect);
+        SetTraceSink({});
+        QVERIFY(traces.contains(QStringLiteral("login failed: 6 in a row")));
+        QVERIFY(traces.contains(QStringLiteral("login refused: 5 s to wait")));
+        for (const QString& t : traces)
+            QVERIFY2(!t.contains(QLatin1String("secret-guess")) && !t.contains(QLatin1String("1111")) &&
+                         !t.contains(QLatin1String("mallory")),
+                     qPrintable(t));
+        dm.Disconnect();
     }
 
     void loginFlowOpensChecksAndRemembersTheDatabase()

@@ -5,6 +5,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 using namespace velmora;
@@ -25,6 +27,34 @@ void writeAll(const QString& path, const QByteArray& bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+// A small file system of its own, filled to the last byte; only where the test may mount one.
+struct FullDisk
+{
+    QTemporaryDir dir{test::TestTmpDir() + QStringLiteral("/fullXXXXXX")};
+    bool mounted = false;
+
+    bool mount()
+    {
+        mounted = QProcess::execute(QStringLiteral("mount"),
+                                    {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                     QStringLiteral("size=64k"), QStringLiteral("tmpfs"), dir.path()}) == 0;
+        return mounted;
+    }
+    void fill()
+    {
+        QFile ballast(dir.path() + QStringLiteral("/ballast"));
+        QVERIFY(ballast.open(QIODevice::WriteOnly));
+        const QByteArray block(1024, 'x');
+        while (ballast.write(block) == block.size() && ballast.flush()) {
+        }
+    }
+    QString cfg() const { return dir.path() + QStringLiteral("/default.cfg"); }
+    ~FullDisk()
+    {
+        if (mounted) QProcess::execute(QStringLiteral("umount"), {dir.path()});
+    }
+};
 
 struct Folder
 {
@@ -162,6 +192,78 @@ private slots:
         QString error;
         QVERIFY(!SaveSettingsFile(store, &error));
         QVERIFY(!error.isEmpty());
+    }
+
+    void fullDiskLeavesFileAndBackupAsTheyWereAndSaysWhy()
+    {
+        FullDisk disk;
+        if (!disk.mount()) QSKIP("no tmpfs can be mounted here");
+        qputenv("VELMORA_DATA_DIR", disk.dir.path().toUtf8());
+        ScriptedPrompter p;
+        QVERIFY(LoadAllSettingsAtStart());
+        Globals().Language = QStringLiteral("Deutsch");
+        QVERIFY(SaveSettingsAtExit());
+        Globals().Language = QStringLiteral("Fran\u00e7ais");
+        QVERIFY(SaveSettingsAtExit());
+        const QByteArray file = readAll(disk.cfg());
+        const QByteArray backup = readAll(SettingsBackupFile(disk.cfg()));
+        disk.fill();
+
+        Globals().Language = QStringLiteral("English");
+        QVERIFY(!SaveSettingsAtExit());
+        qunsetenv("VELMORA_DATA_DIR");
+        QCOMPARE(p.errors,
+                 QStringList{QStringLiteral("The settings could not be saved: No space left on device")});
+        QCOMPARE(readAll(disk.cfg()), file);
+        QCOMPARE(readAll(SettingsBackupFile(disk.cfg())), backup);
+        const QStringList left = QDir(disk.dir.path()).entryList(QDir::Files);
+        QCOMPARE(left, (QStringList{QStringLiteral("ballast"), QStringLiteral("default.cfg"),
+                                    QStringLiteral("default.cfg.bak")}));
+        TBrenloMemIniFile next;
+        QCOMPARE(LoadSettingsFile(disk.cfg(), next), SettingsLoad::Loaded);
+        QCOMPARE(next.readString(QStringLiteral("Main"), QStringLiteral("Language"), {}),
+                 QStringLiteral("Fran\u00e7ais"));
+    }
+
+    // An older file, open to everyone and holding passwords under the program's seal: the next
+    // save narrows it and moves the passwords to a file of their own, and loading brings them back.
+    void passwordsLiveInAUserOnlyFileOfTheirOwn()
+    {
+        Folder f;
+        const QString dbField = QStringLiteral("/srv/hotel.fdb;server;3050;KEDBUSR;till-secret");
+        TBrenloMemIniFile old(f.cfg());
+        old.writeString(QStringLiteral("Database"), QStringLiteral("Alt_db"), dbField);
+        old.writeString(QStringLiteral("Main"), QStringLiteral("EmailPassword"),
+                        QStringLiteral("mail-secret"));
+        old.writeString(QStringLiteral("Main"), QStringLiteral("UseTables"), QStringLiteral("0"));
+        writeAll(f.cfg(), SealSettingsText(old.text()));
+        const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser |
+                              QFile::ReadGroup | QFile::ReadOther;
+        QFile::setPermissions(f.cfg(), everyone);
+        QFile::setPermissions(f.dir.path(), everyone | QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup |
+                                                QFile::ExeOther);
+
+        TBrenloMemIniFile store;
+        QCOMPARE(LoadSettingsFile(f.cfg(), store), SettingsLoad::Loaded);
+        QVERIFY(SaveSettingsFile(store));
+
+        const auto userOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+        const QString secrets = SettingsSecretsFile(f.cfg());
+        QCOMPARE(QFileInfo(secrets).fileName(), QStringLiteral("default.secrets"));
+        for (const QString& file : {f.cfg(), SettingsBackupFile(f.cfg()), secrets})
+            QCOMPARE(QFile::permissions(file), userOnly);
+        QCOMPARE(QFile::permissions(f.dir.path()), userOnly | QFile::ExeOwner | QFile::ExeUser);
+        const QString sealedPart = *UnsealSettingsText(readAll(f.cfg()));
+        QVERIFY(!sealedPart.contains(QLatin1String("secret")));
+        QVERIFY(sealedPart.contains(QLatin1String("/srv/hotel.fdb;server;3050;KEDBUSR")));
+        QVERIFY(readAll(secrets).contains("till-secret"));
+        QVERIFY(readAll(secrets).contains("mail-secret"));
+
+        TBrenloMemIniFile again;
+        QCOMPARE(LoadSettingsFile(f.cfg(), again), SettingsLoad::Loaded);
+        QCOMPARE(again.readString(QStringLiteral("Database"), QStringLiteral("Alt_db"), {}), dbField);
+        QCOMPARE(again.readString(QStringLiteral("Main"), QStringLiteral("EmailPassword"), {}),
+                 QStringLiteral("mail-secret"));
     }
 
     void corruptFileRefusedLeavesItUntouchedAndNeverSaves()
