@@ -5,6 +5,7 @@
 #include "cash/ui/TfrmEndOfDayToolbar.h"
 #include "cash/ui/TfrmShifts.h"
 #include "core/AppValues.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
@@ -19,6 +20,7 @@
 #include "hotel/ui/FrontDeskChoosers.h"
 #include "hotel/ui/TfrmAvailableRooms.h"
 #include "hotel/ui/TfrmHeaderList.h"
+#include "hotel/ui/TfrmPickRow.h"
 #include "hotel/ui/TfrmRoomCalendar.h"
 #include "hotel/ui/TfrmRoomCleaning.h"
 #include "hotel/ui/TfrmRoomTypes.h"
@@ -34,6 +36,8 @@
 #include "orders/ui/TfrmItems.h"
 #include "orders/ui/TfrmOrderTags.h"
 #include "orders/ui/TfrmOrderTypes.h"
+#include "payments/Deposits.h"
+#include "payments/PayMethods.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/ClientFormPrint.h"
 #include "payments/ui/TfrmClientTypes.h"
@@ -152,6 +156,22 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
     AppFrontDeskHooks().makeDeposit = [&dm](int clientId) {
         if (const TakeDepositPayment& take = AppClientsWindowHooks().takeDepositPayment)
             GuardDb([&] { MakeDeposit(dm.co(), AppPrompter(), clientId, LogOn().workerId, take); });
+    };
+    AppFrontDeskHooks().payBackCredit = [&main, &dm](int clientId, int stayId, double credit) {
+        QList<QStringList> rows;
+        QList<int> keys;
+        for (const PayOptionRecord& m : LoadPayOptions(dm.co())) {
+            rows << QStringList{m.name};
+            keys << m.payoptionid;
+        }
+        TfrmPickRow pick(Translate(15432, QStringLiteral("Pay Back Credit")),
+                         QStringLiteral("frmPayBackCredit"),
+                         {Translate(15433, QStringLiteral("Payment Method"))}, rows, keys, &main);
+        const std::optional<int> method = pick.choose();
+        if (!method) return false;
+        PayBackCredit(dm.co(), clientId, stayId, credit, *method, LogOn().workerId, Current().workstationId,
+                      AppClock().now());
+        return true;
     };
     AppPaymentHooks().chooseOpenStay = [&dm](int clientId) {
         return ChooseOpenStay(dm.co(), clientId,

@@ -3,6 +3,7 @@
 #include "core/Translation.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -16,6 +17,11 @@ double dayNumber(const QDateTime& t)
     return double(QDate(1899, 12, 30).daysTo(t.date())) + t.time().msecsSinceStartOfDay() / kMsecsPerDay;
 }
 } // namespace
+
+bool HasWallTime(const QDateTime& t)
+{
+    return t.date().isValid();
+}
 
 double WallDays(const QDateTime& from, const QDateTime& to)
 {
@@ -37,15 +43,25 @@ QDateTime AddDays(const QDateTime& t, int days)
 
 std::optional<int> TotalDays(const QDateTime& from, const QDateTime& to)
 {
-    if (!from.isValid() || !to.isValid()) return std::nullopt;
+    if (!HasWallTime(from) || !HasWallTime(to)) return std::nullopt;
     // nearbyint rounds halves to even in the default rounding mode.
     return int(std::nearbyint(dayNumber(to)) - std::nearbyint(dayNumber(from)));
 }
 
 int Nights(const QDateTime& from, const QDateTime& to)
 {
-    if (!from.isValid() || !to.isValid()) return 0;
-    return int(std::trunc(std::abs(WallDays(from, to))));
+    if (!HasWallTime(from) || !HasWallTime(to)) return 0;
+    return int(std::max<qint64>(0, from.date().daysTo(to.date())));
+}
+
+QList<QDate> NightsOf(const QDateTime& from, const QDateTime& to)
+{
+    QList<QDate> out;
+    const int n = Nights(from, to);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << from.date().addDays(i);
+    return out;
 }
 
 QString WeekdayName(int mondayFirstIndex)

@@ -145,8 +145,9 @@ private slots:
         Desk d;
         const int room = d.f.room(QStringLiteral("101"), d.f.roomType(QStringLiteral("Single"), 80, 1));
         const int guest = d.f.client(QStringLiteral("Ann"), QStringLiteral("Lee"));
-        const int stay = d.f.stay(guest, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
-        d.f.line(HeaderKind::Stay, stay, room, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
+        // Leaving on the planned day, today.
+        const int stay = d.f.stay(guest, At(2026, 5, 30, 12), At(2026, 6, 1, 12));
+        d.f.line(HeaderKind::Stay, stay, room, At(2026, 5, 30, 12), At(2026, 6, 1, 12));
         AppFrontDeskHooks().makeDeposit = [&](int client) {
             PostAccountMovement(d.f.db(), client, AccountMove::Deposit, 900, stay, -160);
         };

@@ -108,8 +108,8 @@ void TfrmStayRes::applyLock()
 
 void TfrmStayRes::refreshTotal()
 {
-    const std::optional<int> days = TotalDays(m_from->dateTime(), m_to->dateTime());
-    m_totalNights->setText(days ? QString::number(*days) : QString());
+    // The nights the rooms are charged for, as the room lines count them.
+    m_totalNights->setText(QString::number(Nights(m_from->dateTime(), m_to->dateTime())));
 }
 
 void TfrmStayRes::deleteRoom()
