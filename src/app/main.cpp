@@ -37,6 +37,7 @@
 #include "orders/ui/TfrmOrderTags.h"
 #include "orders/ui/TfrmOrderTypes.h"
 #include "payments/Deposits.h"
+#include "payments/MediaType.h"
 #include "payments/PayMethods.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/ClientFormPrint.h"
@@ -161,6 +162,10 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
         QList<QStringList> rows;
         QList<int> keys;
         for (const PayOptionRecord& m : LoadPayOptions(dm.co())) {
+            // Money is paid back as cash, by card or by check; not onto an account, card or points.
+            if (m.mediatype != code(MediaType::Cash) && m.mediatype != code(MediaType::Card) &&
+                m.mediatype != code(MediaType::Check))
+                continue;
             rows << QStringList{m.name};
             keys << m.payoptionid;
         }
