@@ -233,7 +233,7 @@ void startReportServer(TfrmMain& main, TfrmDM& dm)
     if (started || !Prefs().UseWebServer) return;
     started = true;
     static Db reportDb(dm.co().connectionName());
-    auto* server = new TIntServer(reportDb, reportSettings(), AppClock(), {}, &main);
+    auto* server = new TIntServer(reportDb, ReportSettingsSource(reportSettings), AppClock(), {}, &main);
     const int port =
         Settings().readInteger(QStringLiteral("Main"), QStringLiteral("WebServerPort"), kReportServerPort);
     if (!server->Start(QHostAddress::Any, quint16(port)))
@@ -359,7 +359,8 @@ void wire()
             });
         });
         main.addTableWindowEntry(QStringLiteral("actRoomsCalendar"), [&main, &dm] {
-            return new TfrmRoomCalendar(dm.co(), reportSettings(), AppClock(), AppPrompter(), &main);
+            return new TfrmRoomCalendar(dm.co(), ReportSettingsSource(reportSettings), AppClock(),
+                                        AppPrompter(), &main);
         });
         main.addTableWindowEntry(QStringLiteral("actRoomCleaning"), [&main, &dm] {
             return new TfrmRoomCleaning(dm.co(), AppPrompter(), &main);

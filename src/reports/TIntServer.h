@@ -35,13 +35,16 @@ public:
     // db must live as long as the server; it is used one statement at a time, between other work.
     TIntServer(const Db& db, ReportSettings settings, const Clock& clock, WebServerLimits limits = {},
                QObject* parent = nullptr);
+    // Each page takes the settings in force when it is asked for.
+    TIntServer(const Db& db, ReportSettingsSource settings, const Clock& clock, WebServerLimits limits = {},
+               QObject* parent = nullptr);
 
 protected:
     void HandleRequest(const TWebRequest& request, TWebResponse& response) override;
 
 private:
     const Db& m_db;
-    ReportSettings m_settings;
+    ReportSettingsSource m_settings;
     const Clock& m_clock;
 };
 
