@@ -23,12 +23,6 @@ bool HasWallTime(const QDateTime& t)
     return t.date().isValid();
 }
 
-double WallDays(const QDateTime& from, const QDateTime& to)
-{
-    return double(from.date().daysTo(to.date())) +
-           (to.time().msecsSinceStartOfDay() - from.time().msecsSinceStartOfDay()) / kMsecsPerDay;
-}
-
 int CompareWall(const QDateTime& a, const QDateTime& b)
 {
     if (a.date() != b.date()) return a.date() < b.date() ? -1 : 1;

@@ -16,9 +16,6 @@ namespace velmora {
 // Whether the timestamp holds a value: it has a date (a time in a daylight-saving gap counts).
 bool HasWallTime(const QDateTime& t);
 
-// Days from from to to as a fraction (negative when to is earlier): calendar days plus the
-// difference of the times of day.
-double WallDays(const QDateTime& from, const QDateTime& to);
 // -1, 0 or 1 as a is before, at or after b, by date and then time of day.
 int CompareWall(const QDateTime& a, const QDateTime& b);
 // The same time of day, days later on the calendar.
