@@ -5,6 +5,7 @@
 #include "cash/ui/TfrmEndOfDayToolbar.h"
 #include "cash/ui/TfrmShifts.h"
 #include "core/AppValues.h"
+#include "core/Clock.h"
 #include "core/DataModule.h"
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
@@ -19,6 +20,7 @@
 #include "hotel/ui/FrontDeskChoosers.h"
 #include "hotel/ui/TfrmAvailableRooms.h"
 #include "hotel/ui/TfrmHeaderList.h"
+#include "hotel/ui/TfrmPickRow.h"
 #include "hotel/ui/TfrmRoomCalendar.h"
 #include "hotel/ui/TfrmRoomCleaning.h"
 #include "hotel/ui/TfrmRoomTypes.h"
@@ -34,6 +36,9 @@
 #include "orders/ui/TfrmItems.h"
 #include "orders/ui/TfrmOrderTags.h"
 #include "orders/ui/TfrmOrderTypes.h"
+#include "payments/Deposits.h"
+#include "payments/MediaType.h"
+#include "payments/PayMethods.h"
 #include "payments/PaymentHooks.h"
 #include "payments/ui/ClientFormPrint.h"
 #include "payments/ui/TfrmClientTypes.h"
@@ -62,7 +67,9 @@
 #include "shell/TfrmMain.h"
 
 #include <QAction>
+#include <QMutex>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 using namespace velmora;
@@ -155,6 +162,26 @@ void wireFrontDesk(TfrmMain& main, TfrmDM& dm)
         if (const TakeDepositPayment& take = AppClientsWindowHooks().takeDepositPayment)
             GuardDb([&] { MakeDeposit(dm.co(), AppPrompter(), clientId, LogOn().workerId, take); });
     };
+    AppFrontDeskHooks().payBackCredit = [&main, &dm](int clientId, int stayId, double credit) {
+        QList<QStringList> rows;
+        QList<int> keys;
+        for (const PayOptionRecord& m : LoadPayOptions(dm.co())) {
+            // Money is paid back as cash, by card or by check; not onto an account, card or points.
+            if (m.mediatype != code(MediaType::Cash) && m.mediatype != code(MediaType::Card) &&
+                m.mediatype != code(MediaType::Check))
+                continue;
+            rows << QStringList{m.name};
+            keys << m.payoptionid;
+        }
+        TfrmPickRow pick(Translate(15432, QStringLiteral("Pay Back Credit")),
+                         QStringLiteral("frmPayBackCredit"),
+                         {Translate(15433, QStringLiteral("Payment Method"))}, rows, keys, &main);
+        const std::optional<int> method = pick.choose();
+        if (!method) return false;
+        PayBackCredit(dm.co(), clientId, stayId, credit, *method, LogOn().workerId, Current().workstationId,
+                      AppClock().now());
+        return true;
+    };
     AppPaymentHooks().chooseOpenStay = [&dm](int clientId) {
         return ChooseOpenStay(dm.co(), clientId,
                               [](const QList<OpenStay>& open) { return ShowChooseStay(open); });
@@ -201,6 +228,22 @@ ReportSettings reportSettings()
     return MakeReportSettings(Globals(), Prefs(), LocaleOfLanguage(locales));
 }
 
+// The settings the report server's thread reads, copied from the window thread's values.
+QMutex reportSettingsMutex;
+ReportSettings reportSettingsCopy;
+
+void keepReportSettings(const ReportSettings& settings)
+{
+    const QMutexLocker lock(&reportSettingsMutex);
+    reportSettingsCopy = settings;
+}
+
+ReportSettings sharedReportSettings()
+{
+    const QMutexLocker lock(&reportSettingsMutex);
+    return reportSettingsCopy;
+}
+
 // The report server lives as long as the main window, on a thread of its own with a connection
 // of its own that copies the program's. It listens on this computer only unless Main/WebServerBind
 // names an address (or "*" for every one); beyond this computer its pages ask for a worker's login.
@@ -219,15 +262,20 @@ void startReportServer(TfrmMain& main, TfrmDM& dm)
                 .arg(bind));
         return;
     }
+    keepReportSettings(reportSettings());
     ReportAccess access;
     access.requireLogin = ListensBeyondThisComputer(address);
     access.checkLogin = WorkerMayViewReports;
-    server = std::make_unique<ReportServerThread>(
-        dm.co().connectionName(), [settings = reportSettings(), access](const Db& db) {
-            auto s = std::make_unique<TIntServer>(db, settings, AppClock());
-            s->SetAccess(access);
-            return std::unique_ptr<TWebServer>(std::move(s));
-        });
+    server = std::make_unique<ReportServerThread>(dm.co().connectionName(), [access](const Db& db) {
+        auto s = std::make_unique<TIntServer>(db, ReportSettingsSource(sharedReportSettings), AppClock());
+        s->SetAccess(access);
+        return std::unique_ptr<TWebServer>(std::move(s));
+    });
+    // The pages read the settings on the server's thread; the window thread keeps their copy current,
+    // so a change of the property settings shows on the next page.
+    auto* refresh = new QTimer(&main);
+    QObject::connect(refresh, &QTimer::timeout, [] { keepReportSettings(reportSettings()); });
+    refresh->start(1000);
     QObject::connect(&main, &QObject::destroyed, [] { server.reset(); });
     if (!server->Start(address, quint16(port)))
         AppPrompter().error(
@@ -354,7 +402,8 @@ void wire()
             });
         });
         main.addTableWindowEntry(QStringLiteral("actRoomsCalendar"), [&main, &dm] {
-            return new TfrmRoomCalendar(dm.co(), reportSettings(), AppClock(), AppPrompter(), &main);
+            return new TfrmRoomCalendar(dm.co(), ReportSettingsSource(reportSettings), AppClock(),
+                                        AppPrompter(), &main);
         });
         main.addTableWindowEntry(QStringLiteral("actRoomCleaning"), [&main, &dm] {
             return new TfrmRoomCleaning(dm.co(), AppPrompter(), &main);

@@ -15,6 +15,8 @@ const QString kSelectBlocking = QStringLiteral(
     "OrderPmnt.status=:openstatus or OrderPmnt.status=:closedstatus order by SOrder.orderno");
 const QString kInsertSite =
     QStringLiteral("INSERT INTO ZSite (workerid,sdate) VALUES  (:workerid,:sdate) returning zsiteid");
+const QString kHoldLastSite =
+    QStringLiteral("update ZSite set zsiteid=zsiteid where zsiteid=(select max(zsiteid) from ZSite)");
 const QString kStampDrawers = QStringLiteral("UPDATE ZDrawer SET zsiteid=:zsiteid WHERE zsiteid is null");
 // A count without a drawer belongs to a till that has not been reconciled yet (its begin cash,
 // or a reconciliation that was cancelled): it waits for that till's reconciliation.
@@ -42,9 +44,14 @@ QList<int> OrdersBlockingEndOfDay(const Db& db)
 int CloseSite(Db& db, int workerId, const Clock& clock)
 {
     int site = 0;
-    RunInTransaction(db, [&] {
-        site = db.insertReturning(
-            kInsertSite, {{QStringLiteral("workerid"), workerId}, {QStringLiteral("sdate"), clock.now()}});
+    try {
+        Transaction tx(db);
+        const QDateTime now = clock.now();
+        // The latest close is taken first: two workstations closing the day wait for each other,
+        // and the later one meets the earlier one's update instead of closing an empty day.
+        db.exec(kHoldLastSite);
+        site = db.insertReturning(kInsertSite,
+                                  {{QStringLiteral("workerid"), workerId}, {QStringLiteral("sdate"), now}});
         const Params p{{QStringLiteral("zsiteid"), site}};
         db.exec(kStampDrawers, p);
         db.exec(kStampCounts, p);
@@ -53,8 +60,19 @@ int CloseSite(Db& db, int workerId, const Clock& clock)
                             {QStringLiteral("oldstatus"), int(PaymentStatus::Reconciled)}};
         db.exec(kStampPayments, states);
         db.exec(kStampOrders, states);
-    });
+        tx.commit();
+    } catch (const DbError& e) {
+        if (!e.isUpdateConflict() || db.inTransaction()) throw;
+        TraceMark(QStringLiteral("seod-closed-elsewhere"));
+        return 0;
+    }
     return site;
+}
+
+QString DayClosedElsewhereText()
+{
+    return Translate(18532, QStringLiteral("The day was closed at another workstation meanwhile. Nothing was "
+                                           "written here."));
 }
 
 bool RunEndOfDay(Db& db, int workerId, const EndOfDaySettings& s, const Clock& clock, Prompter& prompter,
@@ -86,6 +104,10 @@ bool RunEndOfDay(Db& db, int workerId, const EndOfDaySettings& s, const Clock& c
         choices = *chosen;
     }
     const int site = CloseSite(db, workerId, clock);
+    if (site == 0) {
+        prompter.error(DayClosedElsewhereText());
+        return false;
+    }
     TraceMark(QStringLiteral("seod-5"));
     if (choices.runZOut && hooks.runZOut) hooks.runZOut(site);
     TraceMark(QStringLiteral("seod-6"));

@@ -44,14 +44,17 @@ struct EndOfDayHooks
 // closed (not reconciled) payment at any workstation, one per payment row, in number order.
 QList<int> OrdersBlockingEndOfDay(const Db& db);
 
-// End of Day. False only when it was refused because of open or closed payments (the message
-// names the first ten order numbers); true when done or cancelled. The records are written in
+// End of Day. False when it was refused because of open or closed payments (the message
+// names the first ten order numbers) or another workstation closed the day meanwhile (the user is
+// told, nothing is written here); true when done or cancelled. The records are written in
 // one transaction before the report, backup and upload run. workerId is who runs it.
 bool RunEndOfDay(Db& db, int workerId, const EndOfDaySettings& s, const Clock& clock, Prompter& prompter,
                  const EndOfDayHooks& hooks = {});
 
-// The site close record and its links, without any question: the new ZSite key. Only drawer
-// records and the counts they took are closed: a count not yet reconciled stays with its till.
+// The site close record and its links, without any question, in one transaction: the new ZSite
+// key. Only drawer records and the counts they took are closed: a count not yet reconciled stays
+// with its till. 0, and nothing written, when another workstation closed the day meanwhile.
 int CloseSite(Db& db, int workerId, const Clock& clock);
+QString DayClosedElsewhereText();
 
 } // namespace velmora

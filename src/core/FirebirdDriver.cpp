@@ -87,7 +87,9 @@ bool isNullValue(const QVariant& v)
     case QMetaType::QByteArray:
         return static_cast<const QByteArray*>(v.constData())->isNull();
     case QMetaType::QDateTime:
-        return !v.toDateTime().isValid();
+        // A wall-clock time in a daylight-saving gap is invalid to QDateTime but keeps its date
+        // and time: it is a value, written as it reads.
+        return !v.toDateTime().date().isValid();
     case QMetaType::QDate:
         return !v.toDate().isValid();
     case QMetaType::QTime:

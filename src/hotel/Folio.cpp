@@ -3,6 +3,7 @@
 #include "core/Money.h"
 #include "core/Translation.h"
 #include "hotel/HotelCodes.h"
+#include "hotel/HotelDays.h"
 #include "hotel/HotelValues.h"
 #include "payments/ClientLedger.h"
 
@@ -34,7 +35,7 @@ QString esc(const QString& s)
 
 QString dateText(const QDateTime& t)
 {
-    return t.isValid() ? QLocale().toString(t.date(), QLocale::ShortFormat) : QString();
+    return HasWallTime(t) ? QLocale().toString(t.date(), QLocale::ShortFormat) : QString();
 }
 
 QString cell(const QString& text, bool right = false)

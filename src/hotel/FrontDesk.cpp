@@ -125,30 +125,88 @@ QString BalanceDueText()
                    "Cannot Check Out with due balance. Do Deposit and then press again Check Out button."));
 }
 
-CheckOutResult CheckOut(const TfrmDMHotel& dm, int stayid, const TotalsSettings& s, const Clock& clock,
-                        Prompter& prompter)
+QString CheckOutTitle()
 {
+    return Translate(15226, QStringLiteral("Check Out"));
+}
+
+QString BalanceDueAmountText(double due, const MoneyFormat& format)
+{
+    return BalanceDueText() + QLatin1Char('\n') +
+           Translate(15422, QStringLiteral("Balance Due: %1")).arg(FormatMoney(due, format));
+}
+
+namespace {
+// Leaves the check-out's transaction without writing anything.
+struct BalanceStillDue
+{
+    double due = 0;
+};
+} // namespace
+
+QString PayBackQuestionText(double credit, const MoneyFormat& format)
+{
+    return Translate(15429, QStringLiteral("The guest has a credit of %1.\nPay it back to the guest now? "
+                                           "(No leaves it on the guest's account.)"))
+        .arg(FormatMoney(credit, format));
+}
+
+QString CreditPaidBackText(double credit, const MoneyFormat& format)
+{
+    return Translate(15430, QStringLiteral("The credit of %1 was paid back to the guest."))
+        .arg(FormatMoney(credit, format));
+}
+
+QString CreditLeftText(double credit, const MoneyFormat& format)
+{
+    return Translate(15431, QStringLiteral("The credit of %1 was left on the guest's account."))
+        .arg(FormatMoney(credit, format));
+}
+
+CheckOutResult CheckOut(const TfrmDMHotel& dm, int stayid, const TotalsSettings& s, const Clock& clock,
+                        Prompter& prompter, const CreditPayBack& payBack)
+{
+    CheckOutResult result = CheckOutResult::NotCheckedIn;
+    double credit = 0;
+    int clientid = 0;
     const std::optional<HeaderListRow> stay = dm.Header(HeaderKind::Stay, stayid);
-    if (!stay || stay->status != code(StayStatus::CheckedIn)) return CheckOutResult::NotCheckedIn;
+    if (!stay || stay->status != code(StayStatus::CheckedIn)) return result;
+    // The planned nights first: they stay posted when the check-out is refused.
     CalcStayRoomCharges(dm.db(), stayid, s, clock);
-    const double due = dm.StayBalance(stayid).value_or(0);
-    if (RoundMoney(due, s.moneyFactor()) > 0) {
-        prompter.error(BalanceDueText());
+    try {
+        RunInTransaction(dm.db(), [&] {
+            result = CheckOutResult::NotCheckedIn;
+            const QDateTime codate = startOf(clock.today());
+            // Closing the stay first locks it: a till posting to it waits, and one that posted
+            // since this transaction began makes it start again and see that charge.
+            QSqlQuery end =
+                dm.db().exec(kEndStay, {{QStringLiteral("codate"), codate},
+                                        {QStringLiteral("status"), code(StayStatus::CheckedOut)},
+                                        {QStringLiteral("stayid"), stayid},
+                                        {QStringLiteral("checkedin"), code(StayStatus::CheckedIn)}});
+            if (end.numRowsAffected() != 1) return;
+            // The rooms are charged to the real departure: nights after it are reversed.
+            dm.db().exec(kStayLinesEnd,
+                         {{QStringLiteral("todate"), codate}, {QStringLiteral("stayid"), stayid}});
+            CalcStayRoomCharges(dm.db(), stayid, s, clock);
+            const double due = RoundMoney(dm.StayBalance(stayid).value_or(0), s.moneyFactor());
+            if (due > 0) throw BalanceStillDue{due};
+            credit = -due;
+            clientid = dm.Header(HeaderKind::Stay, stayid)->clientid;
+            MarkStayRoomsDirty(dm.db(), stayid);
+            result = CheckOutResult::CheckedOut;
+        });
+    } catch (const BalanceStillDue& d) {
+        prompter.error(BalanceDueAmountText(d.due, s.money));
         return CheckOutResult::BalanceDue;
     }
-    bool done = false;
-    const QDateTime codate = startOf(clock.today());
-    RunInTransaction(dm.db(), [&] {
-        QSqlQuery end = dm.db().exec(kEndStay, {{QStringLiteral("codate"), codate},
-                                                {QStringLiteral("status"), code(StayStatus::CheckedOut)},
-                                                {QStringLiteral("stayid"), stayid},
-                                                {QStringLiteral("checkedin"), code(StayStatus::CheckedIn)}});
-        done = end.numRowsAffected() == 1;
-        if (!done) return;
-        dm.db().exec(kStayLinesEnd, {{QStringLiteral("todate"), codate}, {QStringLiteral("stayid"), stayid}});
-        MarkStayRoomsDirty(dm.db(), stayid);
-    });
-    return done ? CheckOutResult::CheckedOut : CheckOutResult::NotCheckedIn;
+    // A guest's credit is a client's: a stay without a guest has nobody to pay back.
+    if (result == CheckOutResult::CheckedOut && credit > 0 && clientid != 0) {
+        const bool paid = payBack && prompter.yesNo(CheckOutTitle(), PayBackQuestionText(credit, s.money)) &&
+                          payBack(clientid, stayid, credit);
+        prompter.information(paid ? CreditPaidBackText(credit, s.money) : CreditLeftText(credit, s.money));
+    }
+    return result;
 }
 
 bool CancelStay(const TfrmDMHotel& dm, int stayid, const Clock& clock)

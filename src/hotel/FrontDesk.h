@@ -26,13 +26,24 @@ int NewWalkInStay(const TfrmDMHotel& dm, const Clock& clock);
 std::optional<int> CheckIn(const TfrmDMHotel& dm, int stayresid);
 
 enum class CheckOutResult { CheckedOut, BalanceDue, NotCheckedIn };
-// Posts the outstanding room charges, then checks the guest out when nothing is due: the stay
-// ends today, its room lines end with it and its rooms are marked dirty. With a balance due the
-// user is told and nothing but the charges just posted changes.
+// Checks the guest out when nothing is due, in one transaction that locks the stay: the stay
+// and its room lines end today, the room charges are brought in line with that (nights after
+// today reversed, nights not yet charged posted), the balance is read and the rooms are marked
+// dirty. With a balance due the user is told the amount and nothing is written.
+// A guest left in credit is asked whether to pay it back: payBack pays credit out to the client
+// from the stay (a refund payment in a method it chooses) and says whether it did; with No, or
+// without payBack, the credit stays on the guest's account. The user is told which was done.
+using CreditPayBack = std::function<bool(int clientid, int stayid, double credit)>;
 CheckOutResult CheckOut(const TfrmDMHotel& dm, int stayid, const TotalsSettings& s, const Clock& clock,
-                        Prompter& prompter);
+                        Prompter& prompter, const CreditPayBack& payBack = {});
+QString CheckOutTitle();
+QString PayBackQuestionText(double credit, const MoneyFormat& format);
+QString CreditPaidBackText(double credit, const MoneyFormat& format);
+QString CreditLeftText(double credit, const MoneyFormat& format);
 // The refusal shown when a balance is due.
 QString BalanceDueText();
+// The refusal with the amount due.
+QString BalanceDueAmountText(double due, const MoneyFormat& format);
 // Cancels a checked-in stay today; its charges and account lines stay. False when the stay is
 // no longer checked in.
 bool CancelStay(const TfrmDMHotel& dm, int stayid, const Clock& clock);

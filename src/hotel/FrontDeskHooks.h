@@ -21,6 +21,9 @@ struct FrontDeskHooks
     // Takes a deposit into the client's account (the payment window in deposit mode). Empty:
     // "Make Deposit" is not offered.
     std::function<void(int clientid)> makeDeposit;
+    // Pays a guest's credit back at check-out in a payment method the user chooses; false when
+    // cancelled. Empty: the credit stays on the guest's account.
+    std::function<bool(int clientid, int stayid, double credit)> payBackCredit;
 };
 
 FrontDeskHooks& AppFrontDeskHooks();

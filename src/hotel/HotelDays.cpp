@@ -3,6 +3,7 @@
 #include "core/Translation.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 namespace velmora {
@@ -17,10 +18,9 @@ double dayNumber(const QDateTime& t)
 }
 } // namespace
 
-double WallDays(const QDateTime& from, const QDateTime& to)
+bool HasWallTime(const QDateTime& t)
 {
-    return double(from.date().daysTo(to.date())) +
-           (to.time().msecsSinceStartOfDay() - from.time().msecsSinceStartOfDay()) / kMsecsPerDay;
+    return t.date().isValid();
 }
 
 int CompareWall(const QDateTime& a, const QDateTime& b)
@@ -37,15 +37,25 @@ QDateTime AddDays(const QDateTime& t, int days)
 
 std::optional<int> TotalDays(const QDateTime& from, const QDateTime& to)
 {
-    if (!from.isValid() || !to.isValid()) return std::nullopt;
+    if (!HasWallTime(from) || !HasWallTime(to)) return std::nullopt;
     // nearbyint rounds halves to even in the default rounding mode.
     return int(std::nearbyint(dayNumber(to)) - std::nearbyint(dayNumber(from)));
 }
 
 int Nights(const QDateTime& from, const QDateTime& to)
 {
-    if (!from.isValid() || !to.isValid()) return 0;
-    return int(std::trunc(std::abs(WallDays(from, to))));
+    if (!HasWallTime(from) || !HasWallTime(to)) return 0;
+    return int(std::max<qint64>(0, from.date().daysTo(to.date())));
+}
+
+QList<QDate> NightsOf(const QDateTime& from, const QDateTime& to)
+{
+    QList<QDate> out;
+    const int n = Nights(from, to);
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out << from.date().addDays(i);
+    return out;
 }
 
 QString WeekdayName(int mondayFirstIndex)

@@ -1,5 +1,7 @@
 #include "hotel/HotelValues.h"
 
+#include "hotel/HotelDays.h"
+
 #include <QLocale>
 
 namespace velmora {
@@ -20,7 +22,7 @@ QDateTime TimeOf(const QVariant& v)
 
 QVariant NullableTime(const QDateTime& t)
 {
-    return t.isValid() ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime));
+    return HasWallTime(t) ? QVariant(t) : QVariant(QMetaType(QMetaType::QDateTime));
 }
 
 QVariant NullableKey(int key)
@@ -30,7 +32,11 @@ QVariant NullableKey(int key)
 
 QString HotelDateTimeText(const QDateTime& t)
 {
-    return t.isValid() ? QLocale().toString(t, QLocale::ShortFormat) : QString();
+    if (!HasWallTime(t)) return {};
+    // The same date and time in a zone without gaps: a time in a daylight-saving gap shows as stored.
+    const QLocale locale;
+    return locale.toString(QDateTime(t.date(), t.time(), Qt::UTC),
+                           locale.dateTimeFormat(QLocale::ShortFormat));
 }
 
 } // namespace velmora

@@ -10,6 +10,8 @@
 #include "payments/ClientLedger.h"
 
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <algorithm>
 
 namespace velmora {
@@ -24,17 +26,17 @@ const QString kRate = QStringLiteral(
 
 // "+0" keeps the joins off the index by room, which holds every stay the room ever had: the lines
 // are found from the stay.
-const QString kStayLines =
-    QStringLiteral("select StayRoom.*,Room.roomtypeid, Stay.clientid from StayRoom, Room, Stay "
-                   "where Stay.stayid=:stayid and "
-                   "StayRoom.roomid+0=Room.roomid and Stay.stayid=StayRoom.stayid");
+const QString kStayLines = QStringLiteral(
+    "select StayRoom.*,Room.roomtypeid, Room.code as roomcode, Stay.clientid, Stay.status as staystatus "
+    "from StayRoom, Room, Stay where Stay.stayid=:stayid and "
+    "StayRoom.roomid+0=Room.roomid and Stay.stayid=StayRoom.stayid");
 const QString kRoomTypes =
     QStringLiteral("select roomtypeid, priceday, rcperiodid, applytax1, applytax2, applytax3, "
                    "applytax4 from RoomType");
-// The end of the latest charge of the stay and room: where the next one starts. "+0" keeps the
-// server from walking the descending index of every charge's end for the maximum.
-const QString kLatestCharge =
-    QStringLiteral("select max(todate+0) from RoomCharge where stayid = :stayid and roomid = :roomid");
+// The charges already posted for the stay.
+const QString kStayCharges =
+    QStringLiteral("select roomchargeid, roomid, fromdate, todate from RoomCharge where stayid = :stayid");
+const QString kDeleteCharge = QStringLiteral("delete from RoomCharge where roomchargeid=:roomchargeid");
 const QString kInsertCharge = QStringLiteral(
     "insert into RoomCharge (stayid,roomid,clientid,sdate,fromdate,todate,subtotal,tax1,tax2,tax3,tax4,"
     "tax_perc1,tax_perc2,tax_perc3,tax_perc4,total) values (:stayid,:roomid,:clientid,:sdate,:fromdate,"
@@ -59,8 +61,16 @@ struct ChargeLine
     int roomid = 0;
     int roomtypeid = 0;
     int clientid = 0;
+    QString roomcode;
     QDateTime fromdate;
     QDateTime todate;
+};
+
+struct PostedCharge
+{
+    int roomchargeid = 0;
+    int roomid = 0;
+    QList<QDate> nights;
 };
 
 bool isDuplicateKey(const DbError& e)
@@ -109,59 +119,117 @@ QHash<int, TypeTerms> readRoomTypes(const Db& db)
     return types;
 }
 
+QString unreadableTypeText(const QString& roomcode)
+{
+    return Translate(15420, QStringLiteral("The room type of room %1 cannot be read: its charges were not "
+                                           "posted."))
+        .arg(roomcode);
+}
+
+// Writes one charge of nights nights from start, with its account line.
+bool postCharge(Db& db, int stayid, const ChargeLine& line, const TypeTerms& type, const QDateTime& start,
+                int nights, const TotalsSettings& s, const Clock& clock)
+{
+    // The rate of the first night prices the whole period.
+    const double rate = GetRoomRate(db, line.roomtypeid, type.priceday, start);
+    const double subtotal = nights * rate;
+    const ChargeTaxes c = RoomChargeTaxes(subtotal, type.applyTax, s);
+    Params params{
+        {QStringLiteral("stayid"), stayid},          {QStringLiteral("roomid"), line.roomid},
+        {QStringLiteral("clientid"), line.clientid}, {QStringLiteral("sdate"), clock.now()},
+        {QStringLiteral("fromdate"), start},         {QStringLiteral("todate"), AddDays(start, nights)},
+        {QStringLiteral("subtotal"), subtotal},      {QStringLiteral("total"), c.total}};
+    for (int k = 0; k < TaxCount; ++k) {
+        params.insert(QStringLiteral("tax%1").arg(k + 1), c.tax[k]);
+        params.insert(QStringLiteral("tax_perc%1").arg(k + 1), c.taxPerc[k]);
+    }
+    try {
+        const int chargeId = db.insertReturning(kInsertCharge, params);
+        PostAccountMovement(db, line.clientid, AccountMove::RoomCharge, chargeId, stayid, c.total);
+        return true;
+    } catch (const DbError& e) {
+        // Another workstation posted this night after this one read what was posted.
+        if (!isDuplicateKey(e)) throw;
+        TraceMark(QStringLiteral("RoomChargePostedElsewhere"));
+        return false;
+    }
+}
+
+// Brings the stay's charges in line with its room lines: a charge covering a night that no line
+// of its room covers any more is reversed (a shortened or moved line; a cancelled stay keeps its
+// charges), then every night a line covers that no charge covers is posted. A night is a date:
+// the line from 1 June 14:00 to 4 June 11:00 covers the nights of 1, 2 and 3 June.
 int chargeStay(Db& db, int stayid, const QHash<int, TypeTerms>& types, const TotalsSettings& s,
                const Clock& clock)
 {
-    QList<ChargeLine> lines;
-    db.forEach(kStayLines, {{QStringLiteral("stayid"), stayid}}, [&](const QSqlRecord& r) {
-        lines << ChargeLine{
-            r.value(QStringLiteral("stayroomid")).toInt(), r.value(QStringLiteral("roomid")).toInt(),
-            r.value(QStringLiteral("roomtypeid")).toInt(), r.value(QStringLiteral("clientid")).toInt(),
-            TimeOf(r.value(QStringLiteral("fromdate"))),   TimeOf(r.value(QStringLiteral("todate")))};
-    });
-    std::sort(lines.begin(), lines.end(),
-              [](const ChargeLine& a, const ChargeLine& b) { return a.stayroomid < b.stayroomid; });
-
     int written = 0;
-    for (const ChargeLine& line : lines) {
-        const TypeTerms type = types.value(line.roomtypeid);
-        const QDateTime latest = TimeOf(db.scalar(
-            kLatestCharge, {{QStringLiteral("stayid"), stayid}, {QStringLiteral("roomid"), line.roomid}}));
-        QDateTime p = latest.isValid() ? latest : line.fromdate;
-        if (!p.isValid() || !line.todate.isValid()) continue;
-        const int n = type.rcperiodid != code(ChargePeriod::InCheckOut) ? 1 : Nights(p, line.todate);
-        if (n == 0) continue;
-        while (CompareWall(AddDays(p, n), line.todate) <= 0) {
-            // The rate of the first night prices the whole period.
-            const double rate = GetRoomRate(db, line.roomtypeid, type.priceday, p);
-            const double subtotal = n * rate;
-            const ChargeTaxes c = RoomChargeTaxes(subtotal, type.applyTax, s);
-            Params params{{QStringLiteral("stayid"), stayid},
-                          {QStringLiteral("roomid"), line.roomid},
-                          {QStringLiteral("clientid"), line.clientid},
-                          {QStringLiteral("sdate"), clock.now()},
-                          {QStringLiteral("fromdate"), p},
-                          {QStringLiteral("todate"), AddDays(p, n)},
-                          {QStringLiteral("subtotal"), subtotal},
-                          {QStringLiteral("total"), c.total}};
-            for (int k = 0; k < TaxCount; ++k) {
-                params.insert(QStringLiteral("tax%1").arg(k + 1), c.tax[k]);
-                params.insert(QStringLiteral("tax_perc%1").arg(k + 1), c.taxPerc[k]);
-            }
-            try {
-                Transaction tx(db);
-                const int chargeId = db.insertReturning(kInsertCharge, params);
-                PostAccountMovement(db, line.clientid, AccountMove::RoomCharge, chargeId, stayid, c.total);
-                tx.commit();
-                ++written;
-            } catch (const DbError& e) {
-                // Another workstation posted this period after this one read where to start.
-                if (!isDuplicateKey(e)) throw;
-                TraceMark(QStringLiteral("RoomChargePostedElsewhere"));
-            }
-            p = AddDays(p, n);
+    RunInTransaction(db, [&] {
+        written = 0;
+        QList<ChargeLine> lines;
+        bool cancelled = false;
+        db.forEach(kStayLines, {{QStringLiteral("stayid"), stayid}}, [&](const QSqlRecord& r) {
+            lines << ChargeLine{
+                r.value(QStringLiteral("stayroomid")).toInt(), r.value(QStringLiteral("roomid")).toInt(),
+                r.value(QStringLiteral("roomtypeid")).toInt(), r.value(QStringLiteral("clientid")).toInt(),
+                TextOf(r.value(QStringLiteral("roomcode"))),   TimeOf(r.value(QStringLiteral("fromdate"))),
+                TimeOf(r.value(QStringLiteral("todate")))};
+            cancelled = r.value(QStringLiteral("staystatus")).toInt() == code(StayStatus::Canceled);
+        });
+        std::sort(lines.begin(), lines.end(),
+                  [](const ChargeLine& a, const ChargeLine& b) { return a.stayroomid < b.stayroomid; });
+        // Each night of a room belongs to the first line that covers it.
+        QHash<int, QMap<QDate, const ChargeLine*>> covered;
+        for (const ChargeLine& line : lines) {
+            if (!types.contains(line.roomtypeid))
+                throw DbError(unreadableTypeText(line.roomcode), kRoomTypes);
+            QMap<QDate, const ChargeLine*>& nights = covered[line.roomid];
+            for (const QDate& night : NightsOf(line.fromdate, line.todate))
+                if (!nights.contains(night)) nights.insert(night, &line);
         }
-    }
+
+        QList<PostedCharge> posted;
+        db.forEach(kStayCharges, {{QStringLiteral("stayid"), stayid}}, [&](const QSqlRecord& r) {
+            posted << PostedCharge{r.value(0).toInt(), r.value(1).toInt(),
+                                   NightsOf(TimeOf(r.value(2)), TimeOf(r.value(3)))};
+        });
+        QHash<int, QSet<QDate>> charged;
+        for (const PostedCharge& c : posted) {
+            const QMap<QDate, const ChargeLine*> nights = covered.value(c.roomid);
+            const bool stillCovered = std::all_of(c.nights.cbegin(), c.nights.cend(),
+                                                  [&](const QDate& d) { return nights.contains(d); });
+            if (stillCovered || cancelled) {
+                for (const QDate& d : c.nights)
+                    charged[c.roomid].insert(d);
+                continue;
+            }
+            ReverseMovements(db, c.roomchargeid, AccountMove::RoomCharge);
+            db.exec(kDeleteCharge, {{QStringLiteral("roomchargeid"), c.roomchargeid}});
+            TraceMark(QStringLiteral("RoomChargeReversed"));
+        }
+
+        for (auto room = covered.cbegin(); room != covered.cend(); ++room) {
+            const QSet<QDate> done = charged.value(room.key());
+            const QList<QDate> nights = room.value().keys();
+            for (qsizetype i = 0; i < nights.size();) {
+                const QDate first = nights.at(i);
+                const ChargeLine* line = room.value().value(first);
+                if (done.contains(first)) {
+                    ++i;
+                    continue;
+                }
+                const TypeTerms type = types.value(line->roomtypeid);
+                // Charged at check-out: the run of outstanding nights of the line is one charge.
+                int n = 1;
+                if (type.rcperiodid == code(ChargePeriod::InCheckOut))
+                    while (i + n < nights.size() && nights.at(i + n) == first.addDays(n) &&
+                           room.value().value(nights.at(i + n)) == line && !done.contains(nights.at(i + n)))
+                        ++n;
+                const QDateTime start(first, line->fromdate.time());
+                if (postCharge(db, stayid, *line, type, start, n, s, clock)) ++written;
+                i += n;
+            }
+        }
+    });
     return written;
 }
 } // namespace
@@ -174,6 +242,13 @@ int CalcStayRoomCharges(Db& db, int stayid, const TotalsSettings& s, const Clock
 QString DailyRoomChargesWaitText()
 {
     return Translate(15020, QStringLiteral("Calculating daily room charges. Please wait..."));
+}
+
+QString DailyRoomChargesFailedText(int stayid, const QString& reason)
+{
+    return Translate(15421, QStringLiteral("The room charges of stay %1 were not posted: %2"))
+        .arg(stayid)
+        .arg(reason);
 }
 
 int CalcDailyRoomCharges(Db& db, const TotalsSettings& s, const Clock& clock, Prompter& prompter)
@@ -189,17 +264,22 @@ int CalcDailyRoomCharges(Db& db, const TotalsSettings& s, const Clock& clock, Pr
     prompter.progressStart(DailyRoomChargesWaitText(), int(stays.size()));
     const ProgressShown shown{prompter};
     int written = 0;
-    // One transaction for the night: each stay's statements run again for the next one, and a
-    // concurrent update by another workstation starts the night over, past what it posted.
-    RunInTransaction(db, [&] {
-        written = 0;
-        const QHash<int, TypeTerms> types = readRoomTypes(db);
-        for (int i = 0; i < stays.size(); ++i) {
+    QStringList failed;
+    const QHash<int, TypeTerms> types = readRoomTypes(db);
+    for (int i = 0; i < stays.size(); ++i) {
+        // Each stay is posted in its own transaction, ended before the progress window lets
+        // events in: a stay that fails keeps the others' charges, and no timer or web request
+        // runs its statements inside a posting.
+        try {
             written += chargeStay(db, stays.at(i), types, s, clock);
-            // Stopping keeps what was posted; the next run continues after it.
-            if (!prompter.progressStep(i + 1)) break;
+        } catch (const DbError& e) {
+            if (e.isConnectionLost()) throw;
+            failed << DailyRoomChargesFailedText(stays.at(i), e.message());
         }
-    });
+        // Stopping keeps what was posted; the next run continues after it.
+        if (!prompter.progressStep(i + 1)) break;
+    }
+    if (!failed.isEmpty()) prompter.error(failed.join(QLatin1Char('\n')));
     return written;
 }
 

@@ -1,11 +1,15 @@
 #include "hotel/TfrmDMHotel.h"
 
 #include "core/Flags.h"
+#include "core/Translation.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/HotelValues.h"
 #include "orders/ItemLookup.h"
+#include "payments/ClientLedger.h"
 
 #include <QHash>
+#include <QSet>
+#include <QStringList>
 #include <algorithm>
 #include <limits>
 
@@ -106,6 +110,9 @@ const QString kUpdateStay =
 const QString kStayResLinesEnd =
     QStringLiteral("update StayResRoom set todate=:todate where stayresid=:stayresid");
 const QString kStayLinesEnd = QStringLiteral("update StayRoom set todate=:todate where stayid=:stayid");
+const QString kStayClient = QStringLiteral("select clientid from Stay where stayid=:stayid");
+const QString kStayChargesClient =
+    QStringLiteral("update RoomCharge set clientid=:clientid where stayid=:stayid");
 
 // Room lines.
 const QString kStayResRooms =
@@ -136,6 +143,86 @@ const QString kDeleteStayRoom = QStringLiteral("delete from StayRoom where stayr
 
 const QString kStayBalance =
     QStringLiteral("select sum(amount) as balancedue from ClientAccount where stayid=:stayid");
+
+// What keeps a room type or a room from being deleted.
+const QString kRoomsOfType =
+    QStringLiteral("select code from Room where roomtypeid=:roomtypeid order by code");
+const QString kStaysOfRoom =
+    QStringLiteral("select distinct stayid from StayRoom where roomid=:roomid order by stayid");
+const QString kReservationsOfRoom =
+    QStringLiteral("select distinct stayresid from StayResRoom where roomid=:roomid order by stayresid");
+const QString kRoomCode = QStringLiteral("select code from Room where roomid=:roomid");
+
+// The lines of an active header with a room and a period, and the room's lock: taken by every
+// write that gives a room a period, so two workstations booking one room wait for each other,
+// and the later one sees the earlier one's line.
+const QString kActiveStayLines = QStringLiteral(
+    "select StayRoom.stayroomid, StayRoom.roomid, StayRoom.fromdate, StayRoom.todate from StayRoom inner "
+    "join "
+    "Stay on Stay.stayid=StayRoom.stayid where StayRoom.stayid=:headerid and Stay.status=0 and "
+    "StayRoom.roomid is not null and StayRoom.fromdate is not null and StayRoom.todate is not null");
+const QString kActiveStayResLines = QStringLiteral(
+    "select StayResRoom.stayresroomid, StayResRoom.roomid, StayResRoom.fromdate, StayResRoom.todate from "
+    "StayResRoom inner join StayRes on StayRes.stayresid=StayResRoom.stayresid where "
+    "StayResRoom.stayresid=:headerid and StayRes.status=0 and StayResRoom.roomid is not null and "
+    "StayResRoom.fromdate is not null and StayResRoom.todate is not null");
+const QString kLockRoom = QStringLiteral("update Room set roomid=roomid where roomid=:roomid");
+// Other lines holding the room in an overlapping period: each starts before the other ends.
+const QString kStayOverlap = QStringLiteral(
+    "select first 1 StayRoom.stayid, StayRoom.fromdate, StayRoom.todate from StayRoom inner join Stay on "
+    "Stay.stayid=StayRoom.stayid+0 where StayRoom.roomid=:roomid and Stay.status=0 and "
+    "StayRoom.fromdate<:todate and StayRoom.todate>:fromdate and StayRoom.stayid<>:self "
+    "order by StayRoom.fromdate");
+const QString kStayResOverlap = QStringLiteral(
+    "select first 1 StayResRoom.stayresid, StayResRoom.fromdate, StayResRoom.todate from StayResRoom inner "
+    "join StayRes on StayRes.stayresid=StayResRoom.stayresid+0 where StayResRoom.roomid=:roomid and "
+    "StayRes.status=0 and StayResRoom.fromdate<:todate and StayResRoom.todate>:fromdate and "
+    "StayResRoom.stayresid<>:self order by StayResRoom.fromdate");
+
+QString keyList(const Db& db, const QString& sql, const Params& p)
+{
+    QStringList keys;
+    db.forEach(sql, p, [&](const QSqlRecord& r) { keys << TextOf(r.value(0)); });
+    return keys.join(QStringLiteral(", "));
+}
+
+// Refuses, inside the writing transaction, when a line of the header holds a room that a line of
+// another checked-in stay or active reservation holds in an overlapping period. (Lines of one
+// header may share a room: they are one guest's, and their nights are charged once.)
+void checkRoomsFree(const Db& db, HeaderKind kind, int headerid)
+{
+    const bool stay = kind == HeaderKind::Stay;
+    struct Held
+    {
+        int roomid;
+        QVariant from, to;
+    };
+    QList<Held> held;
+    db.forEach(stay ? kActiveStayLines : kActiveStayResLines, {{QStringLiteral("headerid"), headerid}},
+               [&](const QSqlRecord& r) {
+                   held << Held{r.value(1).toInt(), r.value(2), r.value(3)};
+               });
+    std::sort(held.begin(), held.end(), [](const Held& a, const Held& b) { return a.roomid < b.roomid; });
+    int locked = 0;
+    for (const Held& h : held) {
+        if (h.roomid != locked) db.exec(kLockRoom, {{QStringLiteral("roomid"), h.roomid}});
+        locked = h.roomid;
+        for (const bool otherIsStay : {true, false}) {
+            const auto rows = db.rows(otherIsStay ? kStayOverlap : kStayResOverlap,
+                                      {{QStringLiteral("roomid"), h.roomid},
+                                       {QStringLiteral("fromdate"), h.from},
+                                       {QStringLiteral("todate"), h.to},
+                                       {QStringLiteral("self"), otherIsStay == stay ? headerid : 0}});
+            if (rows.isEmpty()) continue;
+            const QSqlRecord& o = rows.first();
+            throw DbError(RoomBookedText(TextOf(db.scalar(kRoomCode, {{QStringLiteral("roomid"), h.roomid}})),
+                                         TimeOf(o.value(1)), TimeOf(o.value(2)),
+                                         otherIsStay ? HeaderKind::Stay : HeaderKind::Reservation,
+                                         o.value(0).toInt()),
+                          otherIsStay ? kStayOverlap : kStayResOverlap);
+        }
+    }
+}
 
 Params roomTypeParams(const RoomTypeRow& r)
 {
@@ -220,6 +307,16 @@ QList<HeaderListRow> allHeaders(const TfrmDMHotel& dm, HeaderKind kind, const QS
 }
 } // namespace
 
+QString RoomBookedText(const QString& roomcode, const QDateTime& from, const QDateTime& to, HeaderKind by,
+                       int id)
+{
+    const QString text =
+        by == HeaderKind::Stay
+            ? Translate(15424, QStringLiteral("Room %1 is already booked from %2 to %3 by stay %4."))
+            : Translate(15425, QStringLiteral("Room %1 is already booked from %2 to %3 by reservation %4."));
+    return text.arg(roomcode, HotelDateTimeText(from), HotelDateTimeText(to), QString::number(id));
+}
+
 QString HeaderListRow::clientfullname() const
 {
     return (clientfname.trimmed() + QLatin1Char(' ') + clientlname.trimmed()).trimmed();
@@ -256,6 +353,15 @@ void TfrmDMHotel::SaveRoomTypes(QList<RoomTypeRow>& changed, const QList<int>& d
     QList<RoomTypeRow> work = changed;
     RunInTransaction(m_db, [&] {
         work = changed;
+        // Charges are priced from a room's type: a type that rooms have stays.
+        for (int key : deleted) {
+            const QString rooms = keyList(m_db, kRoomsOfType, {{QStringLiteral("roomtypeid"), key}});
+            if (!rooms.isEmpty())
+                throw DbError(Translate(15423, QStringLiteral("The room type cannot be deleted: rooms %1 are "
+                                                              "of this type."))
+                                  .arg(rooms),
+                              kDeleteRoomType);
+        }
         saveRows(
             m_db, work, deleted, kInsertRoomType, kUpdateRoomType, kDeleteRoomType,
             QStringLiteral("roomtypeid"), [](RoomTypeRow& r) -> int& { return r.roomtypeid; },
@@ -325,6 +431,20 @@ void TfrmDMHotel::SaveRooms(QList<RoomRow>& changed, const QList<int>& deleted) 
     QList<RoomRow> work = changed;
     RunInTransaction(m_db, [&] {
         work = changed;
+        // A room that stays or reservations book stays.
+        for (int key : deleted) {
+            const Params room{{QStringLiteral("roomid"), key}};
+            const QString stays = keyList(m_db, kStaysOfRoom, room);
+            const QString reservations = keyList(m_db, kReservationsOfRoom, room);
+            if (stays.isEmpty() && reservations.isEmpty()) continue;
+            QStringList users;
+            if (!stays.isEmpty()) users << Translate(15426, QStringLiteral("stays %1")).arg(stays);
+            if (!reservations.isEmpty())
+                users << Translate(15427, QStringLiteral("reservations %1")).arg(reservations);
+            throw DbError(Translate(15428, QStringLiteral("Room %1 cannot be deleted: it is booked by %2."))
+                              .arg(TextOf(m_db.scalar(kRoomCode, room)), users.join(QStringLiteral("; "))),
+                          kDeleteRoom);
+        }
         saveRows(
             m_db, work, deleted, kInsertRoom, kUpdateRoom, kDeleteRoom, QStringLiteral("roomid"),
             [](RoomRow& r) -> int& { return r.roomid; },
@@ -430,6 +550,11 @@ void TfrmDMHotel::SaveRoomLines(HeaderKind kind, QList<RoomLineRow>& changed, co
             m_db, work, deleted, stay ? kInsertStayRoom : kInsertStayResRoom,
             stay ? kUpdateStayRoom : kUpdateStayResRoom, stay ? kDeleteStayRoom : kDeleteStayResRoom,
             QStringLiteral("lineid"), [](RoomLineRow& r) -> int& { return r.lineid; }, lineParams);
+        QSet<int> headers;
+        for (const RoomLineRow& r : std::as_const(work))
+            headers.insert(r.headerid);
+        for (int headerid : std::as_const(headers))
+            checkRoomsFree(m_db, kind, headerid);
     });
     changed = work;
 }
@@ -456,6 +581,7 @@ bool TfrmDMHotel::UpdateHeader(HeaderKind kind, const HeaderListRow& h) const
     bool written = false;
     RunInTransaction(m_db, [&] {
         if (kind == HeaderKind::Stay) {
+            const QVariant before = m_db.scalar(kStayClient, {{QStringLiteral("stayid"), h.id}});
             written = m_db.exec(kUpdateStay, {{QStringLiteral("cidate"), NullableTime(h.fromdate)},
                                               {QStringLiteral("codate"), NullableTime(h.todate)},
                                               {QStringLiteral("status"), h.status},
@@ -464,9 +590,17 @@ bool TfrmDMHotel::UpdateHeader(HeaderKind kind, const HeaderListRow& h) const
                                               {QStringLiteral("notes"), h.notes},
                                               {QStringLiteral("stayid"), h.id}})
                           .numRowsAffected() == 1;
+            // A new guest takes over the stay's folio: its charges and account lines, and their sum
+            // on the balance.
+            if (written && before.toInt() != h.clientid) {
+                MoveStayMovements(m_db, h.id, h.clientid);
+                m_db.exec(kStayChargesClient,
+                          {{QStringLiteral("clientid"), h.clientid}, {QStringLiteral("stayid"), h.id}});
+            }
             if (written)
                 m_db.exec(kStayLinesEnd, {{QStringLiteral("todate"), NullableTime(h.todate)},
                                           {QStringLiteral("stayid"), h.id}});
+            if (written) checkRoomsFree(m_db, kind, h.id);
         } else {
             written = m_db.exec(kUpdateStayRes, {{QStringLiteral("clientid"), NullableKey(h.clientid)},
                                                  {QStringLiteral("rdate"), NullableTime(h.rdate)},
@@ -479,6 +613,7 @@ bool TfrmDMHotel::UpdateHeader(HeaderKind kind, const HeaderListRow& h) const
             if (written)
                 m_db.exec(kStayResLinesEnd, {{QStringLiteral("todate"), NullableTime(h.todate)},
                                              {QStringLiteral("stayresid"), h.id}});
+            if (written) checkRoomsFree(m_db, kind, h.id);
         }
     });
     return written;

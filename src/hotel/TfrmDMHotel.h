@@ -16,6 +16,11 @@ namespace velmora {
 // Which header a room line or a list row belongs to.
 enum class HeaderKind { Reservation, Stay };
 
+// The refusal of a write that would book a room twice: the room, and the other booking's period
+// and header.
+QString RoomBookedText(const QString& roomcode, const QDateTime& from, const QDateTime& to, HeaderKind by,
+                       int id);
+
 class TfrmDMHotel
 {
 public:
@@ -27,7 +32,8 @@ public:
     // A new room type: each tax applies when that tax is switched on; charged at check-out.
     static RoomTypeRow NewRoomType(const TotalsSettings& s);
     // Writes the new and changed rows (giving new ones their keys) and deletes the rows of the
-    // deleted keys (their rate schedules go with them), in one transaction.
+    // deleted keys (their rate schedules go with them), in one transaction. A type that rooms
+    // have is not deleted: the error names the rooms.
     void SaveRoomTypes(QList<RoomTypeRow>& changed, const QList<int>& deleted) const;
 
     // The rate schedule of a room type in key order.
@@ -38,6 +44,8 @@ public:
 
     // Rooms by code, with their room type's name.
     QList<RoomRow> Rooms() const;
+    // As SaveRoomTypes; a room that stay or reservation lines book is not deleted: the error
+    // names them.
     void SaveRooms(QList<RoomRow>& changed, const QList<int>& deleted) const;
 
     // One page of the reservation list or of the stay list, newest first: at most `rows` headers
@@ -58,6 +66,9 @@ public:
     QList<RoomLineRow> RoomLines(HeaderKind kind, int headerid) const;
     // A new line of the header: one adult, no child.
     static RoomLineRow NewRoomLine(int headerid);
+    // Writes the lines in one transaction. A line of an active header that would hold a room
+    // another checked-in stay's or active reservation's line holds in an overlapping period is
+    // refused (RoomBookedText), checked under a lock on the room.
     void SaveRoomLines(HeaderKind kind, QList<RoomLineRow>& changed, const QList<int>& deleted) const;
 
     // Writes a new header and returns its key.
@@ -65,7 +76,7 @@ public:
     // Writes a header; every room line of it then ends where the header ends (a reservation's
     // todate, a stay's check-out date). Only while the header still has the status it was read
     // with: false (and nothing written) when another workstation checked it in, out or cancelled
-    // it meanwhile.
+    // it meanwhile. Lines moved onto another booking's nights are refused as by SaveRoomLines.
     bool UpdateHeader(HeaderKind kind, const HeaderListRow& header) const;
 
     // The sum of the stay's account lines; none when it has none.

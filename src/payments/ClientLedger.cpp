@@ -11,9 +11,14 @@ static const QString kInsertMovement = QStringLiteral(
     "insert into ClientAccount (sdate, clientid, amount, movetypeid, moveorderid,stayid) values "
     "(CURRENT_TIMESTAMP, :clientid, :amount, :movetypeid, :moveorderid, :stayid) returning clientaccountid");
 
+// A posting to a stay holds the stay's row until it commits: a check-out, which closes the stay
+// only while nothing is due, then waits for it and sees it.
+static const QString kHoldStay = QStringLiteral("update Stay set stayid=stayid where stayid=:stayid");
+
 int PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
                         double amount)
 {
+    if (stayId != 0) db.exec(kHoldStay, {{QStringLiteral("stayid"), stayId}});
     const int key = db.insertReturning(kInsertMovement, {{QStringLiteral("clientid"), clientId},
                                                          {QStringLiteral("amount"), amount},
                                                          {QStringLiteral("movetypeid"), code(moveType)},
@@ -21,6 +26,25 @@ int PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrde
                                                          {QStringLiteral("stayid"), stayId}});
     AdjustBalance(db, clientId, amount);
     return key;
+}
+
+static const QString kStayMovementSums = QStringLiteral(
+    "select clientid, sum(amount) from ClientAccount where stayid=:stayid and clientid<>:clientid "
+    "group by clientid");
+static const QString kMoveStayMovements = QStringLiteral(
+    "update ClientAccount set clientid=:clientid where stayid=:stayid and clientid<>:clientid");
+
+void MoveStayMovements(Db& db, int stayId, int toClientId)
+{
+    const Params p{{QStringLiteral("stayid"), stayId}, {QStringLiteral("clientid"), toClientId}};
+    Transaction tx(db);
+    for (const QSqlRecord& r : db.rows(kStayMovementSums, p)) {
+        const double amount = r.value(1).toDouble();
+        AdjustBalance(db, r.value(0).toInt(), -amount);
+        AdjustBalance(db, toClientId, amount);
+    }
+    db.exec(kMoveStayMovements, p);
+    tx.commit();
 }
 
 static const QString kMovement =

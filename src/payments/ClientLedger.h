@@ -35,7 +35,7 @@ struct AccountMovement
 };
 
 // Writes the movement and changes the balance by the same amount (positive: the client owes more).
-// Returns the movement's key.
+// A movement of a stay first takes the stay's row, as a check-out does. Returns the movement's key.
 int PostAccountMovement(Db& db, int clientId, AccountMove moveType, int moveOrderId, int stayId,
                         double amount);
 // None when there is no movement with this key.
@@ -52,6 +52,10 @@ std::optional<int> UnreversedMovementStay(Db& db, int clientId, AccountMove move
 // Takes the movements of one order, deposit or room charge off the balance of every client they
 // were posted for, and deletes them.
 void ReverseMovements(Db& db, int moveOrderId, AccountMove moveType);
+
+// Gives every movement of the stay to the client, moving their amounts from the balances of the
+// clients they were posted for to the client's balance.
+void MoveStayMovements(Db& db, int stayId, int toClientId);
 
 // A client's movements, newest first, as the account list shows them.
 struct AccountListRow

@@ -55,6 +55,30 @@ std::optional<int> MakeDeposit(Db& db, Prompter& prompter, int clientId, int wor
     return std::nullopt;
 }
 
+int PayBackCredit(Db& db, int clientId, int stayId, double amount, int payoptionid, int workerId,
+                  int workstationId, const QDateTime& when)
+{
+    int id = 0;
+    RunInTransaction(db, [&] {
+        id = db.insertReturning(
+            kInsertDeposit, {{QStringLiteral("clientid"), clientId}, {QStringLiteral("workerid"), workerId}});
+        db.exec(kSetAmount, {{QStringLiteral("amount"), -amount}, {QStringLiteral("cadepositid"), id}});
+        PaymentRow row;
+        row.orderid = id;
+        row.paidforid = code(PaidFor::Deposit);
+        row.payoptionid = payoptionid;
+        row.paid = -amount;
+        row.net = -amount;
+        row.status = code(OrderStatus::Closed);
+        row.workerid = workerId;
+        row.workstationid = workstationId;
+        row.edate = when;
+        row.clientaccountid = PostAccountMovement(db, clientId, AccountMove::Deposit, id, stayId, amount);
+        InsertPaymentRow(db, row);
+    });
+    return id;
+}
+
 void ConfirmDeposit(Db& db, int depositId)
 {
     RunInTransaction(db, [&] {

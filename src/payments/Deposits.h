@@ -22,6 +22,12 @@ using TakeDepositPayment = std::function<bool(int depositId, int clientId)>;
 std::optional<int> MakeDeposit(Db& db, Prompter& prompter, int clientId, int workerId,
                                const TakeDepositPayment& takePayment);
 
+// Pays a client's credit back, in one transaction: a withdrawal of amount (above zero) from the
+// account, linked to the stay (0 for none), paid out in the payment method as a closed payment of
+// -amount, so the till counts the money that left it. Returns the withdrawal's key.
+int PayBackCredit(Db& db, int clientId, int stayId, double amount, int payoptionid, int workerId,
+                  int workstationId, const QDateTime& when);
+
 // Stores the deposit's amount and closes its payments, in one transaction.
 void ConfirmDeposit(Db& db, int depositId);
 

@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace velmora {
 
@@ -20,6 +21,10 @@ struct ReportSettings
     QString invQtyFormat = QStringLiteral("0.000");
     QLocale locale = QLocale(QLocale::English); // month names
 };
+
+// Where a long-lived page maker takes its settings from on each page: the values in force, so a
+// change of the property settings shows on the next page.
+using ReportSettingsSource = std::function<ReportSettings()>;
 
 // The locale's short date format with the year widened to four digits: a two-digit year would
 // read back into the wrong century.

@@ -47,6 +47,13 @@ void AnswerReportRequest(const TWebRequest& request, TWebResponse& response, con
 
 TIntServer::TIntServer(const Db& db, ReportSettings settings, const Clock& clock, WebServerLimits limits,
                        QObject* parent)
+    : TIntServer(
+          db, [s = std::move(settings)] { return s; }, clock, limits, parent)
+{
+}
+
+TIntServer::TIntServer(const Db& db, ReportSettingsSource settings, const Clock& clock,
+                       WebServerLimits limits, QObject* parent)
     : TWebServer(limits, parent), m_db(db), m_settings(std::move(settings)), m_clock(clock)
 {
 }
@@ -96,7 +103,7 @@ void TIntServer::HandleRequest(const TWebRequest& request, TWebResponse& respons
                                           "</title></head><body><p>Please log in.</p></body></html>");
         return;
     }
-    AnswerReportRequest(request, response, m_db, m_settings, m_clock.now());
+    AnswerReportRequest(request, response, m_db, m_settings(), m_clock.now());
 }
 
 } // namespace velmora

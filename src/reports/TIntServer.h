@@ -57,6 +57,9 @@ public:
     // db must live as long as the server; it is used one statement at a time, between other work.
     TIntServer(const Db& db, ReportSettings settings, const Clock& clock, WebServerLimits limits = {},
                QObject* parent = nullptr);
+    // Each page takes the settings in force when it is asked for.
+    TIntServer(const Db& db, ReportSettingsSource settings, const Clock& clock, WebServerLimits limits = {},
+               QObject* parent = nullptr);
 
     void SetAccess(ReportAccess access) { m_access = std::move(access); }
 
@@ -68,7 +71,7 @@ private:
 
     ReportAccess m_access;
     const Db& m_db;
-    ReportSettings m_settings;
+    ReportSettingsSource m_settings;
     const Clock& m_clock;
 };
 

@@ -14,9 +14,10 @@ void layLines(QList<QList<CalendarCell>>& grid, const QStringList& rooms, const 
 {
     for (const CalendarLine& line : lines) {
         const qsizetype room = rooms.indexOf(line.roomCode);
-        if (room < 0 || !line.fromdate.isValid() || !line.todate.isValid()) continue;
+        // Wall-clock dates: a time in a daylight-saving gap still has its date.
+        if (room < 0 || !line.fromdate.date().isValid() || !line.todate.date().isValid()) continue;
         const QDate firstNight = std::max(line.fromdate.date(), first);
-        const QDate lastNight = std::min(line.todate.addDays(-1).date(), last);
+        const QDate lastNight = std::min(line.todate.date().addDays(-1), last);
         if (firstNight > lastNight) continue;
         QList<CalendarCell>& row = grid[room + 1];
         row[firstNight.day()].text = line.guest;

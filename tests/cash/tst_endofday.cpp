@@ -4,6 +4,7 @@
 #include "cash/TillCounts.h"
 #include "cash/ZOut.h"
 #include "core/Clock.h"
+#include "support/MeanwhileClock.h"
 #include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
@@ -130,6 +131,35 @@ private slots:
         QVERIFY(site.contains(QStringLiteral("Over:                   2.00")));
         // Nothing is left for a second end of day but an empty close.
         QVERIFY(RunEndOfDay(day.t.db(), 50, {}, day.clock, prompter));
+    }
+
+    // Two workstations close the day together: the one whose close started first but wrote
+    // second meets the other's update, is told, and writes no second, empty day.
+    void dayIsClosedOnce()
+    {
+        TwoTills day;
+        ScriptedPrompter prompter;
+        RecordBeginCash(day.t.db(), day.front, day.cash, 100);
+        day.sell(day.front, day.cash, 40);
+        prompter.answerYesNo(true);
+        QVERIFY(!day.reconcile(day.front, 140, prompter).isEmpty());
+        CloseSite(day.t.db(), 50, day.clock); // an earlier day
+        day.sell(day.front, day.cash, 30);
+        prompter.answerYesNo(true);
+        QVERIFY(!day.reconcile(day.front, 30, prompter).isEmpty());
+
+        int elsewhere = 0;
+        const test::MeanwhileClock clock(day.clock.now(),
+                                         [&] { elsewhere = CloseSite(day.t.other(), 51, day.clock); });
+        int reported = 0;
+        EndOfDayHooks hooks;
+        hooks.runZOut = [&](int site) { reported = site; };
+        QVERIFY(!RunEndOfDay(day.t.db(), 50, {}, clock, prompter, hooks));
+        QCOMPARE(prompter.errors.last(), DayClosedElsewhereText());
+        QVERIFY(elsewhere > 0);
+        QCOMPARE(reported, 0);
+        QCOMPARE(day.count("select count(*) from ZSite"), 2);
+        QCOMPARE(day.count("select count(*) from SOrder where status <> 3"), 0);
     }
 
     // Ten order numbers at most, one per payment row, in number order; a cancelled dialog

@@ -6,13 +6,17 @@
 #include "hotel/Folio.h"
 #include "hotel/FrontDesk.h"
 #include "hotel/RoomCharges.h"
+#include "payments/Deposits.h"
 #include "payments/PaymentFixture.h"
 #include "payments/PaymentSession.h"
 #include "printing/ui/DocumentRender.h"
+#include "support/MeanwhileClock.h"
 #include "support/TestMain.h"
 
 #include <QDir>
 #include <QProcess>
+#include <functional>
+#include <utility>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -32,6 +36,14 @@ bool pay(PaymentFixture& pf, int orderId, int clientId, bool deposit, MediaType 
     s.open(orderId, clientId, deposit);
     s.chooseMethod(pf.method(method));
     return s.add(amount);
+}
+
+double accountSum(HotelRows& h, int clientid)
+{
+    return h.db()
+        .scalar(QStringLiteral("select coalesce(sum(amount), 0) from ClientAccount where clientid=:c"),
+                {{QStringLiteral("c"), clientid}})
+        .toDouble();
 }
 
 int stayStatus(HotelRows& h, int stayid)
@@ -113,7 +125,7 @@ private slots:
 
         QVERIFY(pay(pf, 901, guest, true, MediaType::Cash, QStringLiteral("152.99")));
         QCOMPARE(CheckOut(h.dm, *stay, s, clock, pf.prompter), CheckOutResult::BalanceDue);
-        QCOMPARE(pf.prompter.errors, QStringList{BalanceDueText()});
+        QCOMPARE(pf.prompter.errors, QStringList{BalanceDueAmountText(0.01, s.money)});
         QCOMPARE(stayStatus(h, *stay), 0);
 
         QVERIFY(pay(pf, 902, guest, true, MediaType::Cash, QStringLiteral("0.01")));
@@ -127,18 +139,145 @@ private slots:
         QCOMPARE(pf.prompter.errors.size(), 1);
     }
 
-    void guestInCreditChecksOut()
+    // A guest in credit checks out and is asked: Yes pays the credit back in the chosen method
+    // (a closed payment out of the till and a withdrawal on the folio), No leaves it on the
+    // guest's account; the user is told which was done.
+    void guestInCreditIsPaidBackOrKeepsIt()
     {
         PaymentFixture pf;
         HotelRows h(pf.db());
         const FixedClock clock(At(2026, 6, 3, 10));
         const int guest = h.client(QStringLiteral("Ann"));
-        const int stay = h.stay(guest, At(2026, 6, 1), At(2026, 6, 3));
-        PostAccountMovement(pf.db(), guest, AccountMove::Deposit, 900, stay, -5);
-        QCOMPARE(CheckOut(h.dm, stay, TotalsSettings{}, clock, pf.prompter), CheckOutResult::CheckedOut);
-        QCOMPARE(CheckOut(h.dm, stay, TotalsSettings{}, clock, pf.prompter), CheckOutResult::NotCheckedIn);
+        const int cash = pf.method(MediaType::Cash);
+        const CreditPayBack payBack = [&](int client, int stay, double credit) {
+            PayBackCredit(pf.db(), client, stay, credit, cash, 7, 1, clock.now());
+            return true;
+        };
+        const MoneyFormat money = TotalsSettings{}.money;
+
+        const int paid = h.stay(guest, At(2026, 6, 1), At(2026, 6, 3));
+        PostAccountMovement(pf.db(), guest, AccountMove::Deposit, 900, paid, -400);
+        PostAccountMovement(pf.db(), guest, AccountMove::RoomCharge, 901, paid, 353.16);
+        pf.prompter.answerYesNo(true);
+        QCOMPARE(CheckOut(h.dm, paid, TotalsSettings{}, clock, pf.prompter, payBack),
+                 CheckOutResult::CheckedOut);
+        QCOMPARE(pf.prompter.shown.mid(pf.prompter.shown.size() - 2),
+                 (QStringList{PayBackQuestionText(46.84, money), CreditPaidBackText(46.84, money)}));
+        QCOMPARE(h.dm.StayBalance(paid).value_or(-1), 0.0);
+        QCOMPARE(pf.balance(guest), 0.0);
+        const std::optional<Folio> folio = LoadFolio(h.dm, paid);
+        QCOMPARE(folio->lines.last().movetypename(), QStringLiteral("Withdraw from Account"));
+        QCOMPARE(folio->lines.last().amount, 46.84);
+        QCOMPARE(folio->balancedue, 0.0);
+        const QList<QSqlRecord> refund =
+            pf.db().rows(QStringLiteral("select payoptionid, net, status, paidforid from OrderPmnt"));
+        QCOMPARE(refund.size(), 1);
+        QCOMPARE(refund.first().value(0).toInt(), cash);
+        QCOMPARE(refund.first().value(1).toDouble(), -46.84);
+        QCOMPARE(refund.first().value(2).toInt(), 1);
+        QCOMPARE(refund.first().value(3).toInt(), 2);
+
+        const int kept = h.stay(guest, At(2026, 6, 1), At(2026, 6, 3));
+        PostAccountMovement(pf.db(), guest, AccountMove::Deposit, 902, kept, -5);
+        pf.prompter.answerYesNo(false);
+        QCOMPARE(CheckOut(h.dm, kept, TotalsSettings{}, clock, pf.prompter, payBack),
+                 CheckOutResult::CheckedOut);
+        QCOMPARE(pf.prompter.shown.last(), CreditLeftText(5, money));
+        QCOMPARE(pf.balance(guest), -5.0);
+        QCOMPARE(CheckOut(h.dm, kept, TotalsSettings{}, clock, pf.prompter), CheckOutResult::NotCheckedIn);
         QVERIFY(CancelStay(h.dm, h.stay(guest, At(2026, 6, 1), At(2026, 6, 3)), clock));
         QVERIFY(pf.prompter.errors.isEmpty());
+        QCOMPARE(pf.prompter.pendingAnswers(), 0);
+    }
+
+    // Three nights posted by the daily run and paid; the guest leaves a day early: check-out ends
+    // the room line that morning and reverses the third night, leaving the guest in credit.
+    void earlyCheckOutReversesTheNightsNotStayed()
+    {
+        HotelFixture f;
+        ScriptedPrompter p;
+        const int type = f.roomType(QStringLiteral("Double"), 100, 1, true);
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int stay = f.stay(guest, At(2026, 6, 1, 14), At(2026, 6, 4, 11));
+        f.line(HeaderKind::Stay, stay, f.room(QStringLiteral("101"), type), At(2026, 6, 1, 14),
+               At(2026, 6, 4, 11));
+        TotalsSettings s;
+        s.calcTax = {true, false, false, false};
+        s.taxRate = {7, 0, 0, 0};
+        QCOMPARE(CalcDailyRoomCharges(f.db(), s, FixedClock(At(2026, 6, 1, 23)), p), 3);
+        QCOMPARE(f.balance(guest), 321.0);
+        PostAccountMovement(f.db(), guest, AccountMove::Deposit, 900, stay, -321);
+
+        QCOMPARE(CheckOut(f.dm, stay, s, FixedClock(At(2026, 6, 3, 9, 30)), p), CheckOutResult::CheckedOut);
+        const QList<QSqlRecord> charges = f.charges(stay);
+        QCOMPARE(charges.size(), 2);
+        QCOMPARE(charges.last().value(QStringLiteral("fromdate")).toDateTime(), At(2026, 6, 2, 14));
+        QCOMPARE(f.dm.RoomLines(HeaderKind::Stay, stay).first().todate, At(2026, 6, 3));
+        QCOMPARE(f.dm.StayBalance(stay), std::optional<double>(-107.0));
+        QCOMPARE(f.balance(guest), -107.0);
+        QCOMPARE(accountSum(f, guest), -107.0);
+        const std::optional<Folio> folio = LoadFolio(f.dm, stay);
+        QCOMPARE(folio->lines.size(), 3);
+        QCOMPARE(folio->balancedue, -107.0);
+        QVERIFY(p.errors.isEmpty());
+    }
+
+    // Nights posted before the guest was chosen go to the guest with the stay: the deposit then
+    // settles them, and the folio, the stay's balance and the guest's balance agree.
+    void guestChosenAfterChargesTakesThem()
+    {
+        HotelFixture f;
+        ScriptedPrompter p;
+        const FixedClock clock(At(2026, 6, 3, 10));
+        const int type = f.roomType(QStringLiteral("Double"), 100, 1);
+        const int stay = f.stay(0, At(2026, 6, 1, 14), At(2026, 6, 3, 11));
+        f.line(HeaderKind::Stay, stay, f.room(QStringLiteral("101"), type), At(2026, 6, 1, 14),
+               At(2026, 6, 3, 11));
+        QCOMPARE(CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, clock), 2);
+        const int ann = f.client(QStringLiteral("Ann"));
+        const int bob = f.client(QStringLiteral("Bob"), QStringLiteral("Guest"), 10);
+
+        HeaderListRow header = *f.dm.Header(HeaderKind::Stay, stay);
+        header.clientid = ann;
+        QVERIFY(f.dm.UpdateHeader(HeaderKind::Stay, header));
+        QCOMPARE(f.balance(ann), 200.0);
+        PostAccountMovement(f.db(), ann, AccountMove::Deposit, 900, stay, -150);
+        // Changed again: the new guest takes the charges and the deposit; the first owes nothing.
+        header.clientid = bob;
+        QVERIFY(f.dm.UpdateHeader(HeaderKind::Stay, header));
+        QCOMPARE(f.balance(ann), 0.0);
+        QCOMPARE(f.balance(bob), 60.0);
+        QCOMPARE(accountSum(f, bob), 50.0);
+        for (const QSqlRecord& c : f.charges(stay))
+            QCOMPARE(c.value(QStringLiteral("clientid")).toInt(), bob);
+
+        QCOMPARE(CheckOut(f.dm, stay, TotalsSettings{}, clock, p), CheckOutResult::BalanceDue);
+        PostAccountMovement(f.db(), bob, AccountMove::Deposit, 901, stay, -50);
+        QCOMPARE(CheckOut(f.dm, stay, TotalsSettings{}, clock, p), CheckOutResult::CheckedOut);
+        QCOMPARE(f.balance(bob), 10.0);
+        QCOMPARE(accountSum(f, bob), 0.0);
+        QCOMPARE(f.dm.StayBalance(stay), std::optional<double>(0.0));
+    }
+
+    // Another till charges a dinner to the stay while the check-out is under way: the check-out
+    // sees it and refuses with the amount due; the stay stays checked in.
+    void chargeArrivingDuringCheckOutIsDue()
+    {
+        HotelFixture f;
+        ScriptedPrompter p;
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int stay = f.stay(guest, At(2026, 6, 1, 14), At(2026, 6, 3, 11));
+        Db& till = f.t.other();
+        const MeanwhileClock clock(At(2026, 6, 3, 10), [&] {
+            Transaction tx(till);
+            PostAccountMovement(till, guest, AccountMove::SalesOrder, 77, stay, 25.5);
+            tx.commit();
+        });
+        QCOMPARE(CheckOut(f.dm, stay, TotalsSettings{}, clock, p), CheckOutResult::BalanceDue);
+        QCOMPARE(p.errors, QStringList{BalanceDueAmountText(25.5, TotalsSettings{}.money)});
+        QCOMPARE(stayStatus(f, stay), 0);
+        QCOMPARE(f.dm.StayBalance(stay), std::optional<double>(25.5));
+        QCOMPARE(f.balance(guest), 25.5);
     }
 
     void accountPostingFindsTheClientsStay_data()

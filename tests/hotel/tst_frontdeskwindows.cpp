@@ -4,6 +4,7 @@
 #include "HotelFixture.h"
 #include "hotel/FrontDesk.h"
 #include "hotel/FrontDeskHooks.h"
+#include "hotel/ui/HotelWidgets.h"
 #include "hotel/ui/TfrmHeaderList.h"
 #include "hotel/ui/TfrmStay.h"
 #include "hotel/ui/TfrmStayRes.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <ctime>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -145,8 +147,9 @@ private slots:
         Desk d;
         const int room = d.f.room(QStringLiteral("101"), d.f.roomType(QStringLiteral("Single"), 80, 1));
         const int guest = d.f.client(QStringLiteral("Ann"), QStringLiteral("Lee"));
-        const int stay = d.f.stay(guest, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
-        d.f.line(HeaderKind::Stay, stay, room, At(2026, 6, 1, 12), At(2026, 6, 3, 12));
+        // Leaving on the planned day, today.
+        const int stay = d.f.stay(guest, At(2026, 5, 30, 12), At(2026, 6, 1, 12));
+        d.f.line(HeaderKind::Stay, stay, room, At(2026, 5, 30, 12), At(2026, 6, 1, 12));
         AppFrontDeskHooks().makeDeposit = [&](int client) {
             PostAccountMovement(d.f.db(), client, AccountMove::Deposit, 900, stay, -160);
         };
@@ -168,6 +171,37 @@ private slots:
         QCOMPARE(child<QLabel>(w, "lblStatus")->text(), QStringLiteral("Checked Out"));
         QVERIFY(!child<QPushButton>(w, "btnCheckOut")->isVisible());
         QVERIFY(child<QPushButton>(w, "btnPrintFolio")->isVisible());
+    }
+
+    // A stay that starts at 02:30 on the night Madrid's clocks go forward, when that time is no
+    // instant of the zone: the window shows it and saves it as it is, with its nights.
+    void stayWindowKeepsATimeInTheDaylightSavingGap()
+    {
+        qputenv("TZ", "Europe/Madrid");
+        tzset();
+        Desk d;
+        const QDateTime from = At(2026, 3, 29, 2, 30), to = At(2026, 3, 31, 11);
+        const int room = d.f.room(QStringLiteral("101"), d.f.roomType(QStringLiteral("Single"), 80, 1));
+        const int stay = d.f.stay(0, from, to);
+        d.f.line(HeaderKind::Stay, stay, room, from, to);
+        {
+            TfrmStay w(d.ctx);
+            QVERIFY(w.open(stay));
+            w.show();
+            QCOMPARE(child<WallTimeEdit>(w, "dtCheckIn")->wallTime().time(), QTime(2, 30));
+            QTest::keyClicks(child<QPlainTextEdit>(w, "edtNotes"), QStringLiteral("Night train"));
+            click(w, "btnSaveStay");
+        }
+        const HeaderListRow saved = *d.f.dm.Header(HeaderKind::Stay, stay);
+        const RoomLineRow line = d.f.dm.RoomLines(HeaderKind::Stay, stay).first();
+        qputenv("TZ", "UTC");
+        tzset();
+        QCOMPARE(saved.notes, QStringLiteral("Night train"));
+        QCOMPARE(saved.fromdate.date(), QDate(2026, 3, 29));
+        QCOMPARE(saved.fromdate.time(), QTime(2, 30));
+        QCOMPARE(line.fromdate.time(), QTime(2, 30));
+        QCOMPARE(line.nights(), 2);
+        QVERIFY(d.p.errors.isEmpty());
     }
 
     // Another workstation cancelled the stay while it was open here: saving it here does not

@@ -19,10 +19,12 @@ struct Headers
     int room = f.room(QStringLiteral("101"), f.roomType(QStringLiteral("Single"), 80, 1));
 
     explicit Headers(HeaderKind k) : kind(k) {}
-    // A header of the guest with one room; its key.
+    // A header of the guest with one room; its key. Past headers (a checked-in reservation, a
+    // checked-out stay) hold no room, so each of them can have room 101 for the same nights.
     int add(const QString& guest)
     {
         HeaderListRow h;
+        h.status = 1;
         h.clientid = f.client(guest);
         h.fromdate = At(2026, 6, 1, 14);
         h.todate = At(2026, 6, 3, 11);

@@ -1,11 +1,14 @@
 // The hotel records: day counts and labels derived for display, the lists with their room codes
 // and search, and the writes of the data module with their hooks.
 #include "HotelFixture.h"
+#include "hotel/Availability.h"
+#include "hotel/FrontDesk.h"
 #include "hotel/HotelCodes.h"
 #include "hotel/HotelDays.h"
 #include "support/TestMain.h"
 
 #include <ctime>
+#include <functional>
 
 using namespace velmora;
 using namespace velmora::test;
@@ -32,7 +35,10 @@ private slots:
         // Noon is half a day: it rounds to the even day number (1 January 2000 is day 36526).
         QTest::newRow("noon, even day first") << At(2000, 1, 1, 12) << At(2000, 1, 2, 12) << 2 << 1;
         QTest::newRow("noon, odd day first") << At(2000, 1, 2, 12) << At(2000, 1, 3, 12) << 0 << 1;
-        QTest::newRow("backwards") << At(2026, 3, 12, 18) << At(2026, 3, 10, 9) << -3 << 2;
+        // A line that ends before it starts covers no night.
+        QTest::newRow("backwards") << At(2026, 3, 12, 18) << At(2026, 3, 10, 9) << -3 << 0;
+        // The nights of 10, 11 and 12 March are occupied, whatever the times of day.
+        QTest::newRow("evening to morning") << At(2026, 3, 10, 18) << At(2026, 3, 13, 9) << 2 << 3;
         // 23 hours apart on the clock of the instants, one night on the calendar.
         QTest::newRow("spring forward") << At(2026, 3, 28, 14) << At(2026, 3, 29, 14) << 1 << 1;
         QTest::newRow("fall back") << At(2026, 10, 24, 10) << At(2026, 10, 27, 10) << 3 << 3;
@@ -78,6 +84,7 @@ private slots:
         res.clientid = guest;
         res.fromdate = At(2026, 6, 1, 14);
         res.todate = At(2026, 6, 4, 11);
+        res.status = code(ReservationStatus::CheckedIn); // its stay holds the rooms
         const int resId = f.dm.InsertHeader(HeaderKind::Reservation, res);
         const int stayId = f.stay(guest, res.fromdate, res.todate);
         for (int i = 1; i <= 30; ++i) {
@@ -123,9 +130,12 @@ private slots:
             {f.client(QStringLiteral("Smit"), QStringLiteral("Ames")), a1},
             {f.client(QStringLiteral("Liam"), QStringLiteral("O'Brien")), b2},
             {f.client(QStringLiteral("Promo"), QStringLiteral("100% Tours")), a1}};
-        for (const auto& [guest, room] : stays)
-            f.line(HeaderKind::Stay, f.stay(guest, At(2026, 6, 1), At(2026, 6, 2)), room, At(2026, 6, 1),
-                   At(2026, 6, 2));
+        int day = 0;
+        for (const auto& [guest, room] : stays) {
+            ++day;
+            f.line(HeaderKind::Stay, f.stay(guest, At(2026, 6, day), At(2026, 6, day + 1)), room,
+                   At(2026, 6, day), At(2026, 6, day + 1));
+        }
         QStringList found;
         for (const HeaderListRow& r : f.dm.Stays(search))
             found << r.clientfname;
@@ -149,8 +159,86 @@ private slots:
         QCOMPARE(lines.at(1).fromdate, At(2026, 6, 2, 14));
         for (const RoomLineRow& l : lines)
             QCOMPARE(l.todate, At(2026, 6, 6, 10));
-        QCOMPARE(lines.at(0).nights(), 4);
+        QCOMPARE(lines.at(0).nights(), 5); // 1 to 5 June
         QCOMPARE(lines.at(0).roomcode, QStringLiteral("101"));
+    }
+
+    // Every write that gives a room a period is refused while another booking holds the room in
+    // an overlapping period: a new line, a line's dates moved, a header moving its lines' end.
+    void roomIsNotBookedTwice()
+    {
+        HotelFixture f;
+        const int type = f.roomType(QStringLiteral("Double"), 100, 1);
+        const int r101 = f.room(QStringLiteral("101"), type);
+        const int r102 = f.room(QStringLiteral("102"), type);
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int stay = f.stay(guest, At(2026, 6, 1, 14), At(2026, 6, 4, 11));
+        f.line(HeaderKind::Stay, stay, r101, At(2026, 6, 1, 14), At(2026, 6, 4, 11));
+        const int res = NewReservation(f.dm, FixedClock(At(2026, 5, 20, 9)));
+        const auto refused = [&](const std::function<void()>& write, const QString& by) {
+            try {
+                write();
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().startsWith(QStringLiteral("Room 101 is already booked from ")) &&
+                             e.message().endsWith(by),
+                         qPrintable(e.message()));
+                return;
+            }
+            QFAIL("booked twice");
+        };
+        const QString byStay = QStringLiteral("by stay %1.").arg(stay);
+
+        refused([&] { f.line(HeaderKind::Reservation, res, r101, At(2026, 6, 3, 14), At(2026, 6, 6, 11)); },
+                byStay);
+        QVERIFY(f.dm.RoomLines(HeaderKind::Reservation, res).isEmpty());
+        // Ending when the stay starts is no overlap.
+        f.line(HeaderKind::Reservation, res, r101, At(2026, 5, 28, 14), At(2026, 6, 1, 14));
+        QList<RoomLineRow> lines = f.dm.RoomLines(HeaderKind::Reservation, res);
+        lines[0].todate = At(2026, 6, 2, 11);
+        refused([&] { f.dm.SaveRoomLines(HeaderKind::Reservation, lines, {}); }, byStay);
+        HeaderListRow header = *f.dm.Header(HeaderKind::Reservation, res);
+        header.fromdate = At(2026, 5, 28, 14);
+        header.todate = At(2026, 6, 2, 11);
+        refused([&] { f.dm.UpdateHeader(HeaderKind::Reservation, header); }, byStay);
+        QCOMPARE(f.dm.RoomLines(HeaderKind::Reservation, res).first().todate, At(2026, 6, 1, 14));
+        // The stay cannot grow onto the reservation either; another room can.
+        const int early = f.stay(guest, At(2026, 5, 29, 14), At(2026, 5, 30, 11));
+        refused([&] { f.line(HeaderKind::Stay, early, r101, At(2026, 5, 29, 14), At(2026, 5, 30, 11)); },
+                QStringLiteral("by reservation %1.").arg(res));
+        f.line(HeaderKind::Stay, early, r102, At(2026, 5, 29, 14), At(2026, 5, 30, 11));
+    }
+
+    // Two workstations booking one room for the same nights: the room's lock makes the one that
+    // read before the other's booking fail, and it then sees that booking.
+    void twoWorkstationsCannotBothBookARoom()
+    {
+        HotelFixture f;
+        const int type = f.roomType(QStringLiteral("Double"), 100, 1);
+        const int r101 = f.room(QStringLiteral("101"), type);
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int mine = f.stay(guest, At(2026, 6, 1, 14), At(2026, 6, 4, 11));
+        const int theirs = f.stay(guest, At(2026, 6, 2, 14), At(2026, 6, 5, 11));
+        HotelRows other(f.t.other());
+        {
+            Transaction late(f.db());
+            QVERIFY(AvailableRooms(f.db(), At(2026, 6, 1, 14), At(2026, 6, 4, 11)).size() == 1);
+            other.line(HeaderKind::Stay, theirs, r101, At(2026, 6, 2, 14), At(2026, 6, 5, 11));
+            try {
+                f.line(HeaderKind::Stay, mine, r101, At(2026, 6, 1, 14), At(2026, 6, 4, 11));
+                QFAIL("both workstations booked the room");
+            } catch (const DbError& e) {
+                QVERIFY2(e.isUpdateConflict(), qPrintable(e.message()));
+            }
+        }
+        try {
+            f.line(HeaderKind::Stay, mine, r101, At(2026, 6, 1, 14), At(2026, 6, 4, 11));
+            QFAIL("booked over the other workstation's stay");
+        } catch (const DbError& e) {
+            QVERIFY2(e.message().endsWith(QStringLiteral("by stay %1.").arg(theirs)),
+                     qPrintable(e.message()));
+        }
+        QVERIFY(f.dm.RoomLines(HeaderKind::Stay, mine).isEmpty());
+        QCOMPARE(f.dm.RoomLines(HeaderKind::Stay, theirs).size(), 1);
     }
 
     // New rows start as the hooks set them, and pending rows are written and deleted together.
@@ -186,8 +274,37 @@ private slots:
         QCOMPARE(f.dm.Rooms().first().roomtypename, QStringLiteral("Family"));
         QVERIFY(f.dm.Rooms().first().isclean);
 
-        // Deleting the room type takes its schedule rows with it.
+        // A room type that rooms have, and a room that a stay or a reservation books, stay; the
+        // refusal says what uses them.
         QList<RoomTypeRow> none;
+        const auto refused = [](const std::function<void()>& work, const QString& message) {
+            try {
+                work();
+            } catch (const DbError& e) {
+                QCOMPARE(e.message(), message);
+                return;
+            }
+            QFAIL("deleted");
+        };
+        refused([&] { f.dm.SaveRoomTypes(none, {types.first().roomtypeid}); },
+                QStringLiteral("The room type cannot be deleted: rooms 301 are of this type."));
+        const int roomid = rooms.first().roomid;
+        const int stayId = f.stay(0, At(2026, 6, 1, 14), At(2026, 6, 3, 11));
+        f.line(HeaderKind::Stay, stayId, roomid, At(2026, 6, 1, 14), At(2026, 6, 3, 11));
+        const int resId = f.dm.InsertHeader(HeaderKind::Reservation, HeaderListRow{});
+        f.line(HeaderKind::Reservation, resId, roomid, At(2026, 7, 1, 14), At(2026, 7, 3, 11));
+        QList<RoomRow> noRooms;
+        refused([&] { f.dm.SaveRooms(noRooms, {roomid}); },
+                QStringLiteral("Room 301 cannot be deleted: it is booked by stays %1; reservations %2.")
+                    .arg(stayId)
+                    .arg(resId));
+        QCOMPARE(f.dm.RoomTypes().size(), 1);
+        QCOMPARE(f.dm.Rooms().size(), 1);
+        f.db().exec(QStringLiteral("delete from StayRoom"));
+        f.db().exec(QStringLiteral("delete from StayResRoom"));
+        f.dm.SaveRooms(noRooms, {roomid});
+
+        // Deleting the room type takes its schedule rows with it.
         f.dm.SaveRoomTypes(none, {types.first().roomtypeid});
         QVERIFY(f.dm.RoomTypes().isEmpty());
         QVERIFY(f.dm.PriceSchedules(types.first().roomtypeid).isEmpty());

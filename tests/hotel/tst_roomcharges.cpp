@@ -2,10 +2,13 @@
 // to the guest's account: per night or at check-out, repeatable, and once across workstations.
 #include "HotelFixture.h"
 #include "core/Clock.h"
+#include "hotel/HotelCodes.h"
+#include "hotel/HotelDays.h"
 #include "hotel/RoomCharges.h"
 #include "payments/ClientLedger.h"
 #include "support/TestMain.h"
 
+#include <algorithm>
 #include <ctime>
 
 using namespace velmora;
@@ -14,6 +17,35 @@ using namespace velmora::test;
 namespace {
 // 1 June 2026 is a Monday.
 const FixedClock kClock(At(2026, 6, 20, 9));
+
+// "yyyy-MM-dd hh:mm" as a wall-clock time of the zone in force.
+QDateTime wall(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    return QDateTime(QDate::fromString(parts.at(0), Qt::ISODate),
+                     QTime::fromString(parts.at(1), QStringLiteral("hh:mm")));
+}
+QString wallText(const QDateTime& t)
+{
+    return HasWallTime(t) ? t.date().toString(Qt::ISODate) + QLatin1Char(' ') +
+                                t.time().toString(QStringLiteral("hh:mm"))
+                          : QString();
+}
+
+// The process's zone for one test; the suite's zone again afterwards.
+struct ZoneForTest
+{
+    explicit ZoneForTest(const QByteArray& zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneForTest()
+    {
+        qputenv("TZ", "Europe/Madrid");
+        tzset();
+    }
+};
 
 std::array<bool, TaxCount> flags(const QString& bits)
 {
@@ -162,29 +194,166 @@ private slots:
         QCOMPARE(f.balance(guest), 396.0);
     }
 
-    void nightsAreCountedOnTheCalendar_data()
+    // Each stay is charged 100 a night, 150 on Saturday nights, and counted by hand: a line covers
+    // the nights of the dates from its start's to the day before its end's, whatever the times,
+    // in every zone and across each change of the clocks (Madrid: 29 March 02:00 does not exist,
+    // 25 October 02:00-03:00 comes twice; Santiago: 6 September 00:00 does not exist, 4 April
+    // 23:00-24:00 comes twice). A line changed after posting is posted or reversed to match.
+    void nightsChargedAreTheNightsOccupied_data()
     {
-        QTest::addColumn<QDateTime>("from");
-        QTest::addColumn<QDateTime>("to");
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<int>("period");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("newFrom"); // empty: unchanged
+        QTest::addColumn<QString>("newTo");
+        QTest::addColumn<int>("nights");
         QTest::addColumn<int>("charges");
-        QTest::newRow("whole nights") << At(2026, 6, 1, 14) << At(2026, 6, 4, 14) << 3;
-        QTest::newRow("last partial night not charged") << At(2026, 6, 1, 14) << At(2026, 6, 4, 11) << 2;
-        QTest::newRow("across spring forward") << At(2026, 3, 28, 14) << At(2026, 3, 31, 14) << 3;
-        QTest::newRow("across fall back") << At(2026, 10, 24, 14) << At(2026, 10, 26, 14) << 2;
-        QTest::newRow("ends before it starts") << At(2026, 6, 4, 14) << At(2026, 6, 1, 14) << 0;
+        QTest::addColumn<double>("total");
+        const QByteArray utc("UTC"), madrid("Europe/Madrid"), santiago("America/Santiago");
+        const int daily = code(ChargePeriod::Daily), atCheckOut = code(ChargePeriod::InCheckOut);
+        QTest::newRow("14:00 to 11:00, Mon-Wed") << utc << daily << "2026-06-01 14:00"
+                                                 << "2026-06-04 11:00"
+                                                 << ""
+                                                 << "" << 3 << 3 << 300.0;
+        QTest::newRow("14:00 to 14:00") << utc << daily << "2026-06-01 14:00"
+                                        << "2026-06-04 14:00"
+                                        << ""
+                                        << "" << 3 << 3 << 300.0;
+        QTest::newRow("00:00 to 00:00, Fri-Sun") << utc << daily << "2026-06-05 00:00"
+                                                 << "2026-06-08 00:00"
+                                                 << ""
+                                                 << "" << 3 << 3 << 350.0;
+        QTest::newRow("23:59 to 11:00, Sat") << utc << daily << "2026-06-06 23:59"
+                                             << "2026-06-07 11:00"
+                                             << ""
+                                             << "" << 1 << 1 << 150.0;
+        QTest::newRow("ends before it starts") << utc << daily << "2026-06-04 14:00"
+                                               << "2026-06-01 14:00"
+                                               << ""
+                                               << "" << 0 << 0 << 0.0;
+        QTest::newRow("Madrid, second night starts in the gap") << madrid << daily << "2026-03-28 02:30"
+                                                                << "2026-03-30 02:30"
+                                                                << ""
+                                                                << "" << 2 << 2 << 250.0;
+        QTest::newRow("Madrid, starts in the gap") << madrid << daily << "2026-03-29 02:30"
+                                                   << "2026-03-31 11:00"
+                                                   << ""
+                                                   << "" << 2 << 2 << 200.0;
+        QTest::newRow("Madrid, 23:59 across fall back") << madrid << daily << "2026-10-24 23:59"
+                                                        << "2026-10-26 00:00"
+                                                        << ""
+                                                        << "" << 2 << 2 << 250.0;
+        QTest::newRow("Santiago, starts at the missing midnight") << santiago << daily << "2026-09-06 00:00"
+                                                                  << "2026-09-08 00:00"
+                                                                  << ""
+                                                                  << "" << 2 << 2 << 200.0;
+        QTest::newRow("Santiago, 23:59 in the repeated hour") << santiago << daily << "2026-04-04 23:59"
+                                                              << "2026-04-06 11:00"
+                                                              << ""
+                                                              << "" << 2 << 2 << 250.0;
+        QTest::newRow("lengthened") << utc << daily << "2026-06-01 14:00"
+                                    << "2026-06-03 11:00"
+                                    << ""
+                                    << "2026-06-05 11:00" << 4 << 4 << 400.0;
+        QTest::newRow("Madrid, shortened: Saturday and Sunday reversed")
+            << madrid << daily << "2026-03-26 14:00"
+            << "2026-03-30 11:00"
+            << ""
+            << "2026-03-28 11:00" << 2 << 2 << 200.0;
+        QTest::newRow("Santiago, moved earlier by Friday and Saturday")
+            << santiago << daily << "2026-09-06 00:00"
+            << "2026-09-08 00:00"
+            << "2026-09-04 14:00"
+            << "" << 4 << 4 << 450.0;
+        // Four nights at Friday's rate, reversed; two posted again as one charge.
+        QTest::newRow("Madrid, at check-out, shortened into the gap")
+            << madrid << atCheckOut << "2026-03-27 14:00"
+            << "2026-03-31 11:00"
+            << ""
+            << "2026-03-29 02:30" << 2 << 1 << 200.0;
+        // Two nights at Sunday's rate stay; the added Saturday is a charge of its own.
+        QTest::newRow("Santiago, at check-out, moved earlier") << santiago << atCheckOut << "2026-09-06 00:00"
+                                                               << "2026-09-08 00:00"
+                                                               << "2026-09-05 14:00"
+                                                               << "" << 3 << 2 << 350.0;
     }
-    void nightsAreCountedOnTheCalendar()
+    void nightsChargedAreTheNightsOccupied()
     {
-        QFETCH(QDateTime, from);
-        QFETCH(QDateTime, to);
+        QFETCH(QByteArray, zone);
+        QFETCH(int, period);
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, newFrom);
+        QFETCH(QString, newTo);
+        QFETCH(int, nights);
         QFETCH(int, charges);
+        QFETCH(double, total);
+        const ZoneForTest inZone(zone);
         HotelFixture f;
-        const int type = f.roomType(QStringLiteral("Single"), 80, 1);
-        const int stay = f.stay(0, from, to);
-        f.line(HeaderKind::Stay, stay, f.room(QStringLiteral("101"), type), from, to);
-        QCOMPARE(CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, kClock), charges);
-        for (const QSqlRecord& c : f.charges(stay))
-            QCOMPARE(c.value(QStringLiteral("fromdate")).toDateTime().time(), from.time());
+        const int type = f.roomType(QStringLiteral("Double"), 100, period);
+        f.schedule(type, 150, QStringLiteral("0000010"));
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int stay = f.stay(guest, wall(from), wall(to));
+        f.line(HeaderKind::Stay, stay, f.room(QStringLiteral("101"), type), wall(from), wall(to));
+        CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, kClock);
+
+        QList<RoomLineRow> lines = f.dm.RoomLines(HeaderKind::Stay, stay);
+        QCOMPARE(lines.size(), 1);
+        if (!newFrom.isEmpty()) lines[0].fromdate = wall(newFrom);
+        if (!newTo.isEmpty()) lines[0].todate = wall(newTo);
+        f.dm.SaveRoomLines(HeaderKind::Stay, lines, {});
+        CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, kClock);
+        QCOMPARE(CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, kClock), 0);
+
+        // The line reads back as written, and counts the nights charged.
+        const RoomLineRow line = f.dm.RoomLines(HeaderKind::Stay, stay).first();
+        QCOMPARE(wallText(line.fromdate), newFrom.isEmpty() ? from : newFrom);
+        QCOMPARE(wallText(line.todate), newTo.isEmpty() ? to : newTo);
+        QCOMPARE(line.nights(), nights);
+
+        QList<QDate> charged;
+        double sum = 0;
+        const QList<QSqlRecord> rows = f.charges(stay);
+        for (const QSqlRecord& c : rows) {
+            charged += NightsOf(TimeOf(c.value(QStringLiteral("fromdate"))),
+                                TimeOf(c.value(QStringLiteral("todate"))));
+            sum += c.value(QStringLiteral("total")).toDouble();
+        }
+        std::sort(charged.begin(), charged.end());
+        QCOMPARE(charged, NightsOf(line.fromdate, line.todate));
+        QCOMPARE(int(rows.size()), charges);
+        QCOMPARE(sum, total);
+        QCOMPARE(f.balance(guest), total);
+        QCOMPARE(f.dm.StayBalance(stay).value_or(0), total);
+        QCOMPARE(f.db()
+                     .scalar(QStringLiteral("select count(*) from ClientAccount where stayid=:s"),
+                             {{QStringLiteral("s"), stay}})
+                     .toInt(),
+                 charges);
+    }
+
+    // A room type that can no longer be read posts nothing: the error names the room.
+    void unreadableRoomTypePostsNothing()
+    {
+        HotelFixture f;
+        const int type = f.roomType(QStringLiteral("Double"), 100, 1);
+        const int guest = f.client(QStringLiteral("Ann"));
+        const int stay = f.stay(guest, At(2026, 6, 1, 14), At(2026, 6, 4, 11));
+        f.line(HeaderKind::Stay, stay, f.room(QStringLiteral("101"), type), At(2026, 6, 1, 14),
+               At(2026, 6, 4, 11));
+        f.db().exec(QStringLiteral("delete from RoomType where roomtypeid=:t"),
+                    {{QStringLiteral("t"), type}});
+        for (int run = 0; run < 2; ++run) {
+            try {
+                CalcStayRoomCharges(f.db(), stay, TotalsSettings{}, kClock);
+                QFAIL("posted from a room type that is gone");
+            } catch (const DbError& e) {
+                QVERIFY2(e.message().contains(QStringLiteral("101")), qPrintable(e.message()));
+            }
+        }
+        QVERIFY(f.charges(stay).isEmpty());
+        QCOMPARE(f.balance(guest), 0.0);
     }
 
     // Charged at check-out: one charge for the whole nights at the first night's rate; a later end
@@ -261,7 +430,7 @@ private slots:
         f.line(HeaderKind::Stay, mixed, r1, from, to);
         f.line(HeaderKind::Stay, mixed, r2, from, to);
         const int onlyAtCheckOut = f.stay(0, from, to);
-        f.line(HeaderKind::Stay, onlyAtCheckOut, r2, from, to);
+        f.line(HeaderKind::Stay, onlyAtCheckOut, f.room(QStringLiteral("202"), atCheckOut), from, to);
         const int checkedOut = f.stay(0, from, to, 1);
         f.line(HeaderKind::Stay, checkedOut, r1, from, to);
 
@@ -269,6 +438,48 @@ private slots:
         QCOMPARE(f.charges(mixed).size(), 3);
         QVERIFY(f.charges(onlyAtCheckOut).isEmpty());
         QVERIFY(f.charges(checkedOut).isEmpty());
+    }
+
+    // Each stay of the run is its own transaction, ended before the progress window lets events
+    // in: a stay that cannot be posted is named, and the others are posted.
+    void dailyRunPostsEachStayOnItsOwn()
+    {
+        HotelFixture f;
+        const int daily = f.roomType(QStringLiteral("Double"), 100, 1);
+        const int gone = f.roomType(QStringLiteral("Gone"), 100, 1);
+        const QDateTime from = At(2026, 6, 1, 14), to = At(2026, 6, 3, 11);
+        const int ann = f.client(QStringLiteral("Ann"));
+        const int broken = f.stay(ann, from, to);
+        f.line(HeaderKind::Stay, broken, f.room(QStringLiteral("101"), daily), from, to);
+        f.line(HeaderKind::Stay, broken, f.room(QStringLiteral("102"), gone), from, to);
+        const int bob = f.client(QStringLiteral("Bob"));
+        const int sound = f.stay(bob, from, to);
+        f.line(HeaderKind::Stay, sound, f.room(QStringLiteral("103"), daily), from, to);
+        f.db().exec(QStringLiteral("delete from RoomType where roomtypeid=:t"),
+                    {{QStringLiteral("t"), gone}});
+
+        struct Watching : ScriptedPrompter
+        {
+            Db* db = nullptr;
+            int stepsInTransaction = 0;
+            bool progressStep(int value) override
+            {
+                if (db->inTransaction()) ++stepsInTransaction;
+                return ScriptedPrompter::progressStep(value);
+            }
+        } p;
+        p.db = &f.db();
+        QCOMPARE(CalcDailyRoomCharges(f.db(), TotalsSettings{}, kClock, p), 2);
+        QCOMPARE(p.stepsInTransaction, 0);
+        QVERIFY(f.charges(broken).isEmpty());
+        QCOMPARE(f.charges(sound).size(), 2);
+        QCOMPARE(f.balance(ann), 0.0);
+        QCOMPARE(f.balance(bob), 200.0);
+        QCOMPARE(p.errors.size(), 1);
+        QVERIFY2(p.errors.first().startsWith(
+                     QStringLiteral("The room charges of stay %1 were not posted: ").arg(broken)) &&
+                     p.errors.first().contains(QStringLiteral("102")),
+                 qPrintable(p.errors.first()));
     }
 };
 

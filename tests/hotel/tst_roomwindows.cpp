@@ -98,11 +98,15 @@ private slots:
         ScriptedPrompter prompter;
         ReportSettings settings;
         settings.locale = QLocale(QLocale::Spanish);
-        TfrmRoomCalendar w(t.db(), settings, clock, prompter, nullptr,
-                           TestTmpDir() + QStringLiteral("/calendar"));
+        // The settings in force when a month is shown: a change shows on the next month at once.
+        TfrmRoomCalendar w(t.db(), ReportSettingsSource([&settings] { return settings; }), clock, prompter,
+                           nullptr, TestTmpDir() + QStringLiteral("/calendar"));
         w.show();
         QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblMonth"))->text(), QStringLiteral("diciembre 2026"));
         QVERIFY(w.page().contains(QStringLiteral("<p>Month: diciembre 2026</p>")));
+        settings.locale = QLocale(QLocale::English);
+        click(&w, "btnNextMonth");
+        QCOMPARE(w.findChild<QLabel*>(QStringLiteral("lblMonth"))->text(), QStringLiteral("January 2027"));
     }
 
     void cleaningToggleIsWrittenAtOnce()

@@ -166,13 +166,16 @@ int main(int argc, char** argv)
                 return 1;
             }
             if (round % 4 == 0) {
-                const QDateTime from(QDate(2024, 1, 1).addDays(round * 2), QTime(14, 0));
                 HeaderListRow h;
                 h.clientid = a.client;
-                h.fromdate = from;
-                h.todate = from.addDays(2);
                 h.status = code(StayStatus::CheckedIn);
                 const int stay = hotel.InsertHeader(HeaderKind::Stay, h);
+                // Each stay has the room for nights of its own: a run after a kill books after
+                // the stays of the runs before it.
+                h.id = stay;
+                h.fromdate = QDateTime(QDate(2024, 1, 1).addDays(stay * 2), QTime(14, 0));
+                h.todate = h.fromdate.addDays(2);
+                hotel.UpdateHeader(HeaderKind::Stay, h);
                 QList<RoomLineRow> rows{TfrmDMHotel::NewRoomLine(stay)};
                 rows[0].roomid = a.room;
                 rows[0].fromdate = h.fromdate;

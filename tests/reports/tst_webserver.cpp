@@ -200,6 +200,24 @@ private slots:
         m_db.reset();
     }
 
+    // Each page takes the settings in force when it is asked for.
+    void pagesFollowASettingsChangeAtOnce()
+    {
+        ReportSettings now = settings();
+        m_server =
+            std::make_unique<TIntServer>(m_db->db(), ReportSettingsSource([&now] { return now; }), *m_clock);
+        QVERIFY(m_server->Start(QHostAddress::LocalHost, 0));
+        for (const auto& [locale, month] : {std::pair{QLocale::English, QStringLiteral("June 2026")},
+                                            std::pair{QLocale::Spanish, QStringLiteral("junio 2026")}}) {
+            now.locale = QLocale(locale);
+            Client c(m_server->Port());
+            c.send(get("/roomcal"));
+            const Reply r = c.reply();
+            QVERIFY2(QString::fromUtf8(r.body).contains(QStringLiteral("<p>Month: ") + month),
+                     r.body.left(400).constData());
+        }
+    }
+
     void pathsChooseTheReport_data()
     {
         QTest::addColumn<QByteArray>("path");

@@ -2,6 +2,7 @@
 
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "hotel/HotelDays.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -45,13 +46,30 @@ RecordButtons MakeRecordButtons(QWidget* parent)
     return b;
 }
 
+WallTimeEdit::WallTimeEdit(QWidget* parent) : QDateTimeEdit(parent)
+{
+    // A zone without daylight-saving changes holds every date and time.
+    setTimeSpec(Qt::UTC);
+}
+
+QDateTime WallTimeEdit::wallTime() const
+{
+    const QDateTime t = dateTime();
+    return QDateTime(t.date(), t.time());
+}
+
+void WallTimeEdit::setWallTime(const QDateTime& t)
+{
+    setDateTime(QDateTime(t.date(), t.time(), Qt::UTC));
+}
+
 OptionalDateTime::OptionalDateTime(const QString& caption, const QString& objectName, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(objectName);
     m_set = new QCheckBox(caption, this);
     m_set->setObjectName(objectName + QStringLiteral("Set"));
-    m_edit = new QDateTimeEdit(this);
+    m_edit = new WallTimeEdit(this);
     m_edit->setObjectName(objectName + QStringLiteral("Edit"));
     m_edit->setCalendarPopup(true);
     m_edit->setDisplayFormat(QLocale().dateTimeFormat(QLocale::ShortFormat));
@@ -70,15 +88,15 @@ OptionalDateTime::OptionalDateTime(const QString& caption, const QString& object
 
 QDateTime OptionalDateTime::value() const
 {
-    return m_set->isChecked() ? m_edit->dateTime() : QDateTime();
+    return m_set->isChecked() ? m_edit->wallTime() : QDateTime();
 }
 
 void OptionalDateTime::setValue(const QDateTime& t)
 {
     const QSignalBlocker a(m_set), b(m_edit);
-    m_set->setChecked(t.isValid());
-    m_edit->setEnabled(t.isValid());
-    m_edit->setDateTime(t.isValid() ? t : QDateTime(QDate::currentDate(), QTime(0, 0)));
+    m_set->setChecked(HasWallTime(t));
+    m_edit->setEnabled(HasWallTime(t));
+    m_edit->setWallTime(HasWallTime(t) ? t : QDateTime(QDate::currentDate(), QTime(0, 0)));
 }
 
 } // namespace velmora

@@ -5,11 +5,11 @@
 #include "hotel/HotelValues.h" // HotelDateTimeText
 
 #include <QDateTime>
+#include <QDateTimeEdit>
 #include <QTableWidget>
 #include <QWidget>
 
 class QCheckBox;
-class QDateTimeEdit;
 class QHBoxLayout;
 class QPushButton;
 
@@ -37,6 +37,19 @@ struct RecordButtons
 };
 RecordButtons MakeRecordButtons(QWidget* parent);
 
+// A date and time field for the wall-clock values of the hotel rows: shown and edited as the
+// calendar and the clock read, on every day in every zone (02:30 on the night the clocks go
+// forward included, which is no instant of the workstation's zone).
+class WallTimeEdit : public QDateTimeEdit
+{
+    Q_OBJECT
+public:
+    explicit WallTimeEdit(QWidget* parent = nullptr);
+    // The value as the rows hold it: the date and time in the workstation's zone.
+    QDateTime wallTime() const;
+    void setWallTime(const QDateTime& t);
+};
+
 // A date and time that may be left empty: a box that says whether there is one, and the editor.
 class OptionalDateTime : public QWidget
 {
@@ -51,7 +64,7 @@ signals:
 
 private:
     QCheckBox* m_set;
-    QDateTimeEdit* m_edit;
+    WallTimeEdit* m_edit;
 };
 
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "hotel/HotelDays.h"
 #include "hotel/ui/HotelWidgets.h"
 
 #include <QDateTimeEdit>
@@ -70,8 +71,8 @@ void RoomLinesPanel::setLines(const QList<RoomLineRow>& lines)
         m_grid->setCellWidget(i, AdultsCol, spin(l.personsadults, "spnAdults"));
         m_grid->setCellWidget(i, ChildsCol, spin(l.personschilds, "spnChilds"));
         const auto date = [&](const QDateTime& value, const char* name) {
-            auto* d = new QDateTimeEdit(
-                value.isValid() ? value : QDateTime(QDate::currentDate(), QTime(0, 0)), m_grid);
+            auto* d = new WallTimeEdit(m_grid);
+            d->setWallTime(HasWallTime(value) ? value : QDateTime(QDate::currentDate(), QTime(0, 0)));
             d->setObjectName(QString::fromUtf8(name) + QString::number(i));
             d->setDisplayFormat(format);
             d->setCalendarPopup(true);
@@ -100,8 +101,8 @@ QList<RoomLineRow> RoomLinesPanel::lines() const
         RoomLineRow& l = out[i];
         l.personsadults = static_cast<QSpinBox*>(m_grid->cellWidget(i, AdultsCol))->value();
         l.personschilds = static_cast<QSpinBox*>(m_grid->cellWidget(i, ChildsCol))->value();
-        l.fromdate = static_cast<QDateTimeEdit*>(m_grid->cellWidget(i, FromCol))->dateTime();
-        l.todate = static_cast<QDateTimeEdit*>(m_grid->cellWidget(i, ToCol))->dateTime();
+        l.fromdate = static_cast<WallTimeEdit*>(m_grid->cellWidget(i, FromCol))->wallTime();
+        l.todate = static_cast<WallTimeEdit*>(m_grid->cellWidget(i, ToCol))->wallTime();
         l.notes = static_cast<QLineEdit*>(m_grid->cellWidget(i, NoteCol))->text();
     }
     return out;

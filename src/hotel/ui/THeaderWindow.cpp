@@ -2,6 +2,7 @@
 
 #include "core/GuardDb.h"
 #include "core/Translation.h"
+#include "hotel/HotelDays.h"
 #include "hotel/ui/FrontDeskChoosers.h"
 #include "hotel/ui/RoomLinesPanel.h"
 
@@ -33,11 +34,11 @@ THeaderWindow::THeaderWindow(FrontDeskContext& ctx, HeaderKind kind, const char*
     m_guestRow->addWidget(m_guest, 1);
     m_guestRow->addWidget(m_chooseGuest);
     const QString format = QLocale().dateTimeFormat(QLocale::ShortFormat);
-    m_from = new QDateTimeEdit(this);
+    m_from = new WallTimeEdit(this);
     m_from->setObjectName(QString::fromUtf8(fromName));
-    m_to = new QDateTimeEdit(this);
+    m_to = new WallTimeEdit(this);
     m_to->setObjectName(QString::fromUtf8(toName));
-    for (QDateTimeEdit* d : {m_from, m_to}) {
+    for (WallTimeEdit* d : {m_from, m_to}) {
         d->setDisplayFormat(format);
         d->setCalendarPopup(true);
     }
@@ -78,8 +79,8 @@ void THeaderWindow::showHeader(const QString& statusText)
     m_guest->setText(m_header.clientfullname());
     {
         const QSignalBlocker a(m_from), b(m_to);
-        m_from->setDateTime(m_header.fromdate);
-        m_to->setDateTime(m_header.todate);
+        m_from->setWallTime(m_header.fromdate);
+        m_to->setWallTime(m_header.todate);
     }
     m_status->setText(statusText);
     m_notes->setPlainText(m_header.notes);
@@ -95,21 +96,22 @@ void THeaderWindow::lockFields(bool locked)
 
 bool THeaderWindow::hasChanges() const
 {
-    return m_from->dateTime() != m_header.fromdate || m_to->dateTime() != m_header.todate ||
-           m_notes->toPlainText() != m_header.notes || m_lines->hasChanges();
+    return CompareWall(m_from->wallTime(), m_header.fromdate) != 0 ||
+           CompareWall(m_to->wallTime(), m_header.todate) != 0 || m_notes->toPlainText() != m_header.notes ||
+           m_lines->hasChanges();
 }
 
 bool THeaderWindow::saveHeader()
 {
     if (isLocked()) return true;
-    if (m_to->dateTime() < m_from->dateTime()) {
+    if (CompareWall(m_to->wallTime(), m_from->wallTime()) < 0) {
         m_ctx.prompter.error(datesOutOfOrderText());
         m_to->setFocus();
         return false;
     }
     HeaderListRow h = m_header;
-    h.fromdate = m_from->dateTime();
-    h.todate = m_to->dateTime();
+    h.fromdate = m_from->wallTime();
+    h.todate = m_to->wallTime();
     h.notes = m_notes->toPlainText();
     // Lines typed on the screen are kept; their ends follow the header's end.
     QList<RoomLineRow> changed = m_lines->changedLines();

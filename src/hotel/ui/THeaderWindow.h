@@ -4,10 +4,10 @@
 #pragma once
 
 #include "hotel/ui/FrontDeskContext.h"
+#include "hotel/ui/HotelWidgets.h"
 
 #include <QWidget>
 
-class QDateTimeEdit;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
@@ -58,8 +58,8 @@ protected:
     QLineEdit* m_guest;
     QToolButton* m_chooseGuest;
     QHBoxLayout* m_guestRow;
-    QDateTimeEdit* m_from;
-    QDateTimeEdit* m_to;
+    WallTimeEdit* m_from;
+    WallTimeEdit* m_to;
     QLabel* m_status;
     QPlainTextEdit* m_notes;
     RoomLinesPanel* m_lines;

@@ -25,6 +25,13 @@ QDate NextMonth(const QDate& day)
 
 TfrmRoomCalendar::TfrmRoomCalendar(const Db& db, ReportSettings settings, const Clock& clock,
                                    Prompter& prompter, QWidget* parent, const QString& pageFolder)
+    : TfrmRoomCalendar(
+          db, [s = std::move(settings)] { return s; }, clock, prompter, parent, pageFolder)
+{
+}
+
+TfrmRoomCalendar::TfrmRoomCalendar(const Db& db, ReportSettingsSource settings, const Clock& clock,
+                                   Prompter& prompter, QWidget* parent, const QString& pageFolder)
     : QWidget(parent), m_db(db), m_settings(std::move(settings)), m_clock(clock), m_prompter(prompter),
       m_pageFolder(pageFolder)
 {
@@ -95,14 +102,15 @@ void TfrmRoomCalendar::ShowPreviousMonth()
 void TfrmRoomCalendar::showMonth(const QDate& day)
 {
     const QDate first(day.year(), day.month(), 1);
+    const ReportSettings settings = m_settings();
     GuardDb(m_prompter, [&] {
-        TRoomCalendar report(m_db, m_settings);
+        TRoomCalendar report(m_db, settings);
         report.reportDate = first;
         m_page = report.Render();
         m_month = first;
         WriteReportPage(m_page, m_pageFolder.isEmpty() ? ReportPageFolder() : m_pageFolder);
         m_browser->setHtml(m_page);
-        m_caption->setText(CalendarMonthText(first, m_settings.locale));
+        m_caption->setText(CalendarMonthText(first, settings.locale));
     });
 }
 

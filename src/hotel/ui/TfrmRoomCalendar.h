@@ -26,6 +26,9 @@ class TfrmRoomCalendar : public QWidget
 public:
     TfrmRoomCalendar(const Db& db, ReportSettings settings, const Clock& clock, Prompter& prompter,
                      QWidget* parent = nullptr, const QString& pageFolder = {});
+    // Each month shown takes the settings in force then.
+    TfrmRoomCalendar(const Db& db, ReportSettingsSource settings, const Clock& clock, Prompter& prompter,
+                     QWidget* parent = nullptr, const QString& pageFolder = {});
 
     QDate month() const { return m_month; }
     QString page() const { return m_page; }
@@ -41,7 +44,7 @@ private:
     void showMonth(const QDate& first);
 
     const Db& m_db;
-    ReportSettings m_settings;
+    ReportSettingsSource m_settings;
     const Clock& m_clock;
     Prompter& m_prompter;
     QString m_pageFolder;

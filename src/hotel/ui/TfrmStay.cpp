@@ -205,8 +205,10 @@ void TfrmStay::folioPdf()
 void TfrmStay::checkOut()
 {
     if (isLocked() || !saveStay() || !saveLines()) return;
-    GuardDb(m_ctx.prompter,
-            [&] { CheckOut(m_ctx.dm, m_header.id, m_ctx.settings(), m_ctx.clock, m_ctx.prompter); });
+    GuardDb(m_ctx.prompter, [&] {
+        CheckOut(m_ctx.dm, m_header.id, m_ctx.settings(), m_ctx.clock, m_ctx.prompter,
+                 AppFrontDeskHooks().payBackCredit);
+    });
     reload();
 }
 

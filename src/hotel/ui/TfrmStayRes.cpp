@@ -23,7 +23,7 @@ TfrmStayRes::TfrmStayRes(FrontDeskContext& ctx, QWidget* parent)
 {
     setObjectName(QStringLiteral("frmStayRes"));
     setWindowTitle(Translate(15210, QStringLiteral("Reservation")));
-    for (QDateTimeEdit* d : {m_from, m_to})
+    for (WallTimeEdit* d : {m_from, m_to})
         connect(d, &QDateTimeEdit::dateTimeChanged, this, &TfrmStayRes::refreshTotal);
     m_totalNights = new QLabel(this);
     m_totalNights->setObjectName(QStringLiteral("lblTotalNights"));
@@ -108,8 +108,8 @@ void TfrmStayRes::applyLock()
 
 void TfrmStayRes::refreshTotal()
 {
-    const std::optional<int> days = TotalDays(m_from->dateTime(), m_to->dateTime());
-    m_totalNights->setText(days ? QString::number(*days) : QString());
+    // The nights the rooms are charged for, as the room lines count them.
+    m_totalNights->setText(QString::number(Nights(m_from->wallTime(), m_to->wallTime())));
 }
 
 void TfrmStayRes::deleteRoom()
