@@ -2,6 +2,7 @@
 #include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "core/Db.h"
+#include "core/IndexCheck.h"
 #include "core/Prompter.h"
 #include "core/RecordRules.h"
 #include "db/CreateDatabase.h"
@@ -29,7 +30,10 @@ int usage()
 {
     QTextStream(stderr)
         << "usage: velmora-admin create DB | demo DB | version DB | upgrade DB | adduser DB PASSWORD [USER]\n"
-           "       | rebuildstock DB | datadir | democonfig [PRINTER-PORT [KITCHEN-PORT]]\n"
+           "       | rebuildstock DB | check DB | repair DB | datadir | democonfig [PRINTER-PORT "
+           "[KITCHEN-PORT]]\n"
+           "check validates the whole database and names what is wrong; repair mends it and rebuilds\n"
+           "the indexes that fail (nobody else may be using the database).\n"
            "DB is a database file (opened by the embedded engine) or a connection descriptor\n"
            "\"path;host;port;user;password\" for a database on a server.\n";
     return 2;
@@ -63,6 +67,33 @@ Target parseTarget(const QString& argument)
     if (!d.user.isEmpty()) t.options.user = d.user;
     if (!d.password.isEmpty()) t.options.password = d.password;
     return t;
+}
+
+ServiceTarget serviceTarget(const Target& t)
+{
+    ServiceTarget s;
+    s.database = t.path;
+    s.host = t.options.host;
+    s.port = t.options.port;
+    s.user = t.options.user;
+    s.password = t.options.password;
+    return s;
+}
+
+// The validation of every table, as the engine words it, and whether it found anything.
+bool printTableReport(QTextStream& out, const ValidationReport& r)
+{
+    if (!r.ran()) {
+        out << "The validation of the tables did not run: " << r.error << '\n';
+        return false;
+    }
+    for (const IndexFault& f : r.faults)
+        out << "Index " << f.index << " of " << f.table << ":\n  " << f.lines.join(QStringLiteral("\n  "))
+            << '\n';
+    for (const QString& e : r.otherErrors)
+        out << e << '\n';
+    out << (r.clean() ? "Every table and index is sound\n" : "") << Qt::flush;
+    return r.clean();
 }
 
 int withDatabase(const Target& target, const std::function<int(Db&)>& fn)
@@ -188,6 +219,31 @@ int main(int argc, char** argv)
                 << " differed from it)\n";
             return 0;
         });
+    }
+    if (cmd == QLatin1String("check") || cmd == QLatin1String("repair")) {
+        const ServiceTarget services = serviceTarget(target);
+        const bool repair = cmd == QLatin1String("repair");
+        QString error;
+        const QString summary = ValidateWholeFile(services, repair, error);
+        if (!error.isEmpty())
+            return fail(QStringLiteral("The validation of %1 did not run: %2").arg(path, error));
+        out << (repair ? "Validated and mended the whole file: " : "Validated the whole file: ")
+            << (summary.isEmpty() ? QStringLiteral("no errors") : QStringLiteral("\n") + summary) << '\n';
+        if (!repair) {
+            const bool clean = printTableReport(out, ValidateTables(services));
+            return clean && summary.isEmpty() ? 0 : 1;
+        }
+        int rc = withDatabase(target, [&](Db& db) {
+            const IndexRepair r = RepairIndexes(db, services, {});
+            for (const QString& rebuilt : r.rebuilt)
+                out << "Rebuilt " << rebuilt << '\n';
+            for (const QString& failed : r.failed)
+                out << "Could not rebuild " << failed << '\n';
+            return r.failed.isEmpty() ? 0 : 1;
+        });
+        out << "After the repair:\n";
+        if (!printTableReport(out, ValidateTables(services))) rc = 1;
+        return rc;
     }
     if (cmd == QLatin1String("adduser")) {
         if (args.size() < 3) return usage();

@@ -7,7 +7,10 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QtEndian>
 
 using namespace velmora;
 using velmora::test::ScriptedPrompter;
@@ -25,6 +28,50 @@ QString freshDatabaseFile()
     t.closeAll();
     QFile::copy(t.path(), copy);
     return copy;
+}
+
+// Rows read through the index from its first entry to its last: the number, or the error.
+QString rowsThroughIndex(Db& db, const QString& table, const QString& index)
+{
+    QStringList columns;
+    db.forEach(QStringLiteral("select trim(rdb$field_name) from rdb$index_segments where rdb$index_name = :n "
+                              "order by rdb$field_position"),
+               {{QStringLiteral("n"), index}},
+               [&](const QSqlRecord& r) { columns << r.value(0).toString(); });
+    try {
+        return db
+            .scalar(QStringLiteral(
+                        "select count(*) from (select 1 as one from %1 plan (%1 order %2) order by %3)")
+                        .arg(table, index, columns.join(QLatin1Char(','))))
+            .toString();
+    } catch (const DbError& e) {
+        return e.message();
+    }
+}
+
+// Cuts the chain of an index's leaf pages after the first one, as a page written without the
+// pages it points to would: a read of the index in its order runs off the end of the first
+// leaf. The file must be closed. False when the index has a single leaf.
+bool cutLeafChain(const QString& path, int relationId, int indexId)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    const QByteArray header = f.read(1024);
+    const qint64 pageSize = qFromLittleEndian<quint16>(header.constData() + 16);
+    for (qint64 page = 1; page * pageSize < f.size(); ++page) {
+        f.seek(page * pageSize);
+        const QByteArray p = f.read(40);
+        // A b-tree page: its type, right and left siblings, table, index and level.
+        if (p.at(0) != 7 || qFromLittleEndian<quint16>(p.constData() + 28) != relationId ||
+            quint8(p.at(32)) != indexId || p.at(33) != 0 ||
+            qFromLittleEndian<quint32>(p.constData() + 20) != 0 ||
+            qFromLittleEndian<quint32>(p.constData() + 16) == 0)
+            continue;
+        f.seek(page * pageSize + 16);
+        const char none[4] = {};
+        return f.write(none, 4) == 4;
+    }
+    return false;
 }
 
 int workstationCount(Db& db, const QString& name)
@@ -220,6 +267,79 @@ private slots:
         RunInTransaction(db,
                          [&] { db.exec(QStringLiteral("insert into workstation (name) values ('kept')")); });
         QCOMPARE(workstationCount(t.other(), QStringLiteral("kept")), 1);
+    }
+
+    // A start after a process that had the file open ended without closing it checks the indexes of
+    // the growing tables and rebuilds the one that fails; the rows are found through it again.
+    void damagedIndexIsRebuiltAtTheStartAfterAnUncleanExit_data()
+    {
+        QTest::addColumn<QString>("indexQuery");
+        QTest::newRow("plain index") << QStringLiteral(
+            "select rdb$index_name from rdb$indices where rdb$index_name = 'ORDERPMNT_ORDER_ROW_IDX'");
+        QTest::newRow("primary key") << QStringLiteral(
+            "select rdb$index_name from rdb$relation_constraints where rdb$relation_name = "
+            "'ORDERPMNT' and rdb$constraint_type = 'PRIMARY KEY'");
+    }
+    void damagedIndexIsRebuiltAtTheStartAfterAnUncleanExit()
+    {
+        QFETCH(QString, indexQuery);
+        const QString path = freshDatabaseFile();
+        const QString table = QStringLiteral("ORDERPMNT");
+        QString index;
+        int relationId = 0, indexId = 0;
+        {
+            ScriptedPrompter p;
+            TfrmDM dm(p, QStringLiteral("dm-damage"));
+            QVERIFY(dm.OpenDatabase(path));
+            Db& db = dm.co();
+            db.execRaw(QStringLiteral(
+                "execute block as declare i int = 0; begin while (i < 3000) do begin "
+                "insert into OrderPmnt (orderid, status, paidforid, net) values (:i / 3, 1, 0, "
+                "1); i = i + 1; end end"));
+            index = db.scalar(indexQuery).toString().trimmed();
+            relationId = db.scalar(QStringLiteral("select rdb$relation_id from rdb$relations where "
+                                                  "rdb$relation_name = 'ORDERPMNT'"))
+                             .toInt();
+            indexId = db.scalar(QStringLiteral(
+                                    "select rdb$index_id - 1 from rdb$indices where rdb$index_name = :n"),
+                                {{QStringLiteral("n"), index}})
+                          .toInt();
+            QCOMPARE(rowsThroughIndex(db, table, index), QStringLiteral("3000"));
+        }
+        QVERIFY(cutLeafChain(path, relationId, indexId));
+
+        // Closed cleanly last time: no check, and the index fails whoever reads through it.
+        QStringList traces;
+        SetTraceSink([&](const QString& m) { traces << m; });
+        {
+            ScriptedPrompter p;
+            TfrmDM dm(p, QStringLiteral("dm-damage"));
+            QVERIFY(dm.OpenDatabase(path));
+            QVERIFY(rowsThroughIndex(dm.co(), table, index) != QStringLiteral("3000"));
+            QVERIFY(p.shown.isEmpty());
+        }
+        QVERIFY(traces.filter(QStringLiteral("index")).isEmpty());
+
+        // The mark a process leaves beside the file while it has it open, left by one that is gone.
+        QFile mark(path + QStringLiteral(".open-0-co"));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+        mark.close();
+        {
+            ScriptedPrompter p;
+            TfrmDM dm(p, QStringLiteral("dm-damage"));
+            QVERIFY(dm.OpenDatabase(path));
+            QCOMPARE(rowsThroughIndex(dm.co(), table, index), QStringLiteral("3000"));
+            QCOMPARE(p.shown.size(), 1);
+            QVERIFY2(p.shown.first().contains(table + QLatin1Char('.') + index), qPrintable(p.shown.first()));
+        }
+        SetTraceSink({});
+        QVERIFY2(traces.contains(QStringLiteral("index rebuilt ") + table + QLatin1Char('.') + index),
+                 qPrintable(traces.join(QLatin1Char('\n'))));
+        QVERIFY(!mark.exists());
+        // Only our own mark was beside the file, and it went with the clean close.
+        QCOMPARE(QDir(QFileInfo(path).absolutePath())
+                     .entryList({QFileInfo(path).fileName() + QStringLiteral(".open-*")}),
+                 QStringList());
     }
 
     void fetchTimeErrorIsRaised()
