@@ -2,6 +2,7 @@
 #include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "core/Db.h"
+#include "core/FirebirdDriver.h"
 #include "core/IndexCheck.h"
 #include "core/Prompter.h"
 #include "core/RecordRules.h"
@@ -21,6 +22,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
+#include <QThread>
 
 using namespace velmora;
 
@@ -118,11 +120,8 @@ int withDatabase(const Target& target, const std::function<int(Db&)>& fn)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int run(const QStringList& args)
 {
-    InstallStockEngineHooks([] { return LoadStockSettings(Prefs(), Current()); });
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();
     const QString cmd = args.first();
     if (cmd == QLatin1String("datadir")) {
@@ -222,17 +221,26 @@ int main(int argc, char** argv)
     }
     if (cmd == QLatin1String("check") || cmd == QLatin1String("repair")) {
         const ServiceTarget services = serviceTarget(target);
-        const bool repair = cmd == QLatin1String("repair");
-        QString error;
-        const QString summary = ValidateWholeFile(services, repair, error);
-        if (!error.isEmpty())
-            return fail(QStringLiteral("The validation of %1 did not run: %2").arg(path, error));
-        out << (repair ? "Validated and mended the whole file: " : "Validated the whole file: ")
-            << (summary.isEmpty() ? QStringLiteral("no errors") : QStringLiteral("\n") + summary) << '\n';
-        if (!repair) {
-            const bool clean = printTableReport(out, ValidateTables(services));
-            return clean && summary.isEmpty() ? 0 : 1;
+        const auto whole = [&](WholeFileValidation how, const char* what) {
+            QString error;
+            const QString summary = ValidateWholeFile(services, how, error);
+            if (!error.isEmpty()) {
+                out << "The validation of " << path << " did not run: " << error << '\n';
+                return false;
+            }
+            out << what
+                << (summary.isEmpty() ? QStringLiteral("nothing found") : QStringLiteral("\n") + summary)
+                << '\n';
+            return !summary.contains(QLatin1String("errors"));
+        };
+        if (cmd == QLatin1String("check")) {
+            const bool fileSound = whole(WholeFileValidation::Check, "The whole file: ");
+            const bool tablesSound = printTableReport(out, ValidateTables(services));
+            return fileSound && tablesSound ? 0 : 1;
         }
+        // Mended first, then the indexes that still fail are built again, and a last validation
+        // frees the pages the old indexes left behind.
+        if (!whole(WholeFileValidation::Mend, "Mended the whole file: ")) out << "Mending went on\n";
         int rc = withDatabase(target, [&](Db& db) {
             const IndexRepair r = RepairIndexes(db, services, {});
             for (const QString& rebuilt : r.rebuilt)
@@ -241,7 +249,7 @@ int main(int argc, char** argv)
                 out << "Could not rebuild " << failed << '\n';
             return r.failed.isEmpty() ? 0 : 1;
         });
-        out << "After the repair:\n";
+        if (!whole(WholeFileValidation::Fix, "After the repair, the whole file: ")) rc = 1;
         if (!printTableReport(out, ValidateTables(services))) rc = 1;
         return rc;
     }
@@ -257,4 +265,16 @@ int main(int argc, char** argv)
         });
     }
     return usage();
+}
+
+int main(int argc, char** argv)
+{
+    InstallStockEngineHooks([] { return LoadStockSettings(Prefs(), Current()); });
+    QCoreApplication app(argc, argv);
+    const int rc = run(app.arguments().mid(1));
+    // The embedded engine lets go of the database a service used on a thread of its own, after the
+    // service has ended; it is given the time for that before it is stopped and unloaded.
+    QThread::msleep(500);
+    ShutDownFirebird();
+    return rc;
 }

@@ -185,7 +185,7 @@ ValidationReport ValidateTables(const ServiceTarget& target, const QStringList& 
     return r;
 }
 
-QString ValidateWholeFile(const ServiceTarget& target, bool mend, QString& error)
+QString ValidateWholeFile(const ServiceTarget& target, WholeFileValidation how, QString& error)
 {
     Services services(target);
     if (!services.error().isEmpty()) {
@@ -195,8 +195,11 @@ QString ValidateWholeFile(const ServiceTarget& target, bool mend, QString& error
     QByteArray request;
     request.append(char(isc_action_svc_repair));
     Services::addString(request, char(isc_spb_dbname), target.database);
-    const quint32 options =
-        isc_spb_rpr_validate_db | isc_spb_rpr_full | (mend ? isc_spb_rpr_mend_db : isc_spb_rpr_check_db);
+    quint32 options = isc_spb_rpr_full;
+    if (how == WholeFileValidation::Mend)
+        options |= isc_spb_rpr_mend_db;
+    else
+        options |= isc_spb_rpr_validate_db | (how == WholeFileValidation::Check ? isc_spb_rpr_check_db : 0);
     Services::addNumber(request, char(isc_spb_options), options);
     // The engine hands its summary back as the outcome of the request.
     QString outcome;

@@ -50,10 +50,12 @@ const QStringList& GrowingTables();
 // be using the database.
 ValidationReport ValidateTables(const ServiceTarget& target, const QStringList& tables = {});
 
-// The full validation of the whole file; with mend, the engine also mends what it can (no one
-// may be attached then). The engine's summary ("Number of index page errors : 1" ...), empty when
+// The full validation of the whole file, with no one attached: Check only reads; Fix also frees
+// the pages nothing uses and puts the pointer pages' marks right; Mend also takes damaged records
+// and pages out of use. The engine's summary ("Number of index page errors : 1" ...), empty when
 // it found nothing; error receives why it could not run.
-QString ValidateWholeFile(const ServiceTarget& target, bool mend, QString& error);
+enum class WholeFileValidation { Check, Fix, Mend };
+QString ValidateWholeFile(const ServiceTarget& target, WholeFileValidation how, QString& error);
 
 // Builds the index again from its table's rows. An index of a primary key or unique constraint is
 // rebuilt by dropping and adding the constraint again under the same names, in one transaction.

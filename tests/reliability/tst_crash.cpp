@@ -231,7 +231,7 @@ class TstCrash : public QObject
                 QVERIFY2(p.waitForReadyRead(60000), p.readAllStandardError().constData());
             QCOMPARE(p.readLine().trimmed(), QByteArray("ready"));
             // Anywhere from the recovery of the last run to a few rounds on.
-            QThread::msleep(random.bounded(600));
+            QThread::msleep(random.bounded(1200));
             QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
             ::kill(pid_t(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished(10000));
