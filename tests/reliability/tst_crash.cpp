@@ -137,6 +137,7 @@ struct KillCounts
     int indexErrors = 0;
     int rebuilt = 0;
     int rowsMissed = 0; // kills after which an index missed rows before the next start
+    int goneOnRead = 0; // kills whose index errors were gone once the tables had been read
 };
 } // namespace
 
@@ -230,8 +231,9 @@ class TstCrash : public QObject
             while (!p.canReadLine())
                 QVERIFY2(p.waitForReadyRead(60000), p.readAllStandardError().constData());
             QCOMPARE(p.readLine().trimmed(), QByteArray("ready"));
-            // Anywhere from the recovery of the last run to a few rounds on.
-            QThread::msleep(random.bounded(1200));
+            // Anywhere from the recovery of the last run to a few rounds on (a payments round, with
+            // its deletions, takes longer).
+            QThread::msleep(random.bounded(loop == QLatin1String("payments") ? 2500 : 1200));
             QVERIFY2(p.state() == QProcess::Running, p.readAllStandardError().constData());
             ::kill(pid_t(p.processId()), SIGKILL);
             QVERIFY(p.waitForFinished(10000));
@@ -247,16 +249,28 @@ class TstCrash : public QObject
                 for (const IndexFault& f : named.faults)
                     names << f.table + QLatin1Char('.') + f.index + QStringLiteral(" (") +
                                  f.lines.join(QStringLiteral("; ")) + QLatin1Char(')');
-                const QStringList before = IndexesAgainstTables(path);
-                qInfo("%s: %s; %s; indexes against their tables: %s", qPrintable(where),
-                      qPrintable(v.indexLines.join(QStringLiteral(", "))),
+                // What the error means, on a copy so that the next start sees the file as the kill
+                // left it: the rows found through each index against a natural read, and the
+                // validation once the tables were read.
+                const QString copy = path + QStringLiteral(".before.fdb");
+                QFile::remove(copy);
+                QVERIFY(QFile::copy(path, copy));
+                const QStringList before = IndexesAgainstTables(copy);
+                const Validation afterRead = Validate(copy);
+                QFile::remove(copy);
+                qInfo("%s: %s; %s; indexes against their tables: %s; validation after reading the tables: %s",
+                      qPrintable(where), qPrintable(v.indexLines.join(QStringLiteral(", "))),
                       qPrintable(names.isEmpty() ? QStringLiteral("the check of the tables names no index")
                                                  : names.join(QStringLiteral(", "))),
                       qPrintable(before.isEmpty() ? QStringLiteral("all rows found")
-                                                  : before.join(QStringLiteral("; "))));
+                                                  : before.join(QStringLiteral("; "))),
+                      qPrintable(afterRead.indexLines.isEmpty()
+                                     ? QStringLiteral("clean")
+                                     : afterRead.indexLines.join(QStringLiteral(", "))));
                 counts.killsWithIndexErrors += v.indexErrors > 0;
                 counts.indexErrors += v.indexErrors;
                 counts.rowsMissed += !before.isEmpty();
+                counts.goneOnRead += afterRead.indexLines.isEmpty();
             }
             // The next start: its check rebuilds what fails.
             m_traces.clear();
