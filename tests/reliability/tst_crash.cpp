@@ -138,6 +138,17 @@ struct KillCounts
     int rebuilt = 0;
     int rowsMissed = 0; // kills after which an index missed rows before the next start
     int goneOnRead = 0; // kills whose index errors were gone once the tables had been read
+    QString text() const
+    {
+        return QStringLiteral(
+                   "%1 kills left %2 index page errors (gone once the tables were read after %3), %4 left "
+                   "an index missing rows, %5 indexes rebuilt at the next start; no invariant broken")
+            .arg(killsWithIndexErrors)
+            .arg(indexErrors)
+            .arg(goneOnRead)
+            .arg(rowsMissed)
+            .arg(rebuilt);
+    }
 };
 } // namespace
 
@@ -324,12 +335,9 @@ private slots:
         const int drawers = count(m_till, "select count(*) from ZDrawer");
         const int charges = count(m_till, "select count(*) from RoomCharge");
         const int days = count(m_till, "select count(*) from ZSite");
-        qInfo("%d kills in %lld s: %d orders closed, %d drawers, %d days closed, %d room charges; %d kills "
-              "left "
-              "%d index page errors, %d left an index missing rows, %d indexes rebuilt at the next start; no "
-              "invariant broken",
+        qInfo("%d kills in %lld s: %d orders closed, %d drawers, %d days closed, %d room charges; %s",
               counts.kills, timer.elapsed() / 1000, orders, drawers, days, charges,
-              counts.killsWithIndexErrors, counts.indexErrors, counts.rowsMissed, counts.rebuilt);
+              qPrintable(counts.text()));
         QCOMPARE(count(m_till, "select count(*) from SOrder where status = 0"), 0);
         QVERIFY(orders >= 12);
         QVERIFY(drawers >= 4);
@@ -358,13 +366,10 @@ private slots:
         const int payments = count(m_payments, "select count(*) from OrderPmnt");
         const int lines = count(m_payments, "select count(*) from ClientAccount");
         const int points = count(m_payments, "select count(*) from LoyaltyPoint");
-        qInfo(
-            "%d kills in %lld s: %d orders paid and closed, %d payments, %d account lines, %d points rows; "
-            "%d "
-            "kills left %d index page errors, %d left an index missing rows, %d indexes rebuilt at the next "
-            "start; no invariant broken",
-            counts.kills, timer.elapsed() / 1000, orders, payments, lines, points,
-            counts.killsWithIndexErrors, counts.indexErrors, counts.rowsMissed, counts.rebuilt);
+        qInfo("%d kills in %lld s: %d orders paid and closed, %d payments, %d account lines, %d points rows; "
+              "%s",
+              counts.kills, timer.elapsed() / 1000, orders, payments, lines, points,
+              qPrintable(counts.text()));
         QCOMPARE(count(m_payments, "select count(*) from SOrder where status = 0"), 0);
         QVERIFY(orders >= 9);
         // Every medium was used, and payments were deleted and paid again.
