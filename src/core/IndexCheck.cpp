@@ -6,7 +6,9 @@
 #include "core/Translation.h"
 
 #include <QMap>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QThread>
 
 namespace velmora {
 
@@ -62,8 +64,10 @@ public:
             error = FbStatusText(st);
             return {};
         }
+        // The request runs on the engine's own thread: its lines are read until there are no more
+        // and it has ended; the engine's complaint comes back from the query after the end.
         QStringList lines;
-        const char wanted[] = {isc_info_svc_line};
+        const char wanted[] = {isc_info_svc_running, isc_info_svc_line};
         QByteArray out(16384, '\0');
         for (;;) {
             if (isc_service_query(st, &m_handle, nullptr, 0, nullptr, sizeof wanted, wanted,
@@ -71,11 +75,25 @@ public:
                 error = FbStatusText(st);
                 break;
             }
-            const char* p = out.constData();
-            if (*p != isc_info_svc_line) break;
-            const int length = int(isc_vax_integer(p + 1, 2));
-            if (length == 0) break;
-            lines << QString::fromUtf8(p + 3, length);
+            bool running = false;
+            bool gotLine = false;
+            for (const char* p = out.constData(); p < out.constData() + out.size() && *p != isc_info_end;) {
+                if (*p == isc_info_svc_running) {
+                    running = isc_vax_integer(p + 1, 4) != 0;
+                    p += 5;
+                } else if (*p == isc_info_svc_line) {
+                    const int length = int(isc_vax_integer(p + 1, 2));
+                    if (length > 0) {
+                        lines << QString::fromUtf8(p + 3, length);
+                        gotLine = true;
+                    }
+                    p += 3 + length;
+                } else {
+                    break;
+                }
+            }
+            if (!gotLine && !running) break;
+            if (!gotLine) QThread::msleep(10);
         }
         return lines;
     }
@@ -187,31 +205,32 @@ ValidationReport ValidateTables(const ServiceTarget& target, const QStringList& 
 
 QString ValidateWholeFile(const ServiceTarget& target, WholeFileValidation how, QString& error)
 {
-    Services services(target);
-    if (!services.error().isEmpty()) {
-        error = services.error();
+    // The engine's own tool: it waits for the validation and prints its summary.
+    QStringList args{QStringLiteral("-user"),     target.user,
+                     QStringLiteral("-password"), target.password,
+                     QStringLiteral("-validate"), QStringLiteral("-full")};
+    if (how == WholeFileValidation::Check) args << QStringLiteral("-no_update");
+    if (how == WholeFileValidation::Mend) args << QStringLiteral("-mend");
+    QString database = target.database;
+    if (!target.host.isEmpty())
+        database = target.host +
+                   (target.port > 0 ? QLatin1Char('/') + QString::number(target.port) : QString()) +
+                   QLatin1Char(':') + database;
+    args << database;
+    QProcess gfix;
+    gfix.setProcessChannelMode(QProcess::MergedChannels);
+    gfix.start(QStringLiteral("gfix"), args);
+    if (!gfix.waitForStarted(30000) || !gfix.waitForFinished(-1)) {
+        error = QStringLiteral("gfix did not run: ") + gfix.errorString();
         return {};
     }
-    QByteArray request;
-    request.append(char(isc_action_svc_repair));
-    Services::addString(request, char(isc_spb_dbname), target.database);
-    quint32 options = isc_spb_rpr_full;
-    if (how == WholeFileValidation::Mend)
-        options |= isc_spb_rpr_mend_db;
-    else
-        options |= isc_spb_rpr_validate_db | (how == WholeFileValidation::Check ? isc_spb_rpr_check_db : 0);
-    Services::addNumber(request, char(isc_spb_options), options);
-    // The engine hands its summary back as the outcome of the request.
-    QString outcome;
-    QStringList lines = plainLines(services.run(request, outcome));
-    lines << plainLines({outcome});
     QStringList summary;
-    for (QString line : lines) {
-        if (line.startsWith(QLatin1Char('-'))) line = line.mid(1).trimmed();
+    for (const QString& line : plainLines({QString::fromLocal8Bit(gfix.readAll())})) {
         if (line.startsWith(QLatin1String("Summary of validation errors"))) continue;
         summary << line.simplified();
     }
-    if (!summary.isEmpty() && !summary.first().startsWith(QLatin1String("Number of"))) {
+    if (gfix.exitCode() != 0 ||
+        (!summary.isEmpty() && !summary.first().startsWith(QLatin1String("Number of")))) {
         error = summary.join(QLatin1Char('\n'));
         return {};
     }

@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 using namespace velmora;
 using velmora::test::ScriptedPrompter;
@@ -47,31 +46,6 @@ QString rowsThroughIndex(Db& db, const QString& table, const QString& index)
     } catch (const DbError& e) {
         return e.message();
     }
-}
-
-// Cuts the chain of an index's leaf pages after the first one, as a page written without the
-// pages it points to would: a read of the index in its order runs off the end of the first
-// leaf. The file must be closed. False when the index has a single leaf.
-bool cutLeafChain(const QString& path, int relationId, int indexId)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite)) return false;
-    const QByteArray header = f.read(1024);
-    const qint64 pageSize = qFromLittleEndian<quint16>(header.constData() + 16);
-    for (qint64 page = 1; page * pageSize < f.size(); ++page) {
-        f.seek(page * pageSize);
-        const QByteArray p = f.read(40);
-        // A b-tree page: its type, right and left siblings, table, index and level.
-        if (p.at(0) != 7 || qFromLittleEndian<quint16>(p.constData() + 28) != relationId ||
-            quint8(p.at(32)) != indexId || p.at(33) != 0 ||
-            qFromLittleEndian<quint32>(p.constData() + 20) != 0 ||
-            qFromLittleEndian<quint32>(p.constData() + 16) == 0)
-            continue;
-        f.seek(page * pageSize + 16);
-        const char none[4] = {};
-        return f.write(none, 4) == 4;
-    }
-    return false;
 }
 
 int workstationCount(Db& db, const QString& name)
@@ -283,30 +257,12 @@ private slots:
     void damagedIndexIsRebuiltAtTheStartAfterAnUncleanExit()
     {
         QFETCH(QString, indexQuery);
-        const QString path = freshDatabaseFile();
-        const QString table = QStringLiteral("ORDERPMNT");
-        QString index;
-        int relationId = 0, indexId = 0;
-        {
-            ScriptedPrompter p;
-            TfrmDM dm(p, QStringLiteral("dm-damage"));
-            QVERIFY(dm.OpenDatabase(path));
-            Db& db = dm.co();
-            db.execRaw(QStringLiteral(
-                "execute block as declare i int = 0; begin while (i < 3000) do begin "
-                "insert into OrderPmnt (orderid, status, paidforid, net) values (:i / 3, 1, 0, "
-                "1); i = i + 1; end end"));
-            index = db.scalar(indexQuery).toString().trimmed();
-            relationId = db.scalar(QStringLiteral("select rdb$relation_id from rdb$relations where "
-                                                  "rdb$relation_name = 'ORDERPMNT'"))
-                             .toInt();
-            indexId = db.scalar(QStringLiteral(
-                                    "select rdb$index_id - 1 from rdb$indices where rdb$index_name = :n"),
-                                {{QStringLiteral("n"), index}})
-                          .toInt();
-            QCOMPARE(rowsThroughIndex(db, table, index), QStringLiteral("3000"));
-        }
-        QVERIFY(cutLeafChain(path, relationId, indexId));
+        const test::DamagedIndex damaged = test::DamagedIndexFile(indexQuery);
+        QVERIFY(!damaged.path.isEmpty());
+        const QString& path = damaged.path;
+        const QString& table = damaged.table;
+        const QString& index = damaged.index;
+        const QString rows = QString::number(damaged.rows);
 
         // Closed cleanly last time: no check, and the index fails whoever reads through it.
         QStringList traces;
@@ -315,7 +271,7 @@ private slots:
             ScriptedPrompter p;
             TfrmDM dm(p, QStringLiteral("dm-damage"));
             QVERIFY(dm.OpenDatabase(path));
-            QVERIFY(rowsThroughIndex(dm.co(), table, index) != QStringLiteral("3000"));
+            QVERIFY(rowsThroughIndex(dm.co(), table, index) != rows);
             QVERIFY(p.shown.isEmpty());
         }
         QVERIFY(traces.filter(QStringLiteral("index")).isEmpty());
@@ -328,7 +284,7 @@ private slots:
             ScriptedPrompter p;
             TfrmDM dm(p, QStringLiteral("dm-damage"));
             QVERIFY(dm.OpenDatabase(path));
-            QCOMPARE(rowsThroughIndex(dm.co(), table, index), QStringLiteral("3000"));
+            QCOMPARE(rowsThroughIndex(dm.co(), table, index), rows);
             QCOMPARE(p.shown.size(), 1);
             QVERIFY2(p.shown.first().contains(table + QLatin1Char('.') + index), qPrintable(p.shown.first()));
         }
