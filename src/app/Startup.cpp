@@ -2,7 +2,6 @@
 
 #include "core/AppValues.h"
 #include "core/DataModule.h"
-#include "core/FirebirdDriver.h"
 #include "core/SingleInstance.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
@@ -108,8 +107,6 @@ int RunVelmora(int argc, char** argv)
     }
     dm.Disconnect();
     if (hooks.shutdown) guarded([&] { hooks.shutdown(); });
-    // The embedded engine's own threads finish before the process unloads it.
-    ShutDownFirebird();
     SetAppPrompter(nullptr);
     guard.close();
     return rc;

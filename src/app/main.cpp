@@ -6,6 +6,7 @@
 #include "cash/ui/TfrmShifts.h"
 #include "core/AppValues.h"
 #include "core/DataModule.h"
+#include "core/FirebirdDriver.h"
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
@@ -358,5 +359,9 @@ int main(int argc, char** argv)
     static QtPageOutput pageOutput;
     SetAppPageOutput(&pageOutput);
     wire();
-    return RunVelmora(argc, argv);
+    const int rc = RunVelmora(argc, argv);
+    // Every window and connection is gone: the embedded engine's own threads finish before the
+    // process unloads it.
+    ShutDownFirebird();
+    return rc;
 }

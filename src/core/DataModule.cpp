@@ -113,8 +113,8 @@ void TfrmDM::markOpen()
     if (!mark.open(QIODevice::WriteOnly)) m_openMark.clear();
     mark.close();
     if (left.isEmpty()) return;
-    // The engine writes its pages carefully, but a process killed in the middle of its work can
-    // leave an index that misses rows. The indexes of the tables that grow are checked before any
+    // A process killed in the middle of its work can leave a record on its page without the index
+    // entries that were to follow it. The indexes of the tables that grow are checked before any
     // statement uses them, and those that fail are built again.
     TraceMark(QStringLiteral("unclean exit: ") + left.join(QStringLiteral(", ")));
     ServiceTarget target;
