@@ -1,6 +1,6 @@
 #!/bin/sh
 # Installs what is missing, builds, and runs the whole test suite.
-#   --reliability-long  only the reliability harnesses, with large counts (100 kills, 10 rounds
+#   --reliability-long  only the reliability harnesses, with large counts (100 kills of each crash loop, 10 rounds
 #                       of each race, 5000 report-server requests)
 #   --sanitize          only the reliability harnesses, built with AddressSanitizer and
 #                       UndefinedBehaviorSanitizer in build-sanitize (just what they need)

@@ -2,6 +2,8 @@
 #include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "core/Db.h"
+#include "core/FirebirdDriver.h"
+#include "core/IndexCheck.h"
 #include "core/Prompter.h"
 #include "core/RecordRules.h"
 #include "db/CreateDatabase.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QTextStream>
+#include <QThread>
 
 using namespace velmora;
 
@@ -29,7 +32,10 @@ int usage()
 {
     QTextStream(stderr)
         << "usage: velmora-admin create DB | demo DB | version DB | upgrade DB | adduser DB PASSWORD [USER]\n"
-           "       | rebuildstock DB | datadir | democonfig [PRINTER-PORT [KITCHEN-PORT]]\n"
+           "       | rebuildstock DB | check DB | repair DB | datadir | democonfig [PRINTER-PORT "
+           "[KITCHEN-PORT]]\n"
+           "check validates the whole database and names what is wrong; repair mends it and rebuilds\n"
+           "the indexes that fail (nobody else may be using the database).\n"
            "DB is a database file (opened by the embedded engine) or a connection descriptor\n"
            "\"path;host;port;user;password\" for a database on a server.\n";
     return 2;
@@ -65,6 +71,33 @@ Target parseTarget(const QString& argument)
     return t;
 }
 
+ServiceTarget serviceTarget(const Target& t)
+{
+    ServiceTarget s;
+    s.database = t.path;
+    s.host = t.options.host;
+    s.port = t.options.port;
+    s.user = t.options.user;
+    s.password = t.options.password;
+    return s;
+}
+
+// The validation of every table, as the engine words it, and whether it found anything.
+bool printTableReport(QTextStream& out, const ValidationReport& r)
+{
+    if (!r.ran()) {
+        out << "The validation of the tables did not run: " << r.error << '\n';
+        return false;
+    }
+    for (const IndexFault& f : r.faults)
+        out << "Index " << f.index << " of " << f.table << ":\n  " << f.lines.join(QStringLiteral("\n  "))
+            << '\n';
+    for (const QString& e : r.otherErrors)
+        out << e << '\n';
+    out << (r.clean() ? "Every table and index is sound\n" : "") << Qt::flush;
+    return r.clean();
+}
+
 int withDatabase(const Target& target, const std::function<int(Db&)>& fn)
 {
     const QString name = QStringLiteral("admin");
@@ -87,11 +120,8 @@ int withDatabase(const Target& target, const std::function<int(Db&)>& fn)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int run(const QStringList& args)
 {
-    InstallStockEngineHooks([] { return LoadStockSettings(Prefs(), Current()); });
-    QCoreApplication app(argc, argv);
-    const QStringList args = app.arguments().mid(1);
     if (args.isEmpty()) return usage();
     const QString cmd = args.first();
     if (cmd == QLatin1String("datadir")) {
@@ -189,6 +219,40 @@ int main(int argc, char** argv)
             return 0;
         });
     }
+    if (cmd == QLatin1String("check") || cmd == QLatin1String("repair")) {
+        const ServiceTarget services = serviceTarget(target);
+        const auto whole = [&](WholeFileValidation how, const char* what) {
+            QString error;
+            const QString summary = ValidateWholeFile(services, how, error);
+            if (!error.isEmpty()) {
+                out << "The validation of " << path << " did not run: " << error << '\n';
+                return false;
+            }
+            out << what
+                << (summary.isEmpty() ? QStringLiteral("nothing found") : QStringLiteral("\n") + summary)
+                << '\n';
+            return !summary.contains(QLatin1String("errors"));
+        };
+        if (cmd == QLatin1String("check")) {
+            const bool fileSound = whole(WholeFileValidation::Check, "The whole file: ");
+            const bool tablesSound = printTableReport(out, ValidateTables(services));
+            return fileSound && tablesSound ? 0 : 1;
+        }
+        // Mended first, then the indexes that still fail are built again, and a last validation
+        // frees the pages the old indexes left behind.
+        if (!whole(WholeFileValidation::Mend, "Mended the whole file: ")) out << "Mending went on\n";
+        int rc = withDatabase(target, [&](Db& db) {
+            const IndexRepair r = RepairIndexes(db, services, {});
+            for (const QString& rebuilt : r.rebuilt)
+                out << "Rebuilt " << rebuilt << '\n';
+            for (const QString& failed : r.failed)
+                out << "Could not rebuild " << failed << '\n';
+            return r.failed.isEmpty() ? 0 : 1;
+        });
+        if (!whole(WholeFileValidation::Fix, "After the repair, the whole file: ")) rc = 1;
+        if (!printTableReport(out, ValidateTables(services))) rc = 1;
+        return rc;
+    }
     if (cmd == QLatin1String("adduser")) {
         if (args.size() < 3) return usage();
         const QString user = args.value(3, ProgramUserName);
@@ -201,4 +265,16 @@ int main(int argc, char** argv)
         });
     }
     return usage();
+}
+
+int main(int argc, char** argv)
+{
+    InstallStockEngineHooks([] { return LoadStockSettings(Prefs(), Current()); });
+    QCoreApplication app(argc, argv);
+    const int rc = run(app.arguments().mid(1));
+    // The embedded engine lets go of the database a service used on a thread of its own, after the
+    // service has ended; it is given the time for that before it is stopped and unloaded.
+    QThread::msleep(500);
+    ShutDownFirebird();
+    return rc;
 }

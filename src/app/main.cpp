@@ -7,6 +7,7 @@
 #include "core/AppValues.h"
 #include "core/Clock.h"
 #include "core/DataModule.h"
+#include "core/FirebirdDriver.h"
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
@@ -427,5 +428,9 @@ int main(int argc, char** argv)
     static QtPageOutput pageOutput;
     SetAppPageOutput(&pageOutput);
     wire();
-    return RunVelmora(argc, argv);
+    const int rc = RunVelmora(argc, argv);
+    // Every window and connection is gone: the embedded engine's own threads finish before the
+    // process unloads it.
+    ShutDownFirebird();
+    return rc;
 }

@@ -1,10 +1,13 @@
 #include "core/DataModule.h"
 
 #include "core/FirebirdDriver.h"
+#include "core/IndexCheck.h"
 #include "core/Prompter.h"
 #include "core/Trace.h"
 #include "core/Translation.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSysInfo>
@@ -91,7 +94,38 @@ bool TfrmDM::OpenDatabase(const QString& descriptor)
         m_prompter.error(connectErrorText(error));
         return false;
     }
+    if (m_descriptor.host.isEmpty()) markOpen();
     return true;
+}
+
+void TfrmDM::markOpen()
+{
+    const QFileInfo file(m_descriptor.database);
+    if (!file.isFile()) return;
+    const QString prefix = file.fileName() + QStringLiteral(".open-");
+    const QString ours = prefix + QString::number(QCoreApplication::applicationPid()) + QLatin1Char('-');
+    QDir dir = file.absoluteDir();
+    QStringList left;
+    for (const QString& mark : dir.entryList({prefix + QLatin1Char('*')}, QDir::Files | QDir::Hidden))
+        if (!mark.startsWith(ours)) left << mark;
+    m_openMark = dir.filePath(ours + m_db.connectionName());
+    QFile mark(m_openMark);
+    if (!mark.open(QIODevice::WriteOnly)) m_openMark.clear();
+    mark.close();
+    if (left.isEmpty()) return;
+    // A process killed in the middle of its work can leave a record on its page without the index
+    // entries that were to follow it. The indexes of the tables that grow are checked before any
+    // statement uses them, and those that fail are built again.
+    TraceMark(QStringLiteral("unclean exit: ") + left.join(QStringLiteral(", ")));
+    ServiceTarget target;
+    target.database = file.absoluteFilePath();
+    target.user = m_db.handle().userName();
+    target.password = m_db.handle().password();
+    const IndexRepair repair = RepairIndexes(m_db, target, GrowingTables());
+    ReportIndexRepair(repair, m_prompter);
+    if (!repair.found.ran()) return;
+    for (const QString& mark : left)
+        dir.remove(mark);
 }
 
 void TfrmDM::Disconnect()
@@ -99,6 +133,9 @@ void TfrmDM::Disconnect()
     m_reconnectWanted = false;
     QSqlDatabase db = m_db.handle();
     if (db.isValid() && db.isOpen()) db.close();
+    // Closed cleanly: the mark goes only now.
+    if (!m_openMark.isEmpty()) QFile::remove(m_openMark);
+    m_openMark.clear();
 }
 
 bool TfrmDM::connectionLost()

@@ -57,11 +57,15 @@ public:
 
 private:
     bool connect(QString& error);
+    // A file opened through the embedded engine carries a mark beside it while this connection
+    // has it open; a mark left by another process means that process ended without closing it.
+    void markOpen();
     Db m_db;
     Prompter& m_prompter;
     ConnectionDescriptor m_descriptor;
     bool m_reconnectWanted = false;
     bool m_reconnecting = false;
+    QString m_openMark;
 };
 
 } // namespace velmora

@@ -989,6 +989,11 @@ QString FirebirdDriverName()
     return QStringLiteral("VELMORA_FIREBIRD");
 }
 
+void ShutDownFirebird()
+{
+    fb_shutdown(30000, fb_shutrsn_app_stopped);
+}
+
 void RegisterFirebirdDriver()
 {
     static const bool done = [] {

@@ -63,4 +63,9 @@ QString FirebirdDriverName();
 // Registers the driver (once; later calls do nothing).
 void RegisterFirebirdDriver();
 
+// Stops the engine before the process ends, once every connection is closed: the embedded
+// engine's own threads (services, garbage collection, sweep) end their work and the file is
+// left closed, instead of the engine being unloaded under a thread that is still writing.
+void ShutDownFirebird();
+
 } // namespace velmora

@@ -1,5 +1,5 @@
 // velmora-admin adduser on a server: the workstations' own Firebird user runs the program but
-// cannot change the structure.
+// cannot change the structure. check and repair on a file with a damaged index.
 #include "core/AppValues.h"
 #include "core/DataModule.h"
 #include "db/VersionCheck.h"
@@ -8,6 +8,7 @@
 #include "security/Workers.h"
 #include "support/FirebirdServer.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestDb.h"
 #include "support/TestMain.h"
 
 #include <QProcess>
@@ -17,6 +18,20 @@ using velmora::test::FirebirdServer;
 using velmora::test::ScriptedPrompter;
 
 namespace {
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+};
+Run runAdmin(const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(QStringLiteral(VELMORA_ADMIN), args);
+    if (!p.waitForFinished(120000)) return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAll())};
+}
+
 QString admin(const QStringList& args)
 {
     QProcess p;
@@ -46,6 +61,27 @@ private slots:
         dm.Disconnect();
     }
     void cleanupTestCase() { m_server.stop(); }
+
+    // check names the index and its table and fails; repair rebuilds it; check passes again. Each
+    // run ends normally (the engine is stopped only once it let go of the file).
+    void checkNamesADamagedIndexAndRepairRebuildsIt()
+    {
+        const test::DamagedIndex damaged = test::DamagedIndexFile(QStringLiteral(
+            "select rdb$index_name from rdb$indices where rdb$index_name = 'ORDERPMNT_ORDER_ROW_IDX'"));
+        QVERIFY(!damaged.path.isEmpty());
+        const Run check = runAdmin({QStringLiteral("check"), damaged.path});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.out.contains(QStringLiteral("Number of index page errors")), qPrintable(check.out));
+        QVERIFY2(check.out.contains(QStringLiteral("Index ORDERPMNT_ORDER_ROW_IDX of ORDERPMNT:")),
+                 qPrintable(check.out));
+        const Run repair = runAdmin({QStringLiteral("repair"), damaged.path});
+        QCOMPARE(repair.exitCode, 0);
+        QVERIFY2(repair.out.contains(QStringLiteral("Rebuilt ORDERPMNT.ORDERPMNT_ORDER_ROW_IDX")),
+                 qPrintable(repair.out));
+        const Run again = runAdmin({QStringLiteral("check"), damaged.path});
+        QCOMPARE(again.exitCode, 0);
+        QVERIFY2(again.out.contains(QStringLiteral("Every table and index is sound")), qPrintable(again.out));
+    }
 
     void theProgramsUserRunsTheProgramButCannotDropATable_data()
     {

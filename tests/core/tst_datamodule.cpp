@@ -7,7 +7,9 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TestMain.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace velmora;
 using velmora::test::ScriptedPrompter;
@@ -25,6 +27,25 @@ QString freshDatabaseFile()
     t.closeAll();
     QFile::copy(t.path(), copy);
     return copy;
+}
+
+// Rows read through the index from its first entry to its last: the number, or the error.
+QString rowsThroughIndex(Db& db, const QString& table, const QString& index)
+{
+    QStringList columns;
+    db.forEach(QStringLiteral("select trim(rdb$field_name) from rdb$index_segments where rdb$index_name = :n "
+                              "order by rdb$field_position"),
+               {{QStringLiteral("n"), index}},
+               [&](const QSqlRecord& r) { columns << r.value(0).toString(); });
+    try {
+        return db
+            .scalar(QStringLiteral(
+                        "select count(*) from (select 1 as one from %1 plan (%1 order %2) order by %3)")
+                        .arg(table, index, columns.join(QLatin1Char(','))))
+            .toString();
+    } catch (const DbError& e) {
+        return e.message();
+    }
 }
 
 int workstationCount(Db& db, const QString& name)
@@ -220,6 +241,61 @@ private slots:
         RunInTransaction(db,
                          [&] { db.exec(QStringLiteral("insert into workstation (name) values ('kept')")); });
         QCOMPARE(workstationCount(t.other(), QStringLiteral("kept")), 1);
+    }
+
+    // A start after a process that had the file open ended without closing it checks the indexes of
+    // the growing tables and rebuilds the one that fails; the rows are found through it again.
+    void damagedIndexIsRebuiltAtTheStartAfterAnUncleanExit_data()
+    {
+        QTest::addColumn<QString>("indexQuery");
+        QTest::newRow("plain index") << QStringLiteral(
+            "select rdb$index_name from rdb$indices where rdb$index_name = 'ORDERPMNT_ORDER_ROW_IDX'");
+        QTest::newRow("primary key") << QStringLiteral(
+            "select rdb$index_name from rdb$relation_constraints where rdb$relation_name = "
+            "'ORDERPMNT' and rdb$constraint_type = 'PRIMARY KEY'");
+    }
+    void damagedIndexIsRebuiltAtTheStartAfterAnUncleanExit()
+    {
+        QFETCH(QString, indexQuery);
+        const test::DamagedIndex damaged = test::DamagedIndexFile(indexQuery);
+        QVERIFY(!damaged.path.isEmpty());
+        const QString& path = damaged.path;
+        const QString& table = damaged.table;
+        const QString& index = damaged.index;
+        const QString rows = QString::number(damaged.rows);
+
+        // Closed cleanly last time: no check, and the index fails whoever reads through it.
+        QStringList traces;
+        SetTraceSink([&](const QString& m) { traces << m; });
+        {
+            ScriptedPrompter p;
+            TfrmDM dm(p, QStringLiteral("dm-damage"));
+            QVERIFY(dm.OpenDatabase(path));
+            QVERIFY(rowsThroughIndex(dm.co(), table, index) != rows);
+            QVERIFY(p.shown.isEmpty());
+        }
+        QVERIFY(traces.filter(QStringLiteral("index")).isEmpty());
+
+        // The mark a process leaves beside the file while it has it open, left by one that is gone.
+        QFile mark(path + QStringLiteral(".open-0-co"));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+        mark.close();
+        {
+            ScriptedPrompter p;
+            TfrmDM dm(p, QStringLiteral("dm-damage"));
+            QVERIFY(dm.OpenDatabase(path));
+            QCOMPARE(rowsThroughIndex(dm.co(), table, index), rows);
+            QCOMPARE(p.shown.size(), 1);
+            QVERIFY2(p.shown.first().contains(table + QLatin1Char('.') + index), qPrintable(p.shown.first()));
+        }
+        SetTraceSink({});
+        QVERIFY2(traces.contains(QStringLiteral("index rebuilt ") + table + QLatin1Char('.') + index),
+                 qPrintable(traces.join(QLatin1Char('\n'))));
+        QVERIFY(!mark.exists());
+        // Only our own mark was beside the file, and it went with the clean close.
+        QCOMPARE(QDir(QFileInfo(path).absolutePath())
+                     .entryList({QFileInfo(path).fileName() + QStringLiteral(".open-*")}),
+                 QStringList());
     }
 
     void fetchTimeErrorIsRaised()

@@ -98,9 +98,33 @@ inline const QList<Invariant>& Invariants()
          "select count(*) from OrderPmnt p where coalesce(p.clientaccountid, 0) <> 0 and not exists "
          "(select 1 from ClientAccount a where a.clientaccountid = p.clientaccountid and abs(a.amount - "
          "p.net) < 0.005)"},
-        {"order's account line without its payment",
-         "select count(*) from ClientAccount a where a.movetypeid = 0 and not exists (select 1 from "
-         "OrderPmnt p where p.clientaccountid = a.clientaccountid)"},
+        // Money: a payment row and what it posted elsewhere (an account line, points, a gift card's
+        // balance) are written together, and deleting the row takes all of it back.
+        {"order whose account lines are not its account payments",
+         "select count(*) from SOrder o where abs((select coalesce(sum(a.amount), 0) from ClientAccount a "
+         "where "
+         "a.movetypeid = 0 and a.moveorderid = o.orderid) - (select coalesce(sum(p.net), 0) from OrderPmnt p "
+         "where p.orderid = o.orderid and coalesce(p.clientaccountid, 0) <> 0)) > 0.005"},
+        {"order whose points payments are not the points it spent",
+         "select count(*) from SOrder o where (select coalesce(sum(-l.points), 0) from LoyaltyPoint l where "
+         "l.orderid = o.orderid and l.points < 0) <> (select coalesce(sum(trunc(p.net)), 0) from OrderPmnt p "
+         "join PayOption m on m.payoptionid = p.payoptionid where p.orderid = o.orderid and m.mediatype = "
+         "5)"},
+        {"closed order whose points were not awarded once",
+         "select count(*) from SOrder o where o.status > 0 and o.points > 0 and (select count(*) from "
+         "LoyaltyPoint l where l.orderid = o.orderid and l.points = o.points) <> 1"},
+        {"open order with points awarded",
+         "select count(*) from SOrder o where o.status = 0 and exists (select 1 from LoyaltyPoint l where "
+         "l.orderid = o.orderid and l.points > 0)"},
+        {"client with fewer points than none",
+         "select count(*) from Client c where (select coalesce(sum(l.points), 0) from LoyaltyPoint l where "
+         "l.clientid = c.clientid) < 0"},
+        {"gift card balance that is not its amount less its payments",
+         "select count(*) from GiftCard g where g.sdate is not null and abs(g.balance - (g.amount - (select "
+         "coalesce(sum(p.net), 0) from OrderPmnt p where p.giftcardid = g.giftcardid))) > 0.005"},
+        {"closed order whose payments are not its total",
+         "select count(*) from SOrder o where o.status > 0 and abs(o.total - (select coalesce(sum(p.net), 0) "
+         "from OrderPmnt p where p.orderid = o.orderid and p.paidforid = 0)) > 0.005"},
     };
     return rules;
 }

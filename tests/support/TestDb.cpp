@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 #include <atomic>
 
 namespace velmora::test {
@@ -93,6 +94,65 @@ TestDb::~TestDb()
     closeAll();
     QSqlDatabase::removeDatabase(m_db.connectionName());
     QFile::remove(m_path);
+}
+
+namespace {
+// Sets the right sibling of the index's first leaf page to none. The file must be closed.
+bool cutLeafChain(const QString& path, int relationId, int indexId)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) return false;
+    const QByteArray header = f.read(1024);
+    const qint64 pageSize = qFromLittleEndian<quint16>(header.constData() + 16);
+    for (qint64 page = 1; page * pageSize < f.size(); ++page) {
+        f.seek(page * pageSize);
+        const QByteArray p = f.read(40);
+        // A b-tree page: its type, right and left siblings, table, index and level.
+        if (p.at(0) != 7 || qFromLittleEndian<quint16>(p.constData() + 28) != relationId ||
+            quint8(p.at(32)) != indexId || p.at(33) != 0 ||
+            qFromLittleEndian<quint32>(p.constData() + 20) != 0 ||
+            qFromLittleEndian<quint32>(p.constData() + 16) == 0)
+            continue;
+        f.seek(page * pageSize + 16);
+        const char none[4] = {};
+        return f.write(none, 4) == 4;
+    }
+    return false;
+}
+} // namespace
+
+DamagedIndex DamagedIndexFile(const QString& indexQuery)
+{
+    static int n = 0;
+    DamagedIndex d;
+    int relationId = 0, indexId = 0;
+    QString copy;
+    {
+        TestDb t(QStringLiteral("damaged%1").arg(++n));
+        Db& db = t.db();
+        db.execRaw(
+            QStringLiteral("execute block as declare i int = 0; begin while (i < %1) do begin insert into "
+                           "OrderPmnt (orderid, status, paidforid, net) values (:i / 3, 1, 0, 1); i = i + 1; "
+                           "end end")
+                .arg(d.rows));
+        d.index = db.scalar(indexQuery).toString().trimmed();
+        relationId = db.scalar(QStringLiteral(
+                                   "select rdb$relation_id from rdb$relations where rdb$relation_name = :t"),
+                               {{QStringLiteral("t"), d.table}})
+                         .toInt();
+        // The pages number a table's indexes from 0.
+        indexId =
+            db.scalar(QStringLiteral("select rdb$index_id - 1 from rdb$indices where rdb$index_name = :n"),
+                      {{QStringLiteral("n"), d.index}})
+                .toInt();
+        copy = t.path() + QStringLiteral(".damaged.fdb");
+        t.closeAll();
+        QFile::remove(copy);
+        if (!QFile::copy(t.path(), copy)) return d;
+    }
+    QFile(copy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    if (cutLeafChain(copy, relationId, indexId)) d.path = copy;
+    return d;
 }
 
 } // namespace velmora::test

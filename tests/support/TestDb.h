@@ -37,4 +37,17 @@ private:
     std::unique_ptr<Db> m_other;
 };
 
+// A closed copy of the template whose payments table holds rows over several index pages, with
+// the chain of one index's leaf pages cut after the first, as a page written without the pages it
+// points to would leave it: a read through the index in its order fails. indexQuery selects the
+// index's name. path is empty when the damage could not be made.
+struct DamagedIndex
+{
+    QString path;
+    QString table = QStringLiteral("ORDERPMNT");
+    QString index;
+    int rows = 3000;
+};
+DamagedIndex DamagedIndexFile(const QString& indexQuery);
+
 } // namespace velmora::test
