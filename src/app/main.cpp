@@ -406,9 +406,11 @@ void wire()
             return new TfrmRoomCalendar(dm.co(), ReportSettingsSource(reportSettings), AppClock(),
                                         AppPrompter(), &main);
         });
-        main.addTableWindowEntry(QStringLiteral("actRoomCleaning"), [&main, &dm] {
-            return new TfrmRoomCleaning(dm.co(), AppPrompter(), &main);
-        });
+        // Housekeeping's window is there from the start, as a docked page of the work area.
+        main.addTableWindowEntry(
+            QStringLiteral("actRoomCleaning"),
+            [&main, &dm] { return new TfrmRoomCleaning(dm.co(), AppPrompter(), &main); },
+            TfrmMain::WindowMade::AtStart);
         main.addTableEntry(QStringLiteral("actHelpContents"),
                            [] { ShowHelpPage(QStringLiteral("msgfirststart")); });
         // Hidden service commands (the main window lets only an administrator run them).

@@ -190,10 +190,16 @@ QAction* TfrmMain::addEntry(MainMenu m, const QString& objectName, const QString
 }
 
 QAction* TfrmMain::addWindowEntry(MainMenu m, const QString& objectName, const QString& caption,
-                                  EntryRule rule, std::function<QWidget*()> create, bool toolbar)
+                                  EntryRule rule, std::function<QWidget*()> create, bool toolbar,
+                                  WindowMade made)
 {
     auto window = std::make_shared<QPointer<QWidget>>();
     auto entry = std::make_shared<QAction*>(nullptr);
+    if (made == WindowMade::AtStart) {
+        *window = create();
+        // Not shown with the main window: it waits for its entry.
+        (*window)->hide();
+    }
     *entry = addEntry(
         m, objectName, caption, std::move(rule),
         [this, window, entry, create = std::move(create)] {
@@ -204,6 +210,7 @@ QAction* TfrmMain::addWindowEntry(MainMenu m, const QString& objectName, const Q
             ShowChildWindow(*window);
         },
         {}, toolbar);
+    if (*window) m_childEntries.insert(*window, *entry);
     return *entry;
 }
 
@@ -223,11 +230,12 @@ QAction* TfrmMain::addTableEntry(const QString& objectName, std::function<void()
                     d.shortcut, d.toolbar);
 }
 
-QAction* TfrmMain::addTableWindowEntry(const QString& objectName, std::function<QWidget*()> create)
+QAction* TfrmMain::addTableWindowEntry(const QString& objectName, std::function<QWidget*()> create,
+                                       WindowMade made)
 {
     const MainEntryDef& d = tableEntry(objectName);
     QAction* a = addWindowEntry(d.menu, d.objectName, Translate(d.textNumber, d.caption), d.rule,
-                                std::move(create), d.toolbar);
+                                std::move(create), d.toolbar, made);
     if (!d.shortcut.isEmpty()) a->setShortcut(d.shortcut);
     return a;
 }

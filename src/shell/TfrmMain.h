@@ -44,13 +44,17 @@ public:
     // A menu entry; toolbar puts a button sharing it on the tool bar (before "Log Off").
     QAction* addEntry(MainMenu menu, const QString& objectName, const QString& caption, EntryRule rule,
                       std::function<void()> run, const QKeySequence& shortcut = {}, bool toolbar = false);
-    // An entry that opens a working window, created on first use and kept.
+    // An entry that opens a working window, created on first use and kept. When made is
+    // WindowMade::AtStart the window is made at once (hidden) and kept from the start.
+    enum class WindowMade { OnFirstUse, AtStart };
     QAction* addWindowEntry(MainMenu menu, const QString& objectName, const QString& caption, EntryRule rule,
-                            std::function<QWidget*()> create, bool toolbar = false);
+                            std::function<QWidget*()> create, bool toolbar = false,
+                            WindowMade made = WindowMade::OnFirstUse);
     // The entry of the program's table (MainEntries) by its name, with its place and rule from
     // there; throws std::logic_error for a name the table does not hold.
     QAction* addTableEntry(const QString& objectName, std::function<void()> run);
-    QAction* addTableWindowEntry(const QString& objectName, std::function<QWidget*()> create);
+    QAction* addTableWindowEntry(const QString& objectName, std::function<QWidget*()> create,
+                                 WindowMade made = WindowMade::OnFirstUse);
     QMenu* menu(MainMenu m) const { return m_menus.value(int(m)); }
     QMenu* configurationMenu() const { return menu(MainMenu::Configuration); }
     QMenu* helpMenu() const { return menu(MainMenu::Help); }

@@ -3,6 +3,8 @@
 #include "cash/ui/TfrmBeginCash.h"
 #include "cash/ui/TfrmMediaCountCalc.h"
 #include "cash/ui/TfrmMediaTotals.h"
+#include "cash/ui/TfrmShifts.h"
+#include "settings/Prefs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 #include "support/TestMain.h"
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTableWidget>
 
 using namespace velmora;
@@ -38,6 +41,31 @@ class TstCashWindows : public QObject
 {
     Q_OBJECT
 private slots:
+    void shiftsKeepTheWorkerListSize()
+    {
+        TestDb t;
+        ScriptedPrompter prompter;
+        FixedClock clock(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        Settings().writeInteger(QStringLiteral("Shifts"), QStringLiteral("Workers_Height"), 250);
+        TfrmShifts w(t.db(), clock, prompter, [] { return ShiftsWindowSetup{1, true}; });
+        w.resize(1000, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        auto* splitter = w.findChild<QSplitter*>(QStringLiteral("splWorkers"));
+        QTRY_COMPARE(splitter->sizes().value(0), 250);
+
+        // Dragging the handle keeps the new size for the next window.
+        QWidget* handle = splitter->handle(1);
+        const QPoint grip = handle->rect().center();
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(60, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(60, 0));
+        const int moved = splitter->sizes().value(0);
+        QVERIFY(moved > 250);
+        QCOMPARE(Settings().readInteger(QStringLiteral("Shifts"), QStringLiteral("Workers_Height"), 0),
+                 moved);
+    }
+
     void calculatorTotalsTheCountedNotesAndCoins()
     {
         TfrmMediaCountCalc calc(fields());

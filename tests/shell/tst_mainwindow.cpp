@@ -239,6 +239,18 @@ private slots:
         QCOMPARE(w.currentChild(), alpha);
         QVERIFY(alpha->isVisible());
         QCOMPARE(made, 2);
+
+        // A window made at start exists before its entry is used, stays hidden until then, and
+        // is the one its entry shows.
+        w.addWindowEntry(MainMenu::Configuration, QStringLiteral("actC"), QStringLiteral("C..."), RuleAdmin(),
+                         make(QStringLiteral("Gamma")), false, TfrmMain::WindowMade::AtStart);
+        QCOMPARE(made, 3);
+        w.ApplyRights();
+        QCOMPARE(w.currentChild(), alpha);
+        w.findChild<QAction*>(QStringLiteral("actC"))->trigger();
+        QCOMPARE(w.headerText(), QStringLiteral("Gamma"));
+        QVERIFY(w.currentChild()->isVisible());
+        QCOMPARE(made, 3);
     }
 
     void serviceCommandsNeedAnAdministrator()

@@ -2,6 +2,7 @@
 
 #include "core/GuardDb.h"
 #include "core/Translation.h"
+#include "settings/ui/FormPlacementUi.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -82,6 +83,8 @@ TfrmShifts::TfrmShifts(Db& db, const Clock& clock, Prompter& prompter,
     splitter->addWidget(right);
     splitter->setStretchFactor(1, 2);
     splitter->setSizes({360, 640});
+    splitter->setObjectName(QStringLiteral("splWorkers"));
+    KeepPaneSize(splitter, QStringLiteral("Shifts"), QStringLiteral("Workers_Height"));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(splitter);
     m_workers->setVisible(m_setup.allWorkers);

@@ -2,7 +2,9 @@
 
 #include "settings/Prefs.h"
 
+#include <QEvent>
 #include <QHeaderView>
+#include <QSplitter>
 #include <QTableView>
 #include <QWidget>
 
@@ -21,6 +23,49 @@ void RestoreFormPlacement(QWidget* form)
         form->setWindowState(Qt::WindowMinimized);
     else if (p.WindState == 2)
         form->setWindowState(Qt::WindowMaximized);
+}
+
+namespace {
+// Puts the kept size back once the splitter has its real size: before that, Qt would scale it.
+class PaneSizeRestorer : public QObject
+{
+public:
+    PaneSizeRestorer(QSplitter* splitter, int kept) : QObject(splitter), m_splitter(splitter), m_kept(kept)
+    {
+        splitter->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_splitter && event->type() == QEvent::Resize) {
+            const int total =
+                m_splitter->orientation() == Qt::Horizontal ? m_splitter->width() : m_splitter->height();
+            QList<int> sizes = m_splitter->sizes();
+            if (total > m_kept && sizes.size() >= 2) {
+                sizes[0] = m_kept;
+                sizes[1] = total - m_kept - m_splitter->handleWidth();
+                for (int i = 2; i < sizes.size(); ++i)
+                    sizes[i] = 0;
+                m_splitter->setSizes(sizes);
+            }
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QSplitter* m_splitter;
+    int m_kept;
+};
+} // namespace
+
+void KeepPaneSize(QSplitter* splitter, const QString& section, const QString& key)
+{
+    if (const int kept = Settings().readInteger(section, key, 0); kept > 0)
+        new PaneSizeRestorer(splitter, kept);
+    QObject::connect(splitter, &QSplitter::splitterMoved, splitter, [splitter, section, key] {
+        Settings().writeInteger(section, key, splitter->sizes().value(0));
+    });
 }
 
 void SaveFormPlacement(QWidget* form)

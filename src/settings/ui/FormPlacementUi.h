@@ -3,6 +3,7 @@
 
 #include "settings/FormPlacement.h"
 
+class QSplitter;
 class QWidget;
 class QTableView;
 
@@ -10,6 +11,9 @@ namespace velmora {
 
 // Section: the window's object name (for example "frmOrders"). A stored 0 keeps the designed value.
 void RestoreFormPlacement(QWidget* form);
+// The first pane of a splitter keeps its size (along the splitter) under section/key: read now,
+// written whenever the user moves the splitter.
+void KeepPaneSize(QSplitter* splitter, const QString& section, const QString& key);
 void SaveFormPlacement(QWidget* form);
 
 // Column widths of a grid from "<grid>.ColumnWidth.<n>" of section; returns the stored sort.
