@@ -4,6 +4,7 @@
 #include "cash/ui/TfrmMediaCountCalc.h"
 #include "cash/ui/TfrmMediaTotals.h"
 #include "cash/ui/TfrmShifts.h"
+#include "core/Clock.h"
 #include "settings/Prefs.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
