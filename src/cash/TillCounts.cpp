@@ -182,11 +182,14 @@ bool AcceptMediaCount(Db& db, const TillContext& c, const MediaCountStart& start
     if (!start.isCash) begin = 0;
     if (!start.leaveEditable) leave = 0;
     const double expected = RoundMoney(begin + RealNet(db, till, start.payoptionId));
+    // The question names what the till should hold and how far the count is off (negative: short).
     if (expected != RoundMoney(count) &&
-        !prompter.yesNo(
-            Translate(12202, QStringLiteral("Media Totals")),
-            Translate(12203, QStringLiteral("Your count does not match to real count.\nDo you wish to "
-                                            "continue?"))))
+        !prompter.yesNo(Translate(12202, QStringLiteral("Media Totals")),
+                        Translate(14152, QStringLiteral("Your count does not match to real count.\nExpected: "
+                                                        "%1, counted: %2, difference: %3.\nDo you wish to "
+                                                        "continue?"))
+                            .arg(FormatMoney(expected), FormatMoney(RoundMoney(count)),
+                                 FormatMoney(RoundMoney(count - expected)))))
         return false;
     Params p{{QStringLiteral("zbegin"), RoundMoney(begin)},
              {QStringLiteral("zcount"), RoundMoney(count)},

@@ -451,8 +451,9 @@ ZOutResult RunZOut(const Db& db, const ZOutSettings& s, const TillContext& c, ZO
     ZOutResult result;
     result.text = BuildZOutText(db, s, c, kind, recordId);
     result.text.report = applyTemplate(db, kind, result.text.report, hooks);
-    if (hooks.preview) hooks.preview(result.text.title, result.text.report);
-    if (!s.isFiscalPrinter && print != ZOutPrint::DoNotPrint) {
+    // Printed from the preview already, it is not asked for again.
+    result.printed = hooks.preview && hooks.preview(result.text.title, result.text.report);
+    if (!s.isFiscalPrinter && print != ZOutPrint::DoNotPrint && !result.printed) {
         const bool wanted =
             print == ZOutPrint::Print ||
             prompter.yesNo(

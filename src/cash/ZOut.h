@@ -66,7 +66,8 @@ struct ZOutHooks
     std::function<BillSnapshot()> billBase;
     TemplatePicker pickTemplate;
     // Shows the report laid out as the bill printer prints it; the user may print it there.
-    std::function<void(const QString& title, const QString& text)> preview;
+    // True when it was printed from the preview.
+    std::function<bool(const QString& title, const QString& text)> preview;
     // Prints the text on the bill printer; true when printed.
     std::function<bool(const QString& text)> printOnBillPrinter;
 };

@@ -38,14 +38,27 @@ int ColumnLength(const Db& db, const QString& table, const QString& column)
     return ColumnLengths(db, table).value(column.toLower());
 }
 
-QString TooLongText(const QString& fieldCaption, int length)
+namespace {
+// A caption as a message names it: no colon, no accelerator mark.
+QString fieldName(const QString& caption)
 {
-    QString field = fieldCaption.trimmed();
+    QString field = caption.trimmed();
     if (field.endsWith(QLatin1Char(':'))) field.chop(1);
     field.remove(QLatin1Char('&'));
+    return field;
+}
+} // namespace
+
+QString TooLongText(const QString& fieldCaption, int length)
+{
     return Translate(8610, QStringLiteral("\"%1\" is too long: it holds at most %2 characters."))
-        .arg(field)
+        .arg(fieldName(fieldCaption))
         .arg(length);
+}
+
+QString RequiredFieldText(const QString& fieldCaption)
+{
+    return Translate(14151, QStringLiteral("\"%1\" must be filled in.")).arg(fieldName(fieldCaption));
 }
 
 QString CheckColumnLengths(const Db& db, const QString& table, const QVariantMap& row,

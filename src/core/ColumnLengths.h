@@ -24,5 +24,7 @@ QString CheckColumnLengths(const Db& db, const QString& table, const QVariantMap
 
 // The refusal for a value over the length of a field.
 QString TooLongText(const QString& fieldCaption, int length);
+// The refusal for a required field left empty.
+QString RequiredFieldText(const QString& fieldCaption);
 
 } // namespace velmora

@@ -12,7 +12,8 @@ namespace {
 const QString kLoad = QStringLiteral(
     "select itemcatid, name, nprinterid, btcolor, largeicon, parenticid from ItemCat order by itemcatid");
 const QString kInsert =
-    QStringLiteral("insert into ItemCat (name, btcolor) values (:name, :btcolor) returning itemcatid");
+    QStringLiteral("insert into ItemCat (name, nprinterid, btcolor, largeicon, parenticid) values (:name, "
+                   ":nprinterid, :btcolor, :largeicon, :parenticid) returning itemcatid");
 const QString kUpdate = QStringLiteral(
     "update ItemCat set name=:name, nprinterid=:nprinterid, btcolor=:btcolor, largeicon=:largeicon, "
     "parenticid=:parenticid where itemcatid=:itemcatid");
@@ -39,22 +40,22 @@ QList<ItemCatRow> LoadItemCats(const Db& db)
     return rows;
 }
 
-ItemCatRow AddItemCat(Db& db)
+ItemCatRow NewItemCat()
 {
     const QVariantMap defaults = RecordRules::instance().newRow(QStringLiteral("itemcat"));
     ItemCatRow row;
     row.name = defaults.value(QStringLiteral("name")).toString();
     row.btcolor = defaults.value(QStringLiteral("btcolor")).toInt();
-    row.itemcatid = db.insertReturning(
-        kInsert, {{QStringLiteral("name"), row.name}, {QStringLiteral("btcolor"), row.btcolor}});
     return row;
 }
 
-QString SaveItemCat(Db& db, const ItemCatRow& row)
+QString SaveItemCat(Db& db, ItemCatRow& row)
 {
+    const QString nameCaption = Translate(21, QStringLiteral("Name"));
+    if (row.name.trimmed().isEmpty()) return RequiredFieldText(nameCaption);
     const QString tooLong =
         CheckColumnLengths(db, QStringLiteral("itemcat"), {{QStringLiteral("name"), row.name}},
-                           {{QStringLiteral("name"), Translate(21, QStringLiteral("Name"))}});
+                           {{QStringLiteral("name"), nameCaption}});
     if (!tooLong.isEmpty()) return tooLong;
     if (!row.parenticid.isNull()) {
         // Walk up from the chosen parent: reaching the category itself would make it its own
@@ -65,7 +66,7 @@ QString SaveItemCat(Db& db, const ItemCatRow& row)
         });
         QSet<int> seen;
         for (int at = row.parenticid.toInt(); !seen.contains(at); at = parentOf.value(at, 0)) {
-            if (at == row.itemcatid)
+            if (row.itemcatid > 0 && at == row.itemcatid)
                 return Translate(13100,
                                  QStringLiteral("A category cannot be placed under itself or under one "
                                                 "of its own subcategories."));
@@ -73,14 +74,18 @@ QString SaveItemCat(Db& db, const ItemCatRow& row)
             seen.insert(at);
         }
     }
-    db.exec(kUpdate,
-            {{QStringLiteral("name"), row.name},
+    Params p{{QStringLiteral("name"), row.name},
              {QStringLiteral("nprinterid"), nullInt(row.nprinterid)},
              {QStringLiteral("btcolor"), row.btcolor},
              {QStringLiteral("largeicon"),
               row.largeicon.isEmpty() ? QVariant(QMetaType(QMetaType::QByteArray)) : QVariant(row.largeicon)},
-             {QStringLiteral("parenticid"), nullInt(row.parenticid)},
-             {QStringLiteral("itemcatid"), row.itemcatid}});
+             {QStringLiteral("parenticid"), nullInt(row.parenticid)}};
+    if (row.itemcatid > 0) {
+        p.insert(QStringLiteral("itemcatid"), row.itemcatid);
+        db.exec(kUpdate, p);
+    } else {
+        row.itemcatid = db.insertReturning(kInsert, p);
+    }
     return {};
 }
 

@@ -21,12 +21,13 @@ struct ItemCatRow
 
 QList<ItemCatRow> LoadItemCats(const Db& db);
 
-// Writes a new category with the defaults of a new row at once; returns it with its key.
-ItemCatRow AddItemCat(Db& db);
+// A new category with the defaults of a new row, not yet written (key 0).
+ItemCatRow NewItemCat();
 
-// Writes the row; a name longer than its column and a parent that is the category itself or
-// one of its own subcategories are refused (the refusal is returned, nothing is written).
-QString SaveItemCat(Db& db, const ItemCatRow& row);
+// Writes the row, a new one (key 0) by an insert that fills in its key. An empty name, a name
+// longer than its column and a parent that is the category itself or one of its own
+// subcategories are refused (the refusal is returned, nothing is written).
+QString SaveItemCat(Db& db, ItemCatRow& row);
 
 // "Are you sure you want to delete item category "name"?"
 QString DeleteItemCatQuestion(const QString& name);

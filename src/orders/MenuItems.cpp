@@ -160,8 +160,19 @@ int AddItem(Db& db)
                               row);
 }
 
-ItemRefusal SaveItem(Db& db, QVariantMap& item, const QHash<QString, QString>& captions)
+ItemRefusal SaveItem(Db& db, QVariantMap& item, const QHash<QString, QString>& captions, bool newItem)
 {
+    // An item is sold by its name from its category: a new one is refused without either, one
+    // kept from before (an import may have left it without a category) without its name.
+    if (item.contains(QStringLiteral("name")) &&
+        item.value(QStringLiteral("name")).toString().trimmed().isEmpty())
+        return {
+            RequiredFieldText(captions.value(QStringLiteral("name"), Translate(21, QStringLiteral("Name")))),
+            QStringLiteral("name")};
+    if (newItem && item.value(QStringLiteral("itemcatid")).toInt() <= 0)
+        return {RequiredFieldText(captions.value(QStringLiteral("itemcatid"),
+                                                 Translate(13017, QStringLiteral("Category")))),
+                QStringLiteral("itemcatid")};
     for (const QString& c : ItemEditColumns()) {
         if (!item.contains(c)) continue;
         const QString tooLong =

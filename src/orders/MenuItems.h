@@ -49,8 +49,10 @@ struct ItemRefusal
 
 // Writes the record's columns to its row after the checks: a text longer than its column and a
 // duplicate code or barcode are refused (nothing is written). captions: lower-case column ->
-// the field's caption, to name it in a refusal. A NULL price is stored as 0.
-ItemRefusal SaveItem(Db& db, QVariantMap& item, const QHash<QString, QString>& captions);
+// the field's caption, to name it in a refusal. A NULL price is stored as 0. An empty name is
+// refused, and for a new item (newItem) an empty category too.
+ItemRefusal SaveItem(Db& db, QVariantMap& item, const QHash<QString, QString>& captions,
+                     bool newItem = false);
 
 // "Delete item "name"?"
 QString DeleteItemQuestion(const QString& name);

@@ -380,7 +380,10 @@ bool OrderEngine::ItemCodeEntered(const QString& text)
     if (!parsed.remove) {
         const QList<int> ids =
             FindSaleItems(m_db, m_settings, salesLoc, parsed.code, m_settings.searchItemName);
-        if (ids.isEmpty()) return false;
+        if (ids.isEmpty()) {
+            m_prompter.error(Translate(14150, QStringLiteral("Item \"%1\" not found.")).arg(parsed.code));
+            return false;
+        }
         int itemid = ids.first();
         if (m_settings.searchItemName && ids.size() > 1) {
             const std::optional<int> chosen = m_dialogs.chooseItem(parsed.code, ChooserMode::SaleItems);

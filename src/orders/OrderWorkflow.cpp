@@ -420,8 +420,10 @@ bool OrderWorkflow::CloseOrderWithPayment()
 {
     TraceMark(QStringLiteral("Close Order"));
     if (CheckOrderStillOpen()) return false;
-    if (m_settings.showOrderTypeButton && m_ctx.CurrentOrderTypeId == 0) ChooseOrderType();
-    if (m_settings.showClientTypeButton && m_ctx.CurrentClientTypeId == 0) ChooseClientType();
+    // Cancelling (Escape) the order type or client type box cancels the close.
+    if (m_settings.showOrderTypeButton && m_ctx.CurrentOrderTypeId == 0 && !ChooseOrderType()) return false;
+    if (m_settings.showClientTypeButton && m_ctx.CurrentClientTypeId == 0 && !ChooseClientType())
+        return false;
     if (!hasOrder()) return false;
     const int orderId = m_ctx.CurrentOrderId;
     const int clientId = m_header.clientid;
@@ -534,39 +536,43 @@ bool OrderWorkflow::DeleteCurrentOrder()
     return true;
 }
 
-void OrderWorkflow::ChooseOrderType()
+bool OrderWorkflow::ChooseOrderType()
 {
-    if (!hasOrder() || !m_steps.chooseOrderType) return;
+    if (!hasOrder()) return false;
+    if (!m_steps.chooseOrderType) return true;
     const std::optional<int> chosen = m_steps.chooseOrderType();
-    if (!chosen) return;
+    if (!chosen) return false;
     if (!writeOrder([&] {
             m_db.exec(kSetOrderType, {{QStringLiteral("ordertypeid"), *chosen},
                                       {QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
         }))
-        return;
+        return false;
     m_ctx.CurrentOrderTypeId = *chosen;
     loadHeader();
     CalcTotal();
     UpdateAll();
+    return true;
 }
 
-void OrderWorkflow::ChooseClientType()
+bool OrderWorkflow::ChooseClientType()
 {
-    if (!hasOrder() || !m_steps.chooseClientType) return;
+    if (!hasOrder()) return false;
+    if (!m_steps.chooseClientType) return true;
     const std::optional<int> chosen = m_steps.chooseClientType();
-    if (!chosen) return;
+    if (!chosen) return false;
     const int no = NextClientTypeNo(m_db, *chosen, m_ctx.CurrentClientTypeNo);
     if (!writeOrder([&] {
             m_db.exec(kSetClientType, {{QStringLiteral("clienttypeid"), *chosen},
                                        {QStringLiteral("clienttypeno"), no},
                                        {QStringLiteral("orderid"), m_ctx.CurrentOrderId}});
         }))
-        return;
+        return false;
     m_ctx.CurrentClientTypeId = *chosen;
     m_ctx.CurrentClientTypeNo = no;
     loadHeader();
     CalcTotal();
     UpdateAll();
+    return true;
 }
 
 void OrderWorkflow::AskTaxFree()

@@ -160,8 +160,9 @@ public:
     // and the table is free). True when deleted.
     bool DeleteCurrentOrder();
     // The order-type, client-type and tax-free buttons.
-    void ChooseOrderType();
-    void ChooseClientType();
+    // False when the box was cancelled or the order is gone.
+    bool ChooseOrderType();
+    bool ChooseClientType();
     void AskTaxFree();
     // Address and order tag, written when the header is posted.
     void PostHeaderFields(const QString& address, int ordertagid);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -16,32 +17,52 @@ QString appTitle()
 {
     return QApplication::applicationName();
 }
+
+// A short text would make the box narrower than its title, which the title bar then cuts
+// ("Reconcil...h Drawer"): the box is made wide enough for the title.
+QMessageBox::StandardButton showBox(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                    const QString& text, QMessageBox::StandardButtons buttons)
+{
+    QMessageBox box(icon, title, text, buttons, parent);
+    FitMessageBoxTitle(box);
+    return QMessageBox::StandardButton(box.exec());
+}
 } // namespace
+
+void FitMessageBoxTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    // The title bar's own buttons and margins take about as much again as a short title.
+    const int width = box.fontMetrics().horizontalAdvance(box.windowTitle()) + 160;
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0,
+                  1, grid->columnCount());
+}
 
 void MessageBoxPrompter::error(const QString& text)
 {
-    QMessageBox::critical(parent(), Translate(30, QStringLiteral("Error")), text);
+    showBox(parent(), QMessageBox::Critical, Translate(30, QStringLiteral("Error")), text, QMessageBox::Ok);
 }
 
 void MessageBoxPrompter::errorWithCaption(const QString& caption, const QString& text)
 {
-    QMessageBox::warning(parent(), caption, text);
+    showBox(parent(), QMessageBox::Warning, caption, text, QMessageBox::Ok);
 }
 
 void MessageBoxPrompter::information(const QString& text)
 {
-    QMessageBox::information(parent(), appTitle(), text);
+    showBox(parent(), QMessageBox::Information, appTitle(), text, QMessageBox::Ok);
 }
 
 bool MessageBoxPrompter::confirm(const QString& text)
 {
-    return QMessageBox::information(parent(), appTitle(), text, QMessageBox::Ok | QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    return showBox(parent(), QMessageBox::Information, appTitle(), text,
+                   QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 bool MessageBoxPrompter::yesNo(const QString& title, const QString& text)
 {
-    return QMessageBox::question(parent(), title, text, QMessageBox::Yes | QMessageBox::No) ==
+    return showBox(parent(), QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No) ==
            QMessageBox::Yes;
 }
 
@@ -51,6 +72,7 @@ bool MessageBoxPrompter::yesNoDontShow(const QString& title, const QString& text
     auto* check = new QCheckBox(Translate(31, QStringLiteral("Don't show this message again")));
     check->setChecked(true);
     box.setCheckBox(check);
+    FitMessageBoxTitle(box);
     const bool yes = box.exec() == QMessageBox::Yes;
     dontShowAgain = check->isChecked();
     return yes;

@@ -5,10 +5,14 @@
 
 #include <QPointer>
 
+class QMessageBox;
 class QProgressDialog;
 class QWidget;
 
 namespace velmora {
+
+// Widens a box so that the title bar shows its whole title.
+void FitMessageBoxTitle(QMessageBox& box);
 
 class MessageBoxPrompter : public Prompter
 {

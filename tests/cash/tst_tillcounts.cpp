@@ -158,7 +158,8 @@ private slots:
         QVERIFY(AcceptMediaCount(till.t.db(), station(), s, 0, 19.99, 0, {}, prompter));
         QCOMPARE(
             prompter.shown.last(),
-            QString(QStringLiteral("Your count does not match to real count.\nDo you wish to continue?")));
+            QString(QStringLiteral("Your count does not match to real count.\nExpected: $ 20.00, counted: "
+                                   "$ 19.99, difference: $ -0.01.\nDo you wish to continue?")));
         QCOMPARE(till.t.db().scalar(QStringLiteral("select zcount from ZMediaCount")).toDouble(), 19.99);
     }
 

@@ -300,7 +300,10 @@ private slots:
         s.isFiscalPrinter = true;
         QString previewed;
         ZOutHooks hooks;
-        hooks.preview = [&](const QString&, const QString& text) { previewed = text; };
+        hooks.preview = [&](const QString&, const QString& text) {
+            previewed = text;
+            return false;
+        };
         const ZOutResult r =
             RunZOut(day.t.db(), s, kBar, ZOutKind::SiteClose, ZOutPrint::Ask, prompter, hooks);
         QCOMPARE(previewed, r.text.report);
@@ -334,6 +337,23 @@ private slots:
         QVERIFY2(r.text.report.startsWith(QStringLiteral("== close ==\r\n") + plain),
                  qPrintable(r.text.report));
         QVERIFY(r.text.report.endsWith(QStringLiteral("--")));
+    }
+    // Printed from the preview, the report is not offered for printing a second time.
+    void aReportPrintedFromThePreviewIsNotAskedForAgain()
+    {
+        Day day;
+        day.sale(5, day.cash);
+        day.closed();
+        ScriptedPrompter prompter;
+        int prints = 0;
+        ZOutHooks hooks;
+        hooks.printOnBillPrinter = [&](const QString&) { return ++prints > 0; };
+        hooks.preview = [&](const QString&, const QString& text) { return hooks.printOnBillPrinter(text); };
+        const ZOutResult r =
+            RunZOut(day.t.db(), ZOutSettings(), kBar, ZOutKind::CashDrawer, ZOutPrint::Ask, prompter, hooks);
+        QVERIFY(r.printed);
+        QCOMPARE(prints, 1);
+        QVERIFY(prompter.shown.isEmpty());
     }
 };
 

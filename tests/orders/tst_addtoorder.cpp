@@ -279,15 +279,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<bool>("cleared");
         QTest::addColumn<double>("qtyLeft"); // on the one line of the order, which starts at 5
-        QTest::newRow("count and code adds") << "3*SOUP" << true << 8.0;
-        QTest::newRow("plus sign adds") << "+2*SOUP" << true << 7.0;
-        QTest::newRow("code alone adds one") << "SOUP" << true << 6.0;
-        QTest::newRow("barcode adds") << "4001" << true << 6.0;
-        QTest::newRow("count that is no number adds one") << "x*SOUP" << true << 6.0;
-        QTest::newRow("minus removes") << "-2*SOUP" << true << 3.0;
-        QTest::newRow("minus alone removes one") << "-SOUP" << true << 4.0;
-        QTest::newRow("unknown code keeps the text") << "3*NOPE" << false << 5.0;
-        QTest::newRow("pattern text is no wildcard") << "%" << false << 5.0;
+        QTest::addColumn<QString>("error");
+        QTest::newRow("count and code adds") << "3*SOUP" << true << 8.0 << "";
+        QTest::newRow("plus sign adds") << "+2*SOUP" << true << 7.0 << "";
+        QTest::newRow("code alone adds one") << "SOUP" << true << 6.0 << "";
+        QTest::newRow("barcode adds") << "4001" << true << 6.0 << "";
+        QTest::newRow("count that is no number adds one") << "x*SOUP" << true << 6.0 << "";
+        QTest::newRow("minus removes") << "-2*SOUP" << true << 3.0 << "";
+        QTest::newRow("minus alone removes one") << "-SOUP" << true << 4.0 << "";
+        QTest::newRow("unknown code says so and keeps the text")
+            << "3*NOPE" << false << 5.0 << "Item \"NOPE\" not found.";
+        QTest::newRow("pattern text is no wildcard") << "%" << false << 5.0 << "Item \"%\" not found.";
     }
     void itemCodeField()
     {
@@ -301,9 +303,11 @@ private slots:
         const int soup = AddItem(sc.db(), QStringLiteral("SOUP"), 4,
                                  {{QStringLiteral("barcode"), QStringLiteral("4001")}});
         AddLine(sc.db(), sc.ctx.CurrentOrderId, soup, 5, 4);
+        QFETCH(QString, error);
         QCOMPARE(sc.engine.ItemCodeEntered(text), cleared);
         QCOMPARE(sc.lines().size(), 1);
         QCOMPARE(sc.lines().first().qty, qtyLeft);
+        QCOMPARE(sc.prompter.errors, error.isEmpty() ? QStringList() : QStringList{error});
     }
 
     void itemCodeWithSeveralNameMatchesOpensTheChooser()

@@ -32,6 +32,15 @@ int addItem(Db& db, const QString& code, const QString& name, double price = 1, 
          {QStringLiteral("alt"), altname}});
 }
 
+// A new category with the defaults, written under a name.
+ItemCatRow savedCat(Db& db, const QString& name)
+{
+    ItemCatRow row = NewItemCat();
+    row.name = name;
+    [&] { QVERIFY(SaveItemCat(db, row).isEmpty()); }();
+    return row;
+}
+
 QList<int> idsOf(const QList<ItemListRow>& rows)
 {
     QList<int> ids;
@@ -343,10 +352,9 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        const ItemCatRow drinks = AddItemCat(db);
+        const ItemCatRow drinks = savedCat(db, QStringLiteral("Drinks"));
         QCOMPARE(drinks.btcolor, 14480885);
-        ItemCatRow wine = AddItemCat(db);
-        wine.name = QStringLiteral("Wine");
+        ItemCatRow wine = savedCat(db, QStringLiteral("Wine"));
         wine.parenticid = drinks.itemcatid;
         QVERIFY(SaveItemCat(db, wine).isEmpty());
         QVERIFY(DeleteItemCatRefusal(db, drinks.itemcatid).contains(QStringLiteral("subcategories")));
@@ -364,8 +372,8 @@ private slots:
     {
         TestDb t;
         Db& db = t.db();
-        ItemCatRow a = AddItemCat(db);
-        ItemCatRow b = AddItemCat(db);
+        ItemCatRow a = savedCat(db, QStringLiteral("A"));
+        ItemCatRow b = savedCat(db, QStringLiteral("B"));
         b.parenticid = a.itemcatid;
         QVERIFY(SaveItemCat(db, b).isEmpty());
         a.parenticid = b.itemcatid;

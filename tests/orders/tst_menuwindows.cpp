@@ -123,6 +123,45 @@ private slots:
                  QStringLiteral("Draught beer"));
     }
 
+    // A new item is kept once saved with its name and category; Cancel, or leaving it untouched,
+    // takes it away again.
+    void aNewItemIsKeptOnlyWhenSavedWithItsNameAndCategory()
+    {
+        TestDb t;
+        Db& db = t.db();
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (3, 'Drinks')"));
+        const auto count = [&] { return db.scalar(QStringLiteral("select count(*) from Item")).toInt(); };
+        const int before = count();
+        ScriptedPrompter p;
+        TfrmItems w(db, p, settings());
+        showActive(&w);
+        click(&w, "btAdd");
+        click(&w, "btSave");
+        type(&w, "edname", QStringLiteral("Lemonade"));
+        click(&w, "btSave");
+        QCOMPARE(p.errors, (QStringList{QStringLiteral("\"Name\" must be filled in."),
+                                        QStringLiteral("\"Category\" must be filled in.")}));
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(count(), before);
+        QCOMPARE(w.currentItemId(), 0);
+
+        click(&w, "btAdd");
+        w.hide();
+        QCOMPARE(count(), before);
+        QCOMPARE(p.errors.size(), 2);
+
+        showActive(&w);
+        click(&w, "btAdd");
+        type(&w, "edname", QStringLiteral("Lemonade"));
+        auto* cat = child<QComboBox>(&w, "cbCategory");
+        cat->setCurrentIndex(cat->findText(QStringLiteral("Drinks")));
+        emit cat->activated(cat->currentIndex());
+        click(&w, "btSave");
+        QTest::keyClick(&w, Qt::Key_Escape); // nothing left to cancel
+        QCOMPARE(count(), before + 1);
+        QCOMPARE(db.scalar(QStringLiteral("select itemcatid from Item where name='Lemonade'")).toInt(), 3);
+    }
+
     void aDuplicateCodeKeepsTheItemOnScreenWithItsText()
     {
         TestDb t;
@@ -265,6 +304,42 @@ private slots:
         QCOMPARE(QColor(icon.pixel(32, 62)), QColor(Qt::white));
         // A picture that is no picture leaves nothing to store.
         QVERIFY(LoadIcon(test::TestTmpDir() + QStringLiteral("/missing.png"), 65, 65).isEmpty());
+    }
+
+    // Add writes nothing: Save writes the category once it has a name, Cancel leaves nothing.
+    void aCategoryIsWrittenOnlyWhenSavedWithItsName()
+    {
+        TestDb t;
+        Db& db = t.db();
+        ScriptedPrompter p;
+        TfrmItemCats w(db, p, settings());
+        showActive(&w);
+        auto* grid = child<QTableView>(&w, "grdItemCats");
+        const auto count = [&] { return db.scalar(QStringLiteral("select count(*) from ItemCat")).toInt(); };
+        click(&w, "btAdd");
+        QCOMPARE(count(), 0);
+        QCOMPARE(grid->model()->rowCount(), 1);
+        enterInCell(); // Enter in the empty name posts it
+        QCOMPARE(p.errors, QStringList{QStringLiteral("\"Name\" must be filled in.")});
+        QCOMPARE(count(), 0);
+        click(&w, "btSave");
+        QCOMPARE(p.errors.size(), 2);
+        QTest::keyClick(&w, Qt::Key_Escape);
+        QCOMPARE(grid->model()->rowCount(), 0);
+
+        click(&w, "btAdd");
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Soups"));
+        enterInCell();
+        click(&w, "btSave");
+        QCOMPARE(count(), 1);
+        QCOMPARE(grid->model()->index(0, 0).data().toInt(),
+                 db.scalar(QStringLiteral("select itemcatid from ItemCat where name='Soups'")).toInt());
+
+        // Added and left without a name: closing drops it without a word.
+        click(&w, "btAdd");
+        w.hide();
+        QCOMPARE(count(), 1);
+        QCOMPARE(p.errors.size(), 2);
     }
 
     void aCategoryGetsANameColourAndIconAndKeepsItsItems()

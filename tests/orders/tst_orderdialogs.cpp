@@ -254,6 +254,40 @@ private slots:
         QCOMPARE(column(child<QTableView>(&any, "grdWorkers")).size(), 3);
     }
 
+    // An item button adds its item on one click, touch screen or not; only the quantity box is
+    // left out on a touch screen. The double click that follows a click adds nothing more.
+    void oneClickOnAnItemButtonAddsIt_data()
+    {
+        QTest::addColumn<bool>("touch");
+        QTest::newRow("mouse") << false;
+        QTest::newRow("touch screen") << true;
+    }
+    void oneClickOnAnItemButtonAddsIt()
+    {
+        QFETCH(bool, touch);
+        TestDb t;
+        const int drinks = InsertRow(t.db(), QStringLiteral("itemcat"), QStringLiteral("itemcatid"),
+                                     {{QStringLiteral("name"), QStringLiteral("Drinks")}});
+        const int tea = AddItem(t.db(), QStringLiteral("Tea"), 2, {{QStringLiteral("itemcatid"), drinks}});
+        OrderEngineSettings s;
+        s.useTouchScreen = touch;
+        ItemCatalogueView view(t.db(), s, 0);
+        view.show();
+        auto* cats = child<QTreeWidget>(&view, "lvCategoriesDetails");
+        QTest::mouseClick(cats->viewport(), Qt::LeftButton, {},
+                          cats->visualItemRect(cats->topLevelItem(0)).center());
+        view.setItemsView(CatalogueViewType::Buttons);
+        QSignalSpy adds(&view, &ItemCatalogueView::addItemRequested);
+        auto* items = child<QListWidget>(&view, "lvItems");
+        QTest::mouseClick(items->viewport(), Qt::LeftButton, {},
+                          items->visualItemRect(items->item(0)).center());
+        QCOMPARE(adds.size(), 1);
+        QCOMPARE(adds[0], (QVariantList{tea, !touch}));
+        QTest::mouseDClick(items->viewport(), Qt::LeftButton, {},
+                           items->visualItemRect(items->item(0)).center());
+        QCOMPARE(adds.size(), 1);
+    }
+
     void catalogueViews()
     {
         TestDb t;

@@ -163,6 +163,66 @@ private slots:
         QCOMPARE(child<QLabel>(&screen, "lblOrder")->text(), QStringLiteral("new"));
         QCOMPARE(lines->topLevelItemCount(), 0);
     }
+
+    // What a new owner meets first: "New Order" leaves the table the screen picked for itself
+    // alone, an unknown code says so and stays selected for the next try, and Escape in the
+    // order type box stops the close before the payment window.
+    void aNewOrderHasNoTableAndEscapeInTheOrderTypeBoxCancelsTheClose()
+    {
+        PaymentFixture f;
+        Db& db = f.db();
+        db.exec(QStringLiteral("insert into RTable (code) values ('T1')"));
+        db.exec(QStringLiteral("insert into OrderType (ordertypeid, name) values (1, 'Dine In')"));
+        AddItem(db, QStringLiteral("Tea"), 2, {{QStringLiteral("code"), QStringLiteral("TEA")}});
+
+        TfrmOrderSetup setup;
+        setup.workflow.autoSelectTable = true;
+        setup.workflow.showOrderTypeButton = true;
+        setup.worker = OrderWorker{1, 1, false, true, false, false, false, false, false, false};
+        OrderWorkflowSteps steps;
+        int paymentWindows = 0;
+        steps.takePayment = [&](int, int) {
+            ++paymentWindows;
+            return false;
+        };
+        TfrmOrder screen(db, f.prompter, setup, std::move(steps), {});
+        screen.resize(1024, 700);
+        screen.show();
+        QVERIFY(screen.context().CurrentTableId > 0); // the screen picked the first table
+        screen.NewOrderCommand();
+
+        auto* code = child<QLineEdit>(&screen, "edtItemCode");
+        QTest::keyClicks(code, QStringLiteral("NOPE"));
+        QTest::keyClick(code, Qt::Key_Return);
+        QCOMPARE(f.prompter.errors, QStringList{QStringLiteral("Item \"NOPE\" not found.")});
+        QCOMPARE(code->selectedText(), QStringLiteral("NOPE"));
+        QTest::keyClicks(code, QStringLiteral("TEA"));
+        QTest::keyClick(code, Qt::Key_Return);
+        const int orderId = screen.context().CurrentOrderId;
+        QVERIFY(orderId > 0);
+        QCOMPARE(db.scalar(QStringLiteral("select coalesce(tableid, 0) from sorder where orderid=:o"),
+                           {{QStringLiteral("o"), orderId}})
+                     .toInt(),
+                 0);
+
+        onModal(QStringLiteral("dlgChooseFromList"),
+                [](QWidget* w) { QTest::keyClick(child<QListWidget>(w, "lstChoices"), Qt::Key_Escape); });
+        QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
+        QCOMPARE(paymentWindows, 0);
+        QCOMPARE(db.scalar(QStringLiteral("select status from sorder where orderid=:o"),
+                           {{QStringLiteral("o"), orderId}})
+                     .toInt(),
+                 0);
+
+        // Chosen, the close goes on to payment.
+        onModal(QStringLiteral("dlgChooseFromList"), [](QWidget* w) {
+            auto* list = child<QListWidget>(w, "lstChoices");
+            list->setCurrentRow(1);
+            QTest::mouseClick(child<QPushButton>(w, "btnOK"), Qt::LeftButton);
+        });
+        QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
+        QCOMPARE(paymentWindows, 1);
+    }
 };
 
 VELMORA_TEST_MAIN(TstOrderScreen)

@@ -92,6 +92,28 @@ private slots:
         QCOMPARE(b.prompter.errors.size(), 2);
     }
 
+    // On a first start no user name is remembered: the cursor starts there, not in Password.
+    void theCursorStartsInTheFirstEmptyField_data()
+    {
+        QTest::addColumn<QString>("lastUser");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("first start") << ""
+                                     << "edUserName";
+        QTest::newRow("name remembered") << "maria"
+                                         << "edPassword";
+    }
+    void theCursorStartsInTheFirstEmptyField()
+    {
+        QFETCH(QString, lastUser);
+        QFETCH(QString, focused);
+        LoginBench b;
+        b.settings.options.lastUserName = lastUser;
+        TfrmLogin w(b.flow, false);
+        w.show();
+        QVERIFY(w.focusWidget());
+        QCOMPARE(w.focusWidget()->objectName(), focused);
+    }
+
     void moreButtonFollowsTheUserName()
     {
         LoginBench b;

@@ -3,11 +3,15 @@
 #include "core/GuardDb.h"
 #include "core/Trace.h"
 #include "shell/GuardedApplication.h"
+#include "shell/MessageBoxPrompter.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TestDb.h"
 
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <functional>
 
 using namespace velmora;
@@ -86,6 +90,28 @@ private slots:
         QVERIFY(!GuardDb([] { throw shownError(); }));
         QCOMPARE(prompter.errors, QStringList{QStringLiteral("lock conflict")});
         QVERIFY_THROWS_EXCEPTION(std::logic_error, GuardDb([] { throw std::logic_error("not ours"); }));
+    }
+    // A short question under a long title: the box is as wide as the title needs.
+    void aMessageBoxShowsItsWholeTitle()
+    {
+        const QString title = QStringLiteral("Reconcile Cash Drawer: the evening count by the night manager");
+        int width = 0;
+        int needed = 0;
+        std::function<void()> look = [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                QTimer::singleShot(20, look);
+                return;
+            }
+            width = box->width();
+            needed = box->fontMetrics().horizontalAdvance(title);
+            box->button(QMessageBox::No)->click();
+        };
+        QTimer::singleShot(20, look);
+        MessageBoxPrompter prompter;
+        QVERIFY(!prompter.yesNo(title, QStringLiteral("Go on?")));
+        // The title bar keeps room for its own buttons.
+        QVERIFY2(width >= needed + 100, qPrintable(QStringLiteral("%1 < %2 + 100").arg(width).arg(needed)));
     }
 };
 

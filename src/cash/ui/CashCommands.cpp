@@ -35,7 +35,9 @@ ZOutHooks zOutHooks(Db& db, QWidget* parent)
         options.fontText = Globals().BillConfig.BillFont;
         options.printInCenter = Globals().BillConfig.PrintInCenter;
         options.printOnBillPrinter = print;
-        TfrmZOutPreview(title, text, options, AppPrompter(), parent).exec();
+        TfrmZOutPreview preview(title, text, options, AppPrompter(), parent);
+        preview.exec();
+        return preview.printed();
     };
     return hooks;
 }

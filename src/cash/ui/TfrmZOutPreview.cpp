@@ -96,7 +96,7 @@ TfrmZOutPreview::TfrmZOutPreview(const QString& title, const QString& text, ZOut
 
 void TfrmZOutPreview::PrintOnBillPrinter()
 {
-    if (m_options.printOnBillPrinter) m_options.printOnBillPrinter(m_text);
+    if (m_options.printOnBillPrinter && m_options.printOnBillPrinter(m_text)) m_printed = true;
 }
 
 void TfrmZOutPreview::Preview()

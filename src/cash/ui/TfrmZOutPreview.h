@@ -27,6 +27,8 @@ public:
                     QWidget* parent = nullptr);
 
     void PrintOnBillPrinter();
+    // The report went to the bill printer from here.
+    bool printed() const { return m_printed; }
     void Preview();
     void SavePdf();
 
@@ -36,6 +38,7 @@ private:
     ZOutPreviewOptions m_options;
     Prompter& m_prompter;
     QPlainTextEdit* m_view;
+    bool m_printed = false;
 };
 
 } // namespace velmora

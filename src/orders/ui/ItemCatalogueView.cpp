@@ -186,16 +186,13 @@ ItemCatalogueView::Pane ItemCatalogueView::makePane(const QString& name, bool it
             v->setDragDropMode(QAbstractItemView::DragOnly);
             v->installEventFilter(this);
         }
-        connect(p.list, &QListWidget::itemDoubleClicked, this,
-                [this](QListWidgetItem* it) { emit addItemRequested(it->data(kIdRole).toInt(), true); });
-        connect(p.details, &QTreeWidget::itemDoubleClicked, this,
-                [this](QTreeWidgetItem* it) { emit addItemRequested(it->data(0, kIdRole).toInt(), true); });
-        // On a touch screen one tap adds the item: a double tap is easily taken for two.
+        // One click adds the item, as any button does; a double click is that click and no more.
+        // With a touch screen the quantity is not asked: a tap is meant as one of the item.
         connect(p.list, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
-            if (m_settings.useTouchScreen) emit addItemRequested(it->data(kIdRole).toInt(), false);
+            emit addItemRequested(it->data(kIdRole).toInt(), !m_settings.useTouchScreen);
         });
         connect(p.details, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
-            if (m_settings.useTouchScreen) emit addItemRequested(it->data(0, kIdRole).toInt(), false);
+            emit addItemRequested(it->data(0, kIdRole).toInt(), !m_settings.useTouchScreen);
         });
     } else {
         p.details->setHeaderLabels({Translate(7053, QStringLiteral("Name"))});

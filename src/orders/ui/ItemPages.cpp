@@ -263,7 +263,15 @@ bool ItemGeneralPage::readInto(QVariantMap& item)
 
 QHash<QString, QString> ItemGeneralPage::captions() const
 {
-    return m_captions;
+    QHash<QString, QString> c = m_captions;
+    c.insert(QStringLiteral("itemcatid"), Translate(13017, QStringLiteral("Category")));
+    return c;
+}
+
+bool ItemGeneralPage::nameIsEmpty() const
+{
+    const QLineEdit* e = m_fields.value(QStringLiteral("name"));
+    return !e || e->text().trimmed().isEmpty();
 }
 
 void ItemGeneralPage::focusColumn(const QString& column)
@@ -271,6 +279,8 @@ void ItemGeneralPage::focusColumn(const QString& column)
     if (QLineEdit* e = m_fields.value(column)) {
         e->setFocus();
         e->selectAll();
+    } else if (column == QLatin1String("itemcatid")) {
+        m_category->setFocus();
     }
 }
 

@@ -34,6 +34,7 @@ public:
     bool readInto(QVariantMap& item);
     // Lower-case column -> caption, to name a field in a refusal.
     QHash<QString, QString> captions() const;
+    bool nameIsEmpty() const;
     // Puts the focus on the field of the column.
     void focusColumn(const QString& column);
     QLineEdit* nameField() const { return m_fields.value(QStringLiteral("name")); }

@@ -58,7 +58,7 @@ TfrmItemCats::TfrmItemCats(Db& db, Prompter& prompter, const MenuWindowSettings&
     setWindowTitle(Translate(13110, QStringLiteral("Item Categories")));
     m_model = new RowTableModel<ItemCatRow>(
         {{Translate(13111, QStringLiteral("Number")),
-          [](const ItemCatRow& r) { return QVariant(r.itemcatid); }},
+          [](const ItemCatRow& r) { return r.itemcatid > 0 ? QVariant(r.itemcatid) : QVariant(); }},
          {Translate(21, QStringLiteral("Name")), [](const ItemCatRow& r) { return QVariant(r.name); },
           [](ItemCatRow& r, const QVariant& v) {
               r.name = v.toString();
@@ -258,10 +258,20 @@ void TfrmItemCats::updateButtons()
 void TfrmItemCats::addCategory()
 {
     if (!save()) return;
-    ItemCatRow row;
-    if (!GuardDb(m_prompter, [&] { row = AddItemCat(m_db); })) return;
-    reload(row.itemcatid);
+    // The new category is written by Save, once it has a name; Cancel drops it.
+    const int r = m_model->append(NewItemCat());
+    m_moving = true;
+    m_grid->setCurrentIndex(m_model->index(r, 1));
+    m_moving = false;
+    m_dirty = true;
+    showCurrent();
     editCategory();
+}
+
+bool TfrmItemCats::newRowUntouched() const
+{
+    const int r = m_grid->currentIndex().row();
+    return m_model->hasRow(r) && m_model->row(r).itemcatid == 0 && m_model->row(r).name.trimmed().isEmpty();
 }
 
 void TfrmItemCats::editCategory()
@@ -278,12 +288,14 @@ bool TfrmItemCats::save()
     PostCellEditor(m_grid);
     const int r = m_grid->currentIndex().row();
     if (!m_dirty || !m_model->hasRow(r)) return true;
+    ItemCatRow row = m_model->row(r);
     QString refusal;
-    if (!GuardDb(m_prompter, [&] { refusal = SaveItemCat(m_db, m_model->row(r)); })) return false;
+    if (!GuardDb(m_prompter, [&] { refusal = SaveItemCat(m_db, row); })) return false;
     if (!refusal.isEmpty()) {
         m_prompter.error(refusal);
         return false;
     }
+    m_model->update(r, [&](ItemCatRow& shown) { shown.itemcatid = row.itemcatid; });
     m_dirty = false;
     const int parentChoice = m_parent->currentIndex();
     fillParents(); // a renamed category shows its new name among the parents
@@ -296,6 +308,10 @@ void TfrmItemCats::deleteCategory()
     const int r = m_grid->currentIndex().row();
     if (!m_model->hasRow(r)) return;
     const ItemCatRow row = m_model->row(r);
+    if (row.itemcatid == 0) { // never written: there is nothing to delete
+        cancel();
+        return;
+    }
     if (!m_prompter.yesNo(windowTitle(), DeleteItemCatQuestion(row.name))) return;
     QString refusal;
     if (!GuardDb(m_prompter, [&] {
@@ -331,13 +347,20 @@ bool TfrmItemCats::eventFilter(QObject* watched, QEvent* event)
         }
     }
     // Leaving the list posts the category (the name's own editor taking the focus does not).
-    if (watched == m_grid && event->type() == QEvent::FocusOut && m_dirty && !IsEditingCell(m_grid)) save();
+    // A category just added and still nameless waits for its name or for Save.
+    if (watched == m_grid && event->type() == QEvent::FocusOut && m_dirty && !IsEditingCell(m_grid) &&
+        !newRowUntouched())
+        save();
     return QWidget::eventFilter(watched, event);
 }
 
 void TfrmItemCats::hideEvent(QHideEvent* event)
 {
-    save();
+    // A category added and left without a name is dropped; anything else typed is saved.
+    if (newRowUntouched())
+        cancel();
+    else
+        save();
     SaveGridLayout(kSection, m_grid, QString(), false);
     QWidget::hideEvent(event);
 }

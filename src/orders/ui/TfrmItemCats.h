@@ -52,6 +52,8 @@ private:
     void detailEdited();
     void updateButtons();
     void cancel();
+    // The current row was added and has no name yet.
+    bool newRowUntouched() const;
 
     Db& m_db;
     Prompter& m_prompter;

@@ -298,6 +298,11 @@ void TfrmItems::updateButtons()
 
 void TfrmItems::cancel()
 {
+    // An item added and never saved goes as it came.
+    if (m_itemId > 0 && m_itemId == m_unsavedNewId) {
+        dropCurrentItem();
+        return;
+    }
     if (!m_dirty && !m_schedule->hasChanges()) return;
     showItem(m_itemId); // drops what was typed since the last Save
 }
@@ -310,6 +315,9 @@ void TfrmItems::addItem()
     // A new item has an empty name: show every item so that it is in the list.
     m_search->setCurrentText(QString());
     reload(id);
+    // It stays only when saved with its name and category; Cancel removes it.
+    m_unsavedNewId = id;
+    markEdited();
     m_pages->setCurrentWidget(m_general);
     m_general->focusColumn(QStringLiteral("name"));
 }
@@ -347,7 +355,7 @@ bool TfrmItems::save()
         ItemRefusal refusal;
         const bool ran = GuardDb(m_prompter, [&] {
             Transaction tx(m_db);
-            refusal = SaveItem(m_db, item, captions);
+            refusal = SaveItem(m_db, item, captions, m_itemId == m_unsavedNewId);
             if (!refusal.text.isEmpty()) return;
             SaveSchedules(m_db, ScheduleOwner::Item, m_itemId, rows, deleted);
             tx.commit();
@@ -366,6 +374,7 @@ bool TfrmItems::save()
         }
         m_item = item;
         m_dirty = false;
+        if (m_itemId == m_unsavedNewId) m_unsavedNewId = 0;
         m_schedule->setRows(rows,
                             item.value(QStringLiteral("usepricesched")).toString() == QLatin1String("1"));
         m_inventory->showItem(m_item);
@@ -384,7 +393,15 @@ void TfrmItems::deleteItem()
     const int row = rowOf(m_itemId);
     if (m_itemId <= 0 || row < 0) return;
     if (!m_prompter.yesNo(windowTitle(), DeleteItemQuestion(m_model->row(row).name))) return;
+    dropCurrentItem();
+}
+
+void TfrmItems::dropCurrentItem()
+{
+    const int row = rowOf(m_itemId);
+    if (m_itemId <= 0 || row < 0) return;
     if (!GuardDb(m_prompter, [&] { DeleteItem(m_db, m_itemId); })) return;
+    if (m_itemId == m_unsavedNewId) m_unsavedNewId = 0;
     m_dirty = false;
     m_schedule->setRows({}, false);
     m_moving = true;
@@ -502,7 +519,11 @@ bool TfrmItems::eventFilter(QObject* watched, QEvent* event)
 
 void TfrmItems::hideEvent(QHideEvent* event)
 {
-    save();
+    // An item added and left without a name is dropped; anything else typed is saved.
+    if (m_itemId > 0 && m_itemId == m_unsavedNewId && m_general->nameIsEmpty())
+        dropCurrentItem();
+    else
+        save();
     SaveGridLayout(kSection, m_grid, kSortFields.value(int(m_sort)), m_descending);
     m_search->setCurrentText(QString());
     QWidget::hideEvent(event);

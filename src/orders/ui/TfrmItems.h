@@ -67,6 +67,8 @@ private:
     void showItem(int itemid);
     void markEdited();
     void cancel();
+    // Deletes the shown item without asking and shows its neighbour.
+    void dropCurrentItem();
     void sortBy(int column);
     void updateButtons();
     int rowOf(int itemid) const;
@@ -79,6 +81,7 @@ private:
     int m_itemId = 0;
     QVariantMap m_item;
     bool m_dirty = false;
+    int m_unsavedNewId = 0; // added, not yet saved: Cancel removes it
     bool m_moving = false;
     int m_scanListener = 0;
 

@@ -573,7 +573,10 @@ void TfrmOrder::itemCodeEntered()
 {
     bool clear = false;
     run([&] { clear = m_engine->ItemCodeEntered(m_itemCode->text()); });
-    if (clear) m_itemCode->clear();
+    if (clear)
+        m_itemCode->clear();
+    else
+        m_itemCode->selectAll(); // the next code typed replaces the one that found nothing
 }
 
 void TfrmOrder::itemCodeChanged(const QString& text)
@@ -822,11 +825,12 @@ void TfrmOrder::NewOrderCommand(int clientId)
 {
     m_ctx.CurrentOrderKind = code(OrderKind::Order);
     run([&] {
-        if (m_setup.awaysNewOrder || clientId > 0) {
-            m_workflow->UpdateAll();
-            m_ctx.CurrentOrderId = 0;
-            m_workflow->NewOrder(clientId);
-        }
+        // A new order sits at no table until one is chosen: the table the screen showed last,
+        // or the one it picked for itself, belongs to that table's guests.
+        m_workflow->UpdateAll();
+        m_ctx.CurrentOrderId = 0;
+        m_ctx.CurrentTableId = 0;
+        if (m_setup.awaysNewOrder || clientId > 0) m_workflow->NewOrder(clientId);
         m_workflow->GetOrder();
     });
     m_itemCode->setFocus();

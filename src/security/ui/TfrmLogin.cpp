@@ -112,7 +112,8 @@ void TfrmLogin::showEvent(QShowEvent* e)
     m_placed = true;
     if (m_options.left != 0 || m_options.top != 0)
         move(m_options.left != 0 ? m_options.left : x(), m_options.top != 0 ? m_options.top : y());
-    if (m_relogin && !m_options.loginByPasswordOnly) {
+    // The cursor waits in the first field still to fill: the user name on a first start.
+    if (!m_options.loginByPasswordOnly && (m_relogin || m_user->text().isEmpty())) {
         m_user->setFocus();
         m_user->selectAll();
     } else {
