@@ -211,13 +211,90 @@ private slots:
             return std::optional<EndOfDayChoices>(EndOfDayChoices{zout, backup, upload});
         };
         hooks.runZOut = [&](int) { steps << QStringLiteral("zout"); };
-        hooks.backup = [&] { steps << QStringLiteral("backup"); };
-        hooks.uploadSales = [&](int) { steps << QStringLiteral("upload"); };
+        hooks.backup = [&] {
+            steps << QStringLiteral("backup");
+            return true;
+        };
+        hooks.uploadSales = [&](int) {
+            steps << QStringLiteral("upload");
+            return true;
+        };
         EndOfDaySettings s;
+        s.showUploadSalesDataOption = true;
         s.ftpSite = ftpSite;
         QVERIFY(RunEndOfDay(day.t.db(), 50, s, day.clock, prompter, hooks));
         QCOMPARE(steps.join(QLatin1Char(' ')), ran);
     }
+
+    // A step that cannot run here is not offered, and a step that fails is named instead of "Done!".
+    void stepsNotOfferedOrFailedAreReported()
+    {
+        TwoTills day;
+        ScriptedPrompter prompter;
+        EndOfDayHooks hooks;
+        EndOfDaySettings offered;
+        EndOfDayChoices defaults;
+        hooks.choose = [&](const EndOfDaySettings& s, const EndOfDayChoices& d) {
+            offered = s;
+            defaults = d;
+            return std::optional<EndOfDayChoices>(d);
+        };
+        EndOfDaySettings s;
+        s.showUploadSalesDataOption = true;
+        s.ftpSite = QStringLiteral("ftp.example");
+        QVERIFY(RunEndOfDay(day.t.db(), 50, s, day.clock, prompter, hooks));
+        QVERIFY(!offered.showBackupDataOption);
+        QVERIFY(!offered.showUploadSalesDataOption);
+        QVERIFY(!defaults.backup);
+        QCOMPARE(prompter.shown.last(), QStringLiteral("Done!"));
+
+        hooks.backup = [] { return false; };
+        hooks.uploadSales = [](int) { return true; };
+        hooks.choose = [](const EndOfDaySettings&, const EndOfDayChoices&) {
+            return std::optional<EndOfDayChoices>(EndOfDayChoices{false, true, true});
+        };
+        QVERIFY(RunEndOfDay(day.t.db(), 50, s, day.clock, prompter, hooks));
+        QCOMPARE(
+            prompter.errors.last(),
+            QStringLiteral("The day was closed, but not every step ran:\nThe backup of the data failed."));
+        QVERIFY(!prompter.shown.last().contains(QStringLiteral("Done!")));
+    }
+
+    // Open orders without payments are listed and the user decides; No leaves everything as it was,
+    // Yes closes the day around them and they stay open.
+    void unpaidOpenOrdersAreListedFirst()
+    {
+        TwoTills day;
+        Db& db = day.t.db();
+        ScriptedPrompter prompter;
+        RecordBeginCash(db, day.front, day.cash, 0);
+        day.sell(day.front, day.cash, 40);
+        prompter.answerYesNo(true);
+        QVERIFY(!day.reconcile(day.front, 40, prompter).isEmpty());
+        db.exec(QStringLiteral("insert into RTable (tableid, code) values (7, 'T7')"));
+        db.exec(QStringLiteral("insert into SOrder (orderno, ordertypeid, status, tableid, total, workerid, "
+                               "workstationid) values (300, 1, 0, 7, 12.5, 50, 1)"));
+        db.exec(QStringLiteral("insert into SOrder (orderno, ordertypeid, status, tableid, total, workerid, "
+                               "workstationid) values (301, 1, 0, 0, 0, 50, 1)"));
+
+        prompter.answerYesNo(false);
+        QVERIFY(!RunEndOfDay(db, 50, {}, day.clock, prompter));
+        const QString question = prompter.shown.last();
+        QVERIFY2(question.contains(QStringLiteral("\nOrder 300, table T7, total $ 12.50\nOrder 301, table "
+                                                  "none, total $ 0.00\n")),
+                 qPrintable(question));
+        QCOMPARE(day.count("select count(*) from ZSite"), 0);
+        QCOMPARE(day.count("select count(*) from SOrder where status = 2"), 1);
+
+        prompter.answerYesNo(true);
+        QVERIFY(RunEndOfDay(db, 50, {}, day.clock, prompter));
+        QCOMPARE(prompter.shown.last(), QStringLiteral("Done!"));
+        QCOMPARE(day.count("select count(*) from ZSite"), 1);
+        QCOMPARE(day.count("select count(*) from SOrder where status = 3"), 1);
+        QCOMPARE(day.count("select count(*) from SOrder where status = 0 and zsiteid is null"), 2);
+        QCOMPARE(prompter.pendingAnswers(), 0);
+    }
+
 };
 
 VELMORA_TEST_MAIN(TstEndOfDay)
