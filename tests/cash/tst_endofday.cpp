@@ -4,6 +4,7 @@
 #include "cash/TillCounts.h"
 #include "cash/ZOut.h"
 #include "core/Clock.h"
+#include "db/CreateDatabase.h"
 #include "support/MeanwhileClock.h"
 #include "support/OrderRows.h"
 #include "support/ScriptedPrompter.h"
@@ -295,6 +296,29 @@ private slots:
         QCOMPARE(prompter.pendingAnswers(), 0);
     }
 
+    // On a fresh demonstration database the past days are reconciled and closed: every till starts
+    // today empty, so a first count of nothing matches, and only the dinners going on hold up the day.
+    void demonstrationStartsWithItsPastDaysClosed()
+    {
+        TestDb t;
+        Db& db = t.db();
+        const QString e = LoadDemoData(db);
+        QVERIFY2(e.isEmpty(), qPrintable(e));
+        QVERIFY(OrdersBlockingEndOfDay(db).isEmpty());
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from OrderPmnt where status <> 3")).toInt(), 0);
+        QCOMPARE(db.scalar(QStringLiteral("select count(*) from ZDrawer where zsiteid is null")).toInt(), 0);
+        const int cash = *CashPayOption(db);
+        for (int worker = 1; worker <= 5; ++worker) {
+            for (int location = 0; location <= 1; ++location) {
+                const TillContext till{location, 1, worker, QString()};
+                QCOMPARE(RealNet(db, SelectTill(till), cash), 0.0);
+                QCOMPARE(StartMediaCount(db, till, cash).begin, 0.0);
+            }
+        }
+        const QString site =
+            BuildZOutText(db, ZOutSettings(), TillContext{0, 1, 1, QString()}, ZOutKind::SiteClose).report;
+        QVERIFY2(site.contains(QStringLiteral("Count:                500.00")), qPrintable(site));
+    }
 };
 
 VELMORA_TEST_MAIN(TstEndOfDay)
