@@ -273,6 +273,8 @@ TfrmOrder* CreateOrderScreen(TfrmMain& main, TfrmDM& dm)
         static const SystemClock clock;
         PrintNotifications(db, request, AppBillPrinter(), AppPrompter(), clock, h);
     };
+    // Closing an order with lines the kitchen never got offers to send them the same way.
+    order->workflow().steps().printNotifications = order->hooks().printNotifications;
 
     plan() = new TfrmTablesPlan(db, AppPrompter(), &main);
     plan()->hide();

@@ -12,6 +12,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/HelpPages.h"
+#include "core/ui/SavedNotice.h"
 #include "core/ui/TfrmWorkstations.h"
 #include "hotel/Folio.h"
 #include "hotel/FrontDesk.h"
@@ -334,6 +335,7 @@ void wire()
             if (w.exec() != QDialog::Accepted) return;
             main.ApplySettingsToMain();
             if (AppOrderScreen()) AppOrderScreen()->applySetup(LoadOrderScreenSetup());
+            AnnounceSaved(&main);
         });
         main.addTableEntry(QStringLiteral("actPropSettings"), [&main, &dm] {
             TfrmPropSettings w(dm.co(), Globals(), Settings(), AppPrompter(), Prefs().ShowHelpButtons, &main);
@@ -341,6 +343,7 @@ void wire()
             // New orders, room charges and printouts follow the saved values at once.
             ApplyMoneyFormat();
             main.ApplySettingsToMain();
+            AnnounceSaved(&main);
         });
         main.addTableWindowEntry(QStringLiteral("actWorkers"), [&main, &dm] {
             const TPrefs& p = Prefs();
@@ -364,8 +367,9 @@ void wire()
         });
         main.addTableWindowEntry(QStringLiteral("actClientTypes"),
                                  [&main, &dm] { return new TfrmClientTypes(dm.co(), AppPrompter(), &main); });
-        main.addTableEntry(QStringLiteral("actBillConfig"),
-                           [&main, &dm] { TfrmBillConfig(0, dm.co(), &main).exec(); });
+        main.addTableEntry(QStringLiteral("actBillConfig"), [&main, &dm] {
+            if (TfrmBillConfig(0, dm.co(), &main).exec() == QDialog::Accepted) AnnounceSaved(&main);
+        });
         main.addTableWindowEntry(QStringLiteral("actNPrinters"),
                                  [&main, &dm] { return new TfrmNPrinters(dm.co(), AppPrompter(), &main); });
         main.addTableWindowEntry(QStringLiteral("actDiscounts"),

@@ -32,6 +32,12 @@ const QString kByOrder = QStringLiteral("WHERE SOrder.orderid=:orderid");
 // start time each hold the whole history.
 const QString kByTable = QStringLiteral("WHERE SOrder.ordertype+0=:ordertype and SOrder.status=%1 and "
                                         "SOrder.tableid=:tableid%2 ORDER BY SOrder.sdate+0 desc");
+const QString kAwaitingNotification = QStringLiteral(
+    "select MenuItem.menuitemid from MenuItem "
+    "join Item on MenuItem.itemid+0 = Item.itemid "
+    "join ItemCat on Item.itemcatid = ItemCat.itemcatid "
+    "join NPrinter on ItemCat.nprinterid = NPrinter.nprinterid "
+    "where MenuItem.orderid=:orderid and MenuItem.status=:status and trim(coalesce(NPrinter.ldn, '')) <> ''");
 const QString kClientDisc = QStringLiteral("select disc_perc from client where clientid=:clientid");
 const QString kUpdateOrder = QStringLiteral(
     "UPDATE SOrder SET tableid = :tableid, persons = :persons, chit = :chit,  subtotal = :subtotal, "
@@ -416,6 +422,15 @@ void OrderWorkflow::TableChanged(std::optional<int> tableid)
     GetOrder();
 }
 
+QSet<int> LinesAwaitingNotification(Db& db, int orderId)
+{
+    QSet<int> lines;
+    db.forEach(kAwaitingNotification,
+               {{QStringLiteral("orderid"), orderId}, {QStringLiteral("status"), code(LineStatus::New)}},
+               [&](const QSqlRecord& r) { lines.insert(r.value(0).toInt()); });
+    return lines;
+}
+
 bool OrderWorkflow::CloseOrderWithPayment()
 {
     TraceMark(QStringLiteral("Close Order"));
@@ -426,6 +441,19 @@ bool OrderWorkflow::CloseOrderWithPayment()
         return false;
     if (!hasOrder()) return false;
     const int orderId = m_ctx.CurrentOrderId;
+    // A closed order's lines never reach the kitchen afterwards: offer to send them first.
+    if (m_steps.printNotifications && m_ctx.CurrentOrderKind == code(OrderKind::Order)) {
+        const int unsent = int(LinesAwaitingNotification(m_db, orderId).size());
+        if (unsent > 0 &&
+            m_prompter.yesNo(
+                Translate(9523, QStringLiteral("Confirmation")),
+                Translate(44130, QStringLiteral("%1 item(s) of this order were never sent to the "
+                                                "kitchen or bar. Send them now?"))
+                    .arg(unsent))) {
+            m_steps.printNotifications(orderId);
+            if (CheckOrderStillOpen()) return false;
+        }
+    }
     const int clientId = m_header.clientid;
     const bool fiscal = m_steps.billPrinterIsFiscal && m_steps.billPrinterIsFiscal();
     // The payment window reads the amount due from the stored order.

@@ -10,6 +10,7 @@
 #include "orders/Totals.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -103,7 +104,13 @@ struct OrderWorkflowSteps
     // The order type and client type choices: the chosen key (0: none), or none on Cancel.
     std::function<std::optional<int>()> chooseOrderType;
     std::function<std::optional<int>()> chooseClientType;
+    // Print Notifications for the order: its new lines to the kitchen and bar printers.
+    std::function<void(int orderId)> printNotifications;
 };
+
+// The order's lines that still wait for their kitchen or bar ticket: new lines whose category
+// names a notification printer with a device name.
+QSet<int> LinesAwaitingNotification(Db& db, int orderId);
 
 class OrderWorkflow
 {

@@ -223,6 +223,78 @@ private slots:
         QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
         QCOMPARE(paymentWindows, 1);
     }
+
+    // A line the kitchen never got stands out on the screen, and closing the order offers to
+    // send it first; a line no printer takes is neither marked nor asked about.
+    void linesTheKitchenNeverGotAreMarkedAndOfferedBeforeTheClose()
+    {
+        PaymentFixture f;
+        Db& db = f.db();
+        db.exec(
+            QStringLiteral("insert into NPrinter (ldn, cntype, locname) values ('Kitchen', 0, 'Kitchen')"));
+        const int kitchen = db.scalar(QStringLiteral("select max(nprinterid) from NPrinter")).toInt();
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name, nprinterid) values (1, 'Food', :p)"),
+                {{QStringLiteral("p"), kitchen}});
+        db.exec(QStringLiteral("insert into ItemCat (itemcatid, name) values (2, 'Shop')"));
+        AddItem(db, QStringLiteral("Soup"), 6,
+                {{QStringLiteral("itemcatid"), 1}, {QStringLiteral("code"), QStringLiteral("SOUP")}});
+        AddItem(db, QStringLiteral("Postcard"), 1,
+                {{QStringLiteral("itemcatid"), 2}, {QStringLiteral("code"), QStringLiteral("CARD")}});
+
+        TfrmOrderSetup setup;
+        setup.workflow.showOrderTypeButton = false;
+        setup.worker = OrderWorker{1, 1, false, true, false, false, false, false, false, false};
+        OrderWorkflowSteps steps;
+        int paymentWindows = 0;
+        steps.takePayment = [&](int, int) {
+            ++paymentWindows;
+            return false; // the order stays open for the next try
+        };
+        TfrmOrder* shown = nullptr;
+        QList<int> sentFor;
+        steps.printNotifications = [&](int orderId) {
+            sentFor << orderId;
+            db.exec(QStringLiteral("update MenuItem set status=1 where orderid=:o and status=0"),
+                    {{QStringLiteral("o"), orderId}});
+            shown->refresh();
+        };
+        TfrmOrder screen(db, f.prompter, setup, std::move(steps), {});
+        shown = &screen;
+        screen.resize(1024, 700);
+        screen.show();
+        auto* code = child<QLineEdit>(&screen, "edtItemCode");
+        for (const char* c : {"SOUP", "CARD"}) {
+            QTest::keyClicks(code, QLatin1String(c));
+            QTest::keyClick(code, Qt::Key_Return);
+        }
+        const int orderId = screen.context().CurrentOrderId;
+        auto* lines = child<QTreeWidget>(&screen, "grdLines");
+        QCOMPARE(lines->topLevelItemCount(), 2);
+        QVERIFY(!lines->topLevelItem(0)->toolTip(0).isEmpty());
+        QVERIFY(lines->topLevelItem(0)->font(0).bold());
+        QVERIFY(lines->topLevelItem(1)->toolTip(0).isEmpty());
+
+        // No: the close goes on without tickets.
+        f.prompter.answerYesNo(false);
+        QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
+        QCOMPARE(f.prompter.pendingAnswers(), 0);
+        QVERIFY(f.prompter.shown.last().startsWith(QStringLiteral("1 item(s)")));
+        QCOMPARE(paymentWindows, 1);
+        QVERIFY(sentFor.isEmpty());
+
+        // Yes: the tickets go out before the payment, and the mark goes with them.
+        f.prompter.answerYesNo(true);
+        QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
+        QCOMPARE(sentFor, QList<int>{orderId});
+        QCOMPARE(paymentWindows, 2);
+        QVERIFY(lines->topLevelItem(0)->toolTip(0).isEmpty());
+
+        // Nothing left to send: nothing is asked.
+        const int asked = int(f.prompter.shown.size());
+        QTest::mouseClick(child<QPushButton>(&screen, "btnCloseOrder"), Qt::LeftButton);
+        QCOMPARE(int(f.prompter.shown.size()), asked);
+        QCOMPARE(paymentWindows, 3);
+    }
 };
 
 VELMORA_TEST_MAIN(TstOrderScreen)

@@ -8,7 +8,9 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTableView>
 
 using namespace velmora;
@@ -29,6 +31,21 @@ class TstNPrintersWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    // A save that went through says so in the main window's status bar.
+    void saveIsConfirmedInTheMainWindowsStatusBar()
+    {
+        TestDb t;
+        ScriptedPrompter prompter;
+        QMainWindow main;
+        auto* w = new TfrmNPrinters(t.db(), prompter, &main);
+        main.setCentralWidget(w);
+        main.show();
+        click(w, "btnAdd");
+        type(child<QLineEdit>(w, "edtLdn"), QStringLiteral("Kitchen"));
+        click(w, "btnSave");
+        QCOMPARE(main.statusBar()->currentMessage(), QStringLiteral("Saved."));
+    }
+
     void addEditAndDeleteRows()
     {
         TestDb t;

@@ -3,6 +3,7 @@
 #include "core/Clock.h"
 #include "core/Trace.h"
 #include "devices/DeviceConfig.h"
+#include "orders/OrderWorkflow.h"
 #include "printing/NotificationPrinters.h"
 #include "printing/PrintNotifications.h"
 #include "printing/TPOSPrinter.h"
@@ -216,6 +217,9 @@ private slots:
         Restaurant r(QStringLiteral("Kitchen"));
         ScriptedPrompter prompter;
 
+        // Closing the order would offer to send the lines of the two printers with a device; the
+        // shop's and the terrace's lines never wait for a ticket.
+        QCOMPARE(LinesAwaitingNotification(r.t.db(), r.orderId).size(), 2);
         QVERIFY(sim.command(QStringLiteral("off")).startsWith(QStringLiteral("ok")));
         const PrintNotificationsResult failed = r.print(printer, prompter);
         QCOMPARE(failed.failedPrinters, QStringList{QStringLiteral("Kitchen (Kitchen)")});
@@ -223,6 +227,7 @@ private slots:
         QVERIFY(prompter.errors.last().contains(QStringLiteral("Kitchen (Kitchen)")));
         QCOMPARE(tickets(), QStringList{QStringLiteral("bar: House wine")});
         QCOMPARE(r.lines(0), QStringList{QStringLiteral("Grilled salmon")});
+        QCOMPARE(LinesAwaitingNotification(r.t.db(), r.orderId).size(), 1);
 
         QVERIFY(sim.command(QStringLiteral("ready")).startsWith(QStringLiteral("ok")));
         m_output.jobs.clear();
@@ -232,6 +237,7 @@ private slots:
         QVERIFY(m_output.jobs.isEmpty()); // the bar has nothing new
         QTRY_VERIFY(sim.printout().contains(QStringLiteral("Grilled salmon")));
         QVERIFY(r.lines(0).isEmpty());
+        QVERIFY(LinesAwaitingNotification(r.t.db(), r.orderId).isEmpty());
         QCOMPARE(prompter.errors.size(), 2);
     }
 

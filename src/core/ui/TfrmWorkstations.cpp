@@ -4,6 +4,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/SavedNotice.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -51,7 +52,9 @@ TfrmWorkstations::TfrmWorkstations(Db& db, QWidget* parent) : QWidget(parent), m
     connect(m_grid, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int previousRow, int) { rowChanged(row, previousRow); });
     connect(m_edit, &QPushButton::clicked, this, &TfrmWorkstations::edit);
-    connect(m_save, &QPushButton::clicked, this, &TfrmWorkstations::save);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (save()) AnnounceSaved(this);
+    });
     connect(m_cancel, &QPushButton::clicked, this, &TfrmWorkstations::cancel);
     CancelOnEscape(this, [this] { cancel(); });
     reload();

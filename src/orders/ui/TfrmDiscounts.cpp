@@ -6,6 +6,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/SavedNotice.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -102,7 +103,9 @@ TfrmDiscounts::TfrmDiscounts(Db& db, Prompter& prompter, QWidget* parent)
     connect(m_new, &QPushButton::clicked, this, &TfrmDiscounts::newRow);
     connect(m_edit, &QPushButton::clicked, this, [this] { setEditing(true); });
     connect(m_delete, &QPushButton::clicked, this, &TfrmDiscounts::remove);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (save()) AnnounceSaved(this);
+    });
     connect(m_cancel, &QPushButton::clicked, this, &TfrmDiscounts::cancel);
     CancelOnEscape(this, [this] { cancel(); });
     GuardDb(m_prompter, [&] {

@@ -5,6 +5,7 @@
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
 #include "core/ui/RowTableModel.h"
+#include "core/ui/SavedNotice.h"
 #include "orders/ui/IconBox.h"
 #include "settings/ui/FormPlacementUi.h"
 
@@ -141,7 +142,9 @@ TfrmItemCats::TfrmItemCats(Db& db, Prompter& prompter, const MenuWindowSettings&
     });
     connect(m_add, &QPushButton::clicked, this, &TfrmItemCats::addCategory);
     connect(m_edit, &QPushButton::clicked, this, &TfrmItemCats::editCategory);
-    connect(m_save, &QPushButton::clicked, this, [this] { save(); });
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (save()) AnnounceSaved(this);
+    });
     connect(m_delete, &QPushButton::clicked, this, &TfrmItemCats::deleteCategory);
     CancelOnEscape(this, [this] { cancel(); });
     askColour = [this](const QColor& initial) -> std::optional<QColor> {

@@ -7,6 +7,7 @@
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
 #include "core/ui/RowTableModel.h"
+#include "core/ui/SavedNotice.h"
 #include "orders/PriceScheduleRows.h"
 #include "orders/ui/PriceScheduleEditor.h"
 #include "orders/ui/TfrmChooseItem.h"
@@ -166,7 +167,9 @@ TfrmItemMods::TfrmItemMods(Db& db, Prompter& prompter, const MenuWindowSettings&
     connect(catSave, &QPushButton::clicked, this, [this] { PostCellEditor(m_catGrid); });
     connect(modAdd, &QPushButton::clicked, this, &TfrmItemMods::addModifier);
     connect(modDelete, &QPushButton::clicked, this, &TfrmItemMods::deleteModifier);
-    connect(modSave, &QPushButton::clicked, this, [this] { saveModifiers(); });
+    connect(modSave, &QPushButton::clicked, this, [this] {
+        if (saveModifiers()) AnnounceSaved(this);
+    });
     connect(m_chooseItem, &QPushButton::clicked, this, &TfrmItemMods::chooseStockItem);
     connect(m_qty, &QLineEdit::editingFinished, this, [this] { detailEdited(); });
     connect(m_barcode, &QLineEdit::editingFinished, this, [this] { detailEdited(); });

@@ -389,6 +389,12 @@ void TfrmOrder::showLines()
     const auto [selLine, selMod] = selectedRow();
     m_lines->clear();
     QTreeWidgetItem* select = nullptr;
+    // Lines whose ticket has not gone to the kitchen or bar yet stand out until it has.
+    QSet<int> unsent;
+    if (m_workflow->hasOrder() && m_ctx.blOrderOpened)
+        GuardDb(m_prompter, [&] { unsent = LinesAwaitingNotification(m_db, m_ctx.CurrentOrderId); });
+    const QString unsentHint = Translate(
+        44131, QStringLiteral("Not sent to the kitchen or bar yet: Print Notifications (F7) sends it."));
     for (const OrderListRow& r : m_workflow->totals().rows) {
         auto* item = new QTreeWidgetItem(m_lines);
         item->setText(0, r.name);
@@ -399,6 +405,13 @@ void TfrmOrder::showLines()
         item->setData(0, kLineRole, r.menuitemid);
         item->setData(0, kModRole, r.menumodid);
         if (!r.isModifier()) item->setIcon(0, statusPicture(LineStatusPicture(r.status)));
+        if (!r.isModifier() && unsent.contains(r.menuitemid)) {
+            QFont font = item->font(0);
+            font.setBold(true);
+            item->setFont(0, font);
+            item->setForeground(0, QColor(0xb0, 0x30, 0x00));
+            item->setToolTip(0, unsentHint);
+        }
         if (r.menuitemid == selLine && r.menumodid == selMod) select = item;
     }
     // The newest line stays in sight after an add; otherwise the selection is kept.

@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/SavedNotice.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -47,7 +48,9 @@ TfrmOrderTypes::TfrmOrderTypes(Db& db, Prompter& prompter, NamedTable table, QWi
     buttons->addStretch();
     auto* saveButton = new QPushButton(Translate(14056, QStringLiteral("&Save")), this);
     saveButton->setObjectName(QStringLiteral("btnSave"));
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] {
+        if (save()) AnnounceSaved(this);
+    });
     buttons->addWidget(saveButton);
     add("btnCancel", Translate(14057, QStringLiteral("Cancel")), &TfrmOrderTypes::cancel);
     auto* layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "core/GuardDb.h"
 #include "core/Prompter.h"
 #include "core/Translation.h"
+#include "core/ui/SavedNotice.h"
 #include "orders/ui/TfrmTable_Editor.h"
 
 #include <QAction>
@@ -52,7 +53,9 @@ TfrmTables::TfrmTables(Db& db, Prompter& prompter, QWidget* parent)
     buttons->addStretch();
     auto* saveButton = new QPushButton(Translate(14066, QStringLiteral("Save")), this);
     saveButton->setObjectName(QStringLiteral("btnSave"));
-    connect(saveButton, &QPushButton::clicked, this, [this] { save(); });
+    connect(saveButton, &QPushButton::clicked, this, [this] {
+        if (save()) AnnounceSaved(this);
+    });
     buttons->addWidget(saveButton);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_grid, 1);

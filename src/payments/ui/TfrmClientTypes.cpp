@@ -5,6 +5,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/SavedNotice.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -146,11 +147,12 @@ void TfrmClientTypes::saveClicked()
         m_prompter.error(tooLong);
         return;
     }
-    GuardDb(m_prompter, [&] {
+    const bool saved = GuardDb(m_prompter, [&] {
         const int id = SaveClientType(m_db, m_editing);
         m_isEditing = false;
         reload(id);
     });
+    if (saved) AnnounceSaved(this);
 }
 
 void TfrmClientTypes::cancelClicked()

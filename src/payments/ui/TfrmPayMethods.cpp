@@ -4,6 +4,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/SavedNotice.h"
 #include "payments/MediaType.h"
 
 #include <QCheckBox>
@@ -165,11 +166,12 @@ void TfrmPayMethods::saveClicked()
         m_name->setFocus();
         return;
     }
-    GuardDb([&] {
+    const bool saved = GuardDb([&] {
         const int id = SavePayOption(m_db, m_editing);
         m_isEditing = false;
         reload(id);
     });
+    if (saved) AnnounceSaved(this);
 }
 
 void TfrmPayMethods::cancelClicked()

@@ -4,6 +4,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/SavedNotice.h"
 #include "devices/DeviceConfig.h"
 #include "devices/PortChoices.h"
 #include "printing/ui/TfrmBillConfig.h"
@@ -96,11 +97,15 @@ TfrmNPrinters::TfrmNPrinters(Db& db, Prompter& prompter, QWidget* parent)
     connect(m_add, &QPushButton::clicked, this, &TfrmNPrinters::add);
     connect(m_edit, &QPushButton::clicked, this, &TfrmNPrinters::edit);
     connect(m_delete, &QPushButton::clicked, this, &TfrmNPrinters::remove);
-    connect(m_save, &QPushButton::clicked, this, &TfrmNPrinters::save);
+    connect(m_save, &QPushButton::clicked, this, [this] {
+        if (save()) AnnounceSaved(this);
+    });
     connect(m_cancel, &QPushButton::clicked, this, &TfrmNPrinters::cancel);
     connect(m_options, &QPushButton::clicked, this, &TfrmNPrinters::options);
     for (QLineEdit* e : {m_ldn, m_location})
-        connect(e, &QLineEdit::returnPressed, this, &TfrmNPrinters::save);
+        connect(e, &QLineEdit::returnPressed, this, [this] {
+            if (save()) AnnounceSaved(this);
+        });
     CancelOnEscape(this, [this] { cancel(); });
     reload();
 }

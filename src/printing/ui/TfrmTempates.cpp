@@ -4,6 +4,7 @@
 #include "core/Prompter.h"
 #include "core/Translation.h"
 #include "core/ui/FormGuides.h"
+#include "core/ui/SavedNotice.h"
 #include "printing/ui/DocumentRender.h"
 
 #include <QCloseEvent>
@@ -116,7 +117,7 @@ void TfrmTempates::storeEdits()
 
 void TfrmTempates::save()
 {
-    GuardDb([&] { storeEdits(); });
+    if (GuardDb([&] { storeEdits(); })) AnnounceSaved(this);
 }
 
 void TfrmTempates::newTemplate()
