@@ -37,7 +37,7 @@ struct Validation
 {
     QString report;
     QStringList damage;     // anything but the warnings that are no damage and the index lines
-    QStringList indexLines; // "Number of index page errors : 1", "... warnings ..."
+    QStringList indexLines; // "Number of index page errors : 1", "... warnings ...", record warnings
     int indexErrors = 0;
 };
 
@@ -60,11 +60,15 @@ Validation Validate(const QString& path)
     // page's "full" and "swept" marks, the engine writes the data page first, and a kill in
     // between leaves the copy without the new mark (the server's own log names the marks).
     // No row is involved, and the next sweep puts the copy right. Index lines are kept apart:
-    // the next start checks the indexes. Every other line is damage.
+    // the next start checks the indexes. So are record warnings: a kill mid-transaction can leave
+    // a version of the dead transaction behind, which the first read of its table removes; the
+    // file is validated again after the next start has read the tables, and must be clean then.
+    // Every other line is damage.
     static const QRegularExpression number(QStringLiteral(":\\s*(\\d+)"));
     for (const QString& line : v.report.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
         const QString l = line.simplified();
-        if (l.startsWith(QLatin1String("Number of index page"))) {
+        if (l.startsWith(QLatin1String("Number of index page")) ||
+            l.startsWith(QLatin1String("Number of record level warnings"))) {
             v.indexLines << l;
             if (l.startsWith(QLatin1String("Number of index page errors")))
                 v.indexErrors += number.match(l).captured(1).toInt();
