@@ -21,8 +21,8 @@
 namespace {
 
 // Commands that leave the program, open something outside it, or only change the frame; and the
-// closing of a till's or the day's money, which refuses with an error box while payments of the
-// demonstration wait for their till (the refusals and counts are tested in tests/cash).
+// reconciliation, which says "Nothing to reconcile." as an error while no till of today has taken a
+// payment, as on a fresh demonstration database (its counts are tested in tests/cash).
 const QStringList kSkipped{QStringLiteral("actHelpContents"),
                            QStringLiteral("actBackup"),
                            QStringLiteral("actExit"),
@@ -31,8 +31,7 @@ const QStringList kSkipped{QStringLiteral("actHelpContents"),
                            QStringLiteral("actToolbarHeader"),
                            QStringLiteral("actToolbarStatus"),
                            QStringLiteral("actFullScreen"),
-                           QStringLiteral("actReconcileCashDrawer"),
-                           QStringLiteral("actEndOfDay")};
+                           QStringLiteral("actReconcileCashDrawer")};
 
 class Tour : public QObject
 {
