@@ -230,29 +230,51 @@ ReportSettings reportSettings()
     return MakeReportSettings(Globals(), Prefs(), LocaleOfLanguage(locales));
 }
 
-// The settings the report server's thread reads, copied from the window thread's values.
-QMutex reportSettingsMutex;
-ReportSettings reportSettingsCopy;
-
-void keepReportSettings(const ReportSettings& settings)
+// The running report server, owned by the main window and ended with it. Its pages read the
+// settings on the server's thread, from a copy the window thread keeps current, so that a change
+// of the property settings shows on the next page.
+class RunningReportServer : public QObject
 {
-    const QMutexLocker lock(&reportSettingsMutex);
-    reportSettingsCopy = settings;
-}
+public:
+    static inline const QString kName = QStringLiteral("reportServer");
 
-ReportSettings sharedReportSettings()
-{
-    const QMutexLocker lock(&reportSettingsMutex);
-    return reportSettingsCopy;
-}
+    explicit RunningReportServer(QObject* owner) : QObject(owner)
+    {
+        setObjectName(kName);
+        keep();
+        auto* refresh = new QTimer(this);
+        connect(refresh, &QTimer::timeout, this, &RunningReportServer::keep);
+        refresh->start(1000);
+    }
+
+    ReportSettings settings() const
+    {
+        const QMutexLocker lock(&m_lock);
+        return m_settings;
+    }
+
+    std::unique_ptr<ReportServerThread> thread; // ended before the settings it reads go
+
+private:
+    void keep()
+    {
+        const ReportSettings now = reportSettings();
+        const QMutexLocker lock(&m_lock);
+        m_settings = now;
+    }
+
+    mutable QMutex m_lock;
+    ReportSettings m_settings;
+};
 
 // The report server lives as long as the main window, on a thread of its own with a connection
 // of its own that copies the program's. It listens on this computer only unless Main/WebServerBind
 // names an address (or "*" for every one); beyond this computer its pages ask for a worker's login.
 void startReportServer(TfrmMain& main, TfrmDM& dm)
 {
-    static std::unique_ptr<ReportServerThread> server;
-    if (server || !Prefs().UseWebServer) return;
+    if (main.findChild<QObject*>(RunningReportServer::kName, Qt::FindDirectChildrenOnly) ||
+        !Prefs().UseWebServer)
+        return;
     const int port =
         Settings().readInteger(QStringLiteral("Main"), QStringLiteral("WebServerPort"), kReportServerPort);
     const QString bind = Settings().readString(QStringLiteral("Main"), QStringLiteral("WebServerBind"), {});
@@ -264,26 +286,22 @@ void startReportServer(TfrmMain& main, TfrmDM& dm)
                 .arg(bind));
         return;
     }
-    keepReportSettings(reportSettings());
     ReportAccess access;
     access.requireLogin = ListensBeyondThisComputer(address);
     access.checkLogin = WorkerMayViewReports;
-    server = std::make_unique<ReportServerThread>(dm.co().connectionName(), [access](const Db& db) {
-        auto s = std::make_unique<TIntServer>(db, ReportSettingsSource(sharedReportSettings), AppClock());
-        s->SetAccess(access);
-        return std::unique_ptr<TWebServer>(std::move(s));
-    });
-    // The pages read the settings on the server's thread; the window thread keeps their copy current,
-    // so a change of the property settings shows on the next page.
-    auto* refresh = new QTimer(&main);
-    QObject::connect(refresh, &QTimer::timeout, [] { keepReportSettings(reportSettings()); });
-    refresh->start(1000);
-    QObject::connect(&main, &QObject::destroyed, [] { server.reset(); });
-    if (!server->Start(address, quint16(port)))
+    auto* running = new RunningReportServer(&main);
+    running->thread =
+        std::make_unique<ReportServerThread>(dm.co().connectionName(), [access, running](const Db& db) {
+            auto s = std::make_unique<TIntServer>(
+                db, ReportSettingsSource([running] { return running->settings(); }), AppClock());
+            s->SetAccess(access);
+            return std::unique_ptr<TWebServer>(std::move(s));
+        });
+    if (!running->thread->Start(address, quint16(port)))
         AppPrompter().error(
             Translate(16012, QStringLiteral("The internal web server could not listen on port %1: %2"))
                 .arg(port)
-                .arg(server->ErrorString()));
+                .arg(running->thread->ErrorString()));
 }
 
 void wire()

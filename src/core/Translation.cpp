@@ -115,47 +115,43 @@ Translator& AppTranslator()
     return t;
 }
 
-namespace {
-// The numbered texts asked for so far with their English fallbacks, kept beside the process
-// translator. Texts are asked for from the report server's thread too.
-struct AskedTexts
+void Translator::noteAsked(int number, const QString& fallback)
 {
-    QMutex lock;
-    QHash<int, QString> fallbacks;
-};
-AskedTexts& asked()
-{
-    static AskedTexts a;
-    return a;
+    if (number <= 0) return;
+    const QMutexLocker lock(&m_askedLock);
+    if (!m_asked.contains(number)) m_asked.insert(number, fallback);
 }
-} // namespace
 
-QHash<QString, int> ShownTexts()
+QHash<QString, int> Translator::shownTexts() const
 {
-    AskedTexts& a = asked();
-    const QMutexLocker lock(&a.lock);
+    const QMutexLocker lock(&m_askedLock);
     QHash<QString, int> shown;
-    for (auto it = a.fallbacks.cbegin(); it != a.fallbacks.cend(); ++it) {
-        const QString t = AppTranslator().text(it.key(), it.value());
+    for (auto it = m_asked.cbegin(); it != m_asked.cend(); ++it) {
+        const QString t = text(it.key(), it.value());
         if (!t.isEmpty()) shown.insert(t, it.key());
     }
     return shown;
 }
 
+QString Translator::askedFallback(int number) const
+{
+    const QMutexLocker lock(&m_askedLock);
+    return m_asked.value(number);
+}
+
+QHash<QString, int> ShownTexts()
+{
+    return AppTranslator().shownTexts();
+}
+
 QString AskedFallback(int number)
 {
-    AskedTexts& a = asked();
-    const QMutexLocker lock(&a.lock);
-    return a.fallbacks.value(number);
+    return AppTranslator().askedFallback(number);
 }
 
 QString Translate(int number, const QString& fallback)
 {
-    if (number > 0) {
-        AskedTexts& a = asked();
-        const QMutexLocker lock(&a.lock);
-        if (!a.fallbacks.contains(number)) a.fallbacks.insert(number, fallback);
-    }
+    AppTranslator().noteAsked(number, fallback);
     return AppTranslator().text(number, fallback);
 }
 

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMutex>
 #include <QString>
 
 namespace velmora {
@@ -36,10 +37,19 @@ public:
     // The entry key in section (a window class) or empty; "||" becomes a line break.
     QString sectionText(const QString& section, const QString& key) const;
 
+    // The numbered texts asked for so far with their English fallbacks, so that a window open
+    // when the language changes can find its texts again. Asked from the report server's thread
+    // too.
+    void noteAsked(int number, const QString& fallback);
+    QHash<QString, int> shownTexts() const; // shown text -> number, in the current language
+    QString askedFallback(int number) const;
+
 private:
     QList<LanguageFile> m_languages;
     QString m_current;
     QHash<QString, QHash<QString, QString>> m_sections; // lower-case section -> lower-case key -> text
+    mutable QMutex m_askedLock;
+    QHash<int, QString> m_asked;
 };
 
 // The process translator and the one way texts are looked up.
