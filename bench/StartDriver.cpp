@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -56,6 +58,12 @@ public:
                 std::printf("first_window_ms=%.1f main_window_ms=%.1f peak_kb=%ld\n", m_firstWindow,
                             msSinceLaunch(), peakMemoryKb());
                 std::fflush(stdout);
+                // The run ends here without closing the database; take away this process's
+                // open marks as a clean exit would, so the next run is not a start after a crash.
+                const QFileInfo db(qEnvironmentVariable("BENCH_DB"));
+                const QString own = db.fileName() + QStringLiteral(".open-%1-*").arg(getpid());
+                for (const QString& mark : db.dir().entryList({own}, QDir::Files | QDir::Hidden))
+                    QFile::remove(db.dir().filePath(mark));
                 _exit(0);
             });
         }
