@@ -76,6 +76,17 @@ private slots:
         row("next client-type number",
             "select first 1 clienttypeno from SOrder where clienttypeid=:clienttypeid "
             "order by clienttypeid desc, clienttypeno desc");
+        row("lines awaiting their ticket",
+            "select MenuItem.menuitemid from MenuItem join Item on MenuItem.itemid+0 = Item.itemid join "
+            "ItemCat "
+            "on Item.itemcatid = ItemCat.itemcatid join NPrinter on ItemCat.nprinterid = NPrinter.nprinterid "
+            "where MenuItem.orderid=:orderid and MenuItem.status=:status and trim(coalesce(NPrinter.ldn, "
+            "'')) "
+            "<> ''");
+        row("open orders without payments at end of day",
+            "select SOrder.orderno, RTable.code, SOrder.total from SOrder left join RTable on "
+            "SOrder.tableid=RTable.tableid where SOrder.status=:openstatus and not exists (select 1 from "
+            "OrderPmnt where OrderPmnt.orderid=SOrder.orderid) order by SOrder.orderno");
         row("order lines",
             "select menuitemid, itemid, qty, price, status from MenuItem where orderid=:orderid "
             "order by orderid, menuitemid");
